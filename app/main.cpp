@@ -1,0 +1,22 @@
+// PAXEL_eBook: the desktop reading client.
+#include "Localized.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("PAXEL_eBook"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+
+    QMainWindow window;
+    window.setWindowTitle(Localized::string(QStringLiteral("appTitle")));
+    window.resize(1280, 800);
+    window.show();
+
+    app.exec();
+    // Closing the main window ends the application normally.
+    return 0;
+}

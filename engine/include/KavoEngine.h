@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Entry point of the reading engine library.
+namespace KavoEngine {
+
+// Version of the engine library.
+QString version();
+
+} // namespace KavoEngine

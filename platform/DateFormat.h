@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Dates formatted and parsed with Unicode date patterns ("yyyy-MM-dd HH:mm:ss",
+// "yyyyMMddHHmmssSSSS", "EEE, d MMM yyyy HH:mm:ss z"), which differ from Qt's
+// own format letters. Names of months and weekdays are the fixed English ones
+// ("en_US_POSIX" behaviour); dates are in the machine's time zone unless the
+// text names a zone.
+//
+// Pattern letters: G y Y M L d D E e c a H k h K m s S z Z X x, and text in
+// single quotes ('' for a quote). Other characters stand for themselves.
+namespace DateFormat {
+
+// The date formatted with the pattern, in local time. An invalid date gives "".
+QString format(const QDateTime &date, const QString &pattern);
+
+// The whole text read with the pattern; an invalid QDateTime when the pattern
+// does not accept all of it. Fields the pattern lacks default to 1970-01-01
+// 00:00:00.000 local time.
+QDateTime parse(const QString &text, const QString &pattern);
+
+// Week-based year of the US calendar (weeks start on Sunday, the week holding
+// 1 January is week 1): the year of "YYYY".
+int weekBasedYear(const QDate &date);
+
+} // namespace DateFormat

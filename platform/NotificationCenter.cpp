@@ -1,0 +1,89 @@
+#include "NotificationCenter.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+NotificationCenter &NotificationCenter::defaultCenter()
+{
+    static NotificationCenter center;
+    return center;
+}
+
+quint64 NotificationCenter::addObserver(const void *observer, const QString &name, const void *sender,
+                                        Handler handler)
+{
+    QMutexLocker lock(&m_mutex);
+    const quint64 token = m_nextToken++;
+    m_observations.push_back(
+        Observation{token, observer, name, sender, std::make_shared<Handler>(std::move(handler))});
+    return token;
+}
+
+quint64 NotificationCenter::addObserver(QObject *observer, const QString &name, const void *sender,
+                                        Handler handler)
+{
+    const quint64 token = addObserver(static_cast<const void *>(observer), name, sender, std::move(handler));
+    if (observer && !observer->property("_orvelObserved").toBool()) {
+        observer->setProperty("_orvelObserved", true);
+        const void *key = observer;
+        QObject::connect(observer, &QObject::destroyed, [key] { defaultCenter().removeObserver(key); });
+    }
+    return token;
+}
+
+void NotificationCenter::removeObserver(const void *observer)
+{
+    QMutexLocker lock(&m_mutex);
+    std::erase_if(m_observations, [&](const Observation &o) { return o.observer == observer; });
+}
+
+void NotificationCenter::removeObserver(const void *observer, const QString &name, const void *sender)
+{
+    QMutexLocker lock(&m_mutex);
+    std::erase_if(m_observations, [&](const Observation &o) {
+        return o.observer == observer && (name.isEmpty() || o.name == name) && (!sender || o.sender == sender);
+    });
+}
+
+void NotificationCenter::removeObservation(quint64 token)
+{
+    QMutexLocker lock(&m_mutex);
+    std::erase_if(m_observations, [&](const Observation &o) { return o.token == token; });
+}
+
+bool NotificationCenter::isRegistered(quint64 token) const
+{
+    QMutexLocker lock(&m_mutex);
+    return std::any_of(m_observations.begin(), m_observations.end(),
+                       [&](const Observation &o) { return o.token == token; });
+}
+
+void NotificationCenter::postNotificationName(const QString &name, const void *sender, const QVariantMap &userInfo)
+{
+    postNotification(Notification{name, sender, {}, userInfo});
+}
+
+void NotificationCenter::postNotification(const Notification &notification)
+{
+    // Deliver outside the lock so that handlers may add, remove and post;
+    // an observation removed by an earlier handler is skipped.
+    std::vector<std::pair<quint64, std::shared_ptr<Handler>>> targets;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const Observation &o : m_observations) {
+            if ((o.name.isEmpty() || o.name == notification.name) && (!o.sender || o.sender == notification.sender))
+                targets.emplace_back(o.token, o.handler);
+        }
+    }
+    for (const auto &[token, handler] : targets) {
+        if (isRegistered(token))
+            (*handler)(notification);
+    }
+}
+
+int NotificationCenter::observationCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_observations.size());
+}

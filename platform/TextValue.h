@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Numbers and truth values read from text the way the original platform's
+// string class reads them: leading blanks are skipped, an optional sign and
+// the digits that follow are read, the rest is ignored; no digits give 0.
+namespace TextValue {
+
+int intValue(const QString &text);              // saturates at the int range
+qint64 longLongValue(const QString &text);      // saturates at the 64-bit range
+inline qint64 integerValue(const QString &text) { return longLongValue(text); }
+double doubleValue(const QString &text);        // decimal point '.', exponent allowed; locale-free
+inline float floatValue(const QString &text) { return float(doubleValue(text)); }
+// True on a leading 'Y', 'y', 'T', 't' or a non-zero digit (after blanks,
+// an optional sign and leading zeros); false otherwise.
+bool boolValue(const QString &text);
+
+// A float as text without the C locale: fixed notation with six decimals.
+QString fromDouble(double value);
+
+} // namespace TextValue

@@ -1,0 +1,61 @@
+#include "DateFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
+}
+
+struct ParseCase {
+    const char *text;
+    const char *pattern;
+    QDateTime expected; // invalid: the pattern refuses the text
+};
+
+TEST(DateFormat, ParsesTheWholeTextOrNothing)
+{
+    const ParseCase cases[] = {
+        {"2021-03-04 05:06:07", "yyyy-MM-dd HH:mm:ss", local(2021, 3, 4, 5, 6, 7)},
+        {"2021-03", "yyyy-MM", local(2021, 3, 1)},
+        {"2021-03-04", "yyyy-MM", QDateTime()},
+        {"04/03/2021", "yyyy-MM-dd", QDateTime()},
+        {"", "yyyy-MM-dd", QDateTime()},
+        {"2021-02-30", "yyyy-MM-dd", QDateTime()},
+        {"20210304051607123", "yyyyMMddHHmmssSSS", local(2021, 3, 4, 5, 16, 7, 123)},
+        {"2021-03-04 05:06:07.250", "yyyy-MM-dd HH:mm:ss.SSS", local(2021, 3, 4, 5, 6, 7, 250)},
+        {"2021-03-04T05:06:07.250000", "yyyy-MM-dd'T'HH:mm:ss.SSSSSS", local(2021, 3, 4, 5, 6, 7, 250)},
+        // Zones: Seoul is nine hours ahead of UTC.
+        {"Thu, 4 Mar 2021 05:06:07 GMT", "EEE, d MMM yyyy HH:mm:ss z", local(2021, 3, 4, 14, 6, 7)},
+        {"2021-03-04T05:06:07+0000", "yyyy-MM-dd'T'HH:mm:ssZZZZ", local(2021, 3, 4, 14, 6, 7)},
+        {"2021-03-04 05:06:07 GMT+09:00", "yyyy-MM-dd HH:mm:ss z", local(2021, 3, 4, 5, 6, 7)},
+        {"3rd March 2021", "d'rd' MMMM yyyy", local(2021, 3, 3)},
+    };
+    for (const ParseCase &c : cases) {
+        const QDateTime got = DateFormat::parse(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern));
+        EXPECT_EQ(got.isValid(), c.expected.isValid()) << c.text << " / " << c.pattern;
+        if (c.expected.isValid())
+            EXPECT_EQ(got.toMSecsSinceEpoch(), c.expected.toMSecsSinceEpoch()) << c.text << " / " << c.pattern;
+    }
+}
+
+TEST(DateFormat, FormatsPatternLetters)
+{
+    const QDateTime d = local(2021, 3, 4, 15, 6, 7, 89);
+    EXPECT_EQ(DateFormat::format(d, QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("2021-03-04 15:06:07"));
+    EXPECT_EQ(DateFormat::format(d, QStringLiteral("yyyyMMddHHmmssSSSS")), QStringLiteral("202103041506070890"));
+    EXPECT_EQ(DateFormat::format(d, QStringLiteral("EEE, d MMM yyyy hh:mm a")), QStringLiteral("Thu, 4 Mar 2021 03:06 PM"));
+    EXPECT_EQ(DateFormat::format(d, QStringLiteral("Z '''quoted'''")), QStringLiteral("+0900 'quoted'"));
+    EXPECT_EQ(DateFormat::format(QDateTime(), QStringLiteral("yyyy")), QString());
+}
+
+TEST(DateFormat, WeekBasedYearTakesTheWeekOfNewYear)
+{
+    // 2020-12-27 is a Sunday: its week holds 1 January 2021.
+    EXPECT_EQ(DateFormat::format(local(2020, 12, 26), QStringLiteral("YYYY-MM-dd")), QStringLiteral("2020-12-26"));
+    EXPECT_EQ(DateFormat::format(local(2020, 12, 27), QStringLiteral("YYYY-MM-dd")), QStringLiteral("2021-12-27"));
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "NotificationCenter.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kName = QStringLiteral("TestNotification");
+
+TEST(NotificationCenter, DeliversInOrderAndFiltersBySender)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    int senderA = 0, senderB = 0, observer = 0;
+    QStringList seen;
+    center.addObserver(&observer, kName, nullptr, [&](const Notification &) { seen << "any"; });
+    center.addObserver(&observer, kName, &senderA, [&](const Notification &) { seen << "fromA"; });
+    center.addObserver(&observer, QString(), nullptr, [&](const Notification &n) { seen << "all:" + n.name; });
+
+    center.postNotificationName(kName, &senderA);
+    center.postNotificationName(kName, &senderB);
+    EXPECT_EQ(seen, (QStringList{"any", "fromA", "all:" + kName, "any", "all:" + kName}));
+
+    center.removeObserver(&observer);
+    seen.clear();
+    center.postNotificationName(kName, &senderA);
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST(NotificationCenter, DestroyedObserverIsRemoved)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    const int before = center.observationCount();
+    int calls = 0;
+    {
+        QObject observer;
+        center.addObserver(&observer, kName, nullptr, [&](const Notification &) { ++calls; });
+        center.postNotificationName(kName);
+    }
+    center.postNotificationName(kName);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(center.observationCount(), before);
+}
+
+TEST(NotificationCenter, HandlerMayRemoveALaterObserver)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    int first = 0, second = 0;
+    bool secondCalled = false;
+    center.addObserver(&first, kName, nullptr, [&](const Notification &) { center.removeObserver(&second); });
+    center.addObserver(&second, kName, nullptr, [&](const Notification &) { secondCalled = true; });
+    center.postNotificationName(kName);
+    EXPECT_FALSE(secondCalled);
+    center.removeObserver(&first);
+}
+
+TEST(NotificationCenter, CarriesASharedObject)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    auto book = std::make_shared<QString>(QStringLiteral("book"));
+    int observer = 0;
+    std::shared_ptr<QString> received;
+    center.addObserver(&observer, kName, book.get(),
+                       [&](const Notification &n) { received = n.objectAs<std::shared_ptr<QString>>(); });
+    center.postNotificationName(kName, book);
+    EXPECT_EQ(received, book);
+    center.removeObserver(&observer);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> &home()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
+void setEnv(const char *name, const QString &value)
+{
+    ::setenv(name, value.toUtf8().constData(), 1);
+}
+
+} // namespace
+
+namespace TestEnvironment {
+
+void prepare()
+{
+    setEnv("TZ", QStringLiteral("Asia/Seoul"));
+    ::tzset();
+    if (!std::getenv("LANG"))
+        setEnv("LANG", QStringLiteral("ko_KR.UTF-8"));
+
+    home() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvel-test-XXXXXX"));
+    const QString root = home()->path();
+    setEnv("HOME", root);
+    setEnv("XDG_DATA_HOME", root + QStringLiteral("/.local/share"));
+    setEnv("XDG_CONFIG_HOME", root + QStringLiteral("/.config"));
+    setEnv("XDG_CACHE_HOME", root + QStringLiteral("/.cache"));
+    setEnv("XDG_DOCUMENTS_DIR", root + QStringLiteral("/Documents"));
+    setEnv("XDG_RUNTIME_DIR", root + QStringLiteral("/.runtime"));
+    for (const char *sub : {"/.local/share", "/.config", "/.cache", "/Documents", "/.runtime"})
+        QDir().mkpath(root + QLatin1String(sub));
+    QFile::setPermissions(root + QStringLiteral("/.runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+#ifdef ORVEL_GUI_TEST
+    if (::geteuid() == 0) {
+        setEnv("QTWEBENGINE_CHROMIUM_FLAGS", QStringLiteral("--no-sandbox"));
+        setEnv("QTWEBENGINE_DISABLE_SANDBOX", QStringLiteral("1"));
+    }
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+#else
+    setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+#endif
+}
+
+QString homePath()
+{
+    return home() ? home()->path() : QString();
+}
+
+QString fixturesPath()
+{
+    const char *dir = std::getenv("ORVEL_TEST_FIXTURES");
+    return dir ? QString::fromUtf8(dir) : QString();
+}
+
+QString sharedFixturesPath()
+{
+    const char *dir = std::getenv("ORVEL_SHARED_FIXTURES");
+    return dir ? QDir(QString::fromUtf8(dir)).absolutePath() : QString();
+}
+
+QString freshFolder(const QString &name)
+{
+    const QString path = homePath() + QStringLiteral("/tmp/") + name + QLatin1Char('-')
+                         + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDir().mkpath(path);
+    return path;
+}
+
+} // namespace TestEnvironment

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The environment every test program runs in: a private HOME and XDG
+// folders, the time zone pinned to Asia/Seoul, and fixture locations.
+namespace TestEnvironment {
+
+// Sets up the process environment; called by the test main before Qt starts.
+void prepare();
+
+// The temporary folder standing in for the user's home.
+QString homePath();
+
+// Folder of the small fixtures kept in tests/fixtures.
+QString fixturesPath();
+
+// Folder of the real books in shared/fixtures (may be absent on a bare checkout).
+QString sharedFixturesPath();
+
+// A fresh, empty folder under the private home for one test.
+QString freshFolder(const QString &name);
+
+} // namespace TestEnvironment
