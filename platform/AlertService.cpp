@@ -1,0 +1,98 @@
+#include "AlertService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+// Alerts as Qt message boxes; a sheet is a window-modal box on its window.
+class MessageBoxAlertService : public AlertService {
+public:
+    int runModal(const AlertRequest &request) override
+    {
+        QMessageBox box;
+        prepare(box, request);
+        box.exec();
+        return answerOf(box);
+    }
+
+    void beginSheet(const AlertRequest &request, QWidget *window, std::function<void(int)> completion) override
+    {
+        if (!window)
+            window = QApplication::activeWindow();
+        auto *box = new QMessageBox(window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+        prepare(*box, request);
+        QObject::connect(box, &QMessageBox::finished, box, [box, completion = std::move(completion)](int) {
+            if (completion)
+                completion(answerOf(*box));
+        });
+        box->open();
+    }
+
+private:
+    static void prepare(QMessageBox &box, const AlertRequest &request)
+    {
+        box.setIcon(request.critical ? QMessageBox::Critical : QMessageBox::Warning);
+        // Texts may come from the store: never read them as markup.
+        box.setTextFormat(Qt::PlainText);
+        box.setText(request.messageText);
+        box.setInformativeText(request.informativeText);
+        const QStringList titles = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
+        for (int i = 0; i < titles.size(); ++i) {
+            QPushButton *b = box.addButton(titles.at(i), QMessageBox::ActionRole);
+            b->setProperty("_alertIndex", i);
+            if (i == 0)
+                box.setDefaultButton(b);
+        }
+    }
+
+    static int answerOf(const QMessageBox &box)
+    {
+        const QAbstractButton *clicked = box.clickedButton();
+        const int index = clicked ? clicked->property("_alertIndex").toInt() : 0;
+        return FirstButtonReturn + index;
+    }
+};
+
+AlertService *&installed()
+{
+    static AlertService *service = nullptr;
+    return service;
+}
+
+} // namespace
+
+AlertService &AlertService::shared()
+{
+    static MessageBoxAlertService real;
+    AlertService *service = installed();
+    return service ? *service : real;
+}
+
+void AlertService::setShared(AlertService *service)
+{
+    installed() = service;
+}
+
+int ScriptedAlertService::nextAnswer()
+{
+    return answers.isEmpty() ? FirstButtonReturn : answers.takeFirst();
+}
+
+int ScriptedAlertService::runModal(const AlertRequest &request)
+{
+    shown.append(request);
+    return nextAnswer();
+}
+
+void ScriptedAlertService::beginSheet(const AlertRequest &request, QWidget *, std::function<void(int)> completion)
+{
+    shown.append(request);
+    const int answer = nextAnswer();
+    if (completion)
+        completion(answer);
+}
