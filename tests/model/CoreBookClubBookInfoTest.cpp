@@ -1,33 +1,25 @@
 #include "BaseInstallItem.h"
 #include "CoreBookClubBookInfo.h"
+#include "FixtureFields.h"
 #include "ModelTestDoubles.h"
 
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
-
 using ModelFixtures::dateValue;
-using ModelFixtures::textValue;
 
 namespace {
 
-using Field = std::function<QJsonValue(const CoreBookClubBookInfo &)>;
+using Record = CoreBookClubBookInfo;
 
-#define CLUB_VALUE(name) {QStringLiteral(#name), [](const CoreBookClubBookInfo &r) { return QJsonValue(r.name); }}
-#define CLUB_TEXT(name) {QStringLiteral(#name), [](const CoreBookClubBookInfo &r) { return textValue(r.name); }}
-#define CLUB_DATE(name) {QStringLiteral(#name), [](const CoreBookClubBookInfo &r) { return dateValue(r.name); }}
-
-const std::map<QString, Field> &fields()
+const FieldTable<Record> &fields()
 {
-    static const std::map<QString, Field> table = {
-        CLUB_VALUE(epubid), CLUB_VALUE(isCancel), CLUB_TEXT(uniqueId),
-        CLUB_TEXT(syncDateStr), CLUB_TEXT(bookClubEndDateStr), CLUB_TEXT(ebookDateStr), CLUB_TEXT(regDateStr),
-        CLUB_TEXT(ebookSelectDateStr),
-        CLUB_DATE(syncDate), CLUB_DATE(bookClubEndDate), CLUB_DATE(ebookDate), CLUB_DATE(regDate),
-        CLUB_DATE(ebookSelectDate),
+    static const FieldTable<Record> table = {
+        FIELD_VALUE(epubid), FIELD_VALUE(isCancel), FIELD_TEXT(uniqueId), FIELD_TEXT(syncDateStr),
+        FIELD_TEXT(bookClubEndDateStr), FIELD_TEXT(ebookDateStr), FIELD_TEXT(regDateStr),
+        FIELD_TEXT(ebookSelectDateStr), FIELD_DATE(syncDate), FIELD_DATE(bookClubEndDate), FIELD_DATE(ebookDate),
+        FIELD_DATE(regDate), FIELD_DATE(ebookSelectDate),
     };
     return table;
 }
@@ -48,12 +40,7 @@ TEST_F(CoreBookClubBookInfoTest, ReadsTheClubKeysAsTheFixturesSay)
         const QJsonObject testCase = entry.toObject();
         SCOPED_TRACE(testCase.value(QStringLiteral("case")).toString().toStdString());
         const CoreBookClubBookInfo record = clubTitle(testCase.value(QStringLiteral("element")).toObject());
-        const QJsonObject expect = testCase.value(QStringLiteral("expect")).toObject();
-        for (auto it = expect.begin(); it != expect.end(); ++it) {
-            const auto field = fields().find(it.key());
-            ASSERT_NE(field, fields().end()) << it.key().toStdString();
-            EXPECT_EQ(field->second(record), it.value()) << it.key().toStdString();
-        }
+        expectFields(testCase, record, fields(), doubles.manager.thumbnailFolder);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "BaseInstallItem.h"
 #include "CorePurchaseInfo.h"
 #include "DownloadStateCell.h"
+#include "FixtureFields.h"
 #include "ModelTestDoubles.h"
 #include "RecordValues.h"
 
@@ -9,53 +10,34 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <tuple>
-#include <map>
-
-using ModelFixtures::dateValue;
-using ModelFixtures::textValue;
 
 namespace {
 
-using Field = std::function<QJsonValue(const CorePurchaseInfo &)>;
-
-#define INT_FIELD(name) {QStringLiteral(#name), [](const CorePurchaseInfo &r) { return QJsonValue(r.name); }}
-#define TEXT_FIELD(name) {QStringLiteral(#name), [](const CorePurchaseInfo &r) { return textValue(r.name); }}
-#define DATE_FIELD(name) {QStringLiteral(#name), [](const CorePurchaseInfo &r) { return dateValue(r.name); }}
-#define CALL_FIELD(name) {QStringLiteral(#name), [](const CorePurchaseInfo &r) { return QJsonValue(r.name()); }}
+using Record = CorePurchaseInfo;
 
 // The record's values under the names the fixtures use.
-const std::map<QString, Field> &fields()
+const FieldTable<Record> &fields()
 {
-    static const std::map<QString, Field> table = {
-        INT_FIELD(purchaseListSeq), INT_FIELD(orderSeq), INT_FIELD(orderDetailSeq), INT_FIELD(productType),
-        INT_FIELD(productCode), INT_FIELD(ebookCode), INT_FIELD(download), INT_FIELD(isCdnUpload),
-        INT_FIELD(saleType), INT_FIELD(fileSize), INT_FIELD(rating), INT_FIELD(serialNumber),
-        INT_FIELD(rentPeriod), INT_FIELD(orderType), INT_FIELD(isDisplay), INT_FIELD(seriesCode),
-        INT_FIELD(readDirection), INT_FIELD(supportTTS), INT_FIELD(version), INT_FIELD(contentsSubType),
-        INT_FIELD(ebookSeq), INT_FIELD(cellType), INT_FIELD(dFileSize), INT_FIELD(userSelected),
-        INT_FIELD(isDownloadLimit),
-        TEXT_FIELD(sellerOrderCd), TEXT_FIELD(ebookId), TEXT_FIELD(contentsType), TEXT_FIELD(categoryNo),
-        TEXT_FIELD(title), TEXT_FIELD(authorName), TEXT_FIELD(publishingName), TEXT_FIELD(bookDescription),
-        TEXT_FIELD(language), TEXT_FIELD(orderDateStr), TEXT_FIELD(rentEndDateStr), TEXT_FIELD(rentStartDateStr),
-        TEXT_FIELD(thumbnailUrl), TEXT_FIELD(purchaseStatusCd), TEXT_FIELD(coverUrl), TEXT_FIELD(parentCode),
-        TEXT_FIELD(storeId), TEXT_FIELD(userId), TEXT_FIELD(userNo), TEXT_FIELD(thumbnailPath),
-        TEXT_FIELD(uniqueId),
-        DATE_FIELD(orderDate), DATE_FIELD(rentEndDate), DATE_FIELD(rentStartDate),
-        CALL_FIELD(isEpub), CALL_FIELD(isPDF), CALL_FIELD(isComic), CALL_FIELD(isZip), CALL_FIELD(fileType),
-        CALL_FIELD(isGroupRoot), CALL_FIELD(isUser), CALL_FIELD(isFlatBook), CALL_FIELD(isUserSelected),
-        CALL_FIELD(readyToDownload), CALL_FIELD(getThumbnailUrl),
+    static const FieldTable<Record> table = {
+        FIELD_VALUE(purchaseListSeq), FIELD_VALUE(orderSeq), FIELD_VALUE(orderDetailSeq), FIELD_VALUE(productType),
+        FIELD_VALUE(productCode), FIELD_VALUE(ebookCode), FIELD_VALUE(download), FIELD_VALUE(isCdnUpload),
+        FIELD_VALUE(saleType), FIELD_VALUE(fileSize), FIELD_VALUE(rating), FIELD_VALUE(serialNumber),
+        FIELD_VALUE(rentPeriod), FIELD_VALUE(orderType), FIELD_VALUE(isDisplay), FIELD_VALUE(seriesCode),
+        FIELD_VALUE(readDirection), FIELD_VALUE(supportTTS), FIELD_VALUE(version), FIELD_VALUE(contentsSubType),
+        FIELD_VALUE(ebookSeq), FIELD_VALUE(cellType), FIELD_VALUE(dFileSize), FIELD_VALUE(userSelected),
+        FIELD_VALUE(isDownloadLimit), FIELD_TEXT(sellerOrderCd), FIELD_TEXT(ebookId), FIELD_TEXT(contentsType),
+        FIELD_TEXT(categoryNo), FIELD_TEXT(title), FIELD_TEXT(authorName), FIELD_TEXT(publishingName),
+        FIELD_TEXT(bookDescription), FIELD_TEXT(language), FIELD_TEXT(orderDateStr), FIELD_TEXT(rentEndDateStr),
+        FIELD_TEXT(rentStartDateStr), FIELD_TEXT(thumbnailUrl), FIELD_TEXT(purchaseStatusCd), FIELD_TEXT(coverUrl),
+        FIELD_TEXT(parentCode), FIELD_TEXT(storeId), FIELD_TEXT(userId), FIELD_TEXT(userNo),
+        FIELD_TEXT(thumbnailPath), FIELD_TEXT(uniqueId), FIELD_DATE(orderDate), FIELD_DATE(rentEndDate),
+        FIELD_DATE(rentStartDate), FIELD_CALL(isEpub), FIELD_CALL(isPDF), FIELD_CALL(isComic), FIELD_CALL(isZip),
+        FIELD_CALL(fileType), FIELD_CALL(isGroupRoot), FIELD_CALL(isUser), FIELD_CALL(isFlatBook),
+        FIELD_CALL(isUserSelected), FIELD_CALL(readyToDownload), FIELD_CALL(getThumbnailUrl),
         {QStringLiteral("volumes"), [](const CorePurchaseInfo &r) { return QJsonValue(r.setEbookList.size()); }},
     };
     return table;
-}
-
-QJsonValue expected(const QJsonValue &value, const QString &thumbnailFolder)
-{
-    if (!value.isString())
-        return value;
-    return QJsonValue(value.toString().replace(QStringLiteral("{thumb}"), thumbnailFolder));
 }
 
 class CorePurchaseInfoTest : public ::testing::Test {
@@ -71,13 +53,7 @@ TEST_F(CorePurchaseInfoTest, ReadsReplyElementsAsTheFixturesSay)
         SCOPED_TRACE(testCase.value(QStringLiteral("case")).toString().toStdString());
         const CorePurchaseInfo record(testCase.value(QStringLiteral("element")).toObject(), account[0].toString(),
                                       account[1].toString(), account[2].toString());
-        const QJsonObject expect = testCase.value(QStringLiteral("expect")).toObject();
-        for (auto it = expect.begin(); it != expect.end(); ++it) {
-            const auto field = fields().find(it.key());
-            ASSERT_NE(field, fields().end()) << it.key().toStdString();
-            EXPECT_EQ(field->second(record), expected(it.value(), doubles.manager.thumbnailFolder))
-                << it.key().toStdString();
-        }
+        expectFields(testCase, record, fields(), doubles.manager.thumbnailFolder);
     }
 }
 
