@@ -108,7 +108,8 @@ QList<std::shared_ptr<CoreBookInfo>> &CoreBookShelf::books()
 
 bool CoreBookShelf::MoveBook(CoreBookShelf &target, const std::shared_ptr<CoreBookInfo> &book)
 {
-    if (!book)
+    // Adding to the same shelf would keep nothing, and removing would drop the entry.
+    if (!book || &target == this)
         return false;
     const bool isEntry = std::any_of(bookList.cbegin(), bookList.cend(), [&book](const std::shared_ptr<CoreBookInfo> &entry) {
         return entry->uniqueId == book->uniqueId;

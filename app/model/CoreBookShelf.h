@@ -36,7 +36,8 @@ public:
     void clear();
     QList<std::shared_ptr<CoreBookInfo>> &books();
     // Moves an entry of this shelf to the target; false when the book is not
-    // itself an entry here (a volume inside a set, a book of another shelf).
+    // itself an entry here (a volume inside a set, a book of another shelf)
+    // or when the target is this shelf.
     bool MoveBook(CoreBookShelf &target, const std::shared_ptr<CoreBookInfo> &book);
 
     QString bookshelfId;

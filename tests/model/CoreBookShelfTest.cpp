@@ -138,6 +138,15 @@ TEST_F(CoreBookShelfTest, MovingASetCarriesItsVolumes)
                            QStringLiteral("s") + at}));
 }
 
+TEST_F(CoreBookShelfTest, MovingToTheSameShelfKeepsTheEntry)
+{
+    const auto novel = book(QStringLiteral("b1"));
+    shelf.addBookInfo(novel);
+    EXPECT_FALSE(shelf.MoveBook(shelf, novel));
+    EXPECT_EQ(shelf.books(), QList<std::shared_ptr<CoreBookInfo>>{novel});
+    EXPECT_EQ(shelf.bookCount, 1);
+}
+
 TEST_F(CoreBookShelfTest, MovingASetWithoutVolumesKeepsBothCountsRight)
 {
     shelf.addBookInfo(book(QStringLiteral("b1")));
