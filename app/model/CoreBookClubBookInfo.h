@@ -1,0 +1,49 @@
+#pragma once
+
+#include "CorePurchaseInfo.h"
+
+class CoreBookClubBookInfo;
+
+using CoreBookClubBookInfoMap = QMap<QString, std::shared_ptr<CoreBookClubBookInfo>>;
+
+// One title of the book-club list: a purchase record with the club's own
+// fields. Each club date is held as the store's text and as a date; an empty
+// text goes with the distant past.
+class CoreBookClubBookInfo : public CorePurchaseInfo {
+public:
+    // A plain record (database load).
+    CoreBookClubBookInfo();
+    // A title read from one element of the book-club reply: every purchase
+    // key first (identity, cover path, volumes), then the club keys.
+    CoreBookClubBookInfo(const QJsonObject &element, const QString &storeId, const QString &userId,
+                         const QString &userNo);
+    CoreBookClubBookInfo(const QJsonObject &element, const QString &storeId, const QString &userId,
+                         const QString &userNo, const QString &parentCode);
+    // A copy (initWithInfo:): the purchase copy plus epubid, syncDate,
+    // isCancel and bookClubEndDate.
+    CoreBookClubBookInfo(const CoreBookClubBookInfo &info);
+
+    void addBookClubItem(const QJsonObject &element);
+    void addChildBookClubItem(const QJsonObject &element, const QString &parentCode);
+
+    using CorePurchaseInfo::UpdateInfo;
+    // Refreshes the store data and the club fields, keeping the download state.
+    void UpdateInfo(const CoreBookClubBookInfo &info);
+    // Takes over the result of a title selection; the identity stays, so the
+    // record stays under its key.
+    void UpdateSelectInfo(const CoreBookClubBookInfo &info);
+
+    // -1 when the reply has none.
+    int epubid = 0;
+    bool isCancel = false;
+    QString syncDateStr;
+    QDateTime syncDate;
+    QString bookClubEndDateStr;
+    QDateTime bookClubEndDate;
+    QString ebookDateStr;
+    QDateTime ebookDate;
+    QString regDateStr;
+    QDateTime regDate;
+    QString ebookSelectDateStr;
+    QDateTime ebookSelectDate;
+};
