@@ -120,6 +120,15 @@ std::shared_ptr<OrvelServerConnection> OrvelServerConnection::make(bool callerHa
     return connection;
 }
 
+std::shared_ptr<OrvelServerConnection> OrvelServerConnection::single(bool callerHandleError,
+                                                                     OrvelServerURLRequest request)
+{
+    auto connection = make(callerHandleError);
+    request.setTimeoutInterval(connection->m_timeoutInterval);
+    connection->m_request = std::move(request);
+    return connection;
+}
+
 std::shared_ptr<OrvelServerConnection> OrvelServerConnection::init()
 {
     return make(false);
@@ -129,27 +138,21 @@ std::shared_ptr<OrvelServerConnection> OrvelServerConnection::initWithPOSTServic
                                                                                   const QVariantMap &fields,
                                                                                   bool callerHandleError)
 {
-    auto connection = make(callerHandleError);
-    connection->setupSimplePostRequest(fields, service);
-    return connection;
+    return single(callerHandleError, setupSimplePostRequest(fields, service));
 }
 
 std::shared_ptr<OrvelServerConnection> OrvelServerConnection::initWithPOSTServiceWithGZip(const QString &service,
                                                                                           const QVariantMap &fields,
                                                                                           bool callerHandleError)
 {
-    auto connection = make(callerHandleError);
-    connection->setupSimplePostRequestWithGZip(fields, service);
-    return connection;
+    return single(callerHandleError, setupSimplePostRequestWithGZip(fields, service));
 }
 
 std::shared_ptr<OrvelServerConnection> OrvelServerConnection::initWithPOSTServiceToPAXEL(const QString &service,
                                                                                          const QVariantMap &fields,
                                                                                          bool callerHandleError)
 {
-    auto connection = make(callerHandleError);
-    connection->setupSimplePostRequestToPAXEL(fields, service);
-    return connection;
+    return single(callerHandleError, setupSimplePostRequestToPAXEL(fields, service));
 }
 
 std::shared_ptr<OrvelServerConnection> OrvelServerConnection::initWithPOSTServices(
@@ -157,8 +160,9 @@ std::shared_ptr<OrvelServerConnection> OrvelServerConnection::initWithPOSTServic
 {
     auto connection = make(callerHandleError);
     for (const OrvelServerService &service : services) {
-        OrvelServerURLRequest request = connection->setupSimpleMakePostRequest(service.fields, service.serviceId);
+        OrvelServerURLRequest request = setupSimpleMakePostRequest(service.fields, service.serviceId);
         request.setStoreId(service.storeId);
+        request.setTimeoutInterval(connection->m_timeoutInterval);
         connection->m_arrRequest.append(request);
     }
     return connection;
@@ -167,40 +171,35 @@ std::shared_ptr<OrvelServerConnection> OrvelServerConnection::initWithPOSTServic
 std::shared_ptr<OrvelServerConnection> OrvelServerConnection::initWithGETService(const QString &address,
                                                                                  bool callerHandleError)
 {
-    auto connection = make(callerHandleError);
-    connection->setupSimpleGetRequest(address);
-    return connection;
+    return single(callerHandleError, setupSimpleGetRequest(address));
 }
 
-void OrvelServerConnection::setupSimplePostRequest(const QVariantMap &fields, const QString &serviceId)
+OrvelServerURLRequest OrvelServerConnection::setupSimplePostRequest(const QVariantMap &fields, const QString &serviceId)
 {
-    m_request = setupSimpleMakePostRequest(fields, serviceId);
+    return OrvelServerURLRequest::jsonPost(platformAPIServer() + serviceId, fields, false);
 }
 
-void OrvelServerConnection::setupSimplePostRequestWithGZip(const QVariantMap &fields, const QString &serviceId)
+OrvelServerURLRequest OrvelServerConnection::setupSimplePostRequestWithGZip(const QVariantMap &fields,
+                                                                           const QString &serviceId)
 {
-    m_request = OrvelServerURLRequest::jsonPost(platformAPIServer() + serviceId, fields, true);
-    m_request->setTimeoutInterval(m_timeoutInterval);
+    return OrvelServerURLRequest::jsonPost(platformAPIServer() + serviceId, fields, true);
 }
 
-void OrvelServerConnection::setupSimplePostRequestToPAXEL(const QVariantMap &fields, const QString &serviceId)
+OrvelServerURLRequest OrvelServerConnection::setupSimplePostRequestToPAXEL(const QVariantMap &fields,
+                                                                          const QString &serviceId)
 {
-    m_request = OrvelServerURLRequest::jsonPost(storeAPIServer() + serviceId, fields, false);
-    m_request->setTimeoutInterval(m_timeoutInterval);
+    return OrvelServerURLRequest::jsonPost(storeAPIServer() + serviceId, fields, false);
 }
 
 OrvelServerURLRequest OrvelServerConnection::setupSimpleMakePostRequest(const QVariantMap &fields,
-                                                                       const QString &serviceId) const
+                                                                       const QString &serviceId)
 {
-    OrvelServerURLRequest request = OrvelServerURLRequest::jsonPost(platformAPIServer() + serviceId, fields, false);
-    request.setTimeoutInterval(m_timeoutInterval);
-    return request;
+    return setupSimplePostRequest(fields, serviceId);
 }
 
-void OrvelServerConnection::setupSimpleGetRequest(const QString &address)
+OrvelServerURLRequest OrvelServerConnection::setupSimpleGetRequest(const QString &address)
 {
-    m_request = OrvelServerURLRequest::get(address);
-    m_request->setTimeoutInterval(m_timeoutInterval);
+    return OrvelServerURLRequest::get(address);
 }
 
 void OrvelServerConnection::setTimeoutInterval(float seconds)
@@ -214,11 +213,18 @@ void OrvelServerConnection::setTimeoutInterval(float seconds)
 
 void OrvelServerConnection::requestWithReplyHandler(ReplyHandler replyHandler, ErrorHandler errorHandler)
 {
+    startDelivering(&OrvelServerConnection::deliver, std::move(replyHandler), std::move(errorHandler));
+}
+
+void OrvelServerConnection::startDelivering(Delivery delivery, ReplyHandler replyHandler, ErrorHandler errorHandler)
+{
     if (!m_request)
         return;
     auto self = shared_from_this();
-    OrvelNetworkThread::shared().start(*m_request, [self, replyHandler, errorHandler](const OrvelHttpReply &reply) {
-        Dispatch::main([self, replyHandler, errorHandler, reply] { self->deliver(reply, replyHandler, errorHandler); });
+    OrvelNetworkThread::shared().start(*m_request, [self, delivery, replyHandler, errorHandler](const OrvelHttpReply &reply) {
+        Dispatch::main([self, delivery, replyHandler, errorHandler, reply] {
+            ((*self).*delivery)(reply, replyHandler, errorHandler);
+        });
     });
 }
 
@@ -259,30 +265,26 @@ void OrvelServerConnection::requestWithReplysHandler(ReplysHandler replysHandler
 
 std::optional<QVariantMap> OrvelServerConnection::requestDataSync(std::shared_ptr<PlatformError> *error)
 {
-    if (error)
-        error->reset();
-    if (!m_request)
-        return std::nullopt;
-    return handleResponse(sendSynchronousRequest(*m_request), error);
+    return sendBlocking(&OrvelServerConnection::handleResponse, error);
 }
 
 std::optional<QVariantMap> OrvelServerConnection::requestDataSyncFromPAXEL(std::shared_ptr<PlatformError> *error)
 {
+    return sendBlocking(&OrvelServerConnection::handleResponseFromPAXEL, error);
+}
+
+std::optional<QVariantMap> OrvelServerConnection::sendBlocking(ReplyRules rules, std::shared_ptr<PlatformError> *error)
+{
     if (error)
         error->reset();
     if (!m_request)
         return std::nullopt;
-    return handleResponseFromPAXEL(sendSynchronousRequest(*m_request), error);
+    return (this->*rules)(sendSynchronousRequest(*m_request), error);
 }
 
 void OrvelServerConnection::requestSimpeGetDataSync(ReplyHandler replyHandler, ErrorHandler errorHandler)
 {
-    if (!m_request)
-        return;
-    auto self = shared_from_this();
-    OrvelNetworkThread::shared().start(*m_request, [self, replyHandler, errorHandler](const OrvelHttpReply &reply) {
-        Dispatch::main([self, replyHandler, errorHandler, reply] { self->deliverXML(reply, replyHandler, errorHandler); });
-    });
+    startDelivering(&OrvelServerConnection::deliverXML, std::move(replyHandler), std::move(errorHandler));
 }
 
 void OrvelServerConnection::deliverXML(const OrvelHttpReply &reply, const ReplyHandler &replyHandler,

@@ -113,15 +113,25 @@ public:
 private:
     OrvelServerConnection() = default;
     static std::shared_ptr<OrvelServerConnection> make(bool callerHandleError);
+    static std::shared_ptr<OrvelServerConnection> single(bool callerHandleError, OrvelServerURLRequest request);
 
-    void setupSimplePostRequest(const QVariantMap &fields, const QString &serviceId);
-    void setupSimplePostRequestWithGZip(const QVariantMap &fields, const QString &serviceId);
-    void setupSimplePostRequestToPAXEL(const QVariantMap &fields, const QString &serviceId);
-    OrvelServerURLRequest setupSimpleMakePostRequest(const QVariantMap &fields, const QString &serviceId) const;
-    void setupSimpleGetRequest(const QString &address);
+    // The request builders: platform API server, with or without asking for
+    // gzip; store API server; one batch element; the GET.
+    static OrvelServerURLRequest setupSimplePostRequest(const QVariantMap &fields, const QString &serviceId);
+    static OrvelServerURLRequest setupSimplePostRequestWithGZip(const QVariantMap &fields, const QString &serviceId);
+    static OrvelServerURLRequest setupSimplePostRequestToPAXEL(const QVariantMap &fields, const QString &serviceId);
+    static OrvelServerURLRequest setupSimpleMakePostRequest(const QVariantMap &fields, const QString &serviceId);
+    static OrvelServerURLRequest setupSimpleGetRequest(const QString &address);
 
     std::optional<QVariantMap> settle(std::optional<QVariantMap> result, const std::shared_ptr<PlatformError> &error,
                                       std::shared_ptr<PlatformError> *resultError) const;
+    using Delivery = void (OrvelServerConnection::*)(const OrvelHttpReply &, const ReplyHandler &,
+                                                     const ErrorHandler &) const;
+    using ReplyRules = std::optional<QVariantMap> (OrvelServerConnection::*)(const OrvelHttpReply &,
+                                                                             std::shared_ptr<PlatformError> *) const;
+    // Sends the single request; `delivery` handles its reply on the GUI thread.
+    void startDelivering(Delivery delivery, ReplyHandler replyHandler, ErrorHandler errorHandler);
+    std::optional<QVariantMap> sendBlocking(ReplyRules rules, std::shared_ptr<PlatformError> *error);
     void deliver(const OrvelHttpReply &reply, const ReplyHandler &replyHandler, const ErrorHandler &errorHandler) const;
     void deliverXML(const OrvelHttpReply &reply, const ReplyHandler &replyHandler,
                     const ErrorHandler &errorHandler) const;

@@ -114,7 +114,10 @@ TEST_F(ServerConnectionTest, AsynchronousErrorReachesTheCallerOrTheSheet)
 
 TEST_F(ServerConnectionTest, BatchDeliversOnceWithTheFailureInItsPlace)
 {
-    store.queueReply(PurchaseList, FakeStore::Reply::json(R"({"resultCode":"100","storeId":"a"})"));
+    // A slow first reply: the later requests still wait their turn.
+    FakeStore::Reply slow = FakeStore::Reply::json(R"({"resultCode":"100","storeId":"a"})");
+    slow.delayMs = 150;
+    store.queueReply(PurchaseList, slow);
     store.queueReply(PurchaseList, FakeStore::Reply::json(Success, 500));
     store.queueReply(PurchaseList, FakeStore::Reply::json(R"({"resultCode":"100","storeId":"c"})"));
     QList<OrvelServerService> services;
