@@ -1,0 +1,203 @@
+#include "OrvelNetworkThread.h"
+
+#include "OrvelServerError.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <QTimer>
+
+#include <optional>
+
+#include <zlib.h>
+
+struct OrvelNetworkThread::Pending {
+    QNetworkReply *reply = nullptr;
+    Completion completion;
+    // The request asked for gzip itself, so the network layer leaves the
+    // body compressed and it is inflated here.
+    bool inflates = false;
+    bool timedOut = false;
+};
+
+namespace {
+
+OrvelNetworkThread *&instance()
+{
+    static OrvelNetworkThread *thread = nullptr;
+    return thread;
+}
+
+QMutex &instanceLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+std::optional<QByteArray> gunzip(const QByteArray &data)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    QByteArray result;
+    char chunk[64 * 1024];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        result.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+        if (status == Z_BUF_ERROR && stream.avail_in == 0)
+            break;
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        return std::nullopt;
+    return result;
+}
+
+// Errors that only restate an HTTP status the reply carries; the reply
+// rules judge those by the status itself.
+bool isHttpStatusError(QNetworkReply::NetworkError error, int status)
+{
+    const int code = int(error);
+    return status > 0 && ((code >= 201 && code < 300) || (code >= 401 && code < 500));
+}
+
+OrvelHttpReply replyOf(QNetworkReply *reply, bool inflates, bool timedOut)
+{
+    OrvelHttpReply result;
+    if (timedOut) {
+        result.transportError = OrvelServerError::timedOut();
+        return result;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && !isHttpStatusError(reply->error(), status)) {
+        result.transportError = OrvelServerError::transport(reply->error(), reply->errorString());
+        return result;
+    }
+    result.statusCode = status;
+    result.body = reply->readAll();
+    if (inflates && reply->rawHeader("Content-Encoding").trimmed().compare("gzip", Qt::CaseInsensitive) == 0) {
+        const std::optional<QByteArray> inflated = gunzip(result.body);
+        if (!inflated)
+            return {0, {}, OrvelServerError::transport(QNetworkReply::ProtocolFailure, QStringLiteral("gzip body could not be inflated"))};
+        result.body = *inflated;
+    }
+    return result;
+}
+
+} // namespace
+
+OrvelNetworkThread &OrvelNetworkThread::shared()
+{
+    QMutexLocker locker(&instanceLock());
+    if (!instance()) {
+        instance() = new OrvelNetworkThread;
+        qAddPostRoutine(shutDown);
+    }
+    return *instance();
+}
+
+void OrvelNetworkThread::shutDown()
+{
+    QMutexLocker locker(&instanceLock());
+    delete instance();
+    instance() = nullptr;
+}
+
+OrvelNetworkThread::OrvelNetworkThread()
+    : m_thread(new QThread)
+    , m_context(new QObject)
+{
+    m_thread->setObjectName(QStringLiteral("OrvelNetwork"));
+    m_context->moveToThread(m_thread);
+    m_thread->start();
+}
+
+OrvelNetworkThread::~OrvelNetworkThread()
+{
+    QMetaObject::invokeMethod(m_context, [this] { abortAll(); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_context;
+    delete m_thread;
+}
+
+quint64 OrvelNetworkThread::start(const OrvelServerURLRequest &request, Completion completion)
+{
+    const quint64 ticket = m_nextTicket++;
+    QMetaObject::invokeMethod(m_context, [this, ticket, request, completion = std::move(completion)]() mutable {
+        send(ticket, request, std::move(completion));
+    }, Qt::QueuedConnection);
+    return ticket;
+}
+
+void OrvelNetworkThread::cancel(quint64 ticket)
+{
+    QMetaObject::invokeMethod(m_context, [this, ticket] {
+        Pending *pending = m_pending.take(ticket);
+        if (!pending)
+            return;
+        pending->reply->disconnect();
+        pending->reply->abort();
+        pending->reply->deleteLater();
+        delete pending;
+    }, Qt::QueuedConnection);
+}
+
+QNetworkAccessManager &OrvelNetworkThread::manager()
+{
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(m_context);
+    return *m_manager;
+}
+
+void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &request, Completion completion)
+{
+    auto *pending = new Pending;
+    pending->completion = std::move(completion);
+    pending->inflates = !request.headerValue(QByteArrayLiteral("Accept-Encoding")).isNull();
+    pending->reply = manager().sendCustomRequest(request.networkRequest(), request.method(), request.body());
+    m_pending.insert(ticket, pending);
+
+    auto *timer = new QTimer(pending->reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, m_context, [this, ticket] {
+        if (Pending *running = m_pending.value(ticket)) {
+            running->timedOut = true;
+            running->reply->abort();
+        }
+    });
+    timer->start(qMax(1, int(request.timeoutInterval() * 1000.0)));
+    QObject::connect(pending->reply, &QNetworkReply::finished, m_context, [this, ticket] { finish(ticket); });
+}
+
+void OrvelNetworkThread::finish(quint64 ticket)
+{
+    Pending *pending = m_pending.take(ticket);
+    if (!pending)
+        return;
+    const OrvelHttpReply result = replyOf(pending->reply, pending->inflates, pending->timedOut);
+    pending->reply->deleteLater();
+    const Completion completion = std::move(pending->completion);
+    delete pending;
+    if (completion)
+        completion(result);
+}
+
+void OrvelNetworkThread::abortAll()
+{
+    for (Pending *pending : std::as_const(m_pending)) {
+        pending->reply->disconnect();
+        pending->reply->abort();
+        delete pending;
+    }
+    m_pending.clear();
+    delete m_manager;
+    m_manager = nullptr;
+}

@@ -1,0 +1,196 @@
+#include "FakeStore.h"
+
+#include "Bundle.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <httplib.h>
+#include <zlib.h>
+
+#include <chrono>
+
+namespace {
+
+QByteArray gzipped(const QByteArray &data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray bytes(const std::string &text)
+{
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+std::string text(const QByteArray &data)
+{
+    return std::string(data.constData(), size_t(data.size()));
+}
+
+FakeStore::Request recordOf(const httplib::Request &req)
+{
+    FakeStore::Request request;
+    request.method = bytes(req.method);
+    request.path = bytes(req.path);
+    request.target = bytes(req.target);
+    for (const auto &[name, value] : req.headers)
+        request.headers.append({bytes(name), bytes(value)});
+    request.body = bytes(req.body);
+    return request;
+}
+
+} // namespace
+
+FakeStore::Reply FakeStore::Reply::json(const QByteArray &body, int status)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+FakeStore::Reply FakeStore::Reply::xml(const QByteArray &body, int status)
+{
+    Reply reply = json(body, status);
+    reply.contentType = "application/xml; charset=utf-8";
+    return reply;
+}
+
+FakeStore::Reply FakeStore::Reply::file(const QString &path, int status)
+{
+    QFile file(path);
+    const QByteArray body = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return path.endsWith(QStringLiteral(".xml")) ? xml(body, status) : json(body, status);
+}
+
+QByteArray FakeStore::Request::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return QByteArray();
+}
+
+QJsonObject FakeStore::Request::json() const
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+FakeStore::FakeStore()
+    : m_server(std::make_unique<httplib::Server>())
+{
+    // One request per connection, so that stopping never waits on an idle
+    // keep-alive connection.
+    m_server->set_keep_alive_max_count(1);
+    const auto handler = [this](const httplib::Request &req, httplib::Response &res) {
+        const Request request = recordOf(req);
+        record(request);
+        const Reply reply = replyFor(request.path);
+        if (!pause(reply.hang ? -1 : reply.delayMs))
+            return;
+        res.status = reply.status;
+        if (reply.drop) {
+            res.set_content_provider(size_t(reply.body.size() + 1), text(reply.contentType),
+                                     [](size_t, size_t, httplib::DataSink &) { return false; });
+            return;
+        }
+        res.set_content(text(reply.gzip ? gzipped(reply.body) : reply.body), text(reply.contentType));
+        if (reply.gzip)
+            res.set_header("Content-Encoding", "gzip");
+    };
+    m_server->Get(".*", handler);
+    m_server->Post(".*", handler);
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+}
+
+FakeStore::~FakeStore()
+{
+    {
+        std::lock_guard guard(m_stopLock);
+        m_stopping = true;
+    }
+    m_stopped.notify_all();
+    m_server->stop();
+    m_thread.join();
+    for (const auto &[name, value] : m_savedEnvironment) {
+        if (value.isNull())
+            qunsetenv(name.constData());
+        else
+            qputenv(name.constData(), value);
+    }
+}
+
+void FakeStore::overrideInfoKey(const QString &key, const QString &path)
+{
+    const QByteArray name = Bundle::environmentName(key).toLatin1();
+    m_savedEnvironment.prepend({name, qEnvironmentVariableIsSet(name.constData()) ? qgetenv(name.constData()) : QByteArray()});
+    qputenv(name.constData(), (baseUrl() + path).toUtf8());
+}
+
+QString FakeStore::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+void FakeStore::setReply(const QString &path, const Reply &reply)
+{
+    QMutexLocker locker(&m_lock);
+    m_routes[path.toUtf8()].standing = reply;
+}
+
+void FakeStore::queueReply(const QString &path, const Reply &reply)
+{
+    QMutexLocker locker(&m_lock);
+    m_routes[path.toUtf8()].queued.append(reply);
+}
+
+QList<FakeStore::Request> FakeStore::requests() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_requests;
+}
+
+void FakeStore::clearRequests()
+{
+    QMutexLocker locker(&m_lock);
+    m_requests.clear();
+}
+
+FakeStore::Reply FakeStore::replyFor(const QByteArray &path)
+{
+    QMutexLocker locker(&m_lock);
+    auto route = m_routes.find(path);
+    if (route == m_routes.end())
+        return Reply::json(QByteArray(), 404);
+    if (!route->queued.isEmpty())
+        return route->queued.takeFirst();
+    return route->standing ? *route->standing : Reply::json(QByteArray(), 404);
+}
+
+void FakeStore::record(const Request &request)
+{
+    QMutexLocker locker(&m_lock);
+    m_requests.append(request);
+}
+
+bool FakeStore::pause(int ms)
+{
+    std::unique_lock guard(m_stopLock);
+    if (ms < 0) {
+        m_stopped.wait(guard, [this] { return m_stopping; });
+        return false;
+    }
+    return !m_stopped.wait_for(guard, std::chrono::milliseconds(ms), [this] { return m_stopping; });
+}

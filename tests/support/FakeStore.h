@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+// A store on 127.0.0.1 for tests: an HTTP server in its own thread that
+// answers scripted replies per path and records every request it receives.
+//
+//     FakeStore store;                        // listening once constructed
+//     store.setReply("/Service/Product/ProductService/GetPurchaseList",
+//                    FakeStore::Reply::json(R"({"resultCode":"100"})"));
+//     store.overrideInfoKey("Orvel Platform API Server");   // point the client at it
+//     ...
+//     EXPECT_EQ(store.requests().last().json()["storeId"], "mivo_paxel");
+//
+// A path (without its query) answers its queued one-shot replies first, in
+// the order queued, then its standing reply; a path with neither answers 404
+// with an empty body. Every request is recorded before it is answered.
+// Destroying the store releases hung replies and stops the server.
+class FakeStore {
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        // Types the server leaves uncompressed; the client's own
+        // Accept-Encoding then does not change what is sent.
+        QByteArray contentType = "application/json; charset=utf-8";
+        bool gzip = false;  // body sent gzip-compressed, with "Content-Encoding: gzip"
+        int delayMs = 0;    // wait this long before answering
+        bool hang = false;  // never answer (until the store is destroyed)
+        bool drop = false;  // send the status line and headers, then close the connection
+
+        static Reply json(const QByteArray &body, int status = 200);
+        static Reply xml(const QByteArray &body, int status = 200);
+        // The body of a file; XML when the name ends in ".xml", else JSON.
+        static Reply file(const QString &path, int status = 200);
+    };
+
+    struct Request {
+        QByteArray method;
+        QByteArray path;    // decoded, without the query
+        QByteArray target;  // as sent on the request line, query included
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+
+        // The value of a header (name case-insensitive), null when absent.
+        QByteArray header(const QByteArray &name) const;
+        QJsonObject json() const;
+    };
+
+    FakeStore();
+    ~FakeStore();
+    FakeStore(const FakeStore &) = delete;
+    FakeStore &operator=(const FakeStore &) = delete;
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>"
+    QString baseUrl() const;
+
+    // Points an information key of the bundle (a store address) at this
+    // store, its base address followed by `path`, until it is destroyed.
+    void overrideInfoKey(const QString &key, const QString &path = QString());
+
+    void setReply(const QString &path, const Reply &reply);
+    void queueReply(const QString &path, const Reply &reply);
+
+    // Requests received so far, in arrival order.
+    QList<Request> requests() const;
+    void clearRequests();
+
+private:
+    struct Route {
+        QList<Reply> queued;
+        std::optional<Reply> standing;
+    };
+
+    Reply replyFor(const QByteArray &path);
+    void record(const Request &request);
+    // Waits `ms` milliseconds, or for ever when negative; false once the
+    // store is stopping.
+    bool pause(int ms);
+
+    QList<QPair<QByteArray, QByteArray>> m_savedEnvironment;  // name, previous value (null: unset)
+
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+
+    mutable QMutex m_lock;
+    QMap<QByteArray, Route> m_routes;
+    QList<Request> m_requests;
+
+    std::mutex m_stopLock;
+    std::condition_variable m_stopped;
+    bool m_stopping = false;
+};
