@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class TQSQLiteTransaction : public ::testing::Test {
@@ -76,6 +81,65 @@ TEST_F(TQSQLiteTransaction, InSavePointRollsBackWhenAsked)
         db->executeUpdate(QStringLiteral("insert into t values (8)"));
     }));
     EXPECT_EQ(db->intForQuery(QStringLiteral("select sum(a) from t")), 9);
+}
+
+} // namespace
+
+namespace {
+
+// A second connection on a file that another connection holds locked.
+class TQSQLiteBusy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = StoreTestFiles::newDatabasePath(QStringLiteral("busy"));
+        holder = TQSQLite::databaseWithPath(path);
+        ASSERT_TRUE(holder && holder->executeUpdate(QStringLiteral("create table t (a)")));
+        ASSERT_TRUE(holder->beginTransaction());
+    }
+
+    // Lets go of the lock from another thread while the test's thread waits.
+    std::thread releaseLater()
+    {
+        return std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            holder->commit();
+        });
+    }
+
+    QString path;
+    std::shared_ptr<TQSQLite> holder;
+};
+
+TEST_F(TQSQLiteBusy, WithoutRetriesALockedFileFailsBusy)
+{
+    const auto db = TQSQLite::databaseWithPath(path);
+    ASSERT_TRUE(db);
+    db->setMaxBusyRetryTimeInterval(0);
+    TQErrorPtr error;
+    EXPECT_FALSE(db->executeUpdateWithErrorAndBindings(QStringLiteral("insert into t values (1)"), &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), SQLITE_BUSY);
+}
+
+TEST_F(TQSQLiteBusy, RetriesWaitForTheLockWithinTheInterval)
+{
+    const auto db = TQSQLite::databaseWithPath(path);
+    db->setMaxBusyRetryTimeInterval(30);
+    std::thread releaser = releaseLater();
+    EXPECT_TRUE(db->executeUpdate(QStringLiteral("insert into t values (1)")));
+    releaser.join();
+}
+
+TEST_F(TQSQLiteBusy, MultiProcessSupportWaitsForTheLock)
+{
+    TQOptions options;
+    options.enableMultiProcessSupport = true;
+    const auto db = TQSQLite::initWithPath(path, options);
+    ASSERT_TRUE(db);
+    std::thread releaser = releaseLater();
+    EXPECT_TRUE(db->executeUpdate(QStringLiteral("insert into t values (1)")));
+    releaser.join();
 }
 
 } // namespace
