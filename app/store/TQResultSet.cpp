@@ -1,0 +1,157 @@
+#include "TQResultSet.h"
+
+#include "TQSQLite.h"
+#include "TQStatement.h"
+
+#include <sqlite3.h>
+
+TQResultSet::TQResultSet(std::shared_ptr<TQSQLite> parent, std::shared_ptr<TQStatement> statement)
+    : m_parent(std::move(parent)), m_statement(std::move(statement)), m_query(m_statement->query())
+{
+    m_statement->setInUse(true);
+}
+
+TQResultSet::~TQResultSet()
+{
+    close();
+}
+
+bool TQResultSet::next()
+{
+    if (!m_statement)
+        return false;
+    if (sqlite3_step(m_statement->statement()) == SQLITE_ROW)
+        return true;
+    close();
+    return false;
+}
+
+void TQResultSet::close()
+{
+    if (m_statement) {
+        m_statement->reset();
+        m_statement->setInUse(false);
+        // A statement the connection does not cache is finalized here, while
+        // the connection is certainly still open.
+        m_statement.reset();
+    }
+    if (const std::shared_ptr<TQSQLite> parent = std::move(m_parent))
+        parent->resultSetDidClose(this);
+}
+
+QString TQResultSet::query() const
+{
+    return m_query;
+}
+
+int TQResultSet::columnCount() const
+{
+    return m_statement ? sqlite3_column_count(m_statement->statement()) : 0;
+}
+
+void TQResultSet::buildColumnMap() const
+{
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(m_statement->statement(), i)).toLower();
+        if (!m_columnNameToIndex.contains(name))
+            m_columnNameToIndex.insert(name, i);
+    }
+}
+
+int TQResultSet::columnIndexForName(const QString &columnName) const
+{
+    if (m_columnNameToIndex.isEmpty())
+        buildColumnMap();
+    return m_columnNameToIndex.value(columnName.toLower(), -1);
+}
+
+bool TQResultSet::hasValue(int columnIdx) const
+{
+    return m_statement && columnIdx >= 0 && columnIdx < columnCount()
+        && sqlite3_column_type(m_statement->statement(), columnIdx) != SQLITE_NULL;
+}
+
+QString TQResultSet::stringForColumn(const QString &columnName) const
+{
+    return stringForColumnIndex(columnIndexForName(columnName));
+}
+
+QString TQResultSet::stringForColumnIndex(int columnIdx) const
+{
+    if (!hasValue(columnIdx))
+        return QStringLiteral("");
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement->statement(), columnIdx));
+    const int size = sqlite3_column_bytes(m_statement->statement(), columnIdx);
+    const QString value = QString::fromUtf8(text, size);
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+int TQResultSet::intForColumn(const QString &columnName) const
+{
+    return intForColumnIndex(columnIndexForName(columnName));
+}
+
+int TQResultSet::intForColumnIndex(int columnIdx) const
+{
+    return hasValue(columnIdx) ? sqlite3_column_int(m_statement->statement(), columnIdx) : 0;
+}
+
+qint64 TQResultSet::longForColumn(const QString &columnName) const
+{
+    return longForColumnIndex(columnIndexForName(columnName));
+}
+
+qint64 TQResultSet::longForColumnIndex(int columnIdx) const
+{
+    return hasValue(columnIdx) ? sqlite3_column_int64(m_statement->statement(), columnIdx) : 0;
+}
+
+bool TQResultSet::boolForColumn(const QString &columnName) const
+{
+    return boolForColumnIndex(columnIndexForName(columnName));
+}
+
+bool TQResultSet::boolForColumnIndex(int columnIdx) const
+{
+    return longForColumnIndex(columnIdx) != 0;
+}
+
+double TQResultSet::doubleForColumn(const QString &columnName) const
+{
+    return doubleForColumnIndex(columnIndexForName(columnName));
+}
+
+double TQResultSet::doubleForColumnIndex(int columnIdx) const
+{
+    return hasValue(columnIdx) ? sqlite3_column_double(m_statement->statement(), columnIdx) : 0.0;
+}
+
+QByteArray TQResultSet::dataForColumn(const QString &columnName) const
+{
+    return dataForColumnIndex(columnIndexForName(columnName));
+}
+
+QByteArray TQResultSet::dataForColumnIndex(int columnIdx) const
+{
+    if (!hasValue(columnIdx))
+        return {};
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement->statement(), columnIdx));
+    const int size = sqlite3_column_bytes(m_statement->statement(), columnIdx);
+    return bytes ? QByteArray(bytes, size) : QByteArray("");
+}
+
+QDateTime TQResultSet::dateForColumn(const QString &columnName) const
+{
+    return dateForColumnIndex(columnIndexForName(columnName));
+}
+
+QDateTime TQResultSet::dateForColumnIndex(int columnIdx) const
+{
+    if (!hasValue(columnIdx))
+        return {};
+    if (m_parent && m_parent->hasDateFormatter())
+        return m_parent->dateFromString(stringForColumnIndex(columnIdx));
+    const double seconds = doubleForColumnIndex(columnIdx);
+    return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0));
+}
