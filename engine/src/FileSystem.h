@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// File operations on paths built from outside names: they never follow a
+// link out of the folder they work in.
+namespace FileSystem {
+
+// Removes what is at the path: a link itself (never what it points to), a
+// file, or a folder with everything in it. True when nothing is left there.
+bool removeItem(const QString &path);
+
+// The path of `relative` resolved against `base`, when the result lies
+// inside `root` both as written and after following links; null otherwise.
+// `relative` may be absolute only when it already lies inside root.
+QString resolveInside(const QString &root, const QString &base, const QString &relative);
+
+// True when `path` is `root` or lies below it, as written (no link is followed).
+bool isInside(const QString &root, const QString &path);
+
+// True when something (also a dangling link) is at the path.
+bool itemExists(const QString &path);
+
+} // namespace FileSystem
