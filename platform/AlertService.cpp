@@ -1,5 +1,7 @@
 #include "AlertService.h"
 
+#include "InstalledService.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -58,24 +60,17 @@ private:
     }
 };
 
-AlertService *&installed()
-{
-    static AlertService *service = nullptr;
-    return service;
-}
-
 } // namespace
 
 AlertService &AlertService::shared()
 {
     static MessageBoxAlertService real;
-    AlertService *service = installed();
-    return service ? *service : real;
+    return InstalledService<AlertService>::get(real);
 }
 
 void AlertService::setShared(AlertService *service)
 {
-    installed() = service;
+    InstalledService<AlertService>::set(service);
 }
 
 int ScriptedAlertService::nextAnswer()

@@ -1,0 +1,48 @@
+#include "UrlOpener.h"
+
+#include "InstalledService.h"
+
+#include <QDesktopServices>
+
+namespace {
+
+class DesktopUrlOpener : public UrlOpener {
+protected:
+    bool launch(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+} // namespace
+
+bool UrlOpener::isAllowed(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    return scheme == QLatin1String("mailto") && !url.path().isEmpty();
+}
+
+bool UrlOpener::open(const QUrl &url)
+{
+    if (!isAllowed(url))
+        return false;
+    return shared().launch(url);
+}
+
+UrlOpener &UrlOpener::shared()
+{
+    static DesktopUrlOpener desktop;
+    return InstalledService<UrlOpener>::get(desktop);
+}
+
+void UrlOpener::setShared(UrlOpener *opener)
+{
+    InstalledService<UrlOpener>::set(opener);
+}
+
+bool RecordingUrlOpener::launch(const QUrl &url)
+{
+    opened.append(url);
+    return true;
+}
