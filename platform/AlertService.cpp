@@ -1,7 +1,5 @@
 #include "AlertService.h"
 
-#include "InstalledService.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,15 +60,10 @@ private:
 
 } // namespace
 
-AlertService &AlertService::shared()
+AlertService &AlertService::real()
 {
-    static MessageBoxAlertService real;
-    return InstalledService<AlertService>::get(real);
-}
-
-void AlertService::setShared(AlertService *service)
-{
-    InstalledService<AlertService>::set(service);
+    static MessageBoxAlertService service;
+    return service;
 }
 
 int ScriptedAlertService::nextAnswer()

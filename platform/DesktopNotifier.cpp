@@ -1,17 +1,13 @@
 #include "DesktopNotifier.h"
 
 #include "DBusDesktopNotifier.h"
-#include "InstalledService.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
-DesktopNotifier &DesktopNotifier::shared()
+DesktopNotifier &DesktopNotifier::real()
 {
-    static DBusDesktopNotifier *real = new DBusDesktopNotifier(QDBusConnection::sessionBus(), qApp);
-    return InstalledService<DesktopNotifier>::get(*real);
-}
-
-void DesktopNotifier::setShared(DesktopNotifier *notifier)
-{
-    InstalledService<DesktopNotifier>::set(notifier);
+    // Owned by the application object, so that it leaves the bus before Qt does.
+    static DBusDesktopNotifier *notifier =
+        new DBusDesktopNotifier(QDBusConnection::sessionBus(), QCoreApplication::instance());
+    return *notifier;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstalledService.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -29,7 +31,7 @@ struct DesktopNotification {
 // The real notifier speaks the freedesktop notification protocol on the
 // session bus and does nothing when no notification server is there; tests
 // install a recording notifier.
-class DesktopNotifier {
+class DesktopNotifier : public InstalledService<DesktopNotifier> {
 public:
     // The response to a click on the notice itself rather than an action button.
     static inline const QString DefaultActionIdentifier = QStringLiteral("default");
@@ -42,11 +44,6 @@ public:
     // Called on the GUI thread with the action chosen on a notice of ours.
     void setResponseHandler(ResponseHandler handler) { m_handler = std::move(handler); }
 
-    // The notifier in use: the session bus one unless a test installed another.
-    static DesktopNotifier &shared();
-    // Installs a notifier (not owned); null restores the real one.
-    static void setShared(DesktopNotifier *notifier);
-
 protected:
     void respond(const QString &actionIdentifier, const DesktopNotification &notification) const
     {
@@ -56,6 +53,8 @@ protected:
 
 private:
     ResponseHandler m_handler;
+    friend class InstalledService<DesktopNotifier>;
+    static DesktopNotifier &real();
 };
 
 // A notifier that keeps what it is given, for tests; answer() plays the

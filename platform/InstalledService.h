@@ -1,19 +1,20 @@
 #pragma once
 
-// The slot through which a test replaces one of the platform services (alerts,
-// modal runs, open panels, the URL opener, desktop notifications) with a
-// scripted one. The installed service is not owned.
+// Base of the platform services that tests replace with scripted ones
+// (alerts, modal runs, open panels, the URL opener, desktop notifications).
+// A service class derives from InstalledService<itself> and defines a private
+// static `real()` answering its real implementation, befriending this base.
 template <class Service>
 class InstalledService {
 public:
-    // The installed service, else `real`.
-    static Service &get(Service &real)
+    // The service in use: the installed one, else the real one.
+    static Service &shared()
     {
         Service *service = slot();
-        return service ? *service : real;
+        return service ? *service : Service::real();
     }
-    // Installs a service; null restores the real one.
-    static void set(Service *service) { slot() = service; }
+    // Installs a service (not owned); null restores the real one.
+    static void setShared(Service *service) { slot() = service; }
 
 private:
     static Service *&slot()

@@ -1,7 +1,5 @@
 #include "ModalService.h"
 
-#include "InstalledService.h"
-
 #include <QDialog>
 
 namespace {
@@ -13,15 +11,10 @@ public:
 
 } // namespace
 
-ModalService &ModalService::shared()
+ModalService &ModalService::real()
 {
-    static DialogModalService real;
-    return InstalledService<ModalService>::get(real);
-}
-
-void ModalService::setShared(ModalService *service)
-{
-    InstalledService<ModalService>::set(service);
+    static DialogModalService service;
+    return service;
 }
 
 int ScriptedModalService::runModal(QDialog &dialog)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstalledService.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -10,17 +12,16 @@ class QDialog;
 // Runs a window modally and answers the code it was ended with. The
 // application uses the shared service; tests install a scripted one so that
 // nothing blocks in a modal run.
-class ModalService {
+class ModalService : public InstalledService<ModalService> {
 public:
     virtual ~ModalService() = default;
 
     // Runs the dialog until it is done and answers its result code.
     virtual int runModal(QDialog &dialog) = 0;
 
-    // The service in use: the real one unless a test installed another.
-    static ModalService &shared();
-    // Installs a service (not owned); null restores the real one.
-    static void setShared(ModalService *service);
+private:
+    friend class InstalledService<ModalService>;
+    static ModalService &real();
 };
 
 // A modal service that never shows the dialog: it keeps the dialog's object

@@ -1,7 +1,5 @@
 #include "OpenPanelService.h"
 
-#include "InstalledService.h"
-
 #include <QApplication>
 #include <QFileDialog>
 
@@ -59,15 +57,10 @@ private:
 
 } // namespace
 
-OpenPanelService &OpenPanelService::shared()
+OpenPanelService &OpenPanelService::real()
 {
-    static FileDialogOpenPanelService real;
-    return InstalledService<OpenPanelService>::get(real);
-}
-
-void OpenPanelService::setShared(OpenPanelService *service)
-{
-    InstalledService<OpenPanelService>::set(service);
+    static FileDialogOpenPanelService service;
+    return service;
 }
 
 QStringList ScriptedOpenPanelService::nextChoice(const OpenPanelRequest &request)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstalledService.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,7 @@ struct OpenPanelRequest {
 
 // Lets the reader choose files or folders. Answers the chosen paths; an empty
 // list means the panel was cancelled. Tests install a scripted service.
-class OpenPanelService {
+class OpenPanelService : public InstalledService<OpenPanelService> {
 public:
     virtual ~OpenPanelService() = default;
 
@@ -32,10 +34,9 @@ public:
     virtual void beginSheet(const OpenPanelRequest &request, QWidget *window,
                             std::function<void(const QStringList &)> completion) = 0;
 
-    // The service in use: the real one unless a test installed another.
-    static OpenPanelService &shared();
-    // Installs a service (not owned); null restores the real one.
-    static void setShared(OpenPanelService *service);
+private:
+    friend class InstalledService<OpenPanelService>;
+    static OpenPanelService &real();
 };
 
 // An open panel whose choices are scripted and whose requests are kept, for

@@ -1,7 +1,5 @@
 #include "UrlOpener.h"
 
-#include "InstalledService.h"
-
 #include <QDesktopServices>
 
 namespace {
@@ -30,15 +28,10 @@ bool UrlOpener::open(const QUrl &url)
     return shared().launch(url);
 }
 
-UrlOpener &UrlOpener::shared()
+UrlOpener &UrlOpener::real()
 {
     static DesktopUrlOpener desktop;
-    return InstalledService<UrlOpener>::get(desktop);
-}
-
-void UrlOpener::setShared(UrlOpener *opener)
-{
-    InstalledService<UrlOpener>::set(opener);
+    return desktop;
 }
 
 bool RecordingUrlOpener::launch(const QUrl &url)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "InstalledService.h"
+
 #include <QList>
 #include <QUrl>
 
 // Opens outside addresses in the user's browser or mail program. Only http,
 // https and mailto addresses are opened; anything else is refused. Tests
 // install a recording opener so that no browser starts.
-class UrlOpener {
+class UrlOpener : public InstalledService<UrlOpener> {
 public:
     virtual ~UrlOpener() = default;
 
@@ -17,14 +19,13 @@ public:
     // refused or could not be opened.
     static bool open(const QUrl &url);
 
-    // The opener in use: the desktop's unless a test installed another.
-    static UrlOpener &shared();
-    // Installs an opener (not owned); null restores the desktop's.
-    static void setShared(UrlOpener *opener);
-
 protected:
     // Hands an allowed address to the desktop.
     virtual bool launch(const QUrl &url) = 0;
+
+private:
+    friend class InstalledService<UrlOpener>;
+    static UrlOpener &real();
 };
 
 // An opener that keeps the addresses it is given, for tests.

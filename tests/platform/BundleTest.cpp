@@ -1,7 +1,5 @@
 #include "Bundle.h"
-#include "TestEnvironment.h"
-
-#include <QFile>
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +18,7 @@ protected:
 
     static QString writeConfig(const QByteArray &contents)
     {
-        const QString path = TestEnvironment::freshFolder(QStringLiteral("bundle")) + QStringLiteral("/Info.ini");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
+        return writeTestFile(QStringLiteral("Info.ini"), contents);
     }
 };
 

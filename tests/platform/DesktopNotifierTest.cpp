@@ -1,8 +1,7 @@
 #include "DBusDesktopNotifier.h"
-#include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QDBusConnection>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -48,18 +47,15 @@ class PrivateBus {
 public:
     PrivateBus()
     {
-        const QString folder = TestEnvironment::freshFolder(QStringLiteral("bus"));
-        const QString config = folder + QStringLiteral("/bus.conf");
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                                  "<auth>EXTERNAL</auth><policy context=\"default\">"
-                                  "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                  "<allow own=\"*\"/></policy></busconfig>")
-                       .arg(folder)
-                       .toUtf8());
-        file.close();
+        const QString socketFolder = TestEnvironment::freshFolder(QStringLiteral("bus"));
+        const QString config = writeTestFile(
+            QStringLiteral("bus.conf"),
+            QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                           "<auth>EXTERNAL</auth><policy context=\"default\">"
+                           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                           "<allow own=\"*\"/></policy></busconfig>")
+                .arg(socketFolder)
+                .toUtf8());
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty())
             return;
@@ -126,8 +122,7 @@ protected:
 
 TEST_F(DesktopNotifierTest, PostsTheNoticeAndReportsItsActions)
 {
-    const QString image = TestEnvironment::freshFolder(QStringLiteral("cover")) + QStringLiteral("/cover.png");
-    QFile(image).open(QIODevice::WriteOnly);
+    const QString image = writeTestFile(QStringLiteral("cover.png"), QByteArray("not really a picture"));
     DBusDesktopNotifier notifier(bus.connect(QStringLiteral("client")));
     QStringList responses;
     notifier.setResponseHandler([&](const QString &action, const DesktopNotification &notice) {

@@ -1,7 +1,5 @@
 #include "DeviceIdentity.h"
-#include "TestEnvironment.h"
-
-#include <QFile>
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +7,7 @@ namespace {
 
 QString machineIdFile(const QByteArray &contents)
 {
-    const QString path = TestEnvironment::freshFolder(QStringLiteral("machine-id")) + QStringLiteral("/machine-id");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-    return path;
+    return writeTestFile(QStringLiteral("machine-id"), contents);
 }
 
 TEST(DeviceIdentity, IsASaltedHashNeverTheMachineId)
