@@ -82,10 +82,10 @@ void ProgressOverlay::fitToView()
     setGeometry(area);
     const int maxWidth = std::max(1, area.width() - 2 * kMargin);
     m_label->setMaximumWidth(maxWidth);
-    const QSize hint = m_label->sizeHint().boundedTo(QSize(maxWidth, area.height()));
-    const int height = m_label->heightForWidth(hint.width()) > 0 ? m_label->heightForWidth(hint.width()) : hint.height();
-    m_label->setGeometry(QRect(QPoint(0, 0), QSize(hint.width(), height)).translated(
-        (area.width() - hint.width()) / 2, (area.height() - height) / 2));
+    // A long message wraps at the view's width and grows downwards.
+    const int width = std::min(m_label->sizeHint().width(), maxWidth);
+    const int height = std::max(m_label->heightForWidth(width), m_label->sizeHint().height());
+    m_label->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
 }
 
 void ProgressOverlay::fade(qreal from, qreal to, bool thenDelete)

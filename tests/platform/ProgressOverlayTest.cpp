@@ -25,6 +25,21 @@ TEST(ProgressOverlay, CoversItsViewAndFollowsItsSize)
     EXPECT_NEAR(label->geometry().center().y(), view.rect().center().y(), 1);
 }
 
+TEST(ProgressOverlay, LongMessageWrapsInsideTheView)
+{
+    QWidget view;
+    view.resize(200, 300);
+    view.show();
+    ProgressOverlay *shortOne = ProgressOverlay::showText(&view, QStringLiteral("짧은 글"), false);
+    const int lineHeight = shortOne->findChild<QLabel *>()->height();
+    ProgressOverlay *overlay = ProgressOverlay::showText(
+        &view, QStringLiteral("네트워크 연결상태를 확인 해 주시기 바랍니다. 잠시 후 다시 시도해 주세요."), false);
+    const QRect box = overlay->findChild<QLabel *>()->geometry();
+    EXPECT_LE(box.width(), view.width() - 40);
+    EXPECT_GT(box.height(), lineHeight);
+    EXPECT_TRUE(view.rect().contains(box));
+}
+
 TEST(ProgressOverlay, HidingTakesTheTopmostFirst)
 {
     QWidget view;
