@@ -10,7 +10,7 @@ namespace StringFormat {
 
 namespace {
 
-struct Spec {
+struct Directive {
     bool leftAlign = false;
     bool zeroPad = false;
     bool plus = false;
@@ -47,67 +47,67 @@ double doubleOf(const QVariant &value)
 }
 
 // Pads `body` (its sign or prefix in `prefix`) to the field width.
-QString pad(const Spec &spec, const QString &prefix, QString body, bool zeroAllowed)
+QString pad(const Directive &directive, const QString &prefix, QString body, bool zeroAllowed)
 {
     const qsizetype length = prefix.size() + body.size();
-    if (length >= spec.width)
+    if (length >= directive.width)
         return prefix + body;
-    const qsizetype fill = spec.width - length;
-    if (spec.leftAlign)
+    const qsizetype fill = directive.width - length;
+    if (directive.leftAlign)
         return prefix + body + QString(fill, u' ');
-    if (spec.zeroPad && zeroAllowed)
+    if (directive.zeroPad && zeroAllowed)
         return prefix + QString(fill, u'0') + body;
     return QString(fill, u' ') + prefix + body;
 }
 
-QString signPrefix(const Spec &spec, bool negative)
+QString signPrefix(const Directive &directive, bool negative)
 {
     if (negative)
         return QStringLiteral("-");
-    if (spec.plus)
+    if (directive.plus)
         return QStringLiteral("+");
-    if (spec.space)
+    if (directive.space)
         return QStringLiteral(" ");
     return QString();
 }
 
-QString integerText(const Spec &spec, const QVariant &value)
+QString integerText(const Directive &directive, const QVariant &value)
 {
-    const char16_t c = spec.conversion.unicode();
+    const char16_t c = directive.conversion.unicode();
     QString digits;
     QString prefix;
     if (c == u'd' || c == u'i') {
         const qint64 v = signedOf(value);
         const quint64 magnitude = v < 0 ? quint64(0) - quint64(v) : quint64(v);
         digits = QString::number(magnitude);
-        prefix = signPrefix(spec, v < 0);
+        prefix = signPrefix(directive, v < 0);
     } else {
-        const quint64 v = unsignedOf(value, spec.wide);
+        const quint64 v = unsignedOf(value, directive.wide);
         const int base = (c == u'u') ? 10 : (c == u'o') ? 8 : 16;
         digits = QString::number(v, base);
         if (c == u'X')
             digits = digits.toUpper();
-        if (spec.alternate && v != 0 && base == 16)
+        if (directive.alternate && v != 0 && base == 16)
             prefix = c == u'X' ? QStringLiteral("0X") : QStringLiteral("0x");
-        if (spec.alternate && base == 8)
+        if (directive.alternate && base == 8)
             digits.prepend(u'0');
     }
-    if (spec.precision >= 0) {
-        if (spec.precision == 0 && digits == QStringLiteral("0"))
+    if (directive.precision >= 0) {
+        if (directive.precision == 0 && digits == QStringLiteral("0"))
             digits.clear();
-        if (digits.size() < spec.precision)
-            digits.prepend(QString(spec.precision - digits.size(), u'0'));
+        if (digits.size() < directive.precision)
+            digits.prepend(QString(directive.precision - digits.size(), u'0'));
     }
     // A precision turns the zero flag off, as in C.
-    return pad(spec, prefix, digits, spec.precision < 0);
+    return pad(directive, prefix, digits, directive.precision < 0);
 }
 
-QString floatText(const Spec &spec, const QVariant &value)
+QString floatText(const Directive &directive, const QVariant &value)
 {
     const double v = doubleOf(value);
-    const char16_t c = spec.conversion.unicode();
+    const char16_t c = directive.conversion.unicode();
     const char letter = char(QChar(c).toLower().unicode());
-    const int precision = spec.precision < 0 ? 6 : spec.precision;
+    const int precision = directive.precision < 0 ? 6 : directive.precision;
     QString body;
     if (std::isnan(v))
         body = QStringLiteral("nan");
@@ -117,28 +117,28 @@ QString floatText(const Spec &spec, const QVariant &value)
         body = QString::number(std::fabs(v), letter, (letter == 'g' && precision == 0) ? 1 : precision);
     if (QChar(c).isUpper())
         body = body.toUpper();
-    if (spec.alternate && !body.contains(u'.') && std::isfinite(v) && letter == 'f')
+    if (directive.alternate && !body.contains(u'.') && std::isfinite(v) && letter == 'f')
         body += u'.';
-    return pad(spec, signPrefix(spec, std::signbit(v) && !std::isnan(v)), body, std::isfinite(v));
+    return pad(directive, signPrefix(directive, std::signbit(v) && !std::isnan(v)), body, std::isfinite(v));
 }
 
-QString textOf(const Spec &spec, const QVariant &value)
+QString textOf(const Directive &directive, const QVariant &value)
 {
     QString text = describe(value);
-    if (spec.precision >= 0)
-        text.truncate(spec.precision);
-    return pad(spec, QString(), text, false);
+    if (directive.precision >= 0)
+        text.truncate(directive.precision);
+    return pad(directive, QString(), text, false);
 }
 
-QString convert(const Spec &spec, const QVariant &value)
+QString convert(const Directive &directive, const QVariant &value)
 {
-    switch (spec.conversion.unicode()) {
+    switch (directive.conversion.unicode()) {
     case u'd': case u'i': case u'u': case u'x': case u'X': case u'o':
-        return integerText(spec, value);
+        return integerText(directive, value);
     case u'f': case u'F': case u'e': case u'E': case u'g': case u'G':
-        return floatText(spec, value);
+        return floatText(directive, value);
     default:
-        return textOf(spec, value);
+        return textOf(directive, value);
     }
 }
 
@@ -162,7 +162,7 @@ int readNumber(const QString &text, qsizetype &i)
 
 // Parses one directive starting after its '%'. Returns false when it is not
 // a complete directive; `position` is the 1-based argument of "%n$", or 0.
-bool parseSpec(const QString &text, qsizetype &i, Spec &spec, int &position)
+bool parseDirective(const QString &text, qsizetype &i, Directive &directive, int &position)
 {
     position = 0;
     const qsizetype start = i;
@@ -175,26 +175,26 @@ bool parseSpec(const QString &text, qsizetype &i, Spec &spec, int &position)
     }
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == u'-') spec.leftAlign = true;
-        else if (c == u'0') spec.zeroPad = true;
-        else if (c == u'+') spec.plus = true;
-        else if (c == u' ') spec.space = true;
-        else if (c == u'#') spec.alternate = true;
+        if (c == u'-') directive.leftAlign = true;
+        else if (c == u'0') directive.zeroPad = true;
+        else if (c == u'+') directive.plus = true;
+        else if (c == u' ') directive.space = true;
+        else if (c == u'#') directive.alternate = true;
         else break;
     }
-    spec.width = std::max(0, readNumber(text, i));
+    directive.width = std::max(0, readNumber(text, i));
     if (i < text.size() && text.at(i) == u'.') {
         ++i;
-        spec.precision = std::max(0, readNumber(text, i));
+        directive.precision = std::max(0, readNumber(text, i));
     }
     while (i < text.size() && QStringLiteral("hlqztjL").contains(text.at(i))) {
         if (QStringLiteral("lqztj").contains(text.at(i)))
-            spec.wide = true;
+            directive.wide = true;
         ++i;
     }
     if (i >= text.size() || !isConversion(text.at(i)))
         return false;
-    spec.conversion = text.at(i++);
+    directive.conversion = text.at(i++);
     return true;
 }
 
@@ -237,14 +237,14 @@ QString format(const QString &format, const QVariantList &arguments)
             continue;
         }
         const qsizetype start = i++;
-        Spec spec;
+        Directive directive;
         int position = 0;
-        if (!parseSpec(format, i, spec, position)) {
+        if (!parseDirective(format, i, directive, position)) {
             out += format.mid(start, i - start);
             continue;
         }
         const int index = position > 0 ? position - 1 : next++;
-        out += convert(spec, arguments.value(index));
+        out += convert(directive, arguments.value(index));
     }
     return out;
 }

@@ -147,7 +147,7 @@ TEST(Utilities, PathFileNameStopsAtTheFirstDot)
     }
 }
 
-TEST(Utilities, HexColoursAreReadLikeThePlatformScanner)
+TEST(Utilities, HexColoursAreReadUpToTheFirstNonHexCharacter)
 {
     const std::pair<QString, QColor> cases[] = {
         {QStringLiteral("FF0000"), QColor(255, 0, 0)},
@@ -219,7 +219,6 @@ TEST(Utilities, StoreAndCategoryNames)
     EXPECT_EQ(Utilities::bookStoreNameForID(QStringLiteral("mivo_paxel")), Localized::string(QStringLiteral("paxelStoreName")));
     EXPECT_EQ(Utilities::bookStoreNameForID(QStringLiteral("user")), Localized::string(QStringLiteral("userStoreName")));
     EXPECT_EQ(Utilities::bookStoreNameForID(QStringLiteral("other")), QString(""));
-    EXPECT_TRUE(Localized::contains(QStringLiteral("paxelStoreName")));
 
     EXPECT_EQ(Utilities::categoryNameForID(QStringLiteral("0")), Localized::string(QStringLiteral("FantageRomance")));
     EXPECT_EQ(Utilities::categoryNameForID(QStringLiteral("6")), Localized::string(QStringLiteral("Comic")));

@@ -13,7 +13,7 @@ struct NumberCase {
     bool truth;
 };
 
-TEST(TextValue, ReadsTheLeadingNumberTheWayThePlatformDoes)
+TEST(TextValue, ReadsTheLeadingNumberAndTruthOfAText)
 {
     constexpr qint64 intMax = std::numeric_limits<int>::max();
     constexpr qint64 intMin = std::numeric_limits<int>::min();

@@ -35,7 +35,7 @@ TEST_F(UserDefaultsTest, EverySetIsWrittenThrough)
     EXPECT_FALSE(storedValue(QStringLiteral("NeedFullSyncPurchase")).isValid());
 }
 
-TEST_F(UserDefaultsTest, AbsentKeysAndTextsReadAsThePlatformReadsThem)
+TEST_F(UserDefaultsTest, AbsentKeysAreEmptyAndTextsReadAsNumbers)
 {
     auto &defaults = UserDefaults::standardUserDefaults();
     EXPECT_TRUE(defaults.stringForKey(QStringLiteral("missing")).isNull());
