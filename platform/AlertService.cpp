@@ -58,24 +58,12 @@ private:
     }
 };
 
-AlertService *&installed()
-{
-    static AlertService *service = nullptr;
-    return service;
-}
-
 } // namespace
 
-AlertService &AlertService::shared()
+AlertService &AlertService::real()
 {
-    static MessageBoxAlertService real;
-    AlertService *service = installed();
-    return service ? *service : real;
-}
-
-void AlertService::setShared(AlertService *service)
-{
-    installed() = service;
+    static MessageBoxAlertService service;
+    return service;
 }
 
 int ScriptedAlertService::nextAnswer()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstalledService.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,7 @@ struct AlertRequest {
 
 // Shows alerts. The application uses the shared service; tests install a
 // scripted one so that nothing blocks in a modal run.
-class AlertService {
+class AlertService : public InstalledService<AlertService> {
 public:
     static constexpr int FirstButtonReturn = 1000;
 
@@ -31,10 +33,9 @@ public:
     // calls `completion` with the chosen button once it is dismissed.
     virtual void beginSheet(const AlertRequest &request, QWidget *window, std::function<void(int)> completion) = 0;
 
-    // The service in use: the real one unless a test installed another.
-    static AlertService &shared();
-    // Installs a service (not owned); null restores the real one.
-    static void setShared(AlertService *service);
+private:
+    friend class InstalledService<AlertService>;
+    static AlertService &real();
 };
 
 // An alert service whose answers are scripted and whose requests are kept,

@@ -80,6 +80,9 @@ QString infoValue(const QString &key)
     if (QFile::exists(path)) {
         QSettings config(path, QSettings::IniFormat);
         const QVariant v = config.value(key);
+        // The INI reader splits a value at its commas; an address keeps them.
+        if (v.typeId() == QMetaType::QStringList)
+            return v.toStringList().join(u',');
         if (v.isValid())
             return v.toString();
     }

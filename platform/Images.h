@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+// The application's named images: ":/images/<name>.svg" or ".png", drawn by
+// scripts/gen-images and compiled in.
+namespace Images {
+
+// Resource path of the image, null when there is no image of that name.
+QString path(const QString &name);
+
+// The image at `size` (its own size when empty) for the screen's pixel
+// ratio; a null pixmap when there is no such image.
+QPixmap named(const QString &name, const QSize &size = QSize());
+
+// The image as an icon, scalable when it is an SVG; a null icon when missing.
+QIcon icon(const QString &name);
+
+} // namespace Images

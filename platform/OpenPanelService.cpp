@@ -1,0 +1,83 @@
+#include "OpenPanelService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace {
+
+class FileDialogOpenPanelService : public OpenPanelService {
+public:
+    QStringList runModal(const OpenPanelRequest &request, QWidget *parent) override
+    {
+        QFileDialog dialog(parent);
+        prepare(dialog, request);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    }
+
+    void beginSheet(const OpenPanelRequest &request, QWidget *window,
+                    std::function<void(const QStringList &)> completion) override
+    {
+        if (!window)
+            window = QApplication::activeWindow();
+        auto *dialog = new QFileDialog(window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+        prepare(*dialog, request);
+        QObject::connect(dialog, &QFileDialog::finished, dialog,
+                         [dialog, completion = std::move(completion)](int result) {
+                             if (completion)
+                                 completion(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+                         });
+        dialog->open();
+    }
+
+private:
+    static void prepare(QFileDialog &dialog, const OpenPanelRequest &request)
+    {
+        dialog.setWindowTitle(request.title);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (!request.prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::Accept, request.prompt);
+        if (!request.directory.isEmpty())
+            dialog.setDirectory(request.directory);
+        if (request.canChooseDirectories && !request.canChooseFiles) {
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            return;
+        }
+        dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        if (!request.allowedFileTypes.isEmpty()) {
+            QStringList patterns;
+            for (const QString &type : request.allowedFileTypes)
+                patterns << QStringLiteral("*.") + type;
+            dialog.setNameFilter(patterns.join(u' '));
+        }
+    }
+};
+
+} // namespace
+
+OpenPanelService &OpenPanelService::real()
+{
+    static FileDialogOpenPanelService service;
+    return service;
+}
+
+QStringList ScriptedOpenPanelService::nextChoice(const OpenPanelRequest &request)
+{
+    shown.append(request);
+    return choices.isEmpty() ? QStringList() : choices.takeFirst();
+}
+
+QStringList ScriptedOpenPanelService::runModal(const OpenPanelRequest &request, QWidget *)
+{
+    return nextChoice(request);
+}
+
+void ScriptedOpenPanelService::beginSheet(const OpenPanelRequest &request, QWidget *,
+                                          std::function<void(const QStringList &)> completion)
+{
+    const QStringList chosen = nextChoice(request);
+    if (completion)
+        completion(chosen);
+}

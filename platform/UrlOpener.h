@@ -1,0 +1,38 @@
+#pragma once
+
+#include "InstalledService.h"
+
+#include <QList>
+#include <QUrl>
+
+// Opens outside addresses in the user's browser or mail program. Only http,
+// https and mailto addresses are opened; anything else is refused. Tests
+// install a recording opener so that no browser starts.
+class UrlOpener : public InstalledService<UrlOpener> {
+public:
+    virtual ~UrlOpener() = default;
+
+    // Whether the address may be opened: a valid http or https address with
+    // a host, or a mailto address.
+    static bool isAllowed(const QUrl &url);
+    // Opens an allowed address with the opener in use; false when it is
+    // refused or could not be opened.
+    static bool open(const QUrl &url);
+
+protected:
+    // Hands an allowed address to the desktop.
+    virtual bool launch(const QUrl &url) = 0;
+
+private:
+    friend class InstalledService<UrlOpener>;
+    static UrlOpener &real();
+};
+
+// An opener that keeps the addresses it is given, for tests.
+class RecordingUrlOpener : public UrlOpener {
+public:
+    QList<QUrl> opened;
+
+protected:
+    bool launch(const QUrl &url) override;
+};

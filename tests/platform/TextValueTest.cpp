@@ -1,0 +1,67 @@
+#include "TextValue.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+struct NumberCase {
+    const char *text;
+    qint64 integer;
+    double real;
+    bool truth;
+};
+
+TEST(TextValue, ReadsTheLeadingNumberAndTruthOfAText)
+{
+    constexpr qint64 intMax = std::numeric_limits<int>::max();
+    constexpr qint64 intMin = std::numeric_limits<int>::min();
+    const NumberCase cases[] = {
+        {"42", 42, 42.0, true},
+        {"  -17abc", -17, -17.0, true},
+        {"+5", 5, 5.0, true},
+        {"\t\n 7", 7, 7.0, true},
+        {"3.9", 3, 3.9, true},
+        {" -1.5e3x", -1, -1500.0, true},
+        {".5", 0, 0.5, false},
+        {"1e", 1, 1.0, true},
+        {"1,5", 1, 1.0, true},
+        {"0x1A", 0, 0.0, false},
+        {"abc", 0, 0.0, false},
+        {"", 0, 0.0, false},
+        {"0", 0, 0.0, false},
+        {"00", 0, 0.0, false},
+        {"007", 7, 7.0, true},
+        {"0.5", 0, 0.5, false},
+        {"99999999999", intMax, 99999999999.0, true},
+        {"-99999999999", intMin, -99999999999.0, true},
+        {"Y", 0, 0.0, true},
+        {"yes", 0, 0.0, true},
+        {"T", 0, 0.0, true},
+        {" true", 0, 0.0, true},
+        {"N", 0, 0.0, false},
+        {"false", 0, 0.0, false},
+    };
+    for (const NumberCase &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(TextValue::intValue(text), c.integer) << c.text;
+        EXPECT_DOUBLE_EQ(TextValue::doubleValue(text), c.real) << c.text;
+        EXPECT_EQ(TextValue::boolValue(text), c.truth) << c.text;
+    }
+}
+
+TEST(TextValue, LongValuesSaturateAtTheirRange)
+{
+    EXPECT_EQ(TextValue::longLongValue(QStringLiteral("99999999999")), 99999999999LL);
+    EXPECT_EQ(TextValue::longLongValue(QStringLiteral("9223372036854775808")), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(TextValue::longLongValue(QStringLiteral("-9223372036854775809")), std::numeric_limits<qint64>::min());
+}
+
+TEST(TextValue, FloatsAreWrittenWithADecimalPoint)
+{
+    EXPECT_EQ(TextValue::fromDouble(1.5), QStringLiteral("1.500000"));
+    EXPECT_EQ(TextValue::fromDouble(-0.125), QStringLiteral("-0.125000"));
+}
+
+} // namespace
