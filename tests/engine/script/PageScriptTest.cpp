@@ -138,6 +138,36 @@ QString PageScriptTest::lit(const QString &text)
     return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
+bool PageScriptTest::selectAtXPath(const QString &xpath, int offset, int length)
+{
+    return text(QStringLiteral(
+        "(function(path,offset,length){"
+        "var el=document.evaluate(path.toLowerCase(),document,null,XPathResult.FIRST_ORDERED_NODE_TYPE,null)"
+        ".singleNodeValue;if(!el)return 'missing';"
+        "var w=document.createTreeWalker(el,NodeFilter.SHOW_TEXT);while(w.nextNode()){"
+        "var t=w.currentNode;if(offset<t.length){var r=document.createRange();r.setStart(t,offset);"
+        "r.setEnd(t,Math.min(t.length,offset+length));var s=getSelection();s.removeAllRanges();s.addRange(r);"
+        "return 'ok';}offset-=t.length;}return 'short';})(%1,%2,%3)")
+                    .arg(lit(xpath))
+                    .arg(offset)
+                    .arg(length))
+        == QStringLiteral("ok");
+}
+
+bool PageScriptTest::selectText(const QString &elementId, const QString &needle, int skip, int length)
+{
+    return text(QStringLiteral(
+        "(function(id,needle,skip,length){var el=document.getElementById(id);if(!el)return 'missing';"
+        "var w=document.createTreeWalker(el,NodeFilter.SHOW_TEXT);while(w.nextNode()){"
+        "var t=w.currentNode,i=t.data.indexOf(needle);if(i>=0){var r=document.createRange();"
+        "r.setStart(t,i+skip);r.setEnd(t,i+skip+length);var s=getSelection();s.removeAllRanges();"
+        "s.addRange(r);return 'ok';}}return 'none';})(%1,%2,%3,%4)")
+                    .arg(lit(elementId), lit(needle))
+                    .arg(skip)
+                    .arg(length))
+        == QStringLiteral("ok");
+}
+
 void PageScriptTest::click(QPoint point)
 {
     QWidget *target = m_view->focusProxy() ? m_view->focusProxy() : m_view.get();
