@@ -50,7 +50,7 @@ void PageScriptTest::TearDown()
 
 bool PageScriptTest::open(const QByteArray &chapter, int fontPercent, QSize viewSize)
 {
-    handler().setFile(pagePath, TestBookPage::build(chapter, fontPercent), QByteArrayLiteral("text/html"));
+    handler().setFile(pagePath, TestBookPage::build(chapter, fontPercent, m_standardsMode), QByteArrayLiteral("text/html"));
     m_view->resize(viewSize);
     m_view->show();
     if (!QTest::qWaitForWindowExposed(m_view.get())) {

@@ -60,6 +60,8 @@ protected:
     // Clicks the page with the left button at a point of the view.
     void click(QPoint point);
 
+    // Pages are built with a doctype unless a test turns this off.
+    bool m_standardsMode = true;
     std::unique_ptr<QWebEngineView> m_view;
     ScriptPage *m_page = nullptr;
 };

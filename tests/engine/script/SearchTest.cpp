@@ -111,6 +111,8 @@ TEST_F(SearchTest, MatchesAcrossElementsLinesAndCase)
     ASSERT_EQ(tail.size(), 1);
     EXPECT_TRUE(tail[0].text.contains(QStringLiteral("<b>whale's \"tail\"</b> rose <here>.")));
     EXPECT_TRUE(search(QStringLiteral("<here>")).size() == 1);
+    // A word with a reading aid above it is found as the text reads.
+    EXPECT_EQ(search(QStringLiteral("漢字の")).size(), 1);
     EXPECT_TRUE(search(QStringLiteral("(unmatched[")).isEmpty());
     EXPECT_TRUE(search(QString()).isEmpty());
 }

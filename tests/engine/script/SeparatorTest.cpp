@@ -28,6 +28,7 @@ TEST_F(SeparatorTest, FieldsNeverCarryTheirSeparator)
         {QStringLiteral("semi;colon"), QStringLiteral("3:45"), QStringLiteral("/4/2/1:8")},
         {QStringLiteral("com,ma"), QStringLiteral("place"), QStringLiteral("/4/4/1:12")},
         {QStringLiteral("brack]et"), QStringLiteral("text"), QStringLiteral("/4/6/1:7")},
+        {QStringLiteral("it's"), QStringLiteral("Quoted"), QStringLiteral("/4/8/1:0")},
     };
     for (const Place &place : places) {
         SCOPED_TRACE(place.id.toStdString());
