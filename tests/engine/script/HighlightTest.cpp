@@ -31,6 +31,19 @@ class HighlightTest : public PageScriptTest
 {
 protected:
     QVariantList boxes(const QString &id) { return json(boxesScript.arg(lit(id))).toList(); }
+
+    // Draws a mark and answers its result fields.
+    QStringList mark(const QString &id, const QString &start, const QString &end, const QString &colour,
+                     int drawType = 0)
+    {
+        return split(addCall(id, start, end, colour, drawType), QStringLiteral(":"));
+    }
+
+    // Marks the whole first paragraph of the positions fixture.
+    QStringList markFirstParagraph(const QString &id, const QString &colour)
+    {
+        return mark(id, QStringLiteral("/4/4[first]/1:0"), QStringLiteral("/4/4[first]/3:7"), colour);
+    }
 };
 
 TEST_F(HighlightTest, AddsRecoloursAndRemovesMarks)
@@ -38,9 +51,7 @@ TEST_F(HighlightTest, AddsRecoloursAndRemovesMarks)
     ASSERT_TRUE(openFixture(QStringLiteral("positions.xhtml")));
     layoutSingle();
 
-    const QStringList added = split(addCall(QStringLiteral("bhl1"), QStringLiteral("/4/4[first]/1:0"),
-                                            QStringLiteral("/4/4[first]/3:7"), QStringLiteral("#228b22"), 0),
-                                    QStringLiteral(":"));
+    const QStringList added = markFirstParagraph(QStringLiteral("bhl1"), QStringLiteral("#228b22"));
     ASSERT_EQ(added.size(), 7);
     EXPECT_EQ(added[0], QStringLiteral("0"));
     EXPECT_EQ(added[1], QStringLiteral("-"));
@@ -66,8 +77,8 @@ TEST_F(HighlightTest, AddsRecoloursAndRemovesMarks)
     EXPECT_EQ(drawn[0].toList()[2].toDouble(), 2.0);
     EXPECT_EQ(ctrlNumber(QStringLiteral("Highlight.ChangeBackColor('nobody', '#ff0000', 1)")), -1);
 
-    EXPECT_EQ(split(addCall(QStringLiteral("bhl2"), QStringLiteral("/4/6/4/1:0"), QStringLiteral("/4/6/4/1:5"),
-                            QStringLiteral("#4169e1"), 0), QStringLiteral(":")).value(0),
+    EXPECT_EQ(mark(QStringLiteral("bhl2"), QStringLiteral("/4/6/4/1:0"), QStringLiteral("/4/6/4/1:5"),
+                   QStringLiteral("#4169e1")).value(0),
               QStringLiteral("0"));
     EXPECT_EQ(number(markCountScript), 2);
     EXPECT_EQ(ctrlNumber(QStringLiteral("Highlight.Remove('bhl1')")), 1);
@@ -91,8 +102,8 @@ TEST_F(HighlightTest, RefusesRangesItCannotFindAndColoursItCannotUse)
     EXPECT_EQ(number(markCountScript), 0);
 
     // A colour that is not "#rrggbb" never reaches the style sheet.
-    EXPECT_EQ(split(addCall(QStringLiteral("bhl4"), QStringLiteral("/4/4[first]/1:0"), QStringLiteral("/4/4[first]/1:5"),
-                            QStringLiteral("red;background-image:url(x)"), 0), QStringLiteral(":")).value(0),
+    EXPECT_EQ(mark(QStringLiteral("bhl4"), QStringLiteral("/4/4[first]/1:0"), QStringLiteral("/4/4[first]/1:5"),
+                   QStringLiteral("red;background-image:url(x)")).value(0),
               QStringLiteral("0"));
     EXPECT_EQ(boxes(QStringLiteral("bhl4")).value(0).toList().value(0).toString(), QStringLiteral("rgb(255, 215, 0)"));
 }
@@ -101,8 +112,7 @@ TEST_F(HighlightTest, MarksFollowANewLayout)
 {
     ASSERT_TRUE(openFixture(QStringLiteral("positions.xhtml")));
     layoutSingle();
-    text(addCall(QStringLiteral("bhl5"), QStringLiteral("/4/6/4/1:0"), QStringLiteral("/4/6/4/1:5"),
-                 QStringLiteral("#ffd700"), 0));
+    mark(QStringLiteral("bhl5"), QStringLiteral("/4/6/4/1:0"), QStringLiteral("/4/6/4/1:5"), QStringLiteral("#ffd700"));
     const QString textBox = QStringLiteral(
         "(function(){var t=document.evaluate('/html/body/div/div/div/p[2]',document,null,9,null)"
         ".singleNodeValue.firstChild;var r=document.createRange();r.setStart(t,0);r.setEnd(t,5);"
@@ -128,8 +138,7 @@ TEST_F(HighlightTest, MarkOnALaterPageReportsThatPage)
     const int colon = start.lastIndexOf(QLatin1Char(':'));
     const QString end = start.left(colon + 1) + QString::number(start.mid(colon + 1).toInt() + 5);
     ctrl(QStringLiteral("PageNavi.MoveFirstPage()"));
-    const QStringList added = split(addCall(QStringLiteral("bmm1"), start, end, QStringLiteral("#ffc0cb"), 0),
-                                    QStringLiteral(":"));
+    const QStringList added = mark(QStringLiteral("bmm1"), start, end, QStringLiteral("#ffc0cb"));
     ASSERT_EQ(added.size(), 7);
     EXPECT_EQ(added[2], QStringLiteral("3"));
     EXPECT_GE(added[3].toInt(), 1200);
@@ -139,9 +148,7 @@ TEST_F(HighlightTest, ClickOnAMarkReportsItsId)
 {
     ASSERT_TRUE(openFixture(QStringLiteral("positions.xhtml")));
     layoutSingle();
-    const QStringList added = split(addCall(QStringLiteral("bhl9"), QStringLiteral("/4/4[first]/1:0"),
-                                            QStringLiteral("/4/4[first]/3:7"), QStringLiteral("#800080"), 0),
-                                    QStringLiteral(":"));
+    const QStringList added = markFirstParagraph(QStringLiteral("bhl9"), QStringLiteral("#800080"));
     ASSERT_EQ(added.size(), 7);
     const QPoint centre(added[3].toInt() + added[5].toInt() / 2, added[4].toInt() + added[6].toInt() / 2);
 
