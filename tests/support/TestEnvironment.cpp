@@ -9,6 +9,9 @@
 #include <memory>
 #include <unistd.h>
 
+// Defined per test program by orvel_test(): true for the "gui" programs.
+extern const bool kOrvelGuiTest;
+
 namespace {
 
 std::unique_ptr<QTemporaryDir> &home()
@@ -46,16 +49,17 @@ void prepare()
     QFile::setPermissions(root + QStringLiteral("/.runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-#ifdef ORVEL_GUI_TEST
-    if (::geteuid() == 0) {
-        setEnv("QTWEBENGINE_CHROMIUM_FLAGS", QStringLiteral("--no-sandbox"));
-        setEnv("QTWEBENGINE_DISABLE_SANDBOX", QStringLiteral("1"));
-    }
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    if (kOrvelGuiTest) {
+        if (::geteuid() == 0) {
+            // The web engine's sandbox cannot run as root.
+            setEnv("QTWEBENGINE_CHROMIUM_FLAGS", QStringLiteral("--no-sandbox"));
+            setEnv("QTWEBENGINE_DISABLE_SANDBOX", QStringLiteral("1"));
+        }
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    } else {
         setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
-#else
-    setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
-#endif
+    }
 }
 
 QString homePath()
