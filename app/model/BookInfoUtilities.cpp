@@ -5,13 +5,14 @@
 #include "CoreDataManagerInterface.h"
 #include "Localized.h"
 #include "RecordValues.h"
+#include "StringFormat.h"
 #include "Utilities.h"
 
 namespace {
 
 QString filled(const char *formatKey, const QString &value)
 {
-    return Localized::string(QString::fromLatin1(formatKey)).arg(value);
+    return StringFormat::format(Localized::string(QString::fromLatin1(formatKey)), value);
 }
 
 // The week-based year, as the library has always shown these dates.
