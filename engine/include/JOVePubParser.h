@@ -55,9 +55,6 @@ public:
     // The unzipper's progress; step 101 goes to the delegate as a fraction.
     void helper(JOVUnZip *unzip, int current, int total, int step) override;
 
-    // The unzipper this parser imports with (for its limits).
-    JOVUnZip &unzip() { return *m_unzip; }
-
 private:
     struct Package;
     struct Navigation;

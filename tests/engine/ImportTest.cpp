@@ -30,6 +30,13 @@ protected:
         return path;
     }
 
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
     static QString content() { return JOVUtil::contentDirectory(); }
     static QStringList contentItems()
     {
@@ -198,12 +205,11 @@ TEST_F(ImportTest, ASecondImportOfTheSameBookLandsInTheFileNamesFolder)
     EXPECT_TRUE(QFileInfo::exists(content() + QStringLiteral("/Second/OEBPS/content.opf")));
 
     // A third import replaces the unpacked book there and keeps its settings.
-    QFile settings(content() + QStringLiteral("/Second/kavoconfig.plist"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.close();
+    const QString settings = content() + QStringLiteral("/Second/kavoconfig.plist");
+    writeFile(settings, QByteArray());
     ASSERT_TRUE(parser.importContent(path)) << qPrintable(parser.strErrorMsg());
     EXPECT_EQ(parser.dictEpub().value(QStringLiteral("epubpath")).toString(), content() + QStringLiteral("/Second"));
-    EXPECT_TRUE(settings.exists());
+    EXPECT_TRUE(QFileInfo::exists(settings));
     EXPECT_EQ(contentItems(), (QStringList{QStringLiteral("Second"), QStringLiteral("urnisbn978-89-0000-000-1"),
                                            QStringLiteral("urnisbn978-89-0000-000-1.jpg")}));
 }
@@ -214,9 +220,7 @@ TEST_F(ImportTest, ABookThatCannotBePlacedFailsAndLeavesNothingNew)
     JOVePubParser parser;
     ASSERT_TRUE(parser.importContent(path));
     // Both the book id's folder and a file under the file's name are taken.
-    QFile blocker(content() + QStringLiteral("/clash"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    writeFile(content() + QStringLiteral("/clash"), QByteArray());
     const QStringList before = contentItems();
     EXPECT_FALSE(parser.importContent(path));
     EXPECT_EQ(parser.strErrorMsg(), QStringLiteral("데이터가 손상되어 파일저장에 실패했습니다."));
@@ -303,14 +307,8 @@ TEST_F(ImportTest, ParseContentMessages)
     EXPECT_EQ(parser.strErrorMsg(), QStringLiteral("container.xml 파일을 찾을 수 없습니다.[%1]").arg(folder));
 
     QDir().mkpath(folder + QStringLiteral("/META-INF"));
-    QFile container(folder + QStringLiteral("/META-INF/container.xml"));
-    ASSERT_TRUE(container.open(QIODevice::WriteOnly));
-    container.write(EpubFixture::containerFor("book.opf"));
-    container.close();
-    QFile opf(folder + QStringLiteral("/book.opf"));
-    ASSERT_TRUE(opf.open(QIODevice::WriteOnly));
-    opf.write("<package><manifest>");
-    opf.close();
+    writeFile(folder + QStringLiteral("/META-INF/container.xml"), EpubFixture::containerFor("book.opf"));
+    writeFile(folder + QStringLiteral("/book.opf"), "<package><manifest>");
     EXPECT_FALSE(parser.parseContent());
     EXPECT_EQ(parser.strErrorMsg(), QStringLiteral("OpfParser 실패"));
 }
@@ -364,10 +362,7 @@ TEST_F(ImportTest, GuideCoverIsSavedUnderTheImageNameEvenWhenItIsAPage)
 TEST_F(ImportTest, AddressesThatLeaveTheBookAreNotRead)
 {
     const QString secret = work + QStringLiteral("/secret.png");
-    QFile file(secret);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("SECRET");
-    file.close();
+    writeFile(secret, "SECRET");
     EpubFixture book;
     const QByteArray escape = QDir(content() + QStringLiteral("/x/OEBPS")).relativeFilePath(secret).toUtf8();
     book.files["OEBPS/content.opf"] = EpubFixture::package(
@@ -426,15 +421,10 @@ TEST_F(ImportTest, ReadsTheNavigationDocumentThroughTheDelegate)
 TEST_F(ImportTest, FileContentMustBeUtf8)
 {
     const QString path = work + QStringLiteral("/text.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("caf\xc3\xa9");
-    file.close();
+    writeFile(path, "caf\xc3\xa9");
     JOVePubParser parser;
     EXPECT_EQ(parser.getFileContent(path), QStringLiteral("café"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("caf\xe9");
-    file.close();
+    writeFile(path, "caf\xe9");
     EXPECT_TRUE(parser.getFileContent(path).isNull());
     EXPECT_TRUE(parser.getFileContent(work + QStringLiteral("/none")).isNull());
 }
