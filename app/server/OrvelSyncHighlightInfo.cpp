@@ -1,17 +1,11 @@
 #include "OrvelSyncHighlightInfo.h"
 
-#include "ReplyValue.h"
-
 OrvelSyncHighlightInfo::OrvelSyncHighlightInfo(const QVariantMap &item)
 {
     readCommonFields(item, Numbers::Converted);
     readRangeFields(item);
-    if (const auto xpath = nestedObject(item, QStringLiteral("syncHighlightXPath"))) {
-        addXPath(ReplyValue::textValue(xpath->value(QStringLiteral("startPath"))),
-                 ReplyValue::intValue(xpath->value(QStringLiteral("startOffset"))),
-                 ReplyValue::textValue(xpath->value(QStringLiteral("endPath"))),
-                 ReplyValue::intValue(xpath->value(QStringLiteral("endOffset"))));
-    }
+    if (const auto part = xpathPartOf(item, QStringLiteral("syncHighlightXPath")))
+        addXPath(part->startPath, part->startOffset, part->endPath, part->endOffset);
 }
 
 QVariantMap OrvelSyncHighlightInfo::dictionary() const
@@ -26,11 +20,10 @@ QVariantMap OrvelSyncHighlightInfo::dictionary() const
 CoreBookAnnotation::SyncItem OrvelSyncHighlightInfo::annotationItem() const
 {
     CoreBookAnnotation::SyncItem item = OrvelSyncScrapInfo::annotationItem();
-    fillRangeItem(item);
-    if (syncHighlightXPath_) {
-        item.xpathStartPath = ReplyValue::textValue(syncHighlightXPath_->startPath());
-        item.xpathEndPath = ReplyValue::textValue(syncHighlightXPath_->endPath());
-    }
+    if (syncHighlightXPath_)
+        fillRangeItem(item, syncHighlightXPath_->startPath(), syncHighlightXPath_->endPath());
+    else
+        fillRangeItem(item, QVariant(), QVariant());
     return item;
 }
 
@@ -40,7 +33,5 @@ void OrvelSyncHighlightInfo::addXPath(const QString &xpathStart, int xpathStartO
     if (!syncHighlightXPath_)
         syncHighlightXPath_ = std::make_shared<OrvelSyncHighlightXPathInfo>();
     placeItemXPath(*syncHighlightXPath_, xpathStart, xpathStartOffset);
-    syncHighlightXPath_->setEndPath(xpathEnd);
-    syncHighlightXPath_->setEndOffset(xpathEndOffset);
-    copyLookTo(*syncHighlightXPath_);
+    placeRangeEnd(*syncHighlightXPath_, xpathEnd, xpathEndOffset);
 }

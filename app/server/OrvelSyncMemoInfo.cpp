@@ -7,12 +7,8 @@ OrvelSyncMemoInfo::OrvelSyncMemoInfo(const QVariantMap &item)
     readCommonFields(item, Numbers::Converted);
     readRangeFields(item);
     readMemo(item);
-    if (const auto xpath = nestedObject(item, QStringLiteral("syncMemoXPath"))) {
-        addXPath(ReplyValue::textValue(xpath->value(QStringLiteral("startPath"))),
-                 ReplyValue::intValue(xpath->value(QStringLiteral("startOffset"))),
-                 ReplyValue::textValue(xpath->value(QStringLiteral("endPath"))),
-                 ReplyValue::intValue(xpath->value(QStringLiteral("endOffset"))));
-    }
+    if (const auto part = xpathPartOf(item, QStringLiteral("syncMemoXPath")))
+        addXPath(part->startPath, part->startOffset, part->endPath, part->endOffset);
 }
 
 QVariantMap OrvelSyncMemoInfo::dictionary() const
@@ -28,12 +24,11 @@ QVariantMap OrvelSyncMemoInfo::dictionary() const
 CoreBookAnnotation::SyncItem OrvelSyncMemoInfo::annotationItem() const
 {
     CoreBookAnnotation::SyncItem item = OrvelSyncScrapInfo::annotationItem();
-    fillRangeItem(item);
+    if (syncMemoXPath_)
+        fillRangeItem(item, syncMemoXPath_->startPath(), syncMemoXPath_->endPath());
+    else
+        fillRangeItem(item, QVariant(), QVariant());
     item.memo = ReplyValue::textValue(memo());
-    if (syncMemoXPath_) {
-        item.xpathStartPath = ReplyValue::textValue(syncMemoXPath_->startPath());
-        item.xpathEndPath = ReplyValue::textValue(syncMemoXPath_->endPath());
-    }
     return item;
 }
 
@@ -43,8 +38,6 @@ void OrvelSyncMemoInfo::addXPath(const QString &xpathStart, int xpathStartOffset
     if (!syncMemoXPath_)
         syncMemoXPath_ = std::make_shared<OrvelSyncMemoXPathInfo>();
     placeItemXPath(*syncMemoXPath_, xpathStart, xpathStartOffset);
-    syncMemoXPath_->setEndPath(xpathEnd);
-    syncMemoXPath_->setEndOffset(xpathEndOffset);
-    copyLookTo(*syncMemoXPath_);
+    placeRangeEnd(*syncMemoXPath_, xpathEnd, xpathEndOffset);
     syncMemoXPath_->setMemo(memo());
 }

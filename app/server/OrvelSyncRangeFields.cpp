@@ -18,16 +18,36 @@ void OrvelSyncRangeFields::readRangeFields(const QVariantMap &item)
     selectedText_ = item.value(QStringLiteral("selectedText"));
 }
 
-void OrvelSyncRangeFields::copyLookTo(OrvelSyncRangeFields &xpath) const
+std::optional<OrvelSyncRangeFields::XPathPart> OrvelSyncRangeFields::xpathPartOf(const QVariantMap &item,
+                                                                                 const QString &key)
 {
+    const QVariant value = item.value(key);
+    if (value.metaType().id() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap object = value.toMap();
+    return XPathPart{
+        ReplyValue::textValue(object.value(QStringLiteral("startPath"))),
+        ReplyValue::intValue(object.value(QStringLiteral("startOffset"))),
+        ReplyValue::textValue(object.value(QStringLiteral("endPath"))),
+        ReplyValue::intValue(object.value(QStringLiteral("endOffset"))),
+    };
+}
+
+void OrvelSyncRangeFields::placeRangeEnd(OrvelSyncRangeFields &xpath, const QString &endPath, int endOffset) const
+{
+    xpath.endPath_ = endPath;
+    xpath.endOffset_ = endOffset;
     xpath.backColor_ = backColor_;
     xpath.selectedText_ = selectedText_;
 }
 
-void OrvelSyncRangeFields::fillRangeItem(CoreBookAnnotation::SyncItem &item) const
+void OrvelSyncRangeFields::fillRangeItem(CoreBookAnnotation::SyncItem &item, const QVariant &xpathStart,
+                                         const QVariant &xpathEnd) const
 {
     item.endOffset = ReplyValue::intValue(endOffset_);
     item.endPath = ReplyValue::textValue(endPath_);
     item.backColor = ReplyValue::textValue(backColor_);
     item.selectedText = ReplyValue::textValue(selectedText_);
+    item.xpathStartPath = ReplyValue::textValue(xpathStart);
+    item.xpathEndPath = ReplyValue::textValue(xpathEnd);
 }

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
+
 // What highlights and memos add to an annotation item: where the marked
 // text ends, how it is drawn and the text itself. New fields hold the empty
 // text and 0.
@@ -23,12 +25,24 @@ public:
 protected:
     ~OrvelSyncRangeFields() = default;
 
+    // The start and end of an item's XPath form as a reply gives them.
+    struct XPathPart {
+        QString startPath;
+        int startOffset = 0;
+        QString endPath;
+        int endOffset = 0;
+    };
+
     void insertRangeFields(QVariantMap &object) const;
     // "endOffset" read as an integer, the texts as received.
     void readRangeFields(const QVariantMap &item);
-    // The look and the text, which the XPath form repeats.
-    void copyLookTo(OrvelSyncRangeFields &xpath) const;
-    void fillRangeItem(CoreBookAnnotation::SyncItem &item) const;
+    // The object under `key` of a reply item, offsets read as integers;
+    // none unless it is an object.
+    static std::optional<XPathPart> xpathPartOf(const QVariantMap &item, const QString &key);
+    // Gives the XPath form its end as given, and this item's look and text.
+    void placeRangeEnd(OrvelSyncRangeFields &xpath, const QString &endPath, int endOffset) const;
+    // The end, look and text, and the start and end node of the XPath form.
+    void fillRangeItem(CoreBookAnnotation::SyncItem &item, const QVariant &xpathStart, const QVariant &xpathEnd) const;
 
 private:
     QVariant endPath_ = QStringLiteral("");
