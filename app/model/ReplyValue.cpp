@@ -26,6 +26,32 @@ int truncatedInt(double number)
     return int(number);
 }
 
+// The JSON value of a scalar; anything that is not a text, a number or a
+// boolean reads as undefined.
+QJsonValue scalarValue(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return QJsonValue(value.toString());
+    case QMetaType::Bool:
+        return QJsonValue(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QJsonValue(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QJsonValue(value.toDouble());
+    default:
+        return QJsonValue(QJsonValue::Undefined);
+    }
+}
+
 } // namespace
 
 int intValue(const QJsonValue &value)
@@ -89,6 +115,26 @@ bool boolForKey(const QJsonObject &object, const QString &key, bool missing)
 QString textForKey(const QJsonObject &object, const QString &key)
 {
     return RecordValues::presentText(textValue(object.value(key)));
+}
+
+bool isNull(const QVariant &value)
+{
+    return !value.isValid() || value.metaType().id() == QMetaType::Nullptr;
+}
+
+int intValue(const QVariant &value)
+{
+    return intValue(scalarValue(value));
+}
+
+bool boolValue(const QVariant &value)
+{
+    return boolValue(scalarValue(value));
+}
+
+QString textValue(const QVariant &value)
+{
+    return textValue(scalarValue(value));
 }
 
 } // namespace ReplyValue

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QVariant>
 
 // Values of a store reply read the way the records need them. Numbers may
 // arrive as JSON numbers or as numeric texts; texts are taken as they are.
@@ -23,5 +24,13 @@ int intForKey(const QJsonObject &object, const QString &key, int missing);
 bool boolForKey(const QJsonObject &object, const QString &key, bool missing);
 // The key's text as textValue() reads it; the empty text when there is none.
 QString textForKey(const QJsonObject &object, const QString &key);
+
+// The same readings of a reply value in the form the transport hands it on
+// (QVariant from a parsed reply): a text, a number, a boolean, or anything
+// else, which reads like a JSON null.
+bool isNull(const QVariant &value);  // nothing at all, or a JSON null
+int intValue(const QVariant &value);
+bool boolValue(const QVariant &value);
+QString textValue(const QVariant &value);
 
 } // namespace ReplyValue

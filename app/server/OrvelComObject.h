@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
@@ -32,4 +33,24 @@ public:
         std::function<QString()> machineModel;
     };
     static void setFactSources(FactSources sources);
+
+protected:
+    // The JSON objects of a list of messages, in order.
+    template <class Messages>
+    static QVariantList dictionaries(const Messages &messages)
+    {
+        QVariantList objects;
+        objects.reserve(messages.size());
+        for (const auto &message : messages)
+            objects.append(message->dictionary());
+        return objects;
+    }
+    // Puts the list under `key` unless it is empty: the store leaves out
+    // lists that have nothing to say.
+    template <class Messages>
+    static void insertNonEmpty(QVariantMap &object, const QString &key, const Messages &messages)
+    {
+        if (!messages.isEmpty())
+            object.insert(key, dictionaries(messages));
+    }
 };

@@ -14,6 +14,10 @@ public:
     const QString &resultMessage() const { return resultMessage_; }
     void setResultMessage(const QString &value) { resultMessage_ = value; }
 
+    // Takes the platform's result fields: "resultCode" as text (a number
+    // becomes its decimal text) and "resultMessage".
+    void readResultFields(const QVariantMap &reply);
+
 private:
     QString resultCode_;
     QString resultMessage_;

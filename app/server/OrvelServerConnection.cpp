@@ -4,18 +4,16 @@
 #include "Bundle.h"
 #include "Dispatch.h"
 #include "OrvelNetworkThread.h"
-#include "OrvelReplyValue.h"
 #include "OrvelServerError.h"
 #include "OrvelServerStatusHandler.h"
 #include "OrvelXMLReader.h"
+#include "ReplyValue.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <limits>
 #include <mutex>
 
 namespace {
@@ -36,11 +34,6 @@ QString platformAPIServer()
 QString storeAPIServer()
 {
     return Bundle::infoValue(OrvelServerConnection::StoreAPIServerKey) + QStringLiteral("/digital");
-}
-
-int clampedCode(qint64 code)
-{
-    return int(std::clamp<qint64>(code, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The first three rules, shared by the platform and the store: a failure
@@ -78,9 +71,10 @@ std::optional<QVariantMap> platformReply(const OrvelHttpReply &reply, std::share
                                         OrvelServerStatusHandler::messageForStatusCode(MissingResultCode));
         return std::nullopt;
     }
-    const qint64 code = OrvelReplyValue::integerValue(*resultCode);
+    // Saturates at the int range, so an out-of-range code stays negative.
+    const int code = ReplyValue::intValue(*resultCode);
     if (code < 0) {
-        *error = OrvelServerError::make(OrvelServerError::ServerDomain, clampedCode(code),
+        *error = OrvelServerError::make(OrvelServerError::ServerDomain, code,
                                         result->value(QStringLiteral("resultMessage")).toString());
         return std::nullopt;
     }
@@ -101,7 +95,7 @@ std::optional<QVariantMap> storeReply(const OrvelHttpReply &reply, std::shared_p
     }
     const QString flagKey = hasResult ? QStringLiteral("result") : QStringLiteral("success");
     const QString messageKey = hasResult ? QStringLiteral("resultMsg") : QStringLiteral("message");
-    if (!OrvelReplyValue::boolValue(result->value(flagKey))) {
+    if (!ReplyValue::boolValue(result->value(flagKey))) {
         *error = PlatformError::make(OrvelServerError::ServerDomain, -1, {
             {PlatformError::LocalizedDescriptionKey, result->value(messageKey).toString()},
             {QStringLiteral("RESULT"), QStringLiteral("false")},
@@ -372,7 +366,7 @@ QVariantMap OrvelServerConnection::checkNullDictionary(const QVariantMap &dictio
 {
     QVariantMap cleaned;
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
-        cleaned.insert(it.key(), OrvelReplyValue::isNull(it.value()) ? QVariant(QStringLiteral("")) : checkNull(it.value()));
+        cleaned.insert(it.key(), ReplyValue::isNull(it.value()) ? QVariant(QStringLiteral("")) : checkNull(it.value()));
     return cleaned;
 }
 
@@ -381,7 +375,7 @@ QVariantList OrvelServerConnection::checkNullArray(const QVariantList &array)
     QVariantList cleaned;
     cleaned.reserve(array.size());
     for (const QVariant &element : array) {
-        if (!OrvelReplyValue::isNull(element))
+        if (!ReplyValue::isNull(element))
             cleaned.append(checkNull(element));
     }
     return cleaned;

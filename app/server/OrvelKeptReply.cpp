@@ -1,0 +1,8 @@
+#include "OrvelKeptReply.h"
+
+QVariantMap OrvelKeptReply::dictionary() const
+{
+    QVariantMap result = OrvelResponse::dictionary();
+    result.insert(info_);
+    return result;
+}

@@ -1,0 +1,7 @@
+#include "OrvelResponseCouponCheck.h"
+
+OrvelResponseCouponCheck::OrvelResponseCouponCheck(const QVariantMap &reply)
+    : OrvelKeptReply(reply)
+{
+    readResultFields(reply);
+}

@@ -1,0 +1,6 @@
+#include "OrvelResponseDownloadDone.h"
+
+OrvelResponseDownloadDone::OrvelResponseDownloadDone(const QVariantMap &reply)
+{
+    readResultFields(reply);
+}

@@ -1,0 +1,8 @@
+#include "OrvelSyncBookmarkXPathInfo.h"
+
+QVariantMap OrvelSyncBookmarkXPathInfo::dictionary() const
+{
+    QVariantMap result = OrvelSyncScrapInfo::dictionary();
+    insertMemo(result);
+    return result;
+}

@@ -1,0 +1,43 @@
+#include "OrvelSyncLastReadInfo.h"
+
+#include "ReplyValue.h"
+
+OrvelSyncLastReadInfo::OrvelSyncLastReadInfo()
+    : OrvelSyncInfo(0, 0, 0, QStringLiteral(""), 0, 1, 0, QStringLiteral(""), QStringLiteral(""))
+{
+    // The designated form would put the chapter number into the empty path.
+    setStartPath(QStringLiteral(""));
+}
+
+OrvelSyncLastReadInfo::OrvelSyncLastReadInfo(const QVariantMap &reply)
+{
+    readCommonFields(reply, Numbers::AsReceived);
+    const QVariant xpath = reply.value(QStringLiteral("syncLastpageXpath"));
+    if (xpath.metaType().id() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap object = xpath.toMap();
+    syncLastpageXpath_ = makeXPath(object.value(QStringLiteral("startPath")),
+                                   ReplyValue::intValue(object.value(QStringLiteral("startOffset"))));
+}
+
+QVariantMap OrvelSyncLastReadInfo::dictionary() const
+{
+    QVariantMap result = OrvelSyncInfo::dictionary();
+    if (syncLastpageXpath_)
+        result.insert(QStringLiteral("syncLastpageXpath"), syncLastpageXpath_->dictionary());
+    return result;
+}
+
+void OrvelSyncLastReadInfo::addXPath(const QString &xpath, int xpathStartOffset)
+{
+    if (syncLastpageXpath_)
+        placeXPath(*syncLastpageXpath_, xpath, xpathStartOffset);
+    else
+        syncLastpageXpath_ = makeXPath(xpath, xpathStartOffset);
+}
+
+std::shared_ptr<OrvelSyncLastReadXpath> OrvelSyncLastReadInfo::makeXPath(const QVariant &xpath, int offset) const
+{
+    return std::make_shared<OrvelSyncLastReadXpath>(ebookSeq(), seq(), chapterNo(), xpath, offset, 0, pagePercent(),
+                                                    statusCd(), regDt());
+}

@@ -1,0 +1,9 @@
+#include "OrvelSyncMemoXPathInfo.h"
+
+QVariantMap OrvelSyncMemoXPathInfo::dictionary() const
+{
+    QVariantMap result = OrvelSyncScrapInfo::dictionary();
+    insertRangeFields(result);
+    insertMemo(result);
+    return result;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CoreBookAnnotation.h"
+#include "OrvelSyncInfo.h"
+
+#include <optional>
+
+// Base of the annotation items (bookmarks, highlights, memos) and of their
+// XPath forms.
+class OrvelSyncScrapInfo : public OrvelSyncInfo {
+public:
+    using OrvelSyncInfo::OrvelSyncInfo;
+
+    // The item as the annotation record takes it over.
+    virtual CoreBookAnnotation::SyncItem annotationItem() const;
+
+protected:
+    // Gives the XPath form this item's identity, status and page percent and
+    // the start given.
+    void placeItemXPath(OrvelSyncScrapInfo &xpath, const QVariant &startPath, int startOffset) const;
+    // The object under `key` of a reply item, none unless it is an object.
+    static std::optional<QVariantMap> nestedObject(const QVariantMap &item, const QString &key);
+};
