@@ -1,6 +1,7 @@
 #include "OrvelComObject.h"
 
 #include "Bundle.h"
+#include "Utilities.h"
 
 #include <QFile>
 #include <QSysInfo>
@@ -31,16 +32,14 @@ QVariantMap OrvelComObject::dictionary() const
 
 QString OrvelComObject::serialNumber()
 {
-    // The device identifier is formed elsewhere; until a source is
-    // installed the machine counts as one without a serial number.
     const auto &source = sources().serialNumber;
-    return source ? source() : QStringLiteral("");
+    return source ? source() : Utilities::deviceID();
 }
 
 QString OrvelComObject::computerName()
 {
     const auto &source = sources().computerName;
-    return source ? source() : QSysInfo::machineHostName();
+    return source ? source() : Utilities::deviceName();
 }
 
 QString OrvelComObject::appVersion()
