@@ -1,5 +1,6 @@
 #include "StringFormat.h"
 
+#include "ObjectValue.h"
 #include "TextValue.h"
 
 #include <QLocale>
@@ -124,7 +125,7 @@ QString floatText(const Directive &directive, const QVariant &value)
 
 QString textOf(const Directive &directive, const QVariant &value)
 {
-    QString text = describe(value);
+    QString text = ObjectValue::description(value);
     if (directive.precision >= 0)
         text.truncate(directive.precision);
     return pad(directive, QString(), text, false);
@@ -200,24 +201,6 @@ bool parseDirective(const QString &text, qsizetype &i, Directive &directive, int
 
 } // namespace
 
-QString describe(const QVariant &value)
-{
-    if (!value.isValid() || (value.isNull() && value.typeId() != QMetaType::QString))
-        return QStringLiteral("(null)");
-    switch (value.typeId()) {
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        return text.isNull() ? QStringLiteral("(null)") : text;
-    }
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default:
-        return value.toString();
-    }
-}
 
 QString format(const QString &format, const QVariantList &arguments)
 {

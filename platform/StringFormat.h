@@ -18,9 +18,6 @@ namespace StringFormat {
 
 QString format(const QString &format, const QVariantList &arguments);
 
-// The text "(null)" for an absent text, the text itself otherwise.
-QString describe(const QVariant &value);
-
 inline QVariant argument(const QVariant &value) { return value; }
 inline QVariant argument(const QString &text) { return text; }
 inline QVariant argument(const char *text) { return QString::fromUtf8(text); }

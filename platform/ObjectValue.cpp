@@ -45,10 +45,9 @@ QString description(const QString &text)
 
 QString description(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:
-    case QMetaType::Nullptr:
+    if (!value.isValid() || (value.isNull() && value.typeId() != QMetaType::QString))
         return NullText;
+    switch (value.typeId()) {
     case QMetaType::QString:
         return description(value.toString());
     case QMetaType::Bool:

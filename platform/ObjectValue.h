@@ -3,13 +3,14 @@
 #include <QString>
 #include <QVariant>
 
-// How the engine reads the loosely typed values of its settings file and
-// book dictionaries: the text form a value prints as, and its number and
-// truth values, following the rules of the platform the file format comes
+// How loosely typed values (settings files, book dictionaries, format
+// arguments) are read: the text form a value prints as, and its number and
+// truth values, following the rules of the platform the file formats come
 // from.
 namespace ObjectValue {
 
-// The text a value prints as: "(null)" when absent, true as "1", numbers
+// The text a value prints as: "(null)" when absent (an invalid or null
+// value, a null text), true as "1", numbers
 // in their shortest decimal form (a float value in the shortest form of
 // its float precision, so that it prints the same after a save and reload).
 QString description(const QVariant &value);
