@@ -2,6 +2,8 @@
 
 #include "DateFormat.h"
 
+#include <QStringList>
+
 QDateTime Utilities::dateFromString(const QString &text)
 {
     static const char *const kPatterns[] = {
@@ -54,4 +56,12 @@ QString Utilities::stringByUnescapeDb(const QString &text)
     out.replace(QStringLiteral("&#x27;"), QStringLiteral("'"));
     out.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
     return out;
+}
+
+QString Utilities::makeUUID(const QString &text)
+{
+    QByteArray bytes = text.toUtf8().left(16);
+    bytes.append(QByteArray(16 - bytes.size(), '\0'));
+    const QString hex = QString::fromLatin1(bytes.toHex().toUpper());
+    return QStringList{hex.mid(0, 8), hex.mid(8, 4), hex.mid(12, 4), hex.mid(16, 4), hex.mid(20, 12)}.join(u'-');
 }

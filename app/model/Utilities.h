@@ -21,4 +21,9 @@ public:
     // pairing), apostrophe to "&#x27;", double quote to "&quot;".
     static QString stringByEscapeDb(const QString &text);
     static QString stringByUnescapeDb(const QString &text);
+
+    // A UUID-shaped text made from the first 16 bytes of the text's UTF-8
+    // form (zero-filled when shorter): 32 upper-case hex digits grouped
+    // 8-4-4-4-12. The default bookshelf's id is made this way from its name.
+    static QString makeUUID(const QString &text);
 };

@@ -33,4 +33,16 @@ TEST(Utilities, DatabaseEscapingPairsCarriageReturnWithTheLineFeedEntity)
     EXPECT_EQ(Utilities::stringByUnescapeDb(escaped), text);
 }
 
+TEST(Utilities, MakeUUIDUsesTheFirstSixteenUtf8Bytes)
+{
+    EXPECT_EQ(Utilities::makeUUID(QStringLiteral("abc")), QStringLiteral("61626300-0000-0000-0000-000000000000"));
+    EXPECT_EQ(Utilities::makeUUID(QStringLiteral("0123456789abcdefXYZ")),
+              QStringLiteral("30313233-3435-3637-3839-616263646566"));
+    EXPECT_EQ(Utilities::makeUUID(QStringLiteral("0123456789abcdefXYZ")),
+              Utilities::makeUUID(QStringLiteral("0123456789abcdef")));
+    // Six Hangul syllables are 18 bytes: the sixth is cut after its first byte.
+    EXPECT_EQ(Utilities::makeUUID(QStringLiteral("기본책장이다")),
+              QStringLiteral("EAB8B0EB-B3B8-ECB1-85EC-9EA5EC9DB4EB"));
+}
+
 } // namespace
