@@ -73,6 +73,19 @@ bool saveNew(TQSQLite &db, const QMap<QString, std::shared_ptr<Record>> &list,
     return batch.finish();
 }
 
+// The record of the first row with the key's value, or the fallback's
+// record for a value without a row; a fresh record when the database is
+// closed or the query fails.
+template <class Record>
+std::shared_ptr<Record> storedOrDefault(const OrvelDBRows &rows, const OrvelDBTable<Record> &table, const QString &key,
+                                        const QString &value, Record (*fallback)(const QString &))
+{
+    if (rows.connection() && !rows.isExistsData(table.name, key, value))
+        return std::make_shared<Record>(fallback(value));
+    const auto stored = rows.loadFirst(table, key, value);
+    return stored ? stored : std::make_shared<Record>();
+}
+
 } // namespace
 
 // ---- Instance ----------------------------------------------------------
@@ -417,13 +430,8 @@ std::optional<CoreBookAnnotationList> OrvelDB::LoadBookAnnotationInfo(const QStr
 
 std::shared_ptr<CoreBookAnnotation> OrvelDB::LoadBookAnnotation(const QString &annotationId)
 {
-    const auto &table = OrvelDBTables::bookAnnotation();
-    const QString key = QStringLiteral("annotationId");
-    const OrvelDBRows r = rows();
-    if (m_bOpen_ && !r.isExistsData(table.name, key, annotationId))
-        return std::make_shared<CoreBookAnnotation>(OrvelDBDefaults::bookAnnotation(annotationId));
-    const auto stored = r.loadFirst(table, key, annotationId);
-    return stored ? stored : std::make_shared<CoreBookAnnotation>();
+    return storedOrDefault(rows(), OrvelDBTables::bookAnnotation(), QStringLiteral("annotationId"), annotationId,
+                           &OrvelDBDefaults::bookAnnotation);
 }
 
 bool OrvelDB::SaveBookAnnotation(const CoreBookAnnotation &annotation)
@@ -450,13 +458,8 @@ bool OrvelDB::DeleteBookAnnotationByUnqiueId(const QString &annotationId)
 
 std::shared_ptr<CoreBookConfig> OrvelDB::LoadBookConfig(const QString &uniqueId)
 {
-    const auto &table = OrvelDBTables::bookConfig();
-    const QString key = QStringLiteral("uniqueId");
-    const OrvelDBRows r = rows();
-    if (m_bOpen_ && !r.isExistsData(table.name, key, uniqueId))
-        return std::make_shared<CoreBookConfig>(OrvelDBDefaults::bookConfig(uniqueId));
-    const auto stored = r.loadFirst(table, key, uniqueId);
-    return stored ? stored : std::make_shared<CoreBookConfig>();
+    return storedOrDefault(rows(), OrvelDBTables::bookConfig(), QStringLiteral("uniqueId"), uniqueId,
+                           &OrvelDBDefaults::bookConfig);
 }
 
 bool OrvelDB::SaveBookConfig(const CoreBookConfig &config)

@@ -269,6 +269,18 @@ TEST_F(OrvelDBSchema, FolderThatCannotHoldTheFileLeavesTheDatabaseClosed)
     EXPECT_FALSE(QFileInfo::exists(databasePath()));
 }
 
+TEST_F(OrvelDBSchema, DamagedFileIsSetAsideAndANewOneMade)
+{
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("not a database at all. ").repeated(300));
+    file.close();
+    ASSERT_TRUE(db().m_bOpen());
+    EXPECT_TRUE(QFileInfo::exists(databasePath() + QStringLiteral(".0.corrupt")));
+    EXPECT_EQ(countOf(QStringLiteral("BookShelf")), 1);
+    EXPECT_EQ(db().LoadAppDBVersion(), Bundle::versionText());
+}
+
 TEST_F(OrvelDBSchema, SharedInstanceOpensOnceAndServesTheRecords)
 {
     OrvelDB &first = OrvelDB::sharedInstance();
