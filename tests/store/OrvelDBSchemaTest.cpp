@@ -9,10 +9,10 @@
 
 namespace {
 
-QStringList columns(const QString &spec)
+QStringList columns(const QString &list)
 {
     QStringList out{QStringLiteral("id integer")};
-    for (const QString &column : spec.split(u','))
+    for (const QString &column : list.split(u','))
         out.append(column.trimmed());
     return out;
 }
