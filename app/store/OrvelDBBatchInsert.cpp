@@ -1,0 +1,69 @@
+#include "OrvelDBBatchInsert.h"
+
+#include "OrvelDBSql.h"
+#include "TQSQLite.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+OrvelDBBatchInsert::OrvelDBBatchInsert(TQSQLite &db, const QString &table, const QStringList &columns)
+    : m_db(db), m_table(table), m_columns(columns)
+{
+    m_inTransaction = m_db.beginTransaction();
+    m_failed = !m_inTransaction;
+}
+
+OrvelDBBatchInsert::~OrvelDBBatchInsert()
+{
+    if (m_inTransaction)
+        m_db.rollback();
+}
+
+void OrvelDBBatchInsert::addRecord(const QList<QVariantList> &rows)
+{
+    if (m_failed)
+        return;
+    m_pending.append(rows);
+    if (m_pending.size() > RowsPerFlush)
+        m_failed = !flush();
+}
+
+bool OrvelDBBatchInsert::finish()
+{
+    if (!m_failed && !m_pending.isEmpty())
+        m_failed = !flush();
+    const bool stored = !m_failed && m_wroteRows && m_db.commit();
+    if (stored)
+        m_inTransaction = false;
+    else if (m_inTransaction)
+        m_inTransaction = !m_db.rollback();
+    return stored;
+}
+
+int OrvelDBBatchInsert::rowsPerStatement() const
+{
+    const int parameters = sqlite3_limit(m_db.sqliteHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    return std::max(1, parameters / std::max<int>(1, m_columns.size()));
+}
+
+bool OrvelDBBatchInsert::flush()
+{
+    const qsizetype step = rowsPerStatement();
+    for (qsizetype first = 0; first < m_pending.size(); first += step) {
+        if (!writeRows(first, std::min(step, m_pending.size() - first)))
+            return false;
+    }
+    m_pending.clear();
+    m_wroteRows = true;
+    return true;
+}
+
+bool OrvelDBBatchInsert::writeRows(qsizetype first, qsizetype count)
+{
+    QVariantList values;
+    values.reserve(count * m_columns.size());
+    for (qsizetype i = first; i < first + count; ++i)
+        values.append(m_pending.at(i));
+    return m_db.executeUpdateWithArgumentsInArray(OrvelDBSql::insert(m_table, m_columns, int(count)), values);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class TQSQLite;
+
+// Writes many rows of one table with multi-row inserts inside one
+// transaction. The rows of each record (a set brings its volumes) are
+// gathered; once more than RowsPerFlush are waiting they are written. A
+// statement never binds more parameters than the connection allows: larger
+// flushes are split. The first failed statement stops the batch, and then
+// nothing of it is kept.
+class OrvelDBBatchInsert {
+public:
+    static constexpr int RowsPerFlush = 100;
+
+    // Begins the transaction.
+    OrvelDBBatchInsert(TQSQLite &db, const QString &table, const QStringList &columns);
+    // Rolls back a batch that was not finished.
+    ~OrvelDBBatchInsert();
+    OrvelDBBatchInsert(const OrvelDBBatchInsert &) = delete;
+    OrvelDBBatchInsert &operator=(const OrvelDBBatchInsert &) = delete;
+
+    // One record's rows, each holding a value per column.
+    void addRecord(const QList<QVariantList> &rows);
+    // Writes the rows still waiting and commits: true when every row was
+    // stored. No row at all, or any failure, gives false with nothing kept.
+    bool finish();
+
+    // Rows one statement may hold on this connection.
+    int rowsPerStatement() const;
+
+private:
+    bool flush();
+    bool writeRows(qsizetype first, qsizetype count);
+
+    TQSQLite &m_db;
+    QString m_table;
+    QStringList m_columns;
+    QList<QVariantList> m_pending;
+    bool m_inTransaction = false;
+    bool m_failed = false;
+    bool m_wroteRows = false;
+};
