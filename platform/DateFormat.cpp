@@ -1,5 +1,6 @@
 #include "DateFormat.h"
 
+#include <QHash>
 #include <QTimeZone>
 
 #include <optional>
@@ -15,7 +16,7 @@ struct Token {
     QString literal;
 };
 
-std::vector<Token> tokenize(const QString &pattern)
+std::vector<Token> splitPattern(const QString &pattern)
 {
     std::vector<Token> tokens;
     auto addLiteral = [&](const QString &s) {
@@ -60,6 +61,17 @@ std::vector<Token> tokenize(const QString &pattern)
         }
     }
     return tokens;
+}
+
+// Patterns are few and used over and over (every date of every stored row),
+// so each thread keeps the tokens of the patterns it has seen.
+const std::vector<Token> &tokenize(const QString &pattern)
+{
+    thread_local QHash<QString, std::vector<Token>> cache;
+    auto it = cache.constFind(pattern);
+    if (it == cache.constEnd())
+        it = cache.insert(pattern, splitPattern(pattern));
+    return *it;
 }
 
 const char *const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -422,7 +434,7 @@ QDateTime parse(const QString &text, const QString &pattern)
 {
     if (text.isEmpty())
         return QDateTime();
-    const std::vector<Token> tokens = tokenize(pattern);
+    const std::vector<Token> &tokens = tokenize(pattern);
     Reader in(text);
     Fields f;
     for (size_t k = 0; k < tokens.size(); ++k) {
