@@ -1,0 +1,30 @@
+#include "TestBookPage.h"
+
+#include "BookSchemeHandler.h"
+
+#include <QRegularExpression>
+
+QByteArray TestBookPage::build(const QByteArray &chapter, int fontPercent)
+{
+    const QString text = QString::fromUtf8(chapter);
+    static const QRegularExpression bodyTag(QStringLiteral("<body([^>]*)>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch open = bodyTag.match(text);
+    QString attributes;
+    QString body = text;
+    if (open.hasMatch()) {
+        attributes = open.captured(1);
+        const int start = open.capturedEnd();
+        const int end = text.indexOf(QStringLiteral("</body>"), start, Qt::CaseInsensitive);
+        body = text.mid(start, end < 0 ? -1 : end - start);
+    }
+    const QString page = QStringLiteral(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>"
+        "<style type=\"text/css\">html{font-size:%1%;} body{font-family:serif;line-height:1.4;"
+        "background-color:#ffffff;color:#000000;}</style>"
+        "<script type=\"text/javascript\" src=\"%2\"></script></head>"
+        "<body%3><div class=\"page\"><div class=\"content\">%4</div></div></body></html>")
+        .arg(fontPercent)
+        .arg(BookSchemeHandler::scriptUrl, attributes, body);
+    return page.toUtf8();
+}

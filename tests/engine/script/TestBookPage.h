@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Builds a page the way the engine's page template does: the chapter's body
+// attributes on <body>, its body content two div levels below <body>, the
+// reader's font size on <html>, and the page script linked in the head.
+class TestBookPage
+{
+public:
+    static QByteArray build(const QByteArray &chapter, int fontPercent);
+};
