@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 
 namespace FileSystem {
 
@@ -45,6 +51,39 @@ QString resolveInside(const QString &root, const QString &base, const QString &r
     if (!realPath.isEmpty() && !isInside(realRoot, realPath))
         return QString();
     return path;
+}
+
+bool moveWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems without the flag: check, then rename.
+    if (errno != EINVAL || itemExists(to))
+        return false;
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+bool writeAtomically(const QString &path, const QByteArray &data, Durability durability)
+{
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return false;
+    if (durability == Durability::Synced) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(data);
+        return file.commit();
+    }
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(data) != data.size() || !file.flush())
+        return false;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 } // namespace FileSystem

@@ -21,4 +21,14 @@ bool isInside(const QString &root, const QString &path);
 // True when something (also a dangling link) is at the path.
 bool itemExists(const QString &path);
 
+// Renames, failing when anything is already at the new path.
+bool moveWithoutReplacing(const QString &from, const QString &to);
+
+enum class Durability { Synced, Unsynced };
+
+// Writes the bytes atomically (a reader sees the old file or the whole new
+// one); a link at the path is replaced, not followed. Synced also waits for
+// the disk, for files whose loss after a crash matters.
+bool writeAtomically(const QString &path, const QByteArray &data, Durability durability = Durability::Synced);
+
 } // namespace FileSystem

@@ -1,10 +1,10 @@
 #include "PropertyList.h"
 
+#include "FileSystem.h"
 #include "ObjectValue.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -229,11 +229,7 @@ std::optional<QVariant> readFile(const QString &path)
 
 bool writeFile(const QVariant &root, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(toData(root));
-    return file.commit();
+    return FileSystem::writeAtomically(path, toData(root));
 }
 
 } // namespace PropertyList

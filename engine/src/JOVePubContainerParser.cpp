@@ -1,0 +1,9 @@
+#include "JOVePubContainerParser.h"
+
+void JOVePubContainerParser::didStartElement(const QString &name, const QVariantMap &attributes)
+{
+    if (name != u"rootfile")
+        return;
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+        m_dictDatas.insert(it.key(), it.value());
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "JOVBasicParser.h"
+
+// Reads "META-INF/container.xml": dictDatas holds the attributes of the
+// "rootfile" element ("full-path" names the package document).
+class JOVePubContainerParser : public JOVBasicParser {
+public:
+    using JOVBasicParser::JOVBasicParser;
+
+protected:
+    void didStartElement(const QString &name, const QVariantMap &attributes) override;
+    void didEndElement(const QString &) override {}
+    void foundCharacters(const QString &) override {}
+};

@@ -1,0 +1,201 @@
+#include "ZipExtractor.h"
+
+#include <unzip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t ChunkSize = 8192;
+constexpr uLong MaxNameBytes = 2048;
+constexpr int HostUnix = 3;
+
+// The entry's kind as its Unix mode records it: links, devices and pipes
+// are refused; archives made elsewhere carry no mode.
+bool isPlainEntry(const unz_file_info64 &info)
+{
+    if ((info.version >> 8) != HostUnix)
+        return true;
+    const mode_t type = mode_t(info.external_fa >> 16) & S_IFMT;
+    return type == 0 || type == S_IFREG || type == S_IFDIR;
+}
+
+// Makes a folder, or accepts an existing real folder (never a link to one).
+bool makeFolder(const std::string &path)
+{
+    if (::mkdir(path.c_str(), 0775) == 0)
+        return true;
+    struct stat st {};
+    return errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry's stored date as local time, daylight saving left to the system.
+timespec entryTime(const tm_unz &date)
+{
+    std::tm local{};
+    local.tm_sec = int(date.tm_sec);
+    local.tm_min = int(date.tm_min);
+    local.tm_hour = int(date.tm_hour);
+    local.tm_mday = int(date.tm_mday);
+    local.tm_mon = int(date.tm_mon);
+    local.tm_year = int(date.tm_year) > 1900 ? int(date.tm_year) - 1900 : int(date.tm_year);
+    local.tm_isdst = -1;
+    return timespec{std::mktime(&local), 0};
+}
+
+// Creates the target anew. Whatever is already there is replaced, never
+// written through: a link is removed itself, and the file is created
+// exclusively so that nothing put there meanwhile is followed.
+int createFile(const std::string &target)
+{
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    const int fd = ::open(target.c_str(), flags, 0600);
+    if (fd >= 0 || errno != EEXIST)
+        return fd;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || ::unlink(target.c_str()) != 0)
+        return -1;
+    return ::open(target.c_str(), flags, 0600);
+}
+
+bool writeAll(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+} // namespace
+
+ZipExtractor::ZipExtractor(const QString &archivePath, const QString &destination, qint64 maxEntries,
+                           qint64 maxTotalBytes)
+    : m_archive(archivePath.toStdString())
+    , m_destination(destination.toStdString())
+    , m_maxEntries(maxEntries)
+    , m_maxTotalBytes(maxTotalBytes)
+{
+}
+
+bool ZipExtractor::isSafeName(const std::string &name)
+{
+    if (name.empty() || name.size() > MaxNameBytes || name.front() == '/')
+        return false;
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+ZipExtractor::Result ZipExtractor::extract(const Progress &progress)
+{
+    unzFile archive = unzOpen64(m_archive.c_str());
+    if (!archive)
+        return Result::Failed;
+    Result result = Result::Failed;
+    try {
+        unz_global_info64 global{};
+        const bool usable = unzGetGlobalInfo64(archive, &global) == UNZ_OK && global.number_entry > 0
+            && qint64(global.number_entry) <= m_maxEntries;
+        if (usable) {
+            const qint64 total = qint64(global.number_entry);
+            progress(0, total);
+            qint64 done = 0;
+            int status = unzGoToFirstFile(archive);
+            while (status == UNZ_OK && done < total && extractCurrent(archive)) {
+                progress(++done, total);
+                status = unzGoToNextFile(archive);
+            }
+            if (done == total && status == UNZ_END_OF_LIST_OF_FILE)
+                result = Result::Done;
+        }
+    } catch (const std::bad_alloc &) {
+        result = Result::OutOfMemory;
+    }
+    unzClose(archive);
+    return result;
+}
+
+bool ZipExtractor::extractCurrent(void *archive)
+{
+    unz_file_info64 info{};
+    std::vector<char> nameBuffer(MaxNameBytes + 1, '\0');
+    if (unzGetCurrentFileInfo64(archive, &info, nameBuffer.data(), uLong(nameBuffer.size()), nullptr, 0,
+                                nullptr, 0) != UNZ_OK)
+        return false;
+    // A name longer than the buffer would be cut; one with NUL in it would
+    // name another file than the archive says: both are refused.
+    if (info.size_filename > MaxNameBytes)
+        return false;
+    const std::string name(nameBuffer.data(), info.size_filename);
+    if (!isSafeName(name) || !isPlainEntry(info) || !makeFolders(name))
+        return false;
+    if (name.back() == '/')
+        return true;
+    return writeCurrent(archive, m_destination + '/' + name, &info);
+}
+
+bool ZipExtractor::makeFolders(const std::string &name)
+{
+    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+        const std::string folder = m_destination + '/' + name.substr(0, slash);
+        if (m_folders.count(folder))
+            continue;
+        if (!makeFolder(folder))
+            return false;
+        m_folders.insert(folder);
+    }
+    return true;
+}
+
+bool ZipExtractor::writeCurrent(void *archive, const std::string &target, const void *entryInfo)
+{
+    const auto &info = *static_cast<const unz_file_info64 *>(entryInfo);
+    if (qint64(info.uncompressed_size) > m_maxTotalBytes - m_totalBytes)
+        return false;
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
+        return false;
+    const int fd = createFile(target);
+    if (fd < 0) {
+        unzCloseCurrentFile(archive);
+        return false;
+    }
+    std::vector<char> chunk(ChunkSize);
+    bool ok = true;
+    while (ok) {
+        const int read = unzReadCurrentFile(archive, chunk.data(), unsigned(chunk.size()));
+        if (read <= 0) {
+            ok = read == 0;
+            break;
+        }
+        m_totalBytes += read;
+        ok = m_totalBytes <= m_maxTotalBytes && writeAll(fd, chunk.data(), size_t(read));
+    }
+    if (ok) {
+        const timespec stamp = entryTime(info.tmu_date);
+        const timespec times[2] = {stamp, stamp};
+        ::futimens(fd, times);
+    }
+    ok = ::close(fd) == 0 && ok;
+    // Closing the entry checks its checksum.
+    return unzCloseCurrentFile(archive) == UNZ_OK && ok;
+}

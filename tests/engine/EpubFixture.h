@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+
+// A small EPUB 2 book as a map of archive entries that a test may change
+// before writing it: "OEBPS/content.opf" with title, creator, publisher and
+// an identifier with colons; an NCX with nested entries; two chapters, a
+// cover image and a guide.
+class EpubFixture {
+public:
+    EpubFixture();
+
+    std::map<QByteArray, QByteArray> files;
+
+    static QByteArray containerFor(const QByteArray &fullPath);
+    // A package document with the given metadata, manifest and spine
+    // children; `spineAttributes` go on the spine element.
+    static QByteArray package(const QByteArray &version, const QByteArray &metadata, const QByteArray &manifest,
+                              const QByteArray &spineAttributes, const QByteArray &spine,
+                              const QByteArray &guide = QByteArray());
+
+    bool write(const QString &path) const;
+};

@@ -1,0 +1,439 @@
+#include "EpubFixture.h"
+#include "JOVUnZip.h"
+#include "JOVUtil.h"
+#include "JOVePubParser.h"
+#include "JOVePubParserDelegate.h"
+#include "ZipFixture.h"
+
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        JOVePubParser::DeleteConfigCaches();
+        work = TestEnvironment::freshFolder(QStringLiteral("import"));
+    }
+
+    QString write(const EpubFixture &book, const QString &name)
+    {
+        const QString path = work + QLatin1Char('/') + name;
+        EXPECT_TRUE(book.write(path));
+        return path;
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QString content() { return JOVUtil::contentDirectory(); }
+    static QStringList contentItems()
+    {
+        return QDir(content()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    static QString shared(const char *name)
+    {
+        return TestEnvironment::sharedFixturesPath() + QStringLiteral("/epub/") + QLatin1String(name);
+    }
+
+    static QStringList texts(const QVariant &entries)
+    {
+        QStringList result;
+        for (const QVariant &entry : entries.toList())
+            result << entry.toMap().value(QStringLiteral("text")).toString();
+        return result;
+    }
+
+    QString work;
+};
+
+class ProgressDelegate : public JOVePubParserDelegate {
+public:
+    void parser(JOVePubParser *, float progress) override { steps << progress; }
+    QList<float> steps;
+};
+
+} // namespace
+
+TEST_F(ImportTest, ImportsABookAndDescribesIt)
+{
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(write(EpubFixture(), QStringLiteral("my book.epub")))) << qPrintable(parser.strErrorMsg());
+    const QVariantMap book = parser.dictEpub();
+    const QString id = QStringLiteral("urnisbn978-89-0000-000-1");
+    EXPECT_EQ(book.value(QStringLiteral("dc:title")).toString(), QStringLiteral("Test`s Book"));
+    EXPECT_EQ(book.value(QStringLiteral("dc:creator")).toString(), QStringLiteral("Kim Minsu"));
+    EXPECT_EQ(book.value(QStringLiteral("dc:publisher")).toString(), QStringLiteral("Orvel Press"));
+    EXPECT_EQ(book.value(QStringLiteral("dc:identifier")).toString(), QStringLiteral("urn:isbn:978-89-0000-000-1"));
+    EXPECT_EQ(book.value(QStringLiteral("uuid")).toString(), id);
+    EXPECT_EQ(book.value(QStringLiteral("prdtID")).toString(), id);
+    EXPECT_EQ(book.value(QStringLiteral("filetype")).toString(), QStringLiteral("EPUB"));
+    EXPECT_EQ(book.value(QStringLiteral("seller")).toString(), QString(""));
+    EXPECT_EQ(book.value(QStringLiteral("epubpath")).toString(), content() + QLatin1Char('/') + id);
+    EXPECT_TRUE(QFileInfo::exists(content() + QLatin1Char('/') + id + QStringLiteral("/OEBPS/text/ch1.xhtml")));
+    EXPECT_EQ(book.value(QStringLiteral("thumbnailPath")).toString(), content() + QLatin1Char('/') + id + QStringLiteral(".jpg"));
+    QFile cover(book.value(QStringLiteral("thumbnailPath")).toString());
+    ASSERT_TRUE(cover.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cover.readAll(), QByteArray("\xff\xd8\xff\xe0 cover bytes", 16));
+
+    const QVariantList spine = book.value(QStringLiteral("spine")).toList();
+    ASSERT_EQ(spine.size(), 2);  // the linear="no" notes are left out
+    EXPECT_EQ(spine.at(1).toMap().value(QStringLiteral("idref")).toString(), QStringLiteral("ch2"));
+    EXPECT_EQ(book.value(QStringLiteral("manifest")).toMap().size(), 5);
+    EXPECT_TRUE(book.value(QStringLiteral("guide")).toMap().contains(QStringLiteral("text")));
+    EXPECT_EQ(book.value(QStringLiteral("meta:cover")).toMap().value(QStringLiteral("content")).toString(),
+              QStringLiteral("cover-image"));
+    EXPECT_EQ(texts(book.value(QStringLiteral("toc"))), (QStringList{QStringLiteral("Chapter 1"), QStringLiteral("Chapter 2")}));
+    const QVariantMap first = book.value(QStringLiteral("toc")).toList().first().toMap();
+    EXPECT_EQ(first.value(QStringLiteral("playOrder")), QVariant(1));
+    EXPECT_EQ(texts(first.value(QStringLiteral("navPoint"))), QStringList{QStringLiteral("Section 1.1")});
+    // Only the book and its cover remain in the content folder.
+    EXPECT_EQ(contentItems(), (QStringList{id, id + QStringLiteral(".jpg")}));
+}
+
+TEST_F(ImportTest, ParsesAnImportedBookForTheEngineView)
+{
+    JOVePubParser importer;
+    ASSERT_TRUE(importer.importContent(write(EpubFixture(), QStringLiteral("book.epub"))));
+    const QString folder = importer.dictEpub().value(QStringLiteral("epubpath")).toString();
+
+    JOVePubParser parser;
+    parser.initBook(folder, QStringLiteral("EPUB"));
+    ASSERT_TRUE(parser.parseContent()) << qPrintable(parser.strErrorMsg());
+    const QVariantMap book = parser.dictEpub();
+    EXPECT_EQ(book.value(QStringLiteral("version")).toString(), QStringLiteral("2.0"));
+    EXPECT_EQ(book.value(QStringLiteral("opf_path")).toString(), folder + QStringLiteral("/OEBPS/"));
+    EXPECT_EQ(book.value(QStringLiteral("toc_path")).toString(), folder + QStringLiteral("/OEBPS/"));
+    EXPECT_EQ(parser.strContentRootPath(), folder + QStringLiteral("/OEBPS"));
+    EXPECT_EQ(texts(book.value(QStringLiteral("toc"))).size(), 2);
+    EXPECT_EQ(book.value(QStringLiteral("spine")).toList().size(), 2);
+    EXPECT_FALSE(book.contains(QStringLiteral("uuid")));
+
+    parser.unInitBook();
+    EXPECT_TRUE(parser.strContentRootPath().isEmpty());
+    EXPECT_FALSE(parser.parseContent());
+    // The previous dictionary stays after a failure.
+    EXPECT_EQ(parser.dictEpub(), book);
+}
+
+TEST_F(ImportTest, RealBooksImportAndParse)
+{
+    if (!QFileInfo::exists(shared("moby-dick.epub")))
+        GTEST_SKIP() << "shared fixtures missing";
+    struct Case {
+        const char *file;
+        QString uuid;
+        int spine;
+        int topToc;
+        QString title;
+    };
+    const Case cases[] = {
+        {"moby-dick.epub", QStringLiteral("code.google.com.epub-samples.moby-dick-basic"), 142, 145, QStringLiteral("Moby-Dick")},
+        // The identifier's slashes cannot name a folder.
+        {"childrens-literature.epub", QStringLiteral("http__www.gutenberg.org_ebooks_25545"), 3, 1,
+         QStringLiteral("Children`s LiteratureA Textbook of Sources for Teachers and Teacher-Training Classes")},
+        {"internallinks.epub", QStringLiteral("urnuuide9f75adf-f0a2-4a30-b113-b146871f16e5"), 7, 6,
+         QStringLiteral("IDに漢字などを使用したサンプル")},
+        {"wasteland.epub", QStringLiteral("code.google.com.epub-samples.wasteland-basic"), 1, 6, QStringLiteral("The Waste Land")},
+        {"georgia-cfi.epub", QStringLiteral("code.google.com.epub-samples.georgia-cfi"), 1, 9, QString()},
+    };
+    for (const Case &c : cases) {
+        JOVePubParser parser;
+        ASSERT_TRUE(parser.importContent(shared(c.file))) << c.file << qPrintable(parser.strErrorMsg());
+        const QVariantMap book = parser.dictEpub();
+        EXPECT_EQ(book.value(QStringLiteral("uuid")).toString(), c.uuid) << c.file;
+        EXPECT_EQ(book.value(QStringLiteral("epubpath")).toString(), content() + QLatin1Char('/') + c.uuid) << c.file;
+        EXPECT_TRUE(QFileInfo::exists(book.value(QStringLiteral("thumbnailPath")).toString())) << c.file;
+        if (!c.title.isNull()) {
+            EXPECT_EQ(book.value(QStringLiteral("dc:title")).toString(), c.title) << c.file;
+        }
+        EXPECT_TRUE(book.contains(QStringLiteral("toc"))) << c.file;
+
+        JOVePubParser engine;
+        engine.initBook(book.value(QStringLiteral("epubpath")).toString(), QStringLiteral("EPUB"));
+        ASSERT_TRUE(engine.parseContent()) << c.file << qPrintable(engine.strErrorMsg());
+        EXPECT_EQ(engine.dictEpub().value(QStringLiteral("spine")).toList().size(), c.spine) << c.file;
+        EXPECT_EQ(engine.dictEpub().value(QStringLiteral("toc")).toList().size(), c.topToc) << c.file;
+        EXPECT_EQ(engine.dictEpub().value(QStringLiteral("version")).toString(), QStringLiteral("3.0")) << c.file;
+    }
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(shared("moby-dick.epub")));
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("dc:publisher")).toString(), QStringLiteral("Harper & Brothers, Publishers"));
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("dc:creator")).toString(), QStringLiteral("Herman Melville"));
+    const QVariantMap chapter = parser.dictEpub().value(QStringLiteral("toc")).toList().at(4).toMap();
+    EXPECT_EQ(chapter.value(QStringLiteral("text")).toString(), QStringLiteral("Chapter 1. Loomings."));
+    EXPECT_EQ(chapter.value(QStringLiteral("href")).toString(), QStringLiteral("chapter_001.xhtml"));
+}
+
+TEST_F(ImportTest, ChildrensLiteratureHasANestedNcx)
+{
+    if (!QFileInfo::exists(shared("childrens-literature.epub")))
+        GTEST_SKIP() << "shared fixtures missing";
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(shared("childrens-literature.epub")));
+    const QVariantList toc = parser.dictEpub().value(QStringLiteral("toc")).toList();
+    ASSERT_FALSE(toc.isEmpty());
+    int nested = 0;
+    for (const QVariant &entry : toc) {
+        for (const QVariant &child : entry.toMap().value(QStringLiteral("navPoint")).toList()) {
+            ++nested;
+            EXPECT_EQ(child.toMap().value(QStringLiteral("depth")), QVariant(1));
+            EXPECT_EQ(child.toMap().value(QStringLiteral("parent_id")), entry.toMap().value(QStringLiteral("id")));
+        }
+    }
+    EXPECT_GT(nested, 0);
+}
+
+TEST_F(ImportTest, ASecondImportOfTheSameBookLandsInTheFileNamesFolder)
+{
+    const QString path = write(EpubFixture(), QStringLiteral("Second.EPUB"));
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(path));
+    ASSERT_TRUE(parser.importContent(path)) << qPrintable(parser.strErrorMsg());
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("epubpath")).toString(), content() + QStringLiteral("/Second"));
+    EXPECT_TRUE(QFileInfo::exists(content() + QStringLiteral("/Second/OEBPS/content.opf")));
+
+    // A third import replaces the unpacked book there and keeps its settings.
+    const QString settings = content() + QStringLiteral("/Second/kavoconfig.plist");
+    writeFile(settings, QByteArray());
+    ASSERT_TRUE(parser.importContent(path)) << qPrintable(parser.strErrorMsg());
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("epubpath")).toString(), content() + QStringLiteral("/Second"));
+    EXPECT_TRUE(QFileInfo::exists(settings));
+    EXPECT_EQ(contentItems(), (QStringList{QStringLiteral("Second"), QStringLiteral("urnisbn978-89-0000-000-1"),
+                                           QStringLiteral("urnisbn978-89-0000-000-1.jpg")}));
+}
+
+TEST_F(ImportTest, ABookThatCannotBePlacedFailsAndLeavesNothingNew)
+{
+    const QString path = write(EpubFixture(), QStringLiteral("clash.epub"));
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(path));
+    // Both the book id's folder and a file under the file's name are taken.
+    writeFile(content() + QStringLiteral("/clash"), QByteArray());
+    const QStringList before = contentItems();
+    EXPECT_FALSE(parser.importContent(path));
+    EXPECT_EQ(parser.strErrorMsg(), QStringLiteral("데이터가 손상되어 파일저장에 실패했습니다."));
+    EXPECT_EQ(contentItems(), before);
+}
+
+TEST_F(ImportTest, AcceptsEpubExtensionsOnly)
+{
+    const EpubFixture book;
+    JOVePubParser parser;
+    EXPECT_TRUE(parser.importContent(write(book, QStringLiteral("a.epub3"))));
+    EXPECT_FALSE(parser.importContent(write(book, QStringLiteral("a.zip"))));
+    EXPECT_EQ(parser.strErrorMsg(), QStringLiteral("지원하지 않는 확장자 입니다."));
+    EXPECT_FALSE(parser.importContent(write(book, QStringLiteral("epub"))));
+    EXPECT_EQ(parser.strErrorMsg(), QStringLiteral("지원하지 않는 확장자 입니다."));
+}
+
+TEST_F(ImportTest, RefusesToFetchAddresses)
+{
+    JOVePubParser parser;
+    for (const QString &path : {QStringLiteral("http://127.0.0.1:9/book.epub"), work + QStringLiteral("/missing.epub")}) {
+        EXPECT_FALSE(parser.importContent(path));
+        EXPECT_EQ(parser.strErrorMsg(), QStringLiteral("파일경로가 잘못 되었습니다."));
+    }
+    EXPECT_TRUE(contentItems().isEmpty());
+}
+
+TEST_F(ImportTest, EachBrokenBookFailsWithItsMessageAndLeavesNothing)
+{
+    struct Case {
+        const char *what;
+        std::function<void(EpubFixture &)> damage;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no container", [](EpubFixture &b) { b.files.erase("META-INF/container.xml"); },
+         QStringLiteral("container.xml 파일을 찾을 수 없습니다.")},
+        {"broken container", [](EpubFixture &b) { b.files["META-INF/container.xml"] = "<container><rootfiles>"; },
+         QStringLiteral("ContainerParser 실패")},
+        {"no full-path", [](EpubFixture &b) { b.files["META-INF/container.xml"] = "<container><rootfile path=\"x\"/></container>"; },
+         QStringLiteral("full-path 경로를 찾을 수 없습니다.")},
+        {"no package", [](EpubFixture &b) { b.files.erase("OEBPS/content.opf"); },
+         QStringLiteral("package.opf 파일을 찾을 수 없습니다.")},
+        {"package outside", [](EpubFixture &b) { b.files["META-INF/container.xml"] = EpubFixture::containerFor("../../../etc/passwd"); },
+         QStringLiteral("package.opf 파일을 찾을 수 없습니다.")},
+        {"broken package", [](EpubFixture &b) { b.files["OEBPS/content.opf"] = "<package><metadata>"; },
+         QStringLiteral("EpubOpfParser 실패")},
+    };
+    for (const Case &c : cases) {
+        EpubFixture book;
+        c.damage(book);
+        JOVePubParser parser;
+        EXPECT_FALSE(parser.importContent(write(book, QStringLiteral("broken.epub")))) << c.what;
+        EXPECT_EQ(parser.strErrorMsg(), c.message) << c.what;
+        EXPECT_TRUE(parser.dictEpub().isEmpty()) << c.what;
+        EXPECT_TRUE(contentItems().isEmpty()) << c.what << qPrintable(contentItems().join(u','));
+    }
+}
+
+TEST_F(ImportTest, UnzipFailuresNameTheFileAndTheCode)
+{
+    const QString path = work + QStringLiteral("/empty.epub");
+    ASSERT_TRUE(ZipFixture().write(path));
+    JOVePubParser parser;
+    EXPECT_FALSE(parser.importContent(path));
+    const QString folder = content() + QStringLiteral("/empty");
+    EXPECT_EQ(parser.strErrorMsg(), path + u'\n' + folder + u'\n' + folder + QStringLiteral("\n컨텐츠 파일 압축해제 실패 : 0x0C112000E"));
+
+    // Half-unpacked books are removed.
+    const QString slip = work + QStringLiteral("/slip.epub");
+    ZipFixture().add("mimetype", "application/epub+zip").add("OEBPS/a.xhtml", "a").add("../escape.txt", "x").write(slip);
+    EXPECT_FALSE(parser.importContent(slip));
+    EXPECT_TRUE(parser.strErrorMsg().endsWith(QStringLiteral("0x0C112000E")));
+    EXPECT_TRUE(contentItems().isEmpty()) << qPrintable(contentItems().join(u','));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(content()).path() + QStringLiteral("/escape.txt")));
+}
+
+TEST_F(ImportTest, ParseContentMessages)
+{
+    JOVePubParser parser;
+    const QString folder = TestEnvironment::freshFolder(QStringLiteral("unpacked"));
+    parser.initBook(folder, QStringLiteral("EPUB"));
+    EXPECT_FALSE(parser.parseContent());
+    EXPECT_EQ(parser.strErrorMsg(), QStringLiteral("container.xml 파일을 찾을 수 없습니다.[%1]").arg(folder));
+
+    QDir().mkpath(folder + QStringLiteral("/META-INF"));
+    writeFile(folder + QStringLiteral("/META-INF/container.xml"), EpubFixture::containerFor("book.opf"));
+    writeFile(folder + QStringLiteral("/book.opf"), "<package><manifest>");
+    EXPECT_FALSE(parser.parseContent());
+    EXPECT_EQ(parser.strErrorMsg(), QStringLiteral("OpfParser 실패"));
+}
+
+TEST_F(ImportTest, IdentifiersAndNavigationChoices)
+{
+    // Two identifiers run together, without colons; an EPUB 3 navigation
+    // document found by its "nav" property.
+    EpubFixture book;
+    book.files["OEBPS/content.opf"] = EpubFixture::package(
+        "3.0",
+        "<dc:title>Nav</dc:title><dc:identifier>urn:a:1</dc:identifier><dc:identifier>isbn:2</dc:identifier>",
+        "<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"c1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>",
+        "", "<itemref idref=\"c1\"/>");
+    book.files["OEBPS/nav.xhtml"] =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><nav><ol><li><a href=\"text/ch1.xhtml\">Start</a></li></ol></nav></body></html>";
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(write(book, QStringLiteral("nav.epub"))));
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("uuid")).toString(), QStringLiteral("urna1isbn2"));
+    EXPECT_EQ(texts(parser.dictEpub().value(QStringLiteral("toc"))), QStringList{QStringLiteral("Start")});
+    EXPECT_FALSE(parser.dictEpub().contains(QStringLiteral("thumbnailPath")));
+
+    // A second property beside "nav" is not taken; without an identifier the
+    // file name names the book.
+    book.files["OEBPS/content.opf"] = EpubFixture::package(
+        "3.0", "<dc:title>Nav</dc:title>",
+        "<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav scripted\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"c1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>",
+        "", "<itemref idref=\"c1\"/>");
+    ASSERT_TRUE(parser.importContent(write(book, QStringLiteral("Reader's.epub"))));
+    EXPECT_FALSE(parser.dictEpub().contains(QStringLiteral("toc")));
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("uuid")).toString(), QStringLiteral("Reader`s"));
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("prdtID")).toString(), QStringLiteral("Reader`s.epub"));
+}
+
+TEST_F(ImportTest, GuideCoverIsSavedUnderTheImageNameEvenWhenItIsAPage)
+{
+    EpubFixture book;
+    book.files["OEBPS/content.opf"] = EpubFixture::package(
+        "2.0", "<dc:identifier>guide-book</dc:identifier>",
+        "<item id=\"c1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>", "", "<itemref idref=\"c1\"/>",
+        "<reference type=\"cover\" href=\"text/ch1.xhtml\"/>");
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(write(book, QStringLiteral("guide.epub"))));
+    QFile cover(content() + QStringLiteral("/guide-book.jpg"));
+    ASSERT_TRUE(cover.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cover.readAll().contains("<html"));
+}
+
+TEST_F(ImportTest, AddressesThatLeaveTheBookAreNotRead)
+{
+    const QString secret = work + QStringLiteral("/secret.png");
+    writeFile(secret, "SECRET");
+    EpubFixture book;
+    const QByteArray escape = QDir(content() + QStringLiteral("/x/OEBPS")).relativeFilePath(secret).toUtf8();
+    book.files["OEBPS/content.opf"] = EpubFixture::package(
+        "2.0", "<dc:identifier>escape-book</dc:identifier>",
+        "<item id=\"cover\" href=\"" + escape + "\" media-type=\"image/png\"/>"
+        "<item id=\"ncx\" href=\"" + escape + "\" media-type=\"application/x-dtbncx+xml\"/>"
+        "<item id=\"c1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>",
+        "toc=\"ncx\"", "<itemref idref=\"c1\"/>",
+        "<reference type=\"cover\" href=\"" + secret.toUtf8() + "\"/>");
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(write(book, QStringLiteral("escape.epub"))));
+    EXPECT_FALSE(parser.dictEpub().contains(QStringLiteral("thumbnailPath")));
+    EXPECT_FALSE(parser.dictEpub().contains(QStringLiteral("toc")));
+}
+
+TEST_F(ImportTest, ReportsUnzipProgressToTheDelegate)
+{
+    ProgressDelegate delegate;
+    JOVePubParser parser;
+    parser.setDelegate(&delegate);
+    ASSERT_TRUE(parser.importContent(write(EpubFixture(), QStringLiteral("progress.epub"))));
+    ASSERT_EQ(delegate.steps.size(), 9);  // before the first of 8 entries and after each
+    EXPECT_EQ(delegate.steps.first(), 0.0f);
+    EXPECT_EQ(delegate.steps.last(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(delegate.steps.begin(), delegate.steps.end()));
+}
+
+TEST_F(ImportTest, ReadsTheNavigationDocumentThroughTheDelegate)
+{
+    class FileDelegate : public JOVePubParserDelegate {
+    public:
+        std::optional<QByteArray> getFileData(const QString &path) override
+        {
+            asked << path;
+            // UTF-16 with a byte-order mark, as the engine view hands files over.
+            const QString text = QStringLiteral("<html><body><ol><li><a href=\"x\">Ü</a></li></ol></body></html>");
+            return QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        }
+        QStringList asked;
+    };
+    EpubFixture book;
+    book.files["OEBPS/content.opf"] = EpubFixture::package(
+        "3.0", "<dc:identifier>nav-delegate</dc:identifier>",
+        "<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"c1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>",
+        "", "<itemref idref=\"c1\"/>");
+    book.files["OEBPS/nav.xhtml"] = "<html><body><ol><li><a href=\"x\">from disk</a></li></ol></body></html>";
+    FileDelegate delegate;
+    JOVePubParser parser;
+    parser.setDelegate(&delegate);
+    ASSERT_TRUE(parser.importContent(write(book, QStringLiteral("delegate.epub"))));
+    EXPECT_EQ(delegate.asked.size(), 1);
+    EXPECT_EQ(texts(parser.dictEpub().value(QStringLiteral("toc"))), QStringList{QStringLiteral("Ü")});
+}
+
+TEST_F(ImportTest, FileContentMustBeUtf8)
+{
+    const QString path = work + QStringLiteral("/text.txt");
+    writeFile(path, "caf\xc3\xa9");
+    JOVePubParser parser;
+    EXPECT_EQ(parser.getFileContent(path), QStringLiteral("café"));
+    writeFile(path, "caf\xe9");
+    EXPECT_TRUE(parser.getFileContent(path).isNull());
+    EXPECT_TRUE(parser.getFileContent(work + QStringLiteral("/none")).isNull());
+}
+
+TEST_F(ImportTest, DeleteConfigCachesEmptiesTheContentFolder)
+{
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(write(EpubFixture(), QStringLiteral("gone.epub"))));
+    EXPECT_FALSE(contentItems().isEmpty());
+    JOVePubParser::DeleteConfigCaches();
+    EXPECT_TRUE(contentItems().isEmpty());
+}

@@ -1,0 +1,205 @@
+#include "EpubFixture.h"
+#include "JOVePubContainerParser.h"
+#include "JOVePubNavParser.h"
+#include "JOVePubOPFParser.h"
+#include "JOVePubTocParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList texts(const QVariantList &entries)
+{
+    QStringList result;
+    for (const QVariant &entry : entries)
+        result << entry.toMap().value(QStringLiteral("text")).toString();
+    return result;
+}
+
+QVariantList children(const QVariant &entry)
+{
+    return entry.toMap().value(QStringLiteral("navPoint")).toList();
+}
+
+} // namespace
+
+TEST(JOVePubContainerParserTest, TakesTheRootfileAttributes)
+{
+    JOVePubContainerParser parser(EpubFixture::containerFor("OPS/book.opf"));
+    ASSERT_TRUE(parser.parse());
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("full-path")).toString(), QStringLiteral("OPS/book.opf"));
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("media-type")).toString(),
+              QStringLiteral("application/oebps-package+xml"));
+
+    JOVePubContainerParser broken("<container><rootfiles><rootfile full-path=\"a.opf\"/>");
+    EXPECT_FALSE(broken.parse());
+    // What was read before the error stays.
+    EXPECT_EQ(broken.dictDatas().value(QStringLiteral("full-path")).toString(), QStringLiteral("a.opf"));
+}
+
+TEST(JOVePubOPFParserTest, ReadsAPrefixedPackageLikeAPlainOne)
+{
+    const QByteArray opf =
+        "<?xml version=\"1.0\"?>\n"
+        "<opf:package xmlns:opf=\"http://www.idpf.org/2007/opf\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" version=\"2.0\">\n"
+        "<opf:metadata>\n"
+        "  <dc:title>\n    Moby's\n</dc:title>\n"
+        "  <dc:title>Whale</dc:title>\n"
+        "  <dc:rights/>\n"
+        "  <dc:creator>Herman &amp; Co</dc:creator>\n"
+        "  <meta name=\"thumbnail\" content=\"thumb\"/>\n"
+        "</opf:metadata>\n"
+        "<opf:manifest>\n"
+        "  <opf:item id=\"c1\" href=\"c1.xhtml\" media-type=\"application/xhtml+xml\" properties=\"svg\"/>\n"
+        "  <opf:item href=\"no-id.xhtml\"/>\n"
+        "  <opf:item id=\"c2\" href=\"c2.xhtml\"/>\n"
+        "</opf:manifest>\n"
+        "<opf:spine toc=\"ncx\">\n"
+        "  <opf:itemref idref=\"c1\" linear=\"NO\"/>\n"
+        "  <opf:itemref idref=\"c2\" linear=\"yes\"/>\n"
+        "  <opf:itemref idref=\"c3\"/>\n"
+        "</opf:spine>\n"
+        "<opf:guide>\n"
+        "  <opf:reference type=\"cover\" href=\"cover.xhtml\"/>\n"
+        "  <opf:reference type=\"toc\" href=\"toc.xhtml\"/>\n"
+        "  <opf:reference type=\"text\" href=\"c1.xhtml\"/>\n"
+        "</opf:guide>\n"
+        "</opf:package>\n";
+    JOVePubOPFParser parser(opf);
+    ASSERT_TRUE(parser.parse());
+    const QVariantMap result = parser.dictDatas();
+    EXPECT_EQ(parser.version(), QStringLiteral("2.0"));
+    // Two titles run together; line breaks at the ends of each piece go,
+    // spaces stay; apostrophes become grave accents.
+    EXPECT_EQ(result.value(QStringLiteral("dc:title")).toString(), QStringLiteral("    Moby`sWhale"));
+    EXPECT_EQ(result.value(QStringLiteral("dc:creator")).toString(), QStringLiteral("Herman & Co"));
+    EXPECT_FALSE(result.contains(QStringLiteral("dc:rights")));
+    EXPECT_EQ(result.value(QStringLiteral("meta:cover")).toMap().value(QStringLiteral("content")).toString(),
+              QStringLiteral("thumb"));
+    const QVariantMap manifest = result.value(QStringLiteral("manifest")).toMap();
+    EXPECT_EQ(manifest.keys(), (QStringList{QStringLiteral("c1"), QStringLiteral("c2")}));
+    EXPECT_EQ(manifest.value(QStringLiteral("c1")).toMap().value(QStringLiteral("properties")).toString(),
+              QStringLiteral("svg"));
+    const QVariantList spine = result.value(QStringLiteral("spine")).toList();
+    ASSERT_EQ(spine.size(), 2);
+    EXPECT_EQ(spine.at(0).toMap().value(QStringLiteral("idref")).toString(), QStringLiteral("c2"));
+    EXPECT_EQ(spine.at(1).toMap().value(QStringLiteral("idref")).toString(), QStringLiteral("c3"));
+    EXPECT_EQ(result.value(QStringLiteral("toc")).toString(), QStringLiteral("ncx"));
+    // Only the first reference of the guide.
+    EXPECT_EQ(result.value(QStringLiteral("guide")).toMap().keys(), QStringList{QStringLiteral("cover")});
+}
+
+TEST(JOVePubOPFParserTest, EmptyMetadataElementsDoNotLeakIntoTheNextText)
+{
+    JOVePubOPFParser parser(EpubFixture::package(
+        "3.0", "<dc:identifier id=\"bookid\">\n</dc:identifier>\n<dc:rights/>\n  <dc:title>Title</dc:title>\n",
+        "<item id=\"a\" href=\"a.xhtml\"/>\n", "", "<itemref idref=\"a\"/>\n"));
+    ASSERT_TRUE(parser.parse());
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("dc:title")).toString(), QStringLiteral("Title"));
+    // An identifier holding only a line break is present and empty.
+    ASSERT_TRUE(parser.dictDatas().contains(QStringLiteral("dc:identifier")));
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("dc:identifier")).toString(), QString(""));
+    EXPECT_FALSE(parser.dictDatas().contains(QStringLiteral("toc")));
+}
+
+TEST(JOVePubOPFParserTest, StopsAtTheFirstFatalErrorKeepingWhatItRead)
+{
+    JOVePubOPFParser parser("<package version=\"3.0\"><metadata><dc:title>T</dc:title></metadata><manifest><item id=\"a\" href=\"a\"/>");
+    EXPECT_FALSE(parser.parse());
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("dc:title")).toString(), QStringLiteral("T"));
+    EXPECT_TRUE(parser.dictDatas().value(QStringLiteral("manifest")).toMap().contains(QStringLiteral("a")));
+}
+
+TEST(JOVePubTocParserTest, OrdersTheTopLevelByPlayOrderAndKeepsDeeperLevels)
+{
+    const QByteArray ncx =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE ncx PUBLIC \"-//NISO//DTD ncx 2005-1//EN\" \"http://www.daisy.org/z3986/2005/ncx-2005-1.dtd\">\n"
+        "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\">\n"
+        "<docTitle><text>Book title</text></docTitle>\n"
+        "<navMap>\n"
+        "<navPoint id=\"c\" playOrder=\"3\"><navLabel><text>Three</text></navLabel><content src=\"c.xhtml\"/></navPoint>\n"
+        "<navPoint id=\"a\" playOrder=\"1\"><navLabel><text>One</text></navLabel><content src=\"a%20b+c.xhtml#x\"/>\n"
+        "  <navPoint id=\"a2\" playOrder=\"9\"><navLabel><text>A.2</text></navLabel><content src=\"a.xhtml#2\"/>\n"
+        "    <navPoint id=\"a2y\" playOrder=\"12\"><navLabel><text>Y</text></navLabel><content src=\"y.xhtml\"/></navPoint>\n"
+        "    <navPoint id=\"a2x\" playOrder=\"11\"><navLabel><text>X</text></navLabel><content src=\"x.xhtml\"/></navPoint>\n"
+        "  </navPoint>\n"
+        "  <navPoint id=\"a1\" playOrder=\"8\"><navLabel><text>A.1</text></navLabel><content src=\"a.xhtml#1\"/></navPoint>\n"
+        "</navPoint>\n"
+        "<navPoint id=\"b\" playOrder=\"2\"><navLabel><text>Two</text></navLabel><content src=\"b.xhtml\"/></navPoint>\n"
+        "</navMap>\n"
+        "<pageList><pageTarget id=\"p1\"><navLabel><text>1</text></navLabel><content src=\"p.xhtml\"/></pageTarget></pageList>\n"
+        "</ncx>\n";
+    JOVePubTocParser parser(ncx);
+    ASSERT_TRUE(parser.parse());
+    const QVariantList top = parser.arrResults();
+    EXPECT_EQ(texts(top), (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
+    const QVariantMap one = top.at(0).toMap();
+    EXPECT_EQ(one.value(QStringLiteral("href")).toString(), QStringLiteral("a b c.xhtml#x"));
+    EXPECT_EQ(one.value(QStringLiteral("playOrder")), QVariant(1));
+    EXPECT_EQ(one.value(QStringLiteral("depth")), QVariant(0));
+    EXPECT_EQ(one.value(QStringLiteral("page")), QVariant(0));
+    EXPECT_FALSE(one.contains(QStringLiteral("parent_id")));
+    EXPECT_EQ(one.value(QStringLiteral("id")).toString(), QStringLiteral("a"));
+
+    // Children of a top-level entry are sorted, grandchildren keep document order.
+    const QVariantList level1 = children(top.at(0));
+    EXPECT_EQ(texts(level1), (QStringList{QStringLiteral("A.1"), QStringLiteral("A.2")}));
+    EXPECT_EQ(level1.at(1).toMap().value(QStringLiteral("depth")), QVariant(1));
+    EXPECT_EQ(level1.at(1).toMap().value(QStringLiteral("parent_id")).toString(), QStringLiteral("a"));
+    const QVariantList level2 = children(level1.at(1));
+    EXPECT_EQ(texts(level2), (QStringList{QStringLiteral("Y"), QStringLiteral("X")}));
+    EXPECT_EQ(level2.at(0).toMap().value(QStringLiteral("depth")), QVariant(2));
+
+    // Every entry by id; labels outside entries are dropped.
+    EXPECT_EQ(parser.dictDatas().size(), 7);
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("a2x")).toMap().value(QStringLiteral("parent_id")).toString(),
+              QStringLiteral("a2"));
+}
+
+TEST(JOVePubTocParserTest, DoesNotLoadExternalEntities)
+{
+    const QByteArray ncx =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE ncx [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>\n"
+        "<ncx><navMap><navPoint id=\"a\" playOrder=\"1\"><navLabel><text>A &secret;</text></navLabel>"
+        "<content src=\"a.xhtml\"/></navPoint></navMap></ncx>\n";
+    JOVePubTocParser parser(ncx);
+    parser.parse();
+    for (const QVariant &entry : parser.arrResults())
+        EXPECT_FALSE(entry.toMap().value(QStringLiteral("text")).toString().contains(QLatin1String("root:")));
+}
+
+TEST(JOVePubNavParserTest, NumbersEveryItemInDocumentOrder)
+{
+    const QByteArray nav =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\"><body>\n"
+        "<nav epub:type=\"toc\"><ol>\n"
+        "  <li id=\"first\"><a href=\"one.xhtml\">One</a></li>\n"
+        "  <li><a href=\"two.xhtml\"><span>Two</span> parts</a>\n"
+        "    <ol><li><a href=\"two.xhtml#a\">Two A</a></li><li><a href=\"two%20b.xhtml\">Two B</a></li></ol>\n"
+        "  </li>\n"
+        "  <li><a href=\"three.xhtml\">Three</a></li>\n"
+        "</ol></nav></body></html>\n";
+    JOVePubNavParser parser(nav);
+    ASSERT_TRUE(parser.parse());
+    const QVariantList top = parser.arrResults();
+    EXPECT_EQ(texts(top), (QStringList{QStringLiteral("One"), QStringLiteral("Two parts"), QStringLiteral("Three")}));
+    EXPECT_EQ(parser.dictDatas().keys(), (QStringList{QStringLiteral("jov_nav_0"), QStringLiteral("jov_nav_1"),
+                                                      QStringLiteral("jov_nav_2"), QStringLiteral("jov_nav_3"),
+                                                      QStringLiteral("jov_nav_4")}));
+    EXPECT_EQ(top.at(0).toMap().value(QStringLiteral("id")).toString(), QStringLiteral("first"));
+    EXPECT_FALSE(top.at(1).toMap().contains(QStringLiteral("id")));
+    EXPECT_FALSE(top.at(0).toMap().contains(QStringLiteral("playOrder")));
+
+    const QVariantList second = children(top.at(1));
+    EXPECT_EQ(texts(second), (QStringList{QStringLiteral("Two A"), QStringLiteral("Two B")}));
+    for (const QVariant &child : second) {
+        EXPECT_EQ(child.toMap().value(QStringLiteral("depth")), QVariant(1));
+        EXPECT_EQ(child.toMap().value(QStringLiteral("parent_id")).toString(), QStringLiteral("jov_nav_1"));
+    }
+    EXPECT_EQ(second.at(1).toMap().value(QStringLiteral("href")).toString(), QStringLiteral("two b.xhtml"));
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("jov_nav_4")).toMap().value(QStringLiteral("text")).toString(),
+              QStringLiteral("Three"));
+}

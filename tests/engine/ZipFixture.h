@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Builds zip archives for tests with minizip: plain, stored, link and
+// deliberately malformed entries.
+class ZipFixture {
+public:
+    ZipFixture &add(const QByteArray &name, const QByteArray &data);
+    // Stored without compression, so that the data appears verbatim in the file.
+    ZipFixture &addStored(const QByteArray &name, const QByteArray &data);
+    // A Unix symbolic link entry pointing at `target`.
+    ZipFixture &addSymlink(const QByteArray &name, const QByteArray &target);
+
+    bool write(const QString &path) const;
+
+    // Replaces every occurrence of `from` by `to` (same length) in a file,
+    // to damage an archive after it was written.
+    static bool patch(const QString &path, const QByteArray &from, const QByteArray &to);
+
+private:
+    struct Entry {
+        QByteArray name;
+        QByteArray data;
+        bool stored = false;
+        bool symlink = false;
+    };
+    QList<Entry> m_entries;
+};
