@@ -305,11 +305,11 @@
     var Cfi = {
         BODY_STEP: 4,
 
-        // Ids that would need CFI escaping, or that contain a separator of
-        // our results, get no assertion; assertions are optional.
+        // Ids that would need CFI escaping, contain a separator of our
+        // results or a quote get no assertion; assertions are optional.
         assertion: function (element) {
             var id = element.id;
-            return id && /^[^\^\[\](),;=\s]+$/.test(id) ? '[' + id + ']' : '';
+            return id && /^[^\^\[\](),;=\s'"`\\]+$/.test(id) ? '[' + id + ']' : '';
         },
 
         elementStep: function (element) {
@@ -367,7 +367,7 @@
             if (wrapped) {
                 s = wrapped[1];
             }
-            var bang = s.lastIndexOf('!');
+            var bang = s.indexOf('!');
             if (bang >= 0) {
                 s = s.slice(bang + 1);
             }
@@ -565,12 +565,13 @@
                 return null;
             }
             var name = m[2].toUpperCase();
+            var qualified = ((m[1] || '') + m[2]).toUpperCase();
             var wanted = m[3] ? parseInt(m[3], 10) : 1;
             var seen = 0;
             for (var c = parent.firstChild; c; c = c.nextSibling) {
                 var matches = name === 'TEXT()'
                     ? c.nodeType === TEXT_NODE
-                    : c.nodeType === ELEMENT_NODE && (name === '*' || XPath.localName(c) === name);
+                    : c.nodeType === ELEMENT_NODE && (name === '*' || XPath.nameMatches(c, qualified, name));
                 if (matches && ++seen === wanted) {
                     return c;
                 }
@@ -578,8 +579,12 @@
             return null;
         },
 
-        localName: function (element) {
-            return (element.localName || element.nodeName).toUpperCase();
+        // "EPUB:SWITCH" names the element as this script writes it (the page
+        // parser keeps prefixes in names); "SWITCH" or "X:SWITCH" also match
+        // an element whose local name is "switch".
+        nameMatches: function (element, qualified, name) {
+            return element.nodeName.toUpperCase() === qualified ||
+                (element.localName || '').toUpperCase() === name;
         },
 
         toPoint: function (path, offset) {
@@ -785,11 +790,10 @@
         width: 0,
         height: 0,
         gap: 0,
-        spine: -1,
         count: 0,
         current: 1,
 
-        init: function (single, width, height, gap, spine) {
+        init: function (single, width, height, gap) {
             if (!(width > 0 && height > 0 && gap >= 0 && gap < width) || !Content.root()) {
                 Layout.ready = false;
                 return 0;
@@ -798,7 +802,6 @@
             Layout.width = width;
             Layout.height = height;
             Layout.gap = gap;
-            Layout.spine = spine;
             Layout.applyStyle();
             Layout.ready = true;
             Layout.count = Layout.measure();
@@ -987,7 +990,8 @@
     // ------------------------------------------------------------------
 
     var BLOCK_NAMES = /^(ADDRESS|ARTICLE|ASIDE|BLOCKQUOTE|BR|CAPTION|DD|DIV|DL|DT|FIGCAPTION|FIGURE|FOOTER|H[1-6]|HEADER|HR|LI|MAIN|NAV|OL|P|PRE|SECTION|TABLE|TD|TH|TR|UL)$/;
-    var SKIPPED_NAMES = /^(SCRIPT|STYLE|TEMPLATE|NOSCRIPT|HEAD|TITLE)$/;
+    // Ruby annotations are left out so that a word reads on across its reading aid.
+    var SKIPPED_NAMES = /^(SCRIPT|STYLE|TEMPLATE|NOSCRIPT|HEAD|TITLE|RT|RP)$/;
 
     var TextIndex = {
         cache: null,
@@ -1707,11 +1711,10 @@
         // (scroll mode, 1 single page / 0 spread, page width, page height,
         // gap between two pages, spine index, paging flag) -> page count;
         // 0 when the page cannot be laid out. Pages are always side by side
-        // columns; the scroll mode and paging flags are accepted for the
-        // engine's call shape.
-        InitPage: api('InitPage', function (scrollMode, orientation, width, height, gap, spine) {
-            return Layout.init(toInt(orientation, 1) !== 0, toInt(width, 0), toInt(height, 0),
-                toInt(gap, 0), toInt(spine, -1));
+        // columns; the scroll mode, spine index and paging flag only keep
+        // the engine's call shape.
+        InitPage: api('InitPage', function (scrollMode, orientation, width, height, gap) {
+            return Layout.init(toInt(orientation, 1) !== 0, toInt(width, 0), toInt(height, 0), toInt(gap, 0));
         }, 0),
 
         GetCurrentHideHeight_ForVScrollMode: api('GetCurrentHideHeight', function () {

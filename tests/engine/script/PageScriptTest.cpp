@@ -50,7 +50,7 @@ void PageScriptTest::TearDown()
 
 bool PageScriptTest::open(const QByteArray &chapter, int fontPercent, QSize viewSize)
 {
-    handler().setFile(pagePath, TestBookPage::build(chapter, fontPercent), QByteArrayLiteral("text/html"));
+    handler().setFile(pagePath, TestBookPage::build(chapter, fontPercent, m_standardsMode), QByteArrayLiteral("text/html"));
     m_view->resize(viewSize);
     m_view->show();
     if (!QTest::qWaitForWindowExposed(m_view.get())) {
@@ -136,6 +136,36 @@ QString PageScriptTest::lit(const QString &text)
 {
     const QByteArray json = QJsonDocument::fromVariant(QVariantList{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+bool PageScriptTest::selectAtXPath(const QString &xpath, int offset, int length)
+{
+    return text(QStringLiteral(
+        "(function(path,offset,length){"
+        "var el=document.evaluate(path.toLowerCase(),document,null,XPathResult.FIRST_ORDERED_NODE_TYPE,null)"
+        ".singleNodeValue;if(!el)return 'missing';"
+        "var w=document.createTreeWalker(el,NodeFilter.SHOW_TEXT);while(w.nextNode()){"
+        "var t=w.currentNode;if(offset<t.length){var r=document.createRange();r.setStart(t,offset);"
+        "r.setEnd(t,Math.min(t.length,offset+length));var s=getSelection();s.removeAllRanges();s.addRange(r);"
+        "return 'ok';}offset-=t.length;}return 'short';})(%1,%2,%3)")
+                    .arg(lit(xpath))
+                    .arg(offset)
+                    .arg(length))
+        == QStringLiteral("ok");
+}
+
+bool PageScriptTest::selectText(const QString &elementId, const QString &needle, int skip, int length)
+{
+    return text(QStringLiteral(
+        "(function(id,needle,skip,length){var el=document.getElementById(id);if(!el)return 'missing';"
+        "var w=document.createTreeWalker(el,NodeFilter.SHOW_TEXT);while(w.nextNode()){"
+        "var t=w.currentNode,i=t.data.indexOf(needle);if(i>=0){var r=document.createRange();"
+        "r.setStart(t,i+skip);r.setEnd(t,i+skip+length);var s=getSelection();s.removeAllRanges();"
+        "s.addRange(r);return 'ok';}}return 'none';})(%1,%2,%3,%4)")
+                    .arg(lit(elementId), lit(needle))
+                    .arg(skip)
+                    .arg(length))
+        == QStringLiteral("ok");
 }
 
 void PageScriptTest::click(QPoint point)

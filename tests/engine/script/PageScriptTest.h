@@ -19,6 +19,8 @@ class PageScriptTest : public ::testing::Test
 public:
     // The scheme handler shared by every test page.
     static BookSchemeHandler &handler();
+    // A JavaScript string literal of the text.
+    static QString lit(const QString &text);
 
 protected:
     void SetUp() override;
@@ -47,12 +49,19 @@ protected:
     // Test-side JavaScript whose value is JSON.stringify'd and parsed back.
     QVariant json(const QString &expression);
 
-    // A JavaScript string literal of the text.
-    static QString lit(const QString &text);
+
+    // Selects `length` characters from `offset` characters into the text of
+    // the element at the XPath (found with the browser's own XPath engine).
+    bool selectAtXPath(const QString &xpath, int offset, int length);
+    // Selects `length` characters from the first occurrence of `needle` in
+    // one text node of the element with the id, plus `skip` characters.
+    bool selectText(const QString &elementId, const QString &needle, int skip, int length);
 
     // Clicks the page with the left button at a point of the view.
     void click(QPoint point);
 
+    // Pages are built with a doctype unless a test turns this off.
+    bool m_standardsMode = true;
     std::unique_ptr<QWebEngineView> m_view;
     ScriptPage *m_page = nullptr;
 };

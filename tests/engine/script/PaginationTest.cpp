@@ -124,6 +124,17 @@ TEST_F(PaginationTest, SpreadShowsTwoColumnsWithTheGapBetween)
     EXPECT_EQ(number(QStringLiteral("window.scrollX")), 600);
 }
 
+TEST_F(PaginationTest, QuirksModePageLaysOutTheSame)
+{
+    const int standards = pagesAt(100, QSize(600, 800));
+    m_standardsMode = false;
+    ASSERT_TRUE(openShared(mobyDick, spouterInn));
+    ASSERT_EQ(text(QStringLiteral("document.compatMode")), QStringLiteral("BackCompat"));
+    EXPECT_EQ(layoutSingle(), standards);
+    EXPECT_EQ(ctrlNumber(QStringLiteral("PageNavi.MoveLastPage()")), standards);
+    EXPECT_EQ(number(QStringLiteral("window.scrollX")), (standards - 1) * 600);
+}
+
 TEST_F(PaginationTest, ScrollingElsewhereSnapsBackToTheShownPage)
 {
     ASSERT_TRUE(openShared(mobyDick, spouterInn));

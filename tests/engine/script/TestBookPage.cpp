@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-QByteArray TestBookPage::build(const QByteArray &chapter, int fontPercent)
+QByteArray TestBookPage::build(const QByteArray &chapter, int fontPercent, bool standardsMode)
 {
     const QString text = QString::fromUtf8(chapter);
     static const QRegularExpression bodyTag(QStringLiteral("<body([^>]*)>"),
@@ -19,12 +19,13 @@ QByteArray TestBookPage::build(const QByteArray &chapter, int fontPercent)
         body = text.mid(start, end < 0 ? -1 : end - start);
     }
     const QString page = QStringLiteral(
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>"
+        "%5<html><head><meta charset=\"utf-8\"/>"
         "<style type=\"text/css\">html{font-size:%1%;} body{font-family:serif;line-height:1.4;"
         "background-color:#ffffff;color:#000000;}</style>"
         "<script type=\"text/javascript\" src=\"%2\"></script></head>"
         "<body%3><div class=\"page\"><div class=\"content\">%4</div></div></body></html>")
         .arg(fontPercent)
-        .arg(BookSchemeHandler::scriptUrl, attributes, body);
+        .arg(BookSchemeHandler::scriptUrl, attributes, body,
+             standardsMode ? QStringLiteral("<!DOCTYPE html>\n") : QString());
     return page.toUtf8();
 }

@@ -9,5 +9,6 @@
 class TestBookPage
 {
 public:
-    static QByteArray build(const QByteArray &chapter, int fontPercent);
+    // Without `standardsMode` the page has no doctype and renders in quirks mode.
+    static QByteArray build(const QByteArray &chapter, int fontPercent, bool standardsMode = true);
 };
