@@ -7,12 +7,12 @@
 #include "JOVURLProtocol.h"
 #include "JOVUtil.h"
 #include "JOVWebView.h"
+#include "JOVePubParser.h"
 #include "ObjectValue.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
@@ -247,13 +247,15 @@ JOVSpinePageBuilder::JOVSpinePageBuilder(const QString &templateHtml, const QStr
 {
 }
 
-void JOVSpinePageBuilder::setBook(const std::shared_ptr<JOVePubContent> &content, const QVariantMap &dictEpub,
-                                  const QString &rootPath)
+void JOVSpinePageBuilder::setBook(const std::shared_ptr<JOVePubContent> &content, const JOVePubParser *parser)
 {
     m_content = content;
+    m_epubParser = parser;
+    const QVariantMap dictEpub = parser ? parser->dictEpub() : QVariantMap();
     m_spine = dictEpub.value(QStringLiteral("spine")).toList();
     m_manifest = dictEpub.value(QStringLiteral("manifest")).toMap();
-    strRootPath = rootPath;
+    strRootPath = parser ? parser->strContentRootPath() : QString();
+    const QString &rootPath = strRootPath;
     // Files are served from the whole unpacked book when the package
     // document lies inside it, else from the package document's folder.
     const QString bookFolder = content ? content->ContentPath() : QString();
@@ -286,14 +288,9 @@ QString JOVSpinePageBuilder::spineFilePath(int spine) const
 // The file's text when it lies inside the book and is UTF-8; null otherwise.
 QString JOVSpinePageBuilder::readBookText(const QString &path) const
 {
-    if (FileSystem::resolveInside(m_bookFolder, QString(), QDir::cleanPath(path)).isNull())
+    if (!m_epubParser || FileSystem::resolveInside(m_bookFolder, QString(), QDir::cleanPath(path)).isNull())
         return QString();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString result = decoder.decode(file.readAll());
-    return decoder.hasError() ? QString() : result;
+    return m_epubParser->getFileContent(path);
 }
 
 std::optional<JOVSpinePageBuilder::Settings> JOVSpinePageBuilder::storedSettings() const

@@ -14,6 +14,7 @@
 #include <optional>
 
 class DataManager;
+class JOVePubParser;
 class JOVWebView;
 
 // Builds the page the engine shows for a spine item: the spine file's head
@@ -35,11 +36,11 @@ public:
     JOVSpinePageBuilder();
     JOVSpinePageBuilder(const QString &templateHtml, const QString &templateOrgHtml, const QString &jsPath);
 
-    // The book: its content (the settings store's key and its folder), the
-    // parser's book dictionary ("spine", "manifest") and the folder the
-    // manifest addresses resolve against.
-    void setBook(const std::shared_ptr<JOVePubContent> &content, const QVariantMap &dictEpub,
-                 const QString &strRootPath);
+    // The book: its content (the settings store's key and its folder) and
+    // the parser that parsed it, whose book dictionary ("spine",
+    // "manifest") and content root are taken now and which reads the
+    // book's files later. The parser must outlive the builder's use.
+    void setBook(const std::shared_ptr<JOVePubContent> &content, const JOVePubParser *parser);
     void setDataManager(const std::shared_ptr<DataManager> &dataManager) { m_gDataMgr = dataManager; }
     void setDebug(int mask) { m_Debug = mask; }
 
@@ -106,6 +107,7 @@ private:
     void trace(int bit, int line, const char *method, const QString &message) const;
 
     std::shared_ptr<JOVePubContent> m_content;
+    const JOVePubParser *m_epubParser = nullptr;
     std::shared_ptr<DataManager> m_gDataMgr;
     QVariantList m_spine;
     QVariantMap m_manifest;

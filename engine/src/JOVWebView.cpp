@@ -198,7 +198,7 @@ void JOVWebView::finishLoad()
         moveForLoadOrder();
     }
     setBLoadFinished(true);
-    QTimer::singleShot(FinishDelayMilliseconds, this, [this] { deliver([this] { sendFinish(); }); });
+    QTimer::singleShot(FinishDelayMilliseconds, Qt::PreciseTimer, this, [this] { deliver([this] { sendFinish(); }); });
 }
 
 void JOVWebView::sendFinish()

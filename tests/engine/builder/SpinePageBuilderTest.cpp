@@ -2,6 +2,7 @@
 #include "JOVSpinePageBuilder.h"
 #include "JOVURLProtocol.h"
 #include "JOVUtil.h"
+#include "JOVePubParser.h"
 
 #include "TestEnvironment.h"
 
@@ -60,31 +61,10 @@ protected:
         content->setBookId(QStringLiteral("builder-book"));
         content->setContentPath(bookFolder);
         DataManager::sharedManager()->LoadData(content->BookId());
+        parser.initBook(bookFolder, QStringLiteral("EPUB"));
+        ASSERT_TRUE(parser.parseContent()) << parser.strErrorMsg().toStdString();
         builder = std::make_unique<JOVSpinePageBuilder>(PageTemplate, KeepStyleTemplate, ScriptUrl);
-        builder->setBook(content, dictEpub(), bookFolder + QStringLiteral("/OEBPS"));
-    }
-
-    static QVariantMap item(const QString &id, const QString &href)
-    {
-        return {{QStringLiteral("id"), id}, {QStringLiteral("href"), href}};
-    }
-
-    static QVariantMap dictEpub()
-    {
-        const QVariantList spine{
-            QVariantMap{{QStringLiteral("idref"), QStringLiteral("c1")}},
-            QVariantMap{{QStringLiteral("idref"), QStringLiteral("plain")}},
-            QVariantMap{{QStringLiteral("idref"), QStringLiteral("nowhere")}},
-            QVariantMap{{QStringLiteral("idref"), QStringLiteral("missing-file")}},
-            QVariantMap{{QStringLiteral("idref"), QStringLiteral("escape")}},
-        };
-        const QVariantMap manifest{
-            {QStringLiteral("c1"), item(QStringLiteral("c1"), QStringLiteral("Text/chapter1.xhtml"))},
-            {QStringLiteral("plain"), item(QStringLiteral("plain"), QStringLiteral("Text/pl%61in.xhtml"))},
-            {QStringLiteral("missing-file"), item(QStringLiteral("missing-file"), QStringLiteral("Text/none.xhtml"))},
-            {QStringLiteral("escape"), item(QStringLiteral("escape"), QStringLiteral("../../outside.css"))},
-        };
-        return {{QStringLiteral("spine"), spine}, {QStringLiteral("manifest"), manifest}};
+        builder->setBook(content, &parser);
     }
 
     // The reader's settings a page is built from.
@@ -106,6 +86,7 @@ protected:
 
     QString bookFolder;
     std::shared_ptr<JOVePubContent> content;
+    JOVePubParser parser;
     std::unique_ptr<JOVSpinePageBuilder> builder;
 };
 
