@@ -148,9 +148,11 @@ protected:
 
 private:
     void configurePage();
+    void post(std::function<void()> event);
     void deliver(std::function<void()> event);
     void deliverPending();
     bool decideNavigation(const QUrl &url, int type);
+    void onUrlChanged(const QUrl &url);
     void handleNavigation(const QString &urlText, const QString &pagePath, const QString &orgPath, bool userClick);
     void onLoadStarted();
     void onLoadFinished(bool ok);

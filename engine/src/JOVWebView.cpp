@@ -88,13 +88,14 @@ void JOVWebView::configurePage()
     connect(m_bridge, &JOVScriptBridge::waitEnded, this, &JOVWebView::deliverPending, Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_loading = true;
-        deliver([this] { onLoadStarted(); });
+        post([this] { onLoadStarted(); });
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_loading = false;
-        deliver([this, ok] { onLoadFinished(ok); });
+        post([this, ok] { onLoadFinished(ok); });
     });
-    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this] { deliver([this] { snapScroll(); }); });
+    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this] { post([this] { snapScroll(); }); });
+    connect(m_page, &QWebEnginePage::urlChanged, this, &JOVWebView::onUrlChanged);
     setPage(m_page);
 }
 
@@ -142,6 +143,14 @@ void JOVWebView::stopLoading()
 void JOVWebView::setDrawsBackground(bool draws)
 {
     m_page->setBackgroundColor(draws ? QColor(Qt::white) : QColor(Qt::transparent));
+}
+
+void JOVWebView::post(std::function<void()> event)
+{
+    // The web engine's own callbacks must return before any script call
+    // can be answered, so page events are handled from the event loop.
+    QMetaObject::invokeMethod(
+        this, [this, event = std::move(event)]() mutable { deliver(std::move(event)); }, Qt::QueuedConnection);
 }
 
 void JOVWebView::deliver(std::function<void()> event)
@@ -301,8 +310,22 @@ bool JOVWebView::decideNavigation(const QUrl &url, int type)
     const bool userClick = type == QWebEnginePage::NavigationTypeLinkClicked;
     const QString pagePath = strPath();
     const QString orgPath = strOrgPath();
-    deliver([this, text, pagePath, orgPath, userClick] { handleNavigation(text, pagePath, orgPath, userClick); });
+    post([this, text, pagePath, orgPath, userClick] { handleNavigation(text, pagePath, orgPath, userClick); });
     return false;
+}
+
+// A link to a fragment of the page itself never asks for a navigation: the
+// web engine only moves within the document. It is taken as the link it
+// is, and the page's address is set back so that the next one is seen too.
+void JOVWebView::onUrlChanged(const QUrl &url)
+{
+    if (!url.hasFragment() || m_servedPage.isEmpty() || JOVURLProtocol::filePath(url) != m_servedPage)
+        return;
+    const QString text = url.toString(QUrl::FullyEncoded);
+    const QString pagePath = strPath();
+    const QString orgPath = strOrgPath();
+    post([this, text, pagePath, orgPath] { handleNavigation(text, pagePath, orgPath, false); });
+    m_bridge->evaluateLater(QStringLiteral("history.replaceState(null, '', location.pathname);"));
 }
 
 void JOVWebView::handleNavigation(const QString &urlText, const QString &pagePath, const QString &orgPath,

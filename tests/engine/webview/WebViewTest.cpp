@@ -1,4 +1,5 @@
 #include "DataManager.h"
+#include "JOVScriptBridge.h"
 #include "JOVSpinePageBuilder.h"
 #include "JOVURLProtocol.h"
 #include "JOVUnZip.h"
@@ -306,6 +307,121 @@ TEST_F(WebViewTest, ServesOnlyTheBooksFolder)
     view.reset();
     EXPECT_FALSE(protocol.answer(JOVURLProtocol::fileURL(mobyDick() + QStringLiteral("/OPS/chapter_001.xhtml")), &data,
                                  &mimeType));
+}
+
+// A small book written by the test: a chapter with a script of its own,
+// pictures inside and outside the book, and links of every kind.
+class MiniBookTest : public WebViewTest {
+protected:
+    void SetUp() override
+    {
+        WebViewTest::SetUp();
+        folder = TestEnvironment::freshFolder(QStringLiteral("mini-book"));
+        outside = TestEnvironment::freshFolder(QStringLiteral("mini-outside"));
+        writeFile(folder + QStringLiteral("/META-INF/container.xml"),
+                  "<?xml version=\"1.0\"?><container version=\"1.0\" "
+                  "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+                  "<rootfile full-path=\"OPS/book.opf\" media-type=\"application/oebps-package+xml\"/>"
+                  "</rootfiles></container>");
+        writeFile(folder + QStringLiteral("/OPS/book.opf"),
+                  "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
+                  "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Mini</dc:title></metadata>"
+                  "<manifest><item id=\"one\" href=\"one.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                  "<item id=\"two\" href=\"two.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+                  "<spine><itemref idref=\"one\"/><itemref idref=\"two\"/></spine></package>");
+        writeFile(folder + QStringLiteral("/OPS/pic.svg"), picture());
+        writeFile(outside + QStringLiteral("/pic.svg"), picture());
+        const QString page = QStringLiteral(
+            "<html><head><title>One</title></head><body>"
+            "<script>window.bookScriptRan = true;</script>"
+            "<p><img id=\"inside\" src=\"pic.svg\"/><img id=\"outside\" src=\"kavofile:%1/pic.svg\"/>"
+            "<img id=\"remote\" src=\"http://127.0.0.1:9/x.png\"/></p>"
+            "<p><a id=\"other\" href=\"two.xhtml\">other</a> <a id=\"deep\" href=\"two.xhtml#s2\">deep</a> "
+            "<a id=\"web\" href=\"https://example.com/a%20b\">web</a> <a id=\"self\" href=\"#s1\">self</a></p>"
+            "<p id=\"s1\">One</p>"
+            "</body></html>").arg(outside);
+        writeFile(folder + QStringLiteral("/OPS/one.xhtml"), page.toUtf8());
+        writeFile(folder + QStringLiteral("/OPS/two.xhtml"), "<html><body><p id=\"s2\">Two</p></body></html>");
+        openBook(folder);
+        ASSERT_TRUE(loadSpine(0));
+    }
+
+    static QByteArray picture()
+    {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"><rect width=\"40\" "
+               "height=\"30\" fill=\"red\"/></svg>";
+    }
+
+    QVariant run(const QString &script)
+    {
+        QVariant result;
+        bool done = false;
+        view->page()->runJavaScript(script, [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
+        waitFor([&] { return done; });
+        return result;
+    }
+
+    void clickElement(const QString &id)
+    {
+        const QVariantList box = run(QStringLiteral("(function(){var r=document.getElementById(%1)"
+                                                    ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
+                                         .arg(JOVScriptBridge::literal(id)))
+                                     .toList();
+        ASSERT_EQ(box.size(), 2);
+        QWidget *target = view->focusProxy() ? view->focusProxy() : view.get();
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(box.at(0).toInt(), box.at(1).toInt()));
+    }
+
+    QString folder;
+    QString outside;
+};
+
+TEST_F(MiniBookTest, OnlyTheEnginesScriptRuns)
+{
+    EXPECT_EQ(run(QStringLiteral("typeof window.bookScriptRan")).toString(), QStringLiteral("undefined"));
+    EXPECT_EQ(run(QStringLiteral("typeof KavoEngine.HtmlCtrl.InitPage")).toString(), QStringLiteral("function"));
+}
+
+TEST_F(MiniBookTest, PicturesComeOnlyFromTheBook)
+{
+    const auto width = [this](const char *id) {
+        return run(QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id))).toInt();
+    };
+    EXPECT_EQ(width("inside"), 40);
+    EXPECT_EQ(width("outside"), 0);
+    EXPECT_EQ(width("remote"), 0);
+}
+
+TEST_F(MiniBookTest, LinksReachTheDelegate)
+{
+    const QString two = folder + QStringLiteral("/OPS/two.xhtml");
+    delegate.clear();
+    clickElement(QStringLiteral("other"));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("moveToAnchor:") + two); }, 5000));
+    clickElement(QStringLiteral("deep"));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("checkMoveToAnchor:") + two + QStringLiteral("#s2")); }, 5000));
+    clickElement(QStringLiteral("web"));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("url:https://example.com/a b")); }, 5000));
+    // A fragment of the page itself names the spine file, every time.
+    const QString self = QStringLiteral("checkMoveToAnchor:") + folder + QStringLiteral("/OPS/one.xhtml#s1");
+    clickElement(QStringLiteral("self"));
+    EXPECT_TRUE(waitFor([&] { return delegate.count(self) == 1; }, 5000));
+    clickElement(QStringLiteral("self"));
+    EXPECT_TRUE(waitFor([&] { return delegate.count(self) == 2; }, 5000));
+    // The page stays where it was.
+    EXPECT_TRUE(view->page()->url().path().endsWith(QStringLiteral("one.xhtml.html")));
+}
+
+TEST_F(MiniBookTest, ReleasingTheButtonWithNothingSelected)
+{
+    delegate.clear();
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view.get();
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(300, 700));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("selectionNone")); }, 5000));
+    EXPECT_EQ(view->touchPoint(), QPointF(300, 700));
 }
 
 } // namespace
