@@ -389,10 +389,14 @@ void JOVWebView::snapScroll()
 
 void JOVWebView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QString selected = selectionText();
+    // The web engine waits for this handler, so the selection is taken from
+    // what the page last reported rather than from a script call.
+    const QString selected = m_page->selectedText();
     if (!selected.isEmpty()) {
-        if (m_actionDelegate)
-            m_actionDelegate->jovWebViewSelectionData(this, selected);
+        post([this, selected] {
+            if (m_actionDelegate)
+                m_actionDelegate->jovWebViewSelectionData(this, selected);
+        });
         return;
     }
     if (m_Debug() != 16 && m_Debug() != 63)

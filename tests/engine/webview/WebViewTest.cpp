@@ -415,6 +415,15 @@ TEST_F(MiniBookTest, LinksReachTheDelegate)
     EXPECT_TRUE(view->page()->url().path().endsWith(QStringLiteral("one.xhtml.html")));
 }
 
+TEST_F(MiniBookTest, ContextMenuOverASelectionHandsOverTheText)
+{
+    run(QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('s1'))"));
+    delegate.clear();
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view.get();
+    QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, QPoint(300, 700));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("selection:One")); }, 5000));
+}
+
 TEST_F(MiniBookTest, ReleasingTheButtonWithNothingSelected)
 {
     delegate.clear();
