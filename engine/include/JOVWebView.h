@@ -164,6 +164,7 @@ private:
     void sendFinish();
     void snapScroll();
     void takePage(int page);
+    void moveToFound(const QString &function, const QString &target);
     bool pastEnd(bool forward);
     int runInt(const QString &function, const QVariantList &arguments = {}, int failure = -1);
     QString runString(const QString &function, const QVariantList &arguments = {});

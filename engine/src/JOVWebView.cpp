@@ -533,37 +533,33 @@ void JOVWebView::moveToPercent(float percent)
     moveToPage(currentPage());
 }
 
+// A move to a named place: none means the first page; a place the page
+// script cannot find leaves the page as it is.
+void JOVWebView::moveToFound(const QString &function, const QString &target)
+{
+    if (target.isNull()) {
+        moveToFirstPage();
+        return;
+    }
+    const int page = runInt(ctrl(function), {target});
+    if (page == -1) {
+        trace(__LINE__, __func__, QStringLiteral("%1 page not found").arg(target));
+        return;
+    }
+    setCurrentPage(page);
+    if (m_actionDelegate)
+        m_actionDelegate->jovWebView(this, page);
+}
+
 void JOVWebView::moveToCFI(const QString &cfi)
 {
-    if (cfi.isNull()) {
-        moveToFirstPage();
-    } else {
-        const int page = runInt(ctrl(QStringLiteral("PageNavi.MoveCfiPage")), {cfi});
-        if (page != -1) {
-            setCurrentPage(page);
-            if (m_actionDelegate)
-                m_actionDelegate->jovWebView(this, page);
-        } else {
-            trace(__LINE__, __func__, QStringLiteral("%1 page not found").arg(cfi));
-        }
-    }
+    moveToFound(QStringLiteral("PageNavi.MoveCfiPage"), cfi);
     setMoveCFI(QString());
 }
 
 void JOVWebView::moveToAnchor(const QString &anchor)
 {
-    if (anchor.isNull()) {
-        moveToFirstPage();
-    } else {
-        const int page = runInt(ctrl(QStringLiteral("PageNavi.MoveAnchorName")), {anchor});
-        if (page != -1) {
-            setCurrentPage(page);
-            if (m_actionDelegate)
-                m_actionDelegate->jovWebView(this, page);
-        } else {
-            trace(__LINE__, __func__, QStringLiteral("%1 page not found").arg(anchor));
-        }
-    }
+    moveToFound(QStringLiteral("PageNavi.MoveAnchorName"), anchor);
     setMoveAnchor(QString());
 }
 
