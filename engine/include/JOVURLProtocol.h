@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+class QWebEngineProfile;
+
+// Serves the engine's pages. Book files and the pages built from them live
+// under the "kavofile" scheme, whose URL path is the file's path on disk;
+// the page script and the reader's font files under "kavoengine". Nothing
+// outside the folders of the books being shown, the engine's resources and
+// the font files of the user's cache folder is answered, and answers are
+// never cached (the engine's profile keeps no cache).
+//
+// The page script reports to the engine through navigations to its own
+// schemes (reportSchemes()); pages cancel those navigations, and any request
+// that still reaches this handler is refused.
+class JOVURLProtocol : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+
+public:
+    static const QByteArray FileScheme;
+    static const QByteArray EngineScheme;
+    static const QList<QByteArray> &reportSchemes();
+
+    // Declares the schemes to the web engine. Must run before the
+    // application object is created (the first lines of main()); later
+    // calls do nothing.
+    static void registerSchemes();
+
+    // The handler and the off-the-record profile every engine page uses,
+    // created on first use (after the application object).
+    static JOVURLProtocol &sharedProtocol();
+    static QWebEngineProfile *profile();
+
+    // A path percent-encoded for a URL: everything but the characters a URL
+    // fragment may hold is encoded, "#" and "+" included.
+    static QString percentEncodedPath(const QString &path);
+    // "kavofile" URL of a (plain) file path, and the plain path of such a URL.
+    static QUrl fileURL(const QString &path);
+    static QString filePath(const QUrl &url);
+    // URL of the page script, and of a font file below the user's cache folder.
+    static QString scriptURL();
+    static QString fontURL(const QString &fontPath);
+
+    // Files below the folder may be served while it is added; every add
+    // needs its own remove.
+    void addRoot(const QString &folder);
+    void removeRoot(const QString &folder);
+    // A built page answered from memory at its (plain) path.
+    void setPage(const QString &path, const QByteArray &html);
+    void removePage(const QString &path);
+
+    // The bytes and MIME type answering the URL; false when it is refused.
+    bool answer(const QUrl &url, QByteArray *data, QByteArray *mimeType) const;
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+private:
+    explicit JOVURLProtocol(QObject *parent = nullptr);
+
+    bool answerFile(const QString &path, QByteArray *data, QByteArray *mimeType) const;
+    bool answerEngine(const QString &path, QByteArray *data, QByteArray *mimeType) const;
+    bool insideRoot(const QString &path) const;
+
+    QHash<QString, int> m_roots;
+    QHash<QString, QByteArray> m_pages;
+};

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "JOVProperty.h"
+#include "JOVePubAnchor.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QWebEngineView>
+
+#include <functional>
+#include <memory>
+
+class JOVScriptBridge;
+class JOVWebPage;
+class JOVWebViewDelegate;
+
+// Shows one spine item, laid out into pages by the page script, and is the
+// engine's only way to that script. It counts the item's pages when a load
+// finishes, moves to the position asked for (the load order), turns the
+// script's reports and the page's links into calls of its delegate, and
+// wraps each script call in an operation.
+//
+// Pages come from the engine's own URL scheme (JOVURLProtocol), inside the
+// engine's off-the-record profile; they reach no local file and nothing
+// remote. Page events that arrive while a script call waits for its answer
+// are handled once that wait is over.
+class JOVWebView : public QWebEngineView {
+    Q_OBJECT
+
+public:
+    explicit JOVWebView(QWidget *parent = nullptr);
+    ~JOVWebView() override;
+
+    // Receives the callbacks; not owned. Nothing is handled on a finished
+    // load while it is unset.
+    JOVWebViewDelegate *actionDelegate() const { return m_actionDelegate; }
+    void setActionDelegate(JOVWebViewDelegate *delegate) { m_actionDelegate = delegate; }
+
+    // 1 single-page layout, 0 two-page spread (the layout call's first value).
+    JOV_PROPERTY(int, orientation, setOrientation)
+    // 1 single page, 2 spread (two columns side by side).
+    JOV_PROPERTY(int, pageType, setPageType)
+    // Width of the page area; in a spread each column is half of it.
+    JOV_PROPERTY(int, splitWidth, setSplitWidth)
+    // What to do once the next load is counted: 1 page, 2 percent,
+    // 3 anchor, 4 CFI, 5 XPath; 0 ask the page where it is.
+    JOV_PROPERTY(int, loadOrder, setLoadOrder)
+    JOV_PROPERTY(int, currentSpine, setCurrentSpine)
+    // 0 while a load runs.
+    JOV_PROPERTY(int, numberOfPages, setNumberOfPages)
+    JOV_PROPERTY(int, currentPage, setCurrentPage)
+    JOV_PROPERTY(float, currentPercent, setCurrentPercent)
+    JOV_PROPERTY(QString, currentCFI, setCurrentCFI)
+    JOV_PROPERTY(QString, currentXPath, setCurrentXPath)
+    JOV_PROPERTY(int, currentXPathOffset, setCurrentXPathOffset)
+    JOV_PROPERTY(QString, moveAnchor, setMoveAnchor)
+    JOV_PROPERTY(QString, moveCFI, setMoveCFI)
+    JOV_PROPERTY(QString, moveXPath, setMoveXPath)
+    JOV_PROPERTY(int, moveXPathOffset, setMoveXPathOffset)
+    // False from the start of a load until its finish handling ends.
+    JOV_PROPERTY(bool, bLoadFinished, setBLoadFinished)
+    JOV_PROPERTY(QString, searchKeyword, setSearchKeyword)
+    JOV_PROPERTY(int, ttsTotal, setTtsTotal)
+    JOV_PROPERTY(int, ttsCurrent, setTtsCurrent)
+    // Percent-encoded path of the page shown, and of the spine file it was built from.
+    JOV_PROPERTY(QString, strPath, setStrPath)
+    JOV_PROPERTY(QString, strOrgPath, setStrOrgPath)
+    JOV_PROPERTY(QPointF, touchPoint, setTouchPoint)
+    // Bit 0x10 prints trace lines; 16 or 63 also keeps the standard context menu.
+    JOV_PROPERTY(int, m_Debug, setDebug)
+    JOV_PROPERTY(int, DefaultFontSize, setDefaultFontSize)
+    // Marked by the engine view while it observes this view.
+    JOV_PROPERTY(bool, bTouched, setBTouched)
+
+public:
+    // Links of the loaded page, rebuilt on every counted load.
+    const QList<std::shared_ptr<JOVePubAnchor>> &m_arrAnchors() const { return m_anchors; }
+
+    // Loads a built page: `baseURL` is the page's percent-encoded path, and
+    // book files are served from `bookFolder` while the page is shown.
+    void loadHTMLString(const QString &string, const QString &baseURL, const QString &bookFolder);
+    bool isLoading() const { return m_loading; }
+    void stopLoading();
+    // Without a background of its own the view shows what lies beneath.
+    void setDrawsBackground(bool draws);
+
+    // Moves; see the delegate for the callbacks they send.
+    void setCurrentPage();
+    bool moveToNextPage();
+    bool moveToPrevPage();
+    bool moveToMoreNextPage();
+    bool moveToMorePrevPage();
+    void moveToFirstPage();
+    void moveToLastPage();
+    void moveToPage(int page);
+    void moveToPercent(float percent);
+    void moveToCFI(const QString &cfi);
+    void moveToAnchor(const QString &anchor);
+    void moveToXPath(const QString &xpath, int offset);
+
+    int getPageNumberFromAnchor(const QString &anchor);
+    int getPageNumberFromCFI(const QString &cfi);
+    QStringList getCFI(int flag);
+    QString getCFIAndText(int flag);
+    QString selectionText();
+    void hideSelectionText();
+    QStringList selectionCFI();
+    QString search();
+    QStringList highlightingHLId(const QString &annotationId, const QString &start, const QString &end,
+                                 const QString &color, int drawType);
+    void removeMemo(const QString &annotationId);
+    void removeAllHighlightingAndMemo();
+    int changeBackColorHightlight(const QString &annotationId, const QString &color, int drawType);
+    QString XPathToCfi(const QString &startPath, const QString &endPath, int startOffset, int endOffset);
+    QString XPathToCfi2(const QString &path, int startOffset);
+    bool GetHitTest(float x, float y);
+    QString GetImgSrc(float x, float y);
+    int getCurrentHideHeight();
+    QString getAnchorsList();
+
+    QString InitTTS(bool rightColumn, const QString &color);
+    QString InitTTS(bool rightColumn, const QString &cfi, const QString &color);
+    void GetTTSSentence(const QString &color);
+    void EndTTS();
+
+    bool hasPrev() const;
+    bool hasNext() const;
+    bool enableMoveToPrev();
+    bool enableMoveToNext();
+    // Percent from page, and page from percent.
+    void updatePositionSyncPageIndex();
+    void updatePositionSyncPagePercent();
+    // The arithmetic behind them: percent of a page (0 to 100), the page of
+    // a percent (1 to pages), and a requested page kept within 1 to pages.
+    static float percentOfPage(int page, int pages);
+    static int pageOfPercent(float percent, int pages);
+    static int clampedPage(int page, int pages);
+
+    // The script bridge's time limit for one call, in milliseconds.
+    void setScriptTimeLimit(int milliseconds);
+    // Delay between a load's finish handling and jovWebViewDidFinishLoad.
+    static constexpr int FinishDelayMilliseconds = 200;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void configurePage();
+    void post(std::function<void()> event);
+    void deliver(std::function<void()> event);
+    void deliverPending();
+    bool decideNavigation(const QUrl &url, int type);
+    void onUrlChanged(const QUrl &url);
+    void handleNavigation(const QString &urlText, const QString &pagePath, const QString &orgPath, bool userClick);
+    void onLoadStarted();
+    void onLoadFinished(bool ok);
+    void finishLoad();
+    void layoutPage();
+    void moveToXPathTarget();
+    void readAnchors();
+    void moveForLoadOrder();
+    void sendFinish();
+    void snapScroll();
+    void takePage(int page);
+    void moveToFound(const QString &function, const QString &target);
+    bool pastEnd(bool forward);
+    int runInt(const QString &function, const QVariantList &arguments = {}, int failure = -1);
+    QString runString(const QString &function, const QVariantList &arguments = {});
+    void trace(int line, const char *method, const QString &message) const;
+    void releaseServedPage();
+
+    JOVWebPage *m_page = nullptr;
+    JOVScriptBridge *m_bridge = nullptr;
+    JOVWebViewDelegate *m_actionDelegate = nullptr;
+    QList<std::shared_ptr<JOVePubAnchor>> m_anchors;
+    QList<std::function<void()>> m_pending;
+    QString m_servedPage;
+    QString m_servedRoot;
+    bool m_loading = false;
+};

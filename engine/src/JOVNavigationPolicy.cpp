@@ -1,0 +1,111 @@
+#include "JOVNavigationPolicy.h"
+
+#include "JOVURLProtocol.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
+
+namespace {
+
+using Action = JOVNavigationPolicy::Action;
+
+const QString TouchStart = QStringLiteral("touchstart:");
+const QString TouchEnd = QStringLiteral("touchend:");
+const QString AnnotationScheme = QStringLiteral("kavoscheme:");
+const QString ImageScheme = QStringLiteral("kavoimgscheme:");
+const QString LogScheme = QStringLiteral("ios-log:");
+const QStringList OutsidePrefixes{QStringLiteral("http://"), QStringLiteral("https://"), QStringLiteral("mailto:")};
+
+QString bookPrefix()
+{
+    return QString::fromLatin1(JOVURLProtocol::FileScheme) + QLatin1Char(':');
+}
+
+// The path after the scheme, without the empty authority of "scheme:///path".
+QString pathAfterScheme(const QString &urlText, qsizetype schemeLength)
+{
+    QString rest = urlText.mid(schemeLength);
+    if (rest.startsWith(QStringLiteral("///")))
+        rest.remove(0, 2);
+    return rest;
+}
+
+QString percentDecoded(const QString &text)
+{
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+JOVNavigationPolicy::Decision decision(Action action, const QString &payload = QString())
+{
+    JOVNavigationPolicy::Decision result;
+    result.action = action;
+    result.payload = payload;
+    return result;
+}
+
+} // namespace
+
+QString JOVNavigationPolicy::decodedPath(const QString &text)
+{
+    QString path = text;
+    path.replace(QLatin1Char('+'), QLatin1Char(' '));
+    return percentDecoded(path);
+}
+
+JOVNavigationPolicy::Decision JOVNavigationPolicy::decide(const QString &urlText, const QString &strPath,
+                                                          const QString &strOrgPath)
+{
+    const QString lower = urlText.toLower();
+    if (lower.startsWith(TouchStart))
+        return touch(urlText.mid(TouchStart.size()));
+    if (lower.startsWith(TouchEnd))
+        return touch(urlText.mid(TouchEnd.size()));
+    if (lower.startsWith(AnnotationScheme))
+        return decision(Action::SelectedAnnotation, urlText.mid(AnnotationScheme.size()));
+    if (lower.startsWith(bookPrefix()))
+        return bookLink(urlText, pathAfterScheme(urlText, bookPrefix().size()), strPath, strOrgPath);
+    if (lower.startsWith(QStringLiteral("file:")))
+        return decision(Action::Refused);
+    if (lower.startsWith(ImageScheme))
+        return decision(Action::SelectedImage, urlText.mid(ImageScheme.size()));
+    for (const QString &prefix : OutsidePrefixes) {
+        if (lower.startsWith(prefix))
+            return decision(Action::UrlClicked, percentDecoded(urlText));
+    }
+    if (lower.startsWith(LogScheme))
+        return decision(Action::Log, percentDecoded(urlText));
+    return decision(Action::Proceed);
+}
+
+JOVNavigationPolicy::Decision JOVNavigationPolicy::touch(const QString &rest)
+{
+    const QStringList parts = rest.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return decision(Action::TouchIgnored);
+    Decision result = decision(Action::Touch);
+    result.point = QPointF(parts.at(0).toDouble(), parts.at(1).toDouble());
+    return result;
+}
+
+JOVNavigationPolicy::Decision JOVNavigationPolicy::bookLink(const QString &urlText, const QString &rest,
+                                                            const QString &strPath, const QString &strOrgPath)
+{
+    QString path = decodedPath(rest);
+    const QString pagePath = percentDecoded(strPath);
+    if (!strPath.isEmpty() && path == pagePath)
+        return decision(Action::Proceed);
+    const qsizetype hash = path.indexOf(QLatin1Char('#'));
+    QString filePart = hash < 0 ? path : path.left(hash);
+    if (hash >= 0) {
+        if (!strPath.isEmpty() && filePart == pagePath)
+            filePart = percentDecoded(strOrgPath);
+        path = QStringLiteral("%1#%2").arg(filePart, path.mid(hash + 1));
+    }
+    const QString lastComponent = urlText.mid(urlText.lastIndexOf(QLatin1Char('/')) + 1);
+    if (lastComponent.contains(QLatin1Char('#')))
+        return decision(Action::CheckMoveToAnchor, path);
+    if (QFileInfo(filePart).suffix().contains(QStringLiteral("htm"), Qt::CaseInsensitive))
+        return decision(Action::MoveToAnchor, path);
+    return decision(Action::Proceed);
+}

@@ -1,0 +1,125 @@
+#include "JOVScriptBridge.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaType>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+QString argumentText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? QString::number(number, 'f', 6) : QStringLiteral("0");
+    }
+    default:
+        return JOVScriptBridge::literal(value.toString());
+    }
+}
+
+} // namespace
+
+JOVScriptBridge::JOVScriptBridge(QWebEnginePage *page, QObject *parent)
+    : QObject(parent)
+    , m_page(page)
+{
+    s_bridges.append(this);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { m_rendererGone = true; });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_rendererGone = false; });
+}
+
+JOVScriptBridge::~JOVScriptBridge()
+{
+    s_bridges.removeAll(this);
+}
+
+QString JOVScriptBridge::literal(const QString &text)
+{
+    QString json = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    json = json.mid(1, json.size() - 2);
+    json.replace(QChar(0x2028), QStringLiteral("\\u2028"));
+    json.replace(QChar(0x2029), QStringLiteral("\\u2029"));
+    return json;
+}
+
+QString JOVScriptBridge::call(const QString &function, const QVariantList &arguments)
+{
+    QStringList texts;
+    for (const QVariant &argument : arguments)
+        texts.append(argumentText(argument));
+    return function + QLatin1Char('(') + texts.join(QStringLiteral(", ")) + QStringLiteral(");");
+}
+
+QVariant JOVScriptBridge::evaluate(const QString &script)
+{
+    if (s_waiting || !m_page || m_rendererGone)
+        return QVariant();
+    struct Answer {
+        bool done = false;
+        QVariant value;
+    };
+    // The answer may come after the wait gave up; it then lands in an
+    // answer nobody reads any more.
+    const auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    s_waiting = true;
+    const auto gone = [&loop] { loop.quit(); };
+    const auto pageGone = connect(m_page, &QObject::destroyed, &loop, gone);
+    const auto rendererGone = connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop, gone);
+    QTimer::singleShot(m_timeLimit, &loop, gone);
+    QPointer<QEventLoop> waiting(&loop);
+    m_page->runJavaScript(script, [answer, waiting](const QVariant &value) {
+        answer->done = true;
+        answer->value = value;
+        if (waiting)
+            waiting->quit();
+    });
+    if (!answer->done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(pageGone);
+    disconnect(rendererGone);
+    s_waiting = false;
+    const QList<JOVScriptBridge *> bridges = s_bridges;
+    for (JOVScriptBridge *bridge : bridges)
+        emit bridge->waitEnded();
+    return answer->done ? answer->value : QVariant();
+}
+
+QString JOVScriptBridge::evaluateString(const QString &script)
+{
+    const QVariant value = evaluate(script);
+    return value.isValid() ? value.toString() : QString();
+}
+
+int JOVScriptBridge::evaluateInt(const QString &script, int failure)
+{
+    const QVariant value = evaluate(script);
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return failure;
+    return int(std::clamp(number, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+void JOVScriptBridge::evaluateLater(const QString &script)
+{
+    if (m_page && !m_rendererGone)
+        m_page->runJavaScript(script);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class QWebEnginePage;
+
+// The engine's only way into a page's script. Calls whose answer the engine
+// needs at once wait for it in a local event loop that lets no user input
+// through, for at most timeLimit() milliseconds. The answer is invalid when
+// the call fails: a script error, the time limit, the page or its renderer
+// going away, or a call made while another one is waiting (re-entry is
+// refused rather than nested).
+//
+// Values are never pasted into script text: call() writes every argument as
+// a JavaScript literal (texts as JSON strings).
+class JOVScriptBridge : public QObject {
+    Q_OBJECT
+
+public:
+    explicit JOVScriptBridge(QWebEnginePage *page, QObject *parent = nullptr);
+    ~JOVScriptBridge() override;
+
+    // The script text of a call: `function(arg1, arg2, …);`. Texts become
+    // JSON string literals, integers and booleans stay as they are, and
+    // floating-point numbers are written with six decimals.
+    static QString call(const QString &function, const QVariantList &arguments = {});
+    // A JavaScript string literal of the text (JSON, line separators escaped).
+    static QString literal(const QString &text);
+
+    // Runs the script and waits for its value; invalid on failure.
+    QVariant evaluate(const QString &script);
+    // Typed answers; `failure` when the call fails or gives no number.
+    QString evaluateString(const QString &script);
+    int evaluateInt(const QString &script, int failure);
+    // Runs the script without waiting for it.
+    void evaluateLater(const QString &script);
+
+    // True while a call of any page waits for its answer.
+    static bool anyWaiting() { return s_waiting; }
+    int timeLimit() const { return m_timeLimit; }
+    void setTimeLimit(int milliseconds) { m_timeLimit = milliseconds; }
+
+signals:
+    // A waiting call (of any page) has ended; callbacks held back meanwhile
+    // may go out. Sent by every bridge.
+    void waitEnded();
+
+private:
+    static inline bool s_waiting = false;
+    static inline QList<JOVScriptBridge *> s_bridges;
+
+    QPointer<QWebEnginePage> m_page;
+    bool m_rendererGone = false;
+    int m_timeLimit = 10000;
+};

@@ -1,0 +1,557 @@
+#include "JOVSpinePageBuilder.h"
+
+#include "DataManager.h"
+#include "FileSystem.h"
+#include "JOVNavigationPolicy.h"
+#include "JOVTrace.h"
+#include "JOVURLProtocol.h"
+#include "JOVUtil.h"
+#include "JOVWebView.h"
+#include "JOVePubParser.h"
+#include "ObjectValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/xpath.h>
+
+namespace {
+
+const int TraceProgress = 1;
+const int TraceErrors = 2;
+
+// ---------------------------------------------------------------------------
+// Reading the spine document
+
+struct XmlDocument {
+    htmlDocPtr doc = nullptr;
+    xmlXPathContextPtr context = nullptr;
+    ~XmlDocument()
+    {
+        if (context)
+            xmlXPathFreeContext(context);
+        if (doc)
+            xmlFreeDoc(doc);
+    }
+};
+
+bool parseHtml(const QString &html, XmlDocument &document)
+{
+    const QByteArray bytes = html.toUtf8();
+    document.doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
+                                  HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (document.doc)
+        document.context = xmlXPathNewContext(document.doc);
+    return document.context != nullptr;
+}
+
+QList<xmlNodePtr> query(XmlDocument &document, const char *path)
+{
+    QList<xmlNodePtr> nodes;
+    xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(path), document.context);
+    if (!result)
+        return nodes;
+    if (result->nodesetval) {
+        for (int i = 0; i < result->nodesetval->nodeNr; ++i)
+            nodes.append(result->nodesetval->nodeTab[i]);
+    }
+    xmlXPathFreeObject(result);
+    return nodes;
+}
+
+QString text(const xmlChar *value)
+{
+    return value ? QString::fromUtf8(reinterpret_cast<const char *>(value)) : QString();
+}
+
+QString attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
+{
+    xmlChar *value = xmlGetProp(node, attribute->name);
+    const QString result = text(value);
+    xmlFree(value);
+    return result;
+}
+
+// Attribute values come back decoded; written out again they are escaped
+// so that a quotation mark cannot end the value early.
+QString attributeText(xmlNodePtr node)
+{
+    QString result;
+    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+        QString value = attributeValue(node, attribute);
+        value.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+        result += QStringLiteral(" %1=\"%2\"").arg(text(attribute->name), value);
+    }
+    return result;
+}
+
+bool hasCssAttribute(xmlNodePtr node)
+{
+    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+        if (attributeValue(node, attribute).toLower() == QStringLiteral("text/css"))
+            return true;
+    }
+    return false;
+}
+
+// The element's own text: its last text child, trimmed.
+QString nodeContent(xmlNodePtr node)
+{
+    QString content;
+    for (xmlNodePtr child = node->children; child; child = child->next) {
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
+            content = text(child->content).trimmed();
+    }
+    return content;
+}
+
+QString rebuiltElement(xmlNodePtr node)
+{
+    const QString name = text(node->name);
+    const QString content = nodeContent(node);
+    QString element = QLatin1Char('<') + name + attributeText(node);
+    if (!content.isEmpty())
+        element += QStringLiteral(">%1</%2>").arg(content, name);
+    else
+        element += QStringLiteral("></%1>").arg(name);
+    return element;
+}
+
+QString headText(XmlDocument &document)
+{
+    const QList<xmlNodePtr> heads = query(document, "/html/head");
+    if (heads.isEmpty())
+        return QStringLiteral("");
+    QString head = QStringLiteral("");
+    for (xmlNodePtr child = heads.first()->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && !hasCssAttribute(child))
+            head += rebuiltElement(child);
+    }
+    return head;
+}
+
+QString bodyAttributes(XmlDocument &document)
+{
+    const QList<xmlNodePtr> bodies = query(document, "/html/body");
+    return bodies.isEmpty() ? QStringLiteral("") : attributeText(bodies.first());
+}
+
+QString bodyHtml(const QString &html)
+{
+    const QString openingTag = JOVUtil::subString(html, QStringLiteral("<body"), QStringLiteral(">"), true);
+    const QString body = JOVUtil::subString(html, openingTag, QStringLiteral("</body>"), false);
+    return body.isEmpty() ? QStringLiteral("") : body;
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+QString parentPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral("");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString appendComponent(const QString &path, const QString &component)
+{
+    if (path.isEmpty())
+        return component;
+    return path.endsWith(QLatin1Char('/')) ? path + component : path + QLatin1Char('/') + component;
+}
+
+// ---------------------------------------------------------------------------
+// CSS rules from the settings
+
+QString colourRule(const QString &colour)
+{
+    return colour.isEmpty() ? QStringLiteral("") : QStringLiteral("color : #%1 !important;").arg(colour);
+}
+
+QString backgroundRule(const QString &colour)
+{
+    return colour.isEmpty() ? QStringLiteral("")
+                            : QStringLiteral("background-color: #%1 !important;").arg(colour);
+}
+
+QString fontFaceRule(const QString &font, const QString &fontPath)
+{
+    if (font.isEmpty() || fontPath.isEmpty())
+        return QStringLiteral("");
+    return QStringLiteral("@font-face { font-family:'%1'; src: url('%2'); }")
+        .arg(font, JOVURLProtocol::fontURL(fontPath));
+}
+
+QString fontRule(const QString &font, const QString &weight, bool hasFontFace)
+{
+    const QString family = QStringLiteral("font-family : '%1', serif !important;").arg(font);
+    if (hasFontFace && !weight.isEmpty())
+        return QStringLiteral("%1 font-weight: %2 !important;").arg(family, weight);
+    if (hasFontFace)
+        return family;
+    if (!weight.isEmpty())
+        return QStringLiteral("font-weight: %1 !important;").arg(weight);
+    return QStringLiteral("");
+}
+
+QString alignmentRule(int align)
+{
+    static const QString rule = QStringLiteral("text-align: %1 !important;");
+    switch (align) {
+    case 0:
+        return rule.arg(QStringLiteral("left"));
+    case 1:
+        return rule.arg(QStringLiteral("center"));
+    case 2:
+        return rule.arg(QStringLiteral("right"));
+    case 3:
+        return QStringLiteral("text-align: %1 !important;text-align-last: %1 !important;word-break : normal !important")
+            .arg(QStringLiteral("justify"));
+    default:
+        // 4 keeps the book's own alignment; other values make no rule either.
+        return QStringLiteral("");
+    }
+}
+
+QString emRule(const char *property, double value)
+{
+    if (value == 0)
+        return QStringLiteral("");
+    return QStringLiteral("%1: %2em !important;").arg(QLatin1String(property), QString::number(value, 'f', 6));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+JOVSpinePageBuilder::JOVSpinePageBuilder()
+    : JOVSpinePageBuilder(QString(), QString(), JOVURLProtocol::scriptURL())
+{
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    m_strTemplateHtml = read(QStringLiteral(":/kavo/template.html"));
+    m_strTemplateOrgHtml = read(QStringLiteral(":/kavo/template_org.html"));
+}
+
+JOVSpinePageBuilder::JOVSpinePageBuilder(const QString &templateHtml, const QString &templateOrgHtml,
+                                         const QString &jsPath)
+    : m_strTemplateHtml(templateHtml)
+    , m_strTemplateOrgHtml(templateOrgHtml)
+    , m_JsPath(jsPath)
+    , m_gDataMgr(DataManager::sharedManager())
+{
+}
+
+void JOVSpinePageBuilder::setBook(const std::shared_ptr<JOVePubContent> &content, const JOVePubParser *parser)
+{
+    m_content = content;
+    m_epubParser = parser;
+    const QVariantMap dictEpub = parser ? parser->dictEpub() : QVariantMap();
+    m_spine = dictEpub.value(QStringLiteral("spine")).toList();
+    m_manifest = dictEpub.value(QStringLiteral("manifest")).toMap();
+    strRootPath = parser ? parser->strContentRootPath() : QString();
+    const QString &rootPath = strRootPath;
+    // Files are served from the whole unpacked book when the package
+    // document lies inside it, else from the package document's folder.
+    const QString bookFolder = content ? content->ContentPath() : QString();
+    m_bookFolder = FileSystem::isInside(bookFolder, rootPath) ? QDir::cleanPath(bookFolder) : QDir::cleanPath(rootPath);
+}
+
+void JOVSpinePageBuilder::trace(int bit, int line, const char *method, const QString &message) const
+{
+    JOVTrace::print(m_Debug, bit, line, method, message);
+}
+
+bool JOVSpinePageBuilder::_checkSpine(int spine) const
+{
+    return spine >= 0 && spine < m_spine.size();
+}
+
+// The decoded path of the item's file; null without a manifest entry or
+// when the entry leads out of the book.
+QString JOVSpinePageBuilder::spineFilePath(int spine) const
+{
+    const QString idref = m_spine.at(spine).toMap().value(QStringLiteral("idref")).toString();
+    const QVariant item = m_manifest.value(idref);
+    if (idref.isNull() || !item.isValid())
+        return QString();
+    const QString href = item.toMap().value(QStringLiteral("href")).toString();
+    const QString path = JOVNavigationPolicy::decodedPath(appendComponent(strRootPath, href));
+    return FileSystem::resolveInside(m_bookFolder, QString(), QDir::cleanPath(path));
+}
+
+// The file's text when it lies inside the book and is UTF-8; null otherwise.
+QString JOVSpinePageBuilder::readBookText(const QString &path) const
+{
+    if (!m_epubParser || FileSystem::resolveInside(m_bookFolder, QString(), QDir::cleanPath(path)).isNull())
+        return QString();
+    return m_epubParser->getFileContent(path);
+}
+
+std::optional<JOVSpinePageBuilder::Settings> JOVSpinePageBuilder::storedSettings() const
+{
+    const std::optional<QVariantMap> book = m_gDataMgr->getContentInfo(m_content);
+    const QVariantMap stored = book.value_or(QVariantMap());
+    if (ObjectValue::boolValue(stored.value(DataManager::UseGlobalConfigKey))) {
+        DataManager *manager = m_gDataMgr.get();
+        return settingsFrom([manager](const QString &key) { return manager->getGlobalConfig(key); });
+    }
+    return settingsFrom([&stored](const QString &key) { return stored.value(key); });
+}
+
+JOVSpinePageBuilder::Settings JOVSpinePageBuilder::settingsFrom(const std::function<QVariant(const QString &)> &value)
+{
+    Settings settings;
+    settings.keepBookStyle = ObjectValue::boolValue(value(DataManager::KeepBookStyleKey));
+    settings.fontSize = ObjectValue::intValue(value(DataManager::FontSizeKey));
+    settings.textAlign = ObjectValue::intValue(value(DataManager::TextAlignKey));
+    settings.fontColor = ObjectValue::description(value(DataManager::FontColorKey));
+    settings.backColor = ObjectValue::description(value(DataManager::BackColorKey));
+    settings.font = ObjectValue::description(value(DataManager::FontKey));
+    settings.fontPath = ObjectValue::description(value(DataManager::FontPathKey));
+    settings.fontWeight = ObjectValue::description(value(DataManager::FontWeightKey));
+    settings.lineHeight = ObjectValue::doubleValue(value(DataManager::LineHeightKey));
+    settings.paraMargin = ObjectValue::doubleValue(value(DataManager::ParagraphMarginKey));
+    settings.paraIndent = ObjectValue::doubleValue(value(DataManager::ParagraphIndentKey));
+    return settings;
+}
+
+JOVSpinePageBuilder::Settings JOVSpinePageBuilder::settingsFrom(const JOVePubConfig &config)
+{
+    Settings settings;
+    settings.keepBookStyle = config.KeepBookStyle();
+    settings.fontSize = config.FontSize();
+    settings.textAlign = config.TextAlign();
+    settings.fontColor = ObjectValue::description(config.FontColor());
+    settings.backColor = ObjectValue::description(config.BackColor());
+    settings.font = ObjectValue::description(config.Font());
+    settings.fontPath = ObjectValue::description(config.FontPath());
+    settings.fontWeight = ObjectValue::description(config.FontWeight());
+    settings.lineHeight = config.LineHeight();
+    settings.paraMargin = config.ParagraphMargin();
+    settings.paraIndent = config.ParagraphIndent();
+    return settings;
+}
+
+bool JOVSpinePageBuilder::_loadHTMLWebView(JOVWebView *webView, int spine)
+{
+    if (!webView || !_checkSpine(spine))
+        return false;
+    if (webView->isLoading())
+        webView->stopLoading();
+    const int width = webView->pageType() == 2 ? webView->splitWidth() / 2 : webView->splitWidth();
+    const QString html = _htmlAtSpine(spine, width);
+    trace(TraceErrors, __LINE__, __func__, QStringLiteral("Make Content end"));
+    if (html.isNull())
+        return false;
+    trace(TraceErrors, __LINE__, __func__, QStringLiteral("Write to file end"));
+    webView->setCurrentSpine(spine);
+    webView->setStrPath(strBaseHtmlPath);
+    webView->setStrOrgPath(strBaseOrgHtmlPath);
+    webView->setDebug(m_Debug);
+    webView->setDefaultFontSize(100);
+    trace(TraceErrors, __LINE__, __func__,
+          QStringLiteral("Request  loading file %1, %2, path=%3")
+              .arg(int(webView->isLoading()))
+              .arg(int(webView->isHidden()))
+              .arg(webView->strPath()));
+    webView->loadHTMLString(html, strBaseHtmlPath, m_bookFolder);
+    return true;
+}
+
+QString JOVSpinePageBuilder::_htmlAtSpine(int spine, int width)
+{
+    if (!_checkSpine(spine))
+        return QString();
+    const std::optional<Settings> settings = storedSettings();
+    const QString path = spineFilePath(spine);
+    if (path.isNull())
+        return QString();
+    strBaseOrgHtmlPath = JOVURLProtocol::percentEncodedPath(path);
+    strBaseHtmlPath = strBaseOrgHtmlPath + QStringLiteral(".html");
+    m_cssFolder = parentPath(path);
+    const QString html = readBookText(path);
+    const std::optional<HeadBody> parts = _htmlToXPath(html);
+    if (!parts)
+        return QString();
+    if (parts->head_attr.contains(QStringLiteral("line-height")))
+        trace(TraceErrors, __LINE__, __func__, QStringLiteral("line-height exists"));
+    const QString css = linkedCss(html);
+    m_nFontSize = settings->fontSize;
+    return pageHtml(*parts, css, *settings, width);
+}
+
+QString JOVSpinePageBuilder::GetCurrentHtmlForPreview(const std::shared_ptr<JOVePubConfig> &config,
+                                                      const std::shared_ptr<JOVePubConfig> &GlobalConfig, int width,
+                                                      const JOVWebView *mainWebView)
+{
+    const int spine = mainWebView ? mainWebView->currentSpine() : -1;
+    if (!_checkSpine(spine))
+        return QString();
+    return _htmlAtSpineWithConfig(config, GlobalConfig, spine, width);
+}
+
+QString JOVSpinePageBuilder::_htmlAtSpineWithConfig(const std::shared_ptr<JOVePubConfig> &config,
+                                                    const std::shared_ptr<JOVePubConfig> &GlobalConfig, int spine,
+                                                    int width)
+{
+    if (!_checkSpine(spine) || !config)
+        return QString();
+    const std::shared_ptr<JOVePubConfig> &source = config->UseGlobalConfig() && GlobalConfig ? GlobalConfig : config;
+    const QString path = spineFilePath(spine);
+    if (path.isNull())
+        return QString();
+    strBaseHtmlPath = parentPath(path);
+    m_cssFolder = strBaseHtmlPath;
+    const QString html = readBookText(path);
+    const std::optional<HeadBody> parts = _htmlToXPath(html);
+    if (!parts)
+        return QString();
+    return pageHtml(*parts, linkedCss(html), settingsFrom(*source), width);
+}
+
+QString JOVSpinePageBuilder::linkedCss(const QString &html) const
+{
+    QString css = QStringLiteral("");
+    for (const QString &href : _htmlToHeadLink(html).value_or(QStringList())) {
+        const QString sheet = readBookText(_pathFix(m_cssFolder, href));
+        if (sheet.isNull())
+            continue;
+        css += _fontFaceFix(sheet, href);
+        if (css.contains(QStringLiteral("line-height")))
+            trace(TraceErrors, __LINE__, __func__, QStringLiteral("css , line-height exists"));
+    }
+    return css;
+}
+
+QString JOVSpinePageBuilder::pageHtml(const HeadBody &parts, const QString &css, const Settings &settings,
+                                      int width) const
+{
+    if (settings.keepBookStyle) {
+        return stringWithFormat(m_strTemplateOrgHtml, {parts.head_attr, css, settings.fontSize, QStringLiteral(""),
+                                                       width, width, width, m_JsPath, parts.body_attr,
+                                                       parts.body_html});
+    }
+    const QString background = backgroundRule(settings.backColor);
+    const QString fontFace = fontFaceRule(settings.font, settings.fontPath);
+    return stringWithFormat(
+        m_strTemplateHtml,
+        {parts.head_attr, css, background, settings.fontSize, background, background, background, width, width, width,
+         colourRule(settings.fontColor), background, fontFace,
+         fontRule(settings.font, settings.fontWeight, !fontFace.isEmpty()), QStringLiteral("#000FFFF"),
+         alignmentRule(settings.textAlign), emRule("line-height", settings.lineHeight * 2),
+         emRule("margin-bottom", settings.paraMargin), emRule("text-indent", settings.paraIndent), QStringLiteral(""),
+         QStringLiteral(""), m_JsPath, parts.body_attr, parts.body_html});
+}
+
+std::optional<JOVSpinePageBuilder::HeadBody> JOVSpinePageBuilder::_htmlToXPath(const QString &html)
+{
+    if (html.isNull())
+        return std::nullopt;
+    XmlDocument document;
+    HeadBody parts;
+    parts.head_attr = QStringLiteral("");
+    parts.body_attr = QStringLiteral("");
+    if (parseHtml(html, document)) {
+        parts.head_attr = headText(document);
+        parts.body_attr = bodyAttributes(document);
+    }
+    parts.body_html = bodyHtml(html);
+    return parts;
+}
+
+std::optional<QStringList> JOVSpinePageBuilder::_htmlToHeadLink(const QString &html)
+{
+    if (html.isNull())
+        return std::nullopt;
+    QStringList links;
+    XmlDocument document;
+    if (!parseHtml(html, document))
+        return links;
+    for (xmlNodePtr link : query(document, "/html/head/link")) {
+        xmlChar *type = xmlGetProp(link, reinterpret_cast<const xmlChar *>("type"));
+        xmlChar *href = xmlGetProp(link, reinterpret_cast<const xmlChar *>("href"));
+        if (text(type) == QStringLiteral("text/css") && href)
+            links.append(text(href));
+        xmlFree(type);
+        xmlFree(href);
+    }
+    return links;
+}
+
+QString JOVSpinePageBuilder::_fontFaceFix(const QString &css, const QString &) const
+{
+    QString result = css;
+    QStringList accepted;
+    for (const QString &rule : JOVUtil::subStringToArray(css, QStringLiteral("@font-face"), QStringLiteral("}"), true)) {
+        const QString reference = JOVUtil::subString(rule, QStringLiteral("url("), QStringLiteral(")"), false);
+        if (accepted.contains(reference))
+            continue;
+        const QString fontPath = _pathFixFont(m_cssFolder, reference);
+        const bool inside = !FileSystem::resolveInside(m_bookFolder, QString(), QDir::cleanPath(fontPath)).isNull();
+        if (inside && QFileInfo(fontPath).isFile()) {
+            accepted.append(reference);
+            continue;
+        }
+        result.remove(rule);
+        trace(TraceProgress, __LINE__, __func__, QStringLiteral("%1 경로에 폰트파일이 존재하지 않습니다.").arg(fontPath));
+    }
+    return result.replace(QStringLiteral("-webkit-column-break"), QStringLiteral("page-break"));
+}
+
+QString JOVSpinePageBuilder::_pathFix(const QString &basePath, const QString &subPath)
+{
+    QString path = QFileInfo(basePath).isDir() ? basePath : parentPath(basePath);
+    for (const QString &piece : subPath.split(QLatin1Char('/'))) {
+        if (piece == QStringLiteral(".."))
+            path = parentPath(path);
+        else if (!piece.isEmpty())
+            path = appendComponent(path, piece);
+    }
+    return path;
+}
+
+int JOVSpinePageBuilder::argumentCount(const QString &format)
+{
+    int count = 0;
+    for (qsizetype at = 0; at + 1 < format.size(); ++at) {
+        if (format.at(at) != QLatin1Char('%'))
+            continue;
+        const QChar conversion = format.at(at + 1);
+        if (conversion == QLatin1Char('@') || conversion == QLatin1Char('d'))
+            ++count;
+        ++at;
+    }
+    return count;
+}
+
+QString JOVSpinePageBuilder::stringWithFormat(const QString &format, const QVariantList &arguments)
+{
+    if (format.isNull() || argumentCount(format) != arguments.size())
+        return QString();
+    QString result;
+    result.reserve(format.size());
+    qsizetype next = 0;
+    for (qsizetype at = 0; at < format.size(); ++at) {
+        const QChar c = format.at(at);
+        if (c != QLatin1Char('%') || at + 1 >= format.size()) {
+            result += c;
+            continue;
+        }
+        const QChar conversion = format.at(++at);
+        if (conversion == QLatin1Char('@'))
+            result += arguments.at(next++).toString();
+        else if (conversion == QLatin1Char('d'))
+            result += QString::number(arguments.at(next++).toLongLong());
+        else if (conversion == QLatin1Char('%'))
+            result += QLatin1Char('%');
+        else
+            result += c + QString(conversion);
+    }
+    return result;
+}

@@ -1,0 +1,232 @@
+#include "JOVURLProtocol.h"
+
+#include "FileSystem.h"
+#include "JOVRequestInterceptor.h"
+#include "JOVUtil.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+Q_LOGGING_CATEGORY(lcUrlProtocol, "kavo.urlprotocol", QtWarningMsg)
+
+const QByteArray JOVURLProtocol::FileScheme = QByteArrayLiteral("kavofile");
+const QByteArray JOVURLProtocol::EngineScheme = QByteArrayLiteral("kavoengine");
+
+namespace {
+
+const QString ScriptPath = QStringLiteral("/KavoEngine.min.js");
+const QString ScriptResource = QStringLiteral(":/kavo/KavoEngine.min.js");
+const QString FontFolder = QStringLiteral("/fonts/");
+const QStringList FontSuffixes{QStringLiteral("ttf"), QStringLiteral("otf"), QStringLiteral("ttc"),
+                               QStringLiteral("woff"), QStringLiteral("woff2")};
+
+// Characters a URL fragment may hold, less "#" and "+": a path encoded with
+// them reads back unchanged even where "+" is taken for a blank.
+const QByteArray PathKeeps = QByteArrayLiteral("!$&'()*,/:;=?@");
+
+void registerScheme(const QByteArray &name, QWebEngineUrlScheme::Flags flags)
+{
+    QWebEngineUrlScheme scheme(name);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(flags);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+bool readWhole(const QString &path, QByteArray *data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *data = file.readAll();
+    return true;
+}
+
+QByteArray mimeTypeOf(const QString &path)
+{
+    static const QMimeDatabase database;
+    return database.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8();
+}
+
+} // namespace
+
+const QList<QByteArray> &JOVURLProtocol::reportSchemes()
+{
+    static const QList<QByteArray> schemes{"touchstart", "touchend", "kavoscheme", "kavoimgscheme", "ios-log"};
+    return schemes;
+}
+
+void JOVURLProtocol::registerSchemes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    const auto served = QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled;
+    registerScheme(FileScheme, served);
+    registerScheme(EngineScheme, served);
+    for (const QByteArray &name : reportSchemes())
+        registerScheme(name, QWebEngineUrlScheme::NoAccessAllowed);
+}
+
+JOVURLProtocol::JOVURLProtocol(QObject *parent)
+    : QWebEngineUrlSchemeHandler(parent)
+{
+}
+
+namespace {
+
+struct EngineWeb {
+    QWebEngineProfile *profile = nullptr;
+    JOVURLProtocol *protocol = nullptr;
+};
+
+} // namespace
+
+JOVURLProtocol &JOVURLProtocol::sharedProtocol()
+{
+    static const EngineWeb shared = [] {
+        // Off the record: nothing of a book is written to disk by the engine.
+        EngineWeb web;
+        web.profile = new QWebEngineProfile(QCoreApplication::instance());
+        web.profile->setHttpCacheType(QWebEngineProfile::NoCache);
+        web.profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        web.profile->setSpellCheckEnabled(false);
+        web.profile->setUrlRequestInterceptor(new JOVRequestInterceptor(web.profile));
+        web.protocol = new JOVURLProtocol(web.profile);
+        web.profile->installUrlSchemeHandler(FileScheme, web.protocol);
+        web.profile->installUrlSchemeHandler(EngineScheme, web.protocol);
+        for (const QByteArray &name : reportSchemes())
+            web.profile->installUrlSchemeHandler(name, web.protocol);
+        return web;
+    }();
+    return *shared.protocol;
+}
+
+QWebEngineProfile *JOVURLProtocol::profile()
+{
+    return qobject_cast<QWebEngineProfile *>(sharedProtocol().parent());
+}
+
+QString JOVURLProtocol::percentEncodedPath(const QString &path)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(path, PathKeeps));
+}
+
+QUrl JOVURLProtocol::fileURL(const QString &path)
+{
+    return QUrl(QString::fromLatin1(FileScheme) + QLatin1Char(':') + percentEncodedPath(path), QUrl::StrictMode);
+}
+
+QString JOVURLProtocol::filePath(const QUrl &url)
+{
+    return QUrl::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8());
+}
+
+QString JOVURLProtocol::scriptURL()
+{
+    return QString::fromLatin1(EngineScheme) + QLatin1Char(':') + ScriptPath;
+}
+
+QString JOVURLProtocol::fontURL(const QString &fontPath)
+{
+    return QString::fromLatin1(EngineScheme) + QLatin1Char(':') + FontFolder + percentEncodedPath(fontPath);
+}
+
+void JOVURLProtocol::addRoot(const QString &folder)
+{
+    if (!folder.isEmpty())
+        ++m_roots[folder];
+}
+
+void JOVURLProtocol::removeRoot(const QString &folder)
+{
+    const auto found = m_roots.find(folder);
+    if (found != m_roots.end() && --found.value() <= 0)
+        m_roots.erase(found);
+}
+
+void JOVURLProtocol::setPage(const QString &path, const QByteArray &html)
+{
+    m_pages.insert(path, html);
+}
+
+void JOVURLProtocol::removePage(const QString &path)
+{
+    m_pages.remove(path);
+}
+
+bool JOVURLProtocol::answer(const QUrl &url, QByteArray *data, QByteArray *mimeType) const
+{
+    const QByteArray scheme = url.scheme().toLatin1();
+    if (scheme == FileScheme)
+        return answerFile(filePath(url), data, mimeType);
+    if (scheme == EngineScheme)
+        return answerEngine(filePath(url), data, mimeType);
+    return false;
+}
+
+bool JOVURLProtocol::insideRoot(const QString &path) const
+{
+    for (auto root = m_roots.keyBegin(); root != m_roots.keyEnd(); ++root) {
+        if (!FileSystem::resolveInside(*root, QString(), path).isNull())
+            return true;
+    }
+    return false;
+}
+
+bool JOVURLProtocol::answerFile(const QString &path, QByteArray *data, QByteArray *mimeType) const
+{
+    const auto page = m_pages.constFind(path);
+    if (page != m_pages.constEnd()) {
+        *data = page.value();
+        *mimeType = QByteArrayLiteral("text/html");
+        return true;
+    }
+    if (!insideRoot(path) || QFileInfo(path).isDir())
+        return false;
+    // A book file that cannot be read is answered empty, as a missing
+    // picture or style sheet must not stop the page.
+    if (!readWhole(path, data))
+        data->clear();
+    *mimeType = mimeTypeOf(path);
+    return true;
+}
+
+bool JOVURLProtocol::answerEngine(const QString &path, QByteArray *data, QByteArray *mimeType) const
+{
+    if (path == ScriptPath) {
+        *mimeType = QByteArrayLiteral("text/javascript");
+        return readWhole(ScriptResource, data);
+    }
+    if (!path.startsWith(FontFolder))
+        return false;
+    const QString cache = JOVUtil::cacheDirectory();
+    const QString font = FileSystem::resolveInside(cache, cache, path.mid(FontFolder.size()));
+    if (font.isNull() || !FontSuffixes.contains(QFileInfo(font).suffix().toLower()))
+        return false;
+    *mimeType = mimeTypeOf(font);
+    return readWhole(font, data);
+}
+
+void JOVURLProtocol::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    const QUrl url = job->requestUrl();
+    qCDebug(lcUrlProtocol) << "JOVURLProtocol" << url;
+    QByteArray data;
+    QByteArray mimeType;
+    if (job->requestMethod() != QByteArrayLiteral("GET") || !answer(url, &data, &mimeType)) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    auto *buffer = new QBuffer(job);
+    buffer->setData(data);
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(mimeType, buffer);
+}

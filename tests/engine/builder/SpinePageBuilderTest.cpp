@@ -1,0 +1,361 @@
+#include "DataManager.h"
+#include "JOVSpinePageBuilder.h"
+#include "JOVURLProtocol.h"
+#include "JOVUtil.h"
+#include "JOVePubParser.h"
+
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Templates that print each argument on a line of its own ("4=[100]"), so
+// that a build shows exactly what the real templates receive.
+QString argumentTemplate(int count, const QList<int> &integers)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("%1=[%2]\n").arg(i).arg(integers.contains(i) ? QStringLiteral("%d") : QStringLiteral("%@"));
+    return text;
+}
+
+const QString PageTemplate = argumentTemplate(24, {4, 8, 9, 10});
+const QString KeepStyleTemplate = argumentTemplate(10, {3, 5, 6, 7});
+const QString ScriptUrl = QStringLiteral("kavoengine:/KavoEngine.min.js");
+
+QMap<int, QString> arguments(const QString &page)
+{
+    QMap<int, QString> result;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype equals = page.indexOf(QStringLiteral("=["), at);
+        if (equals < 0)
+            break;
+        const int number = page.mid(at, equals - at).toInt();
+        const qsizetype end = page.indexOf(QStringLiteral("]\n"), equals);
+        result.insert(number, page.mid(equals + 2, end - equals - 2));
+        at = end + 2;
+    }
+    return result;
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class SpinePageBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DataManager::resetSharedManager();
+        QDir(JOVUtil::contentDirectory()).removeRecursively();
+        bookFolder = TestEnvironment::fixturesPath() + QStringLiteral("/engine/builder/book");
+        content = std::make_shared<JOVePubContent>();
+        content->setBookId(QStringLiteral("builder-book"));
+        content->setContentPath(bookFolder);
+        DataManager::sharedManager()->LoadData(content->BookId());
+        parser.initBook(bookFolder, QStringLiteral("EPUB"));
+        ASSERT_TRUE(parser.parseContent()) << parser.strErrorMsg().toStdString();
+        builder = std::make_unique<JOVSpinePageBuilder>(PageTemplate, KeepStyleTemplate, ScriptUrl);
+        builder->setBook(content, &parser);
+    }
+
+    // The reader's settings a page is built from.
+    static QVariantMap readerSettings()
+    {
+        return {
+            {DataManager::UseGlobalConfigKey, false}, {DataManager::KeepBookStyleKey, false},
+            {DataManager::TextAlignKey, 3},           {DataManager::FontColorKey, QStringLiteral("333333")},
+            {DataManager::BackColorKey, QStringLiteral("f5f0e1")},
+            {DataManager::FontKey, QStringLiteral("Nanum Myeongjo")},
+            {DataManager::FontPathKey, QStringLiteral("fonts/nanum.ttf")},
+            {DataManager::FontWeightKey, QStringLiteral("bold")},
+            {DataManager::LineHeightKey, 1.5f},       {DataManager::ParagraphMarginKey, 0.5f},
+            {DataManager::ParagraphIndentKey, 1.0f},  {DataManager::FontSizeKey, 120},
+        };
+    }
+
+    void store(const QVariantMap &settings) { DataManager::sharedManager()->setContent(content, settings); }
+
+    QString bookFolder;
+    std::shared_ptr<JOVePubContent> content;
+    JOVePubParser parser;
+    std::unique_ptr<JOVSpinePageBuilder> builder;
+};
+
+TEST_F(SpinePageBuilderTest, PageMatchesGoldenOutput)
+{
+    store(readerSettings());
+    const QString page = builder->_htmlAtSpine(0, 530);
+    const QString golden = readText(TestEnvironment::fixturesPath() + QStringLiteral("/engine/builder/chapter1.page.txt"));
+    ASSERT_FALSE(golden.isNull());
+    EXPECT_EQ(page.toStdString(), golden.toStdString());
+    EXPECT_EQ(builder->m_nFontSize, 120);
+}
+
+TEST_F(SpinePageBuilderTest, PathsOfThePage)
+{
+    store(readerSettings());
+    ASSERT_FALSE(builder->_htmlAtSpine(1, 500).isNull());
+    const QString folder = JOVURLProtocol::percentEncodedPath(bookFolder + QStringLiteral("/OEBPS/Text/"));
+    EXPECT_EQ(builder->strBaseOrgHtmlPath, folder + QStringLiteral("plain.xhtml"));
+    EXPECT_EQ(builder->strBaseHtmlPath, folder + QStringLiteral("plain.xhtml.html"));
+}
+
+TEST_F(SpinePageBuilderTest, PathsAreEncodedForUrls)
+{
+    EXPECT_EQ(JOVURLProtocol::percentEncodedPath(QStringLiteral("/a b/c+d#e/f.xhtml")),
+              QStringLiteral("/a%20b/c%2Bd%23e/f.xhtml"));
+    EXPECT_EQ(JOVURLProtocol::percentEncodedPath(QStringLiteral("/책/1.xhtml")), QStringLiteral("/%EC%B1%85/1.xhtml"));
+}
+
+struct RuleCase {
+    const char *name;
+    QVariantMap changes;
+    int argument;
+    QString expected;
+};
+
+class CssRuleTest : public SpinePageBuilderTest, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(CssRuleTest, RuleFromSetting)
+{
+    QVariantMap settings = readerSettings();
+    for (auto it = GetParam().changes.cbegin(); it != GetParam().changes.cend(); ++it)
+        settings.insert(it.key(), it.value());
+    store(settings);
+    const QMap<int, QString> page = arguments(builder->_htmlAtSpine(1, 500));
+    EXPECT_EQ(page.value(GetParam().argument).toStdString(), GetParam().expected.toStdString());
+}
+
+const QString FontUrl = QStringLiteral("kavoengine:/fonts/fonts/nanum.ttf");
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CssRuleTest,
+    ::testing::Values(
+        RuleCase{"colour", {}, 11, QStringLiteral("color : #333333 !important;")},
+        RuleCase{"noColour", {{DataManager::FontColorKey, QStringLiteral("")}}, 11, QStringLiteral("")},
+        RuleCase{"missingColour", {{DataManager::FontColorKey, QVariant()}}, 11,
+                 QStringLiteral("color : #(null) !important;")},
+        RuleCase{"background", {}, 3, QStringLiteral("background-color: #f5f0e1 !important;")},
+        RuleCase{"backgroundEverywhere", {}, 12, QStringLiteral("background-color: #f5f0e1 !important;")},
+        RuleCase{"noBackground", {{DataManager::BackColorKey, QStringLiteral("")}}, 5, QStringLiteral("")},
+        RuleCase{"fontFace", {}, 13,
+                 QStringLiteral("@font-face { font-family:'Nanum Myeongjo'; src: url('%1'); }").arg(FontUrl)},
+        RuleCase{"noFontPath", {{DataManager::FontPathKey, QStringLiteral("")}}, 13, QStringLiteral("")},
+        RuleCase{"familyAndWeight", {}, 14,
+                 QStringLiteral("font-family : 'Nanum Myeongjo', serif !important; font-weight: bold !important;")},
+        RuleCase{"familyOnly", {{DataManager::FontWeightKey, QStringLiteral("")}}, 14,
+                 QStringLiteral("font-family : 'Nanum Myeongjo', serif !important;")},
+        RuleCase{"weightOnly", {{DataManager::FontKey, QStringLiteral("")}}, 14,
+                 QStringLiteral("font-weight: bold !important;")},
+        RuleCase{"noFontRule", {{DataManager::FontKey, QStringLiteral("")}, {DataManager::FontWeightKey, QStringLiteral("")}},
+                 14, QStringLiteral("")},
+        RuleCase{"left", {{DataManager::TextAlignKey, 0}}, 16, QStringLiteral("text-align: left !important;")},
+        RuleCase{"center", {{DataManager::TextAlignKey, 1}}, 16, QStringLiteral("text-align: center !important;")},
+        RuleCase{"right", {{DataManager::TextAlignKey, 2}}, 16, QStringLiteral("text-align: right !important;")},
+        RuleCase{"justify", {}, 16,
+                 QStringLiteral("text-align: justify !important;text-align-last: justify !important;word-break : normal !important")},
+        RuleCase{"bookAlignment", {{DataManager::TextAlignKey, 4}}, 16, QStringLiteral("")},
+        RuleCase{"unknownAlignment", {{DataManager::TextAlignKey, 9}}, 16, QStringLiteral("")},
+        RuleCase{"lineHeight", {}, 17, QStringLiteral("line-height: 3.000000em !important;")},
+        RuleCase{"noLineHeight", {{DataManager::LineHeightKey, 0.0f}}, 17, QStringLiteral("")},
+        RuleCase{"paragraphSpacing", {}, 18, QStringLiteral("margin-bottom: 0.500000em !important;")},
+        RuleCase{"noParagraphSpacing", {{DataManager::ParagraphMarginKey, 0}}, 18, QStringLiteral("")},
+        RuleCase{"indent", {}, 19, QStringLiteral("text-indent: 1.000000em !important;")},
+        RuleCase{"noIndent", {{DataManager::ParagraphIndentKey, 0}}, 19, QStringLiteral("")},
+        RuleCase{"fontSize", {{DataManager::FontSizeKey, QStringLiteral("90")}}, 4, QStringLiteral("90")},
+        RuleCase{"fixedMark", {}, 15, QStringLiteral("#000FFFF")},
+        RuleCase{"script", {}, 22, ScriptUrl}),
+    [](const ::testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
+
+TEST_F(SpinePageBuilderTest, GlobalSettingsWhenTheBookUsesThem)
+{
+    QVariantMap book = readerSettings();
+    book.insert(DataManager::UseGlobalConfigKey, true);
+    store(book);
+    DataManager::sharedManager()->setGlobalConfig(QStringLiteral("102030"), DataManager::FontColorKey);
+    DataManager::sharedManager()->setGlobalConfig(2, DataManager::TextAlignKey);
+    const QMap<int, QString> page = arguments(builder->_htmlAtSpine(1, 500));
+    EXPECT_EQ(page.value(11), QStringLiteral("color : #102030 !important;"));
+    EXPECT_EQ(page.value(16), QStringLiteral("text-align: right !important;"));
+}
+
+TEST_F(SpinePageBuilderTest, KeepStyleTemplate)
+{
+    QVariantMap settings = readerSettings();
+    settings.insert(DataManager::KeepBookStyleKey, true);
+    settings.insert(DataManager::FontSizeKey, 80);
+    store(settings);
+    const QMap<int, QString> page = arguments(builder->_htmlAtSpine(0, 640));
+    ASSERT_EQ(page.size(), 10);
+    EXPECT_EQ(page.value(3), QStringLiteral("80"));
+    EXPECT_EQ(page.value(4), QStringLiteral(""));
+    EXPECT_EQ(page.value(5), QStringLiteral("640"));
+    EXPECT_EQ(page.value(7), QStringLiteral("640"));
+    EXPECT_EQ(page.value(8), ScriptUrl);
+    EXPECT_EQ(page.value(9), QStringLiteral(" class=\"chapter\" dir=\"ltr\""));
+    EXPECT_TRUE(page.value(2).contains(QStringLiteral("page-break-before: always")));
+    EXPECT_EQ(builder->m_nFontSize, 80);
+}
+
+TEST_F(SpinePageBuilderTest, NoPageForBadItems)
+{
+    store(readerSettings());
+    const QString before = builder->strBaseHtmlPath;
+    for (int spine : {-1, 5, 2, 3, 4})
+        EXPECT_TRUE(builder->_htmlAtSpine(spine, 500).isNull()) << spine;
+    EXPECT_EQ(builder->strBaseHtmlPath.endsWith(QStringLiteral("none.xhtml.html")), true)
+        << "an unreadable file still names the page it was meant for";
+    EXPECT_NE(builder->strBaseHtmlPath, before);
+}
+
+TEST_F(SpinePageBuilderTest, SplitsHeadAndBody)
+{
+    const QString html = readText(bookFolder + QStringLiteral("/OEBPS/Text/chapter1.xhtml"));
+    const auto parts = JOVSpinePageBuilder::_htmlToXPath(html);
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->head_attr.toStdString(),
+              "<title>Loomings & \"Whales\"</title>"
+              "<meta charset=\"utf-8\"></meta>"
+              "<link href=\"../Styles/print.css\" rel=\"stylesheet\"></link>"
+              "<style>p.untyped { color: blue; }</style>");
+    EXPECT_EQ(parts->body_attr, QStringLiteral(" class=\"chapter\" dir=\"ltr\""));
+    EXPECT_EQ(parts->body_html.toStdString(),
+              "\n<h1 id=\"c1\">Chapter 1. Loomings.</h1>\n<p>Call me Ishmael.</p>\n");
+}
+
+TEST_F(SpinePageBuilderTest, SplitEdges)
+{
+    EXPECT_FALSE(JOVSpinePageBuilder::_htmlToXPath(QString()));
+    const auto bare = JOVSpinePageBuilder::_htmlToXPath(QStringLiteral("<p>no head, no body tags</p>"));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->head_attr, QStringLiteral(""));
+    EXPECT_EQ(bare->body_attr, QStringLiteral(""));
+    const auto quoted = JOVSpinePageBuilder::_htmlToXPath(
+        QStringLiteral("<html><head><meta name='q' content='a \"b\" &amp; c'/></head><body></body></html>"));
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->head_attr, QStringLiteral("<meta name=\"q\" content=\"a &quot;b&quot; &amp; c\"></meta>"));
+    EXPECT_EQ(quoted->body_html, QStringLiteral(""));
+}
+
+TEST_F(SpinePageBuilderTest, StyleSheetLinks)
+{
+    const QString html = readText(bookFolder + QStringLiteral("/OEBPS/Text/chapter1.xhtml"));
+    EXPECT_EQ(JOVSpinePageBuilder::_htmlToHeadLink(html).value(),
+              (QStringList{QStringLiteral("../Styles/book.css"), QStringLiteral("../../../outside.css"),
+                           QStringLiteral("../Styles/latin1.css"), QStringLiteral("../Styles/absent.css")}));
+    EXPECT_FALSE(JOVSpinePageBuilder::_htmlToHeadLink(QString()));
+}
+
+TEST_F(SpinePageBuilderTest, InlinesOnlyReadableStyleSheetsInsideTheBook)
+{
+    store(readerSettings());
+    const QString css = arguments(builder->_htmlAtSpine(0, 500)).value(2);
+    EXPECT_TRUE(css.contains(QStringLiteral("h1 {"))) << "book.css from the sibling folder";
+    EXPECT_FALSE(css.contains(QStringLiteral("display: none"))) << "a sheet outside the book";
+    EXPECT_FALSE(css.contains(QStringLiteral("Caf"))) << "a sheet that is not UTF-8";
+    EXPECT_FALSE(css.contains(QStringLiteral("color: green"))) << "type in capitals is not inlined";
+    EXPECT_FALSE(css.contains(QStringLiteral("p.typed"))) << "a typed style element is dropped";
+}
+
+TEST_F(SpinePageBuilderTest, RepairsFontFaces)
+{
+    store(readerSettings());
+    const QString css = arguments(builder->_htmlAtSpine(0, 500)).value(2);
+    EXPECT_TRUE(css.contains(QStringLiteral("\"Book\"")));
+    EXPECT_TRUE(css.contains(QStringLiteral("\"Book Bold\""))) << "a second rule naming the same file stays";
+    EXPECT_FALSE(css.contains(QStringLiteral("\"Gone\""))) << "missing font file";
+    EXPECT_FALSE(css.contains(QStringLiteral("\"Quoted\""))) << "quoted reference resolves to no file";
+    EXPECT_TRUE(css.contains(QStringLiteral("page-break-before: always")));
+    EXPECT_FALSE(css.contains(QStringLiteral("-webkit-column-break")));
+}
+
+TEST_F(SpinePageBuilderTest, FontOutsideTheBookCountsAsMissing)
+{
+    store(readerSettings());
+    builder->_htmlAtSpine(0, 500);
+    const QString css = QStringLiteral("@font-face { font-family: X; src: url(../../../outside.css); }");
+    EXPECT_EQ(builder->_fontFaceFix(css, QString()), QStringLiteral(""));
+}
+
+struct PathCase {
+    QString base;
+    QString relative;
+    QString expected;
+};
+
+TEST(PathFixTest, ResolvesAgainstTheFolder)
+{
+    const QString folder = TestEnvironment::fixturesPath() + QStringLiteral("/engine/builder/book/OEBPS/Text");
+    const PathCase cases[] = {
+        {folder, QStringLiteral("../Styles/a.css"), folder.left(folder.size() - 5) + QStringLiteral("/Styles/a.css")},
+        {folder + QStringLiteral("/chapter1.xhtml"), QStringLiteral("img/x.png"), folder + QStringLiteral("/img/x.png")},
+        {folder + QStringLiteral("/no-such.html"), QStringLiteral("a//b"), folder + QStringLiteral("/a/b")},
+        {QStringLiteral("/a/b/c.html"), QStringLiteral("../../../../x"), QStringLiteral("/x")},
+        {QStringLiteral("/a/b/c.html"), QStringLiteral(""), QStringLiteral("/a/b")},
+    };
+    for (const PathCase &c : cases)
+        EXPECT_EQ(JOVSpinePageBuilder::_pathFix(c.base, c.relative), c.expected) << c.relative.toStdString();
+}
+
+TEST_F(SpinePageBuilderTest, PreviewUsesTheChosenRecord)
+{
+    store(readerSettings());
+    auto bookConfig = std::make_shared<JOVePubConfig>();
+    bookConfig->setUseGlobalConfig(true);
+    bookConfig->setFontColor(QStringLiteral("ff0000"));
+    auto global = std::make_shared<JOVePubConfig>();
+    global->setFontColor(QStringLiteral("00ff00"));
+    global->setFont(QStringLiteral("G"));
+    global->setFontPath(QStringLiteral("g.ttf"));
+    global->setFontSize(140);
+    global->setLineHeight(1.25f);
+    builder->m_nFontSize = 7;
+    const QMap<int, QString> page = arguments(builder->_htmlAtSpineWithConfig(bookConfig, global, 0, 500));
+    EXPECT_EQ(page.value(11), QStringLiteral("color : #00ff00 !important;"));
+    EXPECT_EQ(page.value(13), QStringLiteral("@font-face { font-family:'G'; src: url('kavoengine:/fonts/g.ttf'); }"));
+    EXPECT_EQ(page.value(4), QStringLiteral("140"));
+    EXPECT_EQ(page.value(17), QStringLiteral("line-height: 2.500000em !important;"));
+    EXPECT_EQ(page.value(12), QStringLiteral("background-color: #(null) !important;"));
+    EXPECT_TRUE(page.value(2).contains(QStringLiteral("\"Book\""))) << "fonts resolve against the same folder";
+    EXPECT_EQ(builder->m_nFontSize, 7);
+    EXPECT_EQ(builder->GetCurrentHtmlPathForPreview(), bookFolder + QStringLiteral("/OEBPS/Text"));
+    builder->_htmlAtSpine(0, 500);
+    EXPECT_TRUE(builder->GetCurrentHtmlPathForPreview().endsWith(QStringLiteral("/chapter1.xhtml.html")));
+}
+
+TEST_F(SpinePageBuilderTest, PreviewNeedsAShownItem)
+{
+    auto config = std::make_shared<JOVePubConfig>();
+    EXPECT_TRUE(builder->GetCurrentHtmlForPreview(config, config, 500, nullptr).isNull());
+}
+
+TEST(PageTemplateTest, EngineTemplatesTakeTheirArguments)
+{
+    const JOVSpinePageBuilder builder;
+    EXPECT_EQ(JOVSpinePageBuilder::argumentCount(builder.m_strTemplateHtml), 24);
+    EXPECT_EQ(JOVSpinePageBuilder::argumentCount(builder.m_strTemplateOrgHtml), 10);
+    EXPECT_EQ(builder.m_JsPath, JOVURLProtocol::scriptURL());
+    // Only the engine's own script may run in a page.
+    for (const QString &page : {builder.m_strTemplateHtml, builder.m_strTemplateOrgHtml})
+        EXPECT_TRUE(page.contains(QStringLiteral("script-src kavoengine:;")));
+}
+
+TEST(PageTemplateTest, FormatsConversions)
+{
+    EXPECT_EQ(JOVSpinePageBuilder::stringWithFormat(QStringLiteral("a%@b%dc%%"), {QStringLiteral("X"), 12}),
+              QStringLiteral("aXb12c%"));
+    EXPECT_TRUE(JOVSpinePageBuilder::stringWithFormat(QStringLiteral("%@%@"), {QStringLiteral("X")}).isNull());
+    EXPECT_EQ(JOVSpinePageBuilder::stringWithFormat(QStringLiteral("%@"), {QStringLiteral("%d%@")}),
+              QStringLiteral("%d%@"));
+}
+
+} // namespace

@@ -1,0 +1,436 @@
+#include "DataManager.h"
+#include "JOVScriptBridge.h"
+#include "JOVSpinePageBuilder.h"
+#include "JOVURLProtocol.h"
+#include "JOVUnZip.h"
+#include "JOVWebView.h"
+#include "JOVePubParser.h"
+#include "RecordingDelegate.h"
+
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The engine's schemes must be known before the application object exists.
+const bool schemesRegistered = [] {
+    JOVURLProtocol::registerSchemes();
+    return true;
+}();
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
+}
+
+void pause(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(data);
+}
+
+// One open book: unpacked, parsed, and shown through a page web view.
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(schemesRegistered);
+        DataManager::resetSharedManager();
+        view = std::make_unique<JOVWebView>();
+        view->resize(600, 800);
+        view->setSplitWidth(600);
+        view->setOrientation(1);
+        view->setPageType(1);
+        view->setActionDelegate(&delegate);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override
+    {
+        if (view)
+            view->setActionDelegate(nullptr);
+        view.reset();
+    }
+
+    void openBook(const QString &folder)
+    {
+        content = std::make_shared<JOVePubContent>();
+        content->setBookId(QStringLiteral("webview-book"));
+        content->setContentPath(folder);
+        DataManager::sharedManager()->LoadData(content->BookId());
+        DataManager::sharedManager()->setContent(
+            content, QVariantMap{{DataManager::KeepBookStyleKey, false}, {DataManager::FontSizeKey, 100},
+                                 {DataManager::TextAlignKey, 4}, {DataManager::FontColorKey, QStringLiteral("")},
+                                 {DataManager::BackColorKey, QStringLiteral("")}, {DataManager::FontKey, QStringLiteral("")},
+                                 {DataManager::FontPathKey, QStringLiteral("")}, {DataManager::FontWeightKey, QStringLiteral("")}});
+        parser.initBook(folder, QStringLiteral("EPUB"));
+        ASSERT_TRUE(parser.parseContent()) << parser.strErrorMsg().toStdString();
+        builder.setDataManager(DataManager::sharedManager());
+        builder.setBook(content, &parser);
+    }
+
+    // Moby-Dick, unpacked once for the whole program.
+    static QString mobyDick()
+    {
+        static const QString folder = [] {
+            const QString target = TestEnvironment::freshFolder(QStringLiteral("moby-dick"));
+            const QString epub = TestEnvironment::sharedFixturesPath() + QStringLiteral("/epub/moby-dick.epub");
+            JOVUnZip unzip;
+            return unzip.unzipFile(epub, target) == JOVUnZip::Success ? target : QString();
+        }();
+        return folder;
+    }
+
+    int spineIndexOf(const QString &hrefPart) const
+    {
+        const QVariantList spine = parser.dictEpub().value(QStringLiteral("spine")).toList();
+        const QVariantMap manifest = parser.dictEpub().value(QStringLiteral("manifest")).toMap();
+        for (int i = 0; i < spine.size(); ++i) {
+            const QString idref = spine.at(i).toMap().value(QStringLiteral("idref")).toString();
+            if (manifest.value(idref).toMap().value(QStringLiteral("href")).toString().contains(hrefPart))
+                return i;
+        }
+        return -1;
+    }
+
+    bool loadSpine(int spine)
+    {
+        delegate.clear();
+        if (!builder._loadHTMLWebView(view.get(), spine))
+            return false;
+        return waitFor([this] { return delegate.has(QStringLiteral("didFinish")); });
+    }
+
+    void openMobyDick()
+    {
+        ASSERT_FALSE(mobyDick().isEmpty());
+        openBook(mobyDick());
+        const int chapter = spineIndexOf(QStringLiteral("chapter_003"));
+        ASSERT_GE(chapter, 0);
+        ASSERT_TRUE(loadSpine(chapter));
+        ASSERT_GT(view->numberOfPages(), 1);
+    }
+
+    RecordingDelegate delegate;
+    std::unique_ptr<JOVWebView> view;
+    std::shared_ptr<JOVePubContent> content;
+    JOVePubParser parser;
+    JOVSpinePageBuilder builder;
+};
+
+TEST_F(WebViewTest, BuiltPageLoadsAndIsCounted)
+{
+    openMobyDick();
+    EXPECT_TRUE(view->bLoadFinished());
+    EXPECT_EQ(view->currentPage(), 1);
+    const QStringList order{QStringLiteral("didStart"), QStringLiteral("willSplit"), QStringLiteral("calAnnotation"),
+                            QStringLiteral("moved:1"), QStringLiteral("didFinish")};
+    EXPECT_EQ(delegate.events, order);
+    // The finish callback comes 0.2 seconds after the load's finish handling.
+    EXPECT_GE(delegate.timeOf(QStringLiteral("didFinish")) - delegate.timeOf(QStringLiteral("moved:1")), 195);
+    EXPECT_EQ(view->strOrgPath() + QStringLiteral(".html"), view->strPath());
+}
+
+TEST_F(WebViewTest, MovesBetweenPages)
+{
+    openMobyDick();
+    const int last = view->numberOfPages();
+    delegate.clear();
+    EXPECT_TRUE(view->moveToNextPage());
+    EXPECT_EQ(view->currentPage(), 2);
+    EXPECT_TRUE(view->moveToPrevPage());
+    EXPECT_EQ(view->currentPage(), 1);
+    view->moveToLastPage();
+    EXPECT_EQ(view->currentPage(), last);
+    EXPECT_FLOAT_EQ(view->currentPercent(), 100.0f);
+    view->moveToFirstPage();
+    EXPECT_EQ(view->currentPage(), 1);
+    view->moveToPage(2);
+    EXPECT_EQ(view->currentPage(), 2);
+    view->moveToPage(0);
+    EXPECT_EQ(view->currentPage(), 1);
+    view->moveToPage(last + 50);
+    EXPECT_EQ(view->currentPage(), last);
+    view->moveToPercent(0.0f);
+    EXPECT_EQ(view->currentPage(), 1);
+    EXPECT_EQ(delegate.events,
+              (QStringList{QStringLiteral("moved:2"), QStringLiteral("moved:1"), QStringLiteral("moved:%1").arg(last),
+                           QStringLiteral("moved:1"), QStringLiteral("moved:2"), QStringLiteral("moved:1"),
+                           QStringLiteral("moved:%1").arg(last), QStringLiteral("moved:1")}));
+    // The page script really shows the page asked for.
+    view->moveToPage(2);
+    view->setCurrentPage(-1);
+    view->setCurrentPage();
+    EXPECT_EQ(view->currentPage(), 2);
+}
+
+TEST_F(WebViewTest, MovingPastTheEndsAsksForTheNeighbouringItem)
+{
+    openMobyDick();
+    view->moveToLastPage();
+    delegate.clear();
+    EXPECT_TRUE(view->moveToNextPage());
+    EXPECT_EQ(delegate.events, QStringList{QStringLiteral("requestNext")});
+    view->moveToFirstPage();
+    delegate.clear();
+    EXPECT_TRUE(view->moveToPrevPage());
+    EXPECT_EQ(delegate.events, QStringList{QStringLiteral("requestPrev")});
+
+    delegate.enableNext = false;
+    view->moveToLastPage();
+    delegate.clear();
+    EXPECT_FALSE(view->moveToNextPage());
+    EXPECT_TRUE(delegate.events.isEmpty());
+    EXPECT_FALSE(view->enableMoveToNext());
+    EXPECT_TRUE(view->enableMoveToPrev());
+}
+
+TEST_F(WebViewTest, PositionsRoundTrip)
+{
+    openMobyDick();
+    view->moveToPage(3);
+    const QStringList position = view->getCFI(0);
+    ASSERT_EQ(position.size(), 3);
+    view->moveToFirstPage();
+    view->moveToCFI(position.at(0));
+    EXPECT_EQ(view->currentPage(), 3);
+    EXPECT_TRUE(view->moveCFI().isNull());
+    view->moveToFirstPage();
+    QString xpath = position.at(1);
+    xpath.replace(QStringLiteral("/HTML/BODY/DIV/DIV"), QStringLiteral("/HTML/BODY"));
+    view->moveToXPath(xpath, position.at(2).toInt());
+    EXPECT_EQ(view->currentPage(), 3);
+}
+
+TEST_F(WebViewTest, LoadOrderMovesAfterCounting)
+{
+    ASSERT_FALSE(mobyDick().isEmpty());
+    openBook(mobyDick());
+    const int chapter = spineIndexOf(QStringLiteral("chapter_003"));
+    view->setCurrentPercent(100.0f);
+    view->setLoadOrder(2);
+    ASSERT_TRUE(loadSpine(chapter));
+    EXPECT_EQ(view->currentPage(), view->numberOfPages());
+    EXPECT_EQ(view->loadOrder(), 0);
+
+    view->setMoveXPath(QStringLiteral("/HTML/BODY/NO/SUCH[9]"));
+    view->setLoadOrder(5);
+    ASSERT_TRUE(loadSpine(chapter));
+    EXPECT_TRUE(delegate.has(QStringLiteral("xpathResult:0")));
+    EXPECT_EQ(view->currentPage(), 1);
+}
+
+TEST_F(WebViewTest, ALoadWithoutASpineItemEndsEarly)
+{
+    openMobyDick();
+    delegate.clear();
+    QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
+    view->setCurrentSpine(-1);
+    view->loadHTMLString(QStringLiteral("<html><body><div><div>x</div></div></body></html>"), view->strPath(),
+                         mobyDick());
+    ASSERT_TRUE(finished.wait(20000));
+    pause(2 * JOVWebView::FinishDelayMilliseconds);
+    EXPECT_EQ(delegate.events, QStringList{QStringLiteral("didStart")});
+    EXPECT_FALSE(view->bLoadFinished());
+    EXPECT_EQ(view->numberOfPages(), 0);
+}
+
+TEST_F(WebViewTest, SpreadPagesAreBuiltForHalfTheWidth)
+{
+    openMobyDick();
+    view->setPageType(2);
+    view->setOrientation(0);
+    view->setSplitWidth(1061);
+    ASSERT_TRUE(loadSpine(spineIndexOf(QStringLiteral("chapter_003"))));
+    QByteArray page;
+    QByteArray mimeType;
+    ASSERT_TRUE(JOVURLProtocol::sharedProtocol().answer(
+        JOVURLProtocol::fileURL(QUrl::fromPercentEncoding(view->strPath().toUtf8())), &page, &mimeType));
+    EXPECT_TRUE(page.contains("max-width: 530px;"));
+    EXPECT_EQ(mimeType, QByteArrayLiteral("text/html"));
+}
+
+TEST_F(WebViewTest, ServesOnlyTheBooksFolder)
+{
+    openMobyDick();
+    const QString outside = TestEnvironment::freshFolder(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("/secret.css"), "body{}");
+    QFile::link(outside + QStringLiteral("/secret.css"), mobyDick() + QStringLiteral("/OPS/linked.css"));
+    const JOVURLProtocol &protocol = JOVURLProtocol::sharedProtocol();
+    QByteArray data;
+    QByteArray mimeType;
+    EXPECT_TRUE(protocol.answer(JOVURLProtocol::fileURL(mobyDick() + QStringLiteral("/OPS/chapter_001.xhtml")), &data,
+                                &mimeType));
+    EXPECT_TRUE(data.contains("Loomings"));
+    EXPECT_FALSE(protocol.answer(JOVURLProtocol::fileURL(outside + QStringLiteral("/secret.css")), &data, &mimeType));
+    EXPECT_FALSE(protocol.answer(JOVURLProtocol::fileURL(mobyDick() + QStringLiteral("/OPS/../../outside/secret.css")),
+                                 &data, &mimeType));
+    EXPECT_FALSE(protocol.answer(QUrl(QStringLiteral("kavofile:") + mobyDick() + QStringLiteral("/OPS/%2E%2E/%2E%2E/x")),
+                                 &data, &mimeType));
+    EXPECT_FALSE(protocol.answer(JOVURLProtocol::fileURL(mobyDick() + QStringLiteral("/OPS/linked.css")), &data,
+                                 &mimeType))
+        << "a link inside the book leading out of it";
+    EXPECT_FALSE(protocol.answer(QUrl(QStringLiteral("kavoengine:/template.html")), &data, &mimeType));
+    EXPECT_TRUE(protocol.answer(QUrl(JOVURLProtocol::scriptURL()), &data, &mimeType));
+    EXPECT_TRUE(data.contains("KavoEngine"));
+    // Once no view shows the book, its files are no longer served.
+    view.reset();
+    EXPECT_FALSE(protocol.answer(JOVURLProtocol::fileURL(mobyDick() + QStringLiteral("/OPS/chapter_001.xhtml")), &data,
+                                 &mimeType));
+}
+
+// A small book written by the test: a chapter with a script of its own,
+// pictures inside and outside the book, and links of every kind.
+class MiniBookTest : public WebViewTest {
+protected:
+    void SetUp() override
+    {
+        WebViewTest::SetUp();
+        folder = TestEnvironment::freshFolder(QStringLiteral("mini-book"));
+        outside = TestEnvironment::freshFolder(QStringLiteral("mini-outside"));
+        writeFile(folder + QStringLiteral("/META-INF/container.xml"),
+                  "<?xml version=\"1.0\"?><container version=\"1.0\" "
+                  "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+                  "<rootfile full-path=\"OPS/book.opf\" media-type=\"application/oebps-package+xml\"/>"
+                  "</rootfiles></container>");
+        writeFile(folder + QStringLiteral("/OPS/book.opf"),
+                  "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
+                  "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Mini</dc:title></metadata>"
+                  "<manifest><item id=\"one\" href=\"one.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                  "<item id=\"two\" href=\"two.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+                  "<spine><itemref idref=\"one\"/><itemref idref=\"two\"/></spine></package>");
+        writeFile(folder + QStringLiteral("/OPS/pic.svg"), picture());
+        writeFile(outside + QStringLiteral("/pic.svg"), picture());
+        const QString page = QStringLiteral(
+            "<html><head><title>One</title></head><body>"
+            "<script>window.bookScriptRan = true;</script>"
+            "<p><img id=\"inside\" src=\"pic.svg\"/><img id=\"outside\" src=\"kavofile:%1/pic.svg\"/>"
+            "<img id=\"remote\" src=\"http://127.0.0.1:9/x.png\"/></p>"
+            "<p><a id=\"other\" href=\"two.xhtml\">other</a> <a id=\"deep\" href=\"two.xhtml#s2\">deep</a> "
+            "<a id=\"web\" href=\"https://example.com/a%20b\">web</a> <a id=\"self\" href=\"#s1\">self</a></p>"
+            "<p id=\"s1\">One</p>"
+            "</body></html>").arg(outside);
+        writeFile(folder + QStringLiteral("/OPS/one.xhtml"), page.toUtf8());
+        writeFile(folder + QStringLiteral("/OPS/two.xhtml"), "<html><body><p id=\"s2\">Two</p></body></html>");
+        openBook(folder);
+        ASSERT_TRUE(loadSpine(0));
+    }
+
+    static QByteArray picture()
+    {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"><rect width=\"40\" "
+               "height=\"30\" fill=\"red\"/></svg>";
+    }
+
+    QVariant run(const QString &script)
+    {
+        QVariant result;
+        bool done = false;
+        view->page()->runJavaScript(script, [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
+        waitFor([&] { return done; });
+        return result;
+    }
+
+    void clickElement(const QString &id)
+    {
+        const QVariantList box = run(QStringLiteral("(function(){var r=document.getElementById(%1)"
+                                                    ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
+                                         .arg(JOVScriptBridge::literal(id)))
+                                     .toList();
+        ASSERT_EQ(box.size(), 2);
+        QWidget *target = view->focusProxy() ? view->focusProxy() : view.get();
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(box.at(0).toInt(), box.at(1).toInt()));
+    }
+
+    QString folder;
+    QString outside;
+};
+
+TEST_F(MiniBookTest, OnlyTheEnginesScriptRuns)
+{
+    EXPECT_EQ(run(QStringLiteral("typeof window.bookScriptRan")).toString(), QStringLiteral("undefined"));
+    EXPECT_EQ(run(QStringLiteral("typeof KavoEngine.HtmlCtrl.InitPage")).toString(), QStringLiteral("function"));
+}
+
+TEST_F(MiniBookTest, PicturesComeOnlyFromTheBook)
+{
+    const auto width = [this](const char *id) {
+        return run(QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id))).toInt();
+    };
+    EXPECT_EQ(width("inside"), 40);
+    EXPECT_EQ(width("outside"), 0);
+    EXPECT_EQ(width("remote"), 0);
+}
+
+TEST_F(MiniBookTest, LinksReachTheDelegate)
+{
+    const QString two = folder + QStringLiteral("/OPS/two.xhtml");
+    delegate.clear();
+    clickElement(QStringLiteral("other"));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("moveToAnchor:") + two); }, 5000));
+    clickElement(QStringLiteral("deep"));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("checkMoveToAnchor:") + two + QStringLiteral("#s2")); }, 5000));
+    clickElement(QStringLiteral("web"));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("url:https://example.com/a b")); }, 5000));
+    // A fragment of the page itself names the spine file, every time.
+    const QString self = QStringLiteral("checkMoveToAnchor:") + folder + QStringLiteral("/OPS/one.xhtml#s1");
+    clickElement(QStringLiteral("self"));
+    EXPECT_TRUE(waitFor([&] { return delegate.count(self) == 1; }, 5000));
+    clickElement(QStringLiteral("self"));
+    EXPECT_TRUE(waitFor([&] { return delegate.count(self) == 2; }, 5000));
+    // The page stays where it was.
+    EXPECT_TRUE(view->page()->url().path().endsWith(QStringLiteral("one.xhtml.html")));
+}
+
+TEST_F(MiniBookTest, ContextMenuOverASelectionHandsOverTheText)
+{
+    run(QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('s1'))"));
+    delegate.clear();
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view.get();
+    QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, QPoint(300, 700));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("selection:One")); }, 5000));
+}
+
+TEST_F(MiniBookTest, ReleasingTheButtonWithNothingSelected)
+{
+    delegate.clear();
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view.get();
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(300, 700));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("selectionNone")); }, 5000));
+    EXPECT_EQ(view->touchPoint(), QPointF(300, 700));
+}
+
+} // namespace
