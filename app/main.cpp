@@ -1,4 +1,5 @@
 // PAXEL_eBook: the desktop reading client.
+#include "JOVURLProtocol.h"
 #include "Localized.h"
 
 #include <QApplication>
@@ -6,6 +7,8 @@
 
 int main(int argc, char **argv)
 {
+    // The reading engine's page schemes must be known before Qt starts.
+    JOVURLProtocol::registerSchemes();
     QCoreApplication::setOrganizationName(QStringLiteral("Orvel"));
     QCoreApplication::setApplicationName(QStringLiteral("PAXEL_eBook"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
