@@ -1,0 +1,96 @@
+// The application as a whole: started as a reader starts it, closed with
+// the window's close button.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// The first window below `root` that takes part in the window manager's
+// close protocol and whose name is `title`.
+Window findClosableWindow(Display *display, Window root, const QByteArray &title)
+{
+    Window found = 0;
+    std::function<void(Window)> visit = [&](Window w) {
+        if (found)
+            return;
+        char *name = nullptr;
+        if (XFetchName(display, w, &name) && name) {
+            Atom *protocols = nullptr;
+            int count = 0;
+            if (title == name && XGetWMProtocols(display, w, &protocols, &count) && count > 0)
+                found = w;
+            if (protocols)
+                XFree(protocols);
+            XFree(name);
+        }
+        Window rootReturn, parent;
+        Window *children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(display, w, &rootReturn, &parent, &children, &n)) {
+            for (unsigned int i = 0; i < n && !found; ++i)
+                visit(children[i]);
+            if (children)
+                XFree(children);
+        }
+    };
+    visit(root);
+    return found;
+}
+
+// What the close button of a window frame does: ask the client to delete it.
+void requestClose(Display *display, Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+TEST(Application, ClosingTheMainWindowEndsWithStatusZero)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+
+    QProcess app;
+    app.setProgram(QStringLiteral(ORVEL_APP_PATH));
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start();
+    ASSERT_TRUE(app.waitForStarted(10000));
+
+    Window window = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (!window && waited.elapsed() < 30000 && app.state() == QProcess::Running) {
+        QThread::msleep(100);
+        window = findClosableWindow(display, DefaultRootWindow(display), QByteArrayLiteral("PAXEL eBook"));
+    }
+    ASSERT_NE(window, Window(0)) << "the main window never appeared";
+
+    requestClose(display, window);
+    const bool finished = app.waitForFinished(30000);
+    if (!finished)
+        app.kill();
+    XCloseDisplay(display);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
+} // namespace
