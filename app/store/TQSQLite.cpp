@@ -179,8 +179,11 @@ std::shared_ptr<TQSQLite> TQSQLite::initWithPath(
 bool TQSQLite::openAndSetUp(bool isNew)
 {
     if (sqlite3_open_v2(sqlitePath().constData(), &m_db, CreationOpenFlags, nullptr) == SQLITE_OK
-        && setUpOpenedFile(isNew))
+        && setUpOpenedFile(isNew)) {
+        m_openFailure = SQLITE_OK;
         return true;
+    }
+    m_openFailure = m_db ? (sqlite3_extended_errcode(m_db) & 0xff) : SQLITE_NOMEM;
     closeHandle();
     return false;
 }
@@ -205,10 +208,15 @@ bool TQSQLite::setUpOpenedFile(bool isNew)
 }
 
 // The damaged file goes together with its log and index: a log left behind
-// would be replayed into the fresh database made at the same path.
+// would be replayed into the fresh database made at the same path. Only a
+// file SQLite calls damaged is replaced: one that is merely locked by
+// another process, or unreadable for its permissions, is the reader's
+// library and stays where it is.
 bool TQSQLite::recoverDamagedFile()
 {
     if (m_databasePath.isEmpty() || m_options.corruptAction == 0)
+        return false;
+    if (m_openFailure != SQLITE_CORRUPT && m_openFailure != SQLITE_NOTADB)
         return false;
     const bool cleared = m_options.corruptAction == 1 ? !TQDatabaseFiles::setAside(m_databasePath).isNull()
                                                       : TQDatabaseFiles::remove(m_databasePath);

@@ -318,6 +318,8 @@ private:
     bool openAndSetUp(bool isNew);
     bool setUpOpenedFile(bool isNew);
     bool recoverDamagedFile();
+    // SQLite's primary result code of the last failed open and set-up.
+    int m_openFailure = 0;
     void closeHandle();
     QByteArray sqlitePath() const;
     void installBusyHandler();

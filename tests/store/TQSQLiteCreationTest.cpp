@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace StoreTestFiles;
@@ -117,6 +119,27 @@ TEST(TQSQLiteCreation, DamagedFileIsSetAsideAndReplaced)
         EXPECT_EQ(readFile(path + QStringLiteral(".%1.corrupt").arg(n)), garbage()) << n;
     }
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".2.corrupt")));
+}
+
+// Another process holding the file's lock is no damage: the reader's
+// library must not be set aside and replaced by an empty one.
+TEST(TQSQLiteCreation, LockedFileIsNotSetAside)
+{
+    const QString path = newDatabasePath(QStringLiteral("creation-locked"));
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "create table library (a); insert into library values (1);"
+                                  "begin exclusive;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    EXPECT_FALSE(TQSQLite::databaseWithPath(path));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".0.corrupt")));
+
+    sqlite3_exec(other, "commit;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const auto db = TQSQLite::databaseWithPath(path);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->intForQuery(QStringLiteral("select a from library")), 1);
 }
 
 TEST(TQSQLiteCreation, CorruptActionZeroGivesNoConnectionAndLeavesTheFile)
