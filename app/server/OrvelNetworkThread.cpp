@@ -60,12 +60,14 @@ std::optional<QByteArray> gunzip(const QByteArray &data)
     return result;
 }
 
-// Errors that only restate an HTTP status the reply carries; the reply
-// rules judge those by the status itself.
+// Errors that only restate an HTTP status above 200 the reply carries (the
+// network layer names 400 and 418 an invalid operation and 407 a proxy
+// failure, besides its content and server errors); the reply rules judge
+// those by the status itself. Failures of the connection (codes below 100)
+// stay failures even after a status arrived.
 bool isHttpStatusError(QNetworkReply::NetworkError error, int status)
 {
-    const int code = int(error);
-    return status > 0 && ((code >= 201 && code < 300) || (code >= 401 && code < 500));
+    return status > 200 && int(error) >= 100;
 }
 
 OrvelHttpReply replyOf(QNetworkReply *reply, bool inflates, bool timedOut)

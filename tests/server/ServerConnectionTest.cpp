@@ -156,6 +156,38 @@ TEST_F(ServerConnectionTest, BatchDeliversOnceWithTheFailureInItsPlace)
         EXPECT_EQ(received[i].json()["storeId"].toString(), services[i].storeId);
 }
 
+TEST_F(ServerConnectionTest, EveryStatusAboveTwoHundredIsReportedAsThatStatus)
+{
+    // The network layer names some statuses as failures of its own (400 and
+    // 418 as an invalid operation, 407 as a proxy failure); the reply rules
+    // still see the status the server sent.
+    const QString coupon = QStringLiteral("/digital/Coupon/BookClubCoupInsert");
+    const QString address = Bundle::infoValue(OrvelServerConnection::UpdateServerKey);
+    for (const int status : {201, 400, 403, 404, 407, 418, 422, 500, 503}) {
+        SCOPED_TRACE(status);
+        store.setReply(PurchaseList, FakeStore::Reply::json(Success, status));
+        store.setReply(coupon, FakeStore::Reply::json(R"({"result":"true"})", status));
+        store.setReply(QStringLiteral("/update.xml"), FakeStore::Reply::xml("<UPDATE/>", status));
+
+        std::shared_ptr<PlatformError> error;
+        EXPECT_FALSE(OrvelServerConnection::initWithPOSTService(PurchaseList, {}, true)->requestDataSync(&error));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->domain(), OrvelServerError::ConnectionDomain);
+        EXPECT_EQ(error->code(), status);
+
+        EXPECT_FALSE(OrvelServerConnection::initWithPOSTServiceToPAXEL(QStringLiteral("/Coupon/BookClubCoupInsert"), {}, true)
+                         ->requestDataSyncFromPAXEL(&error));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->domain(), OrvelServerError::StoreConnectionDomain);
+        EXPECT_EQ(error->code(), status);
+
+        const Outcome outcome = sendAsync(OrvelServerConnection::initWithGETService(address, true), true);
+        ASSERT_NE(outcome.error, nullptr);
+        EXPECT_EQ(outcome.error->domain(), OrvelServerError::ConnectionDomain);
+        EXPECT_EQ(outcome.error->code(), status);
+    }
+}
+
 TEST_F(ServerConnectionTest, BlockingCallFromTheGuiThreadReturnsTheReplyOrTheError)
 {
     ASSERT_TRUE(Dispatch::isMainThread());
