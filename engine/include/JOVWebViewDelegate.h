@@ -84,6 +84,7 @@ public:
     // A link with a fragment: the decoded path, "#" and the fragment.
     virtual void jovWebViewCheckMoveToAnchor(JOVWebView * /*webView*/, const QString & /*CheckMoveToAnchor*/) {}
     virtual void jovWebViewSelectedAnnotation(JOVWebView * /*webView*/, const QString & /*selectedAnnotation*/) {}
+    // A picture was clicked: a picture of the book as its file path, any other source as it is.
     virtual void jovWebViewSelectedImage(JOVWebView * /*webView*/, const QString & /*selectedImage*/) {}
     // Declared for owners; not sent.
     virtual void jovWebViewLinkClicked(JOVWebView * /*webView*/, bool /*linkClicked*/) {}

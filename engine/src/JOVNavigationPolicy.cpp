@@ -36,6 +36,15 @@ QString percentDecoded(const QString &text)
     return QUrl::fromPercentEncoding(text.toUtf8());
 }
 
+// A picture of the book is handed over as its file path, which the host
+// opens to show it; a source of any other kind goes as it is.
+QString imageSource(const QString &source)
+{
+    if (!source.startsWith(bookPrefix(), Qt::CaseInsensitive))
+        return source;
+    return JOVURLProtocol::filePath(QUrl(source));
+}
+
 JOVNavigationPolicy::Decision decision(Action action, const QString &payload = QString())
 {
     JOVNavigationPolicy::Decision result;
@@ -68,7 +77,7 @@ JOVNavigationPolicy::Decision JOVNavigationPolicy::decide(const QString &urlText
     if (lower.startsWith(QStringLiteral("file:")))
         return decision(Action::Refused);
     if (lower.startsWith(ImageScheme))
-        return decision(Action::SelectedImage, urlText.mid(ImageScheme.size()));
+        return decision(Action::SelectedImage, imageSource(urlText.mid(ImageScheme.size())));
     for (const QString &prefix : OutsidePrefixes) {
         if (lower.startsWith(prefix))
             return decision(Action::UrlClicked, percentDecoded(urlText));

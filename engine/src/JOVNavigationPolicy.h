@@ -13,7 +13,7 @@ public:
         Touch,              // "touchstart:" / "touchend:" with a point
         TouchIgnored,       // a touch report without exactly two numbers
         SelectedAnnotation, // "kavoscheme:" with an annotation id
-        SelectedImage,      // "kavoimgscheme:" with an image source
+        SelectedImage,      // "kavoimgscheme:" with an image source (a book picture as its file path)
         CheckMoveToAnchor,  // a book link whose last component has a fragment
         MoveToAnchor,       // a book link to another page file
         UrlClicked,         // http, https or mailto, percent-decoded

@@ -280,8 +280,10 @@ QString JOVSpinePageBuilder::spineFilePath(int spine) const
     const QVariant item = m_manifest.value(idref);
     if (idref.isNull() || !item.isValid())
         return QString();
+    // Only the manifest's address is encoded; the book's folder is a plain
+    // path that may itself hold "+" or "%".
     const QString href = item.toMap().value(QStringLiteral("href")).toString();
-    const QString path = JOVNavigationPolicy::decodedPath(appendComponent(strRootPath, href));
+    const QString path = appendComponent(strRootPath, JOVNavigationPolicy::decodedPath(href));
     return FileSystem::resolveInside(m_bookFolder, QString(), QDir::cleanPath(path));
 }
 

@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"touchstart:1,2,3", Action::TouchIgnored, ""},
         PolicyCase{"kavoscheme:Note-AB12", Action::SelectedAnnotation, "Note-AB12"},
         PolicyCase{"KAVOSCHEME:Note-AB12", Action::SelectedAnnotation, "Note-AB12"},
-        PolicyCase{"KavoImgScheme:kavofile:/b/Images/p.png", Action::SelectedImage, "kavofile:/b/Images/p.png"},
+        // A picture of the book goes to the host as the file it can open.
+        PolicyCase{"KavoImgScheme:kavofile:/b/Images/p.png", Action::SelectedImage, "/b/Images/p.png"},
+        PolicyCase{"kavoimgscheme:KAVOFILE:///b/Images/a%20b+c.png", Action::SelectedImage, "/b/Images/a b+c.png"},
+        PolicyCase{"kavoimgscheme:data:image/png;base64,AAAA", Action::SelectedImage, "data:image/png;base64,AAAA"},
         PolicyCase{"http://example.com/a%20b", Action::UrlClicked, "http://example.com/a b"},
         PolicyCase{"HTTPS://example.com/", Action::UrlClicked, "HTTPS://example.com/"},
         PolicyCase{"MailTo:reader@example.com", Action::UrlClicked, "MailTo:reader@example.com"},

@@ -332,6 +332,38 @@ TEST_F(SpinePageBuilderTest, PreviewUsesTheChosenRecord)
     EXPECT_TRUE(builder->GetCurrentHtmlPathForPreview().endsWith(QStringLiteral("/chapter1.xhtml.html")));
 }
 
+// Copies a folder with everything in it.
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QString &name : source.entryList(QDir::Files))
+        QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+    for (const QString &name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        copyFolder(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+}
+
+TEST(SpinePageBuilderFolderTest, BookFolderNamesAreTakenAsTheyAre)
+{
+    // A book unpacked from "C++ 100%.epub": only the manifest's address is
+    // an encoded text, never the folder the book lies in.
+    DataManager::resetSharedManager();
+    const QString folder = TestEnvironment::freshFolder(QStringLiteral("plus")) + QStringLiteral("/C++ 100%25");
+    copyFolder(TestEnvironment::fixturesPath() + QStringLiteral("/engine/builder/book"), folder);
+    auto content = std::make_shared<JOVePubContent>();
+    content->setBookId(QStringLiteral("plus-book"));
+    content->setContentPath(folder);
+    DataManager::sharedManager()->LoadData(content->BookId());
+    JOVePubParser parser;
+    parser.initBook(folder, QStringLiteral("EPUB"));
+    ASSERT_TRUE(parser.parseContent()) << parser.strErrorMsg().toStdString();
+    JOVSpinePageBuilder builder(PageTemplate, KeepStyleTemplate, ScriptUrl);
+    builder.setBook(content, &parser);
+    EXPECT_FALSE(builder._htmlAtSpine(1, 500).isNull());
+    EXPECT_EQ(builder.strBaseOrgHtmlPath,
+              JOVURLProtocol::percentEncodedPath(folder + QStringLiteral("/OEBPS/Text/plain.xhtml")));
+}
+
 TEST_F(SpinePageBuilderTest, PreviewNeedsAShownItem)
 {
     auto config = std::make_shared<JOVePubConfig>();
