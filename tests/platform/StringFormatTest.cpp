@@ -38,6 +38,27 @@ TEST(StringFormat, IntegersTakeFlagsWidthAndPrecision)
         EXPECT_EQ(format(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.expected)) << c.format;
 }
 
+TEST(StringFormat, FloatsRoundAsPrintfDoes)
+{
+    struct Case {
+        const char *format;
+        double value;
+        const char *expected;
+    };
+    // Exact halves go to the even digit; everything else to the nearest.
+    const Case cases[] = {
+        {"%.2f", 0.125, "0.12"},       {"%.2f", 0.375, "0.38"},     {"%.2f", 0.625, "0.62"},
+        {"%0.1f", 2.25, "2.2"},        {"%0.1f", 0.35, "0.3"},      {"%.0f", 2.5, "2"},
+        {"bmk%.0f", 1700000000.5, "bmk1700000000"},                 {"%.0f", 3.5, "4"},
+        {"%8.3f|", -1.0005, "  -1.000|"}, {"%e", 12345.678, "1.234568e+04"}, {"%.2E", 0.000125, "1.25E-04"},
+        {"%g", 100000.0, "100000"},    {"%g", 1e6, "1e+06"},        {"%g", 0.0001, "0.0001"},
+        {"% g", 2.5, " 2.5"},          {"%.3g", 1234.5, "1.23e+03"}, {"%G", 1e-10, "1E-10"},
+        {"%f", 1e20, "100000000000000000000.000000"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(format(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.expected)) << c.format;
+}
+
 TEST(StringFormat, ObjectsAreDescribedAndAbsentOnesAreNull)
 {
     EXPECT_EQ(format(QStringLiteral("[%@]"), QString()), QStringLiteral("[(null)]"));
