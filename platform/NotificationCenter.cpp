@@ -3,6 +3,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <iterator>
 
 NotificationCenter &NotificationCenter::defaultCenter()
 {
@@ -34,22 +35,32 @@ quint64 NotificationCenter::addObserver(QObject *observer, const QString &name, 
 
 void NotificationCenter::removeObserver(const void *observer)
 {
-    QMutexLocker lock(&m_mutex);
-    std::erase_if(m_observations, [&](const Observation &o) { return o.observer == observer; });
+    removeWhere([&](const Observation &o) { return o.observer == observer; });
 }
 
 void NotificationCenter::removeObserver(const void *observer, const QString &name, const void *sender)
 {
-    QMutexLocker lock(&m_mutex);
-    std::erase_if(m_observations, [&](const Observation &o) {
+    removeWhere([&](const Observation &o) {
         return o.observer == observer && (name.isEmpty() || o.name == name) && (!sender || o.sender == sender);
     });
 }
 
 void NotificationCenter::removeObservation(quint64 token)
 {
+    removeWhere([&](const Observation &o) { return o.token == token; });
+}
+
+void NotificationCenter::removeWhere(const std::function<bool(const Observation &)> &matches)
+{
+    // The removed handlers are destroyed once the lock is released: what a
+    // handler holds may remove its own observations when it goes.
+    std::vector<Observation> removed;
     QMutexLocker lock(&m_mutex);
-    std::erase_if(m_observations, [&](const Observation &o) { return o.token == token; });
+    const auto kept = std::stable_partition(m_observations.begin(), m_observations.end(),
+                                            [&](const Observation &o) { return !matches(o); });
+    removed.assign(std::make_move_iterator(kept), std::make_move_iterator(m_observations.end()));
+    m_observations.erase(kept, m_observations.end());
+    lock.unlock();
 }
 
 bool NotificationCenter::isRegistered(quint64 token) const

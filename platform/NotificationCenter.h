@@ -77,6 +77,7 @@ private:
     };
 
     bool isRegistered(quint64 token) const;
+    void removeWhere(const std::function<bool(const Observation &)> &matches);
 
     mutable QMutex m_mutex;
     std::vector<Observation> m_observations;

@@ -5,7 +5,9 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace StringFormat {
 
@@ -103,6 +105,19 @@ QString integerText(const Directive &directive, const QVariant &value)
     return pad(directive, prefix, digits, directive.precision < 0);
 }
 
+// The digits of a finite, non-negative value as printf writes them for f, e
+// and g: exact halves round to even ("%.2f" of 0.125 is 0.12), which Qt's own
+// number formatting does not do.
+QString decimalText(double value, char letter, int precision)
+{
+    const std::chars_format style = letter == 'f' ? std::chars_format::fixed
+                                    : letter == 'e' ? std::chars_format::scientific
+                                                    : std::chars_format::general;
+    std::string buffer(size_t(precision) + 400, '\0');
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, style, precision);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
 QString floatText(const Directive &directive, const QVariant &value)
 {
     const double v = doubleOf(value);
@@ -115,7 +130,7 @@ QString floatText(const Directive &directive, const QVariant &value)
     else if (std::isinf(v))
         body = QStringLiteral("inf");
     else
-        body = QString::number(std::fabs(v), letter, (letter == 'g' && precision == 0) ? 1 : precision);
+        body = decimalText(std::fabs(v), letter, precision);
     if (QChar(c).isUpper())
         body = body.toUpper();
     if (directive.alternate && !body.contains(u'.') && std::isfinite(v) && letter == 'f')

@@ -1,7 +1,8 @@
 #include "TextValue.h"
 
 #include <charconv>
-#include <cmath>
+#include <locale.h>
+#include <stdlib.h>
 #include <limits>
 #include <string>
 
@@ -16,6 +17,14 @@ qsizetype skipBlanks(const QString &text)
     while (i < text.size() && text.at(i).isSpace())
         ++i;
     return i;
+}
+
+// A number too large for a double reads as +-HUGE_VAL, one too small as
+// zero; the C reader under the "C" locale tells the two apart.
+double outOfRangeValue(const std::string &number)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(number.c_str(), nullptr, cLocale);
 }
 
 } // namespace
@@ -99,7 +108,7 @@ double doubleValue(const QString &text)
     double value = 0.0;
     auto result = std::from_chars(first, buf.data() + buf.size(), value);
     if (result.ec == std::errc::result_out_of_range)
-        return (buf.front() == '-') ? -HUGE_VAL : HUGE_VAL;
+        return outOfRangeValue(buf);
     return value;
 }
 

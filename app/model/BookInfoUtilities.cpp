@@ -88,7 +88,7 @@ QString BookInfoUtilities::getFileType(const CorePurchaseInfo &info)
 
 QString BookInfoUtilities::getBookFileSize(int bytes)
 {
-    return QString::number(double(bytes) / 1048576.0, 'f', 2) + QStringLiteral("MB");
+    return StringFormat::format(QStringLiteral("%.2fMB"), double(bytes) / 1048576.0);
 }
 
 QString BookInfoUtilities::getStoreName(const QString &storeId)

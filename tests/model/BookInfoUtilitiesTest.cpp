@@ -91,6 +91,10 @@ TEST_F(BookInfoUtilitiesTest, FileSizeInMegabytes)
     EXPECT_EQ(BookInfoUtilities::getBookFileSize(0), QStringLiteral("0.00MB"));
     EXPECT_EQ(BookInfoUtilities::getBookFileSize(5242), QStringLiteral("0.00MB"));
     EXPECT_EQ(BookInfoUtilities::getBookFileSize(2147483647), QStringLiteral("2048.00MB"));
+    // Exact halves of a hundredth round to the even digit, as printf writes them.
+    EXPECT_EQ(BookInfoUtilities::getBookFileSize(131072), QStringLiteral("0.12MB"));
+    EXPECT_EQ(BookInfoUtilities::getBookFileSize(655360), QStringLiteral("0.62MB"));
+    EXPECT_EQ(BookInfoUtilities::getBookFileSize(393216), QStringLiteral("0.38MB"));
 }
 
 TEST_F(BookInfoUtilitiesTest, StoreNames)

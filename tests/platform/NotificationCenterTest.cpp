@@ -56,6 +56,26 @@ TEST(NotificationCenter, HandlerMayRemoveALaterObserver)
     center.removeObserver(&first);
 }
 
+// Removes its own observations when it goes, as observers do.
+struct SelfRemovingObserver {
+    ~SelfRemovingObserver() { NotificationCenter::defaultCenter().removeObserver(this); }
+};
+
+TEST(NotificationCenter, RemovedHandlerMayOwnAnObserverThatRemovesItself)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    const int before = center.observationCount();
+    int owner = 0;
+    {
+        auto held = std::make_shared<SelfRemovingObserver>();
+        center.addObserver(held.get(), kName, nullptr, [](const Notification &) {});
+        center.addObserver(&owner, kName, nullptr, [held](const Notification &) {});
+    }
+    // The last reference goes with the removed handler.
+    center.removeObserver(&owner);
+    EXPECT_EQ(center.observationCount(), before);
+}
+
 TEST(NotificationCenter, CarriesASharedObject)
 {
     auto &center = NotificationCenter::defaultCenter();

@@ -8,6 +8,21 @@ namespace {
 
 using StringFormat::format;
 
+// One format, one argument and the text printf writes for them.
+template <class T>
+struct FormatCase {
+    const char *format;
+    T value;
+    const char *expected;
+};
+
+template <class T, size_t N>
+void expectTexts(const FormatCase<T> (&cases)[N])
+{
+    for (const FormatCase<T> &c : cases)
+        EXPECT_EQ(format(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.expected)) << c.format;
+}
+
 TEST(StringFormat, FillsTheSystemsFormatStrings)
 {
     EXPECT_EQ(format(QStringLiteral("%@%03d"), QStringLiteral("1.0.1"), 7), QStringLiteral("1.0.1007"));
@@ -23,19 +38,28 @@ TEST(StringFormat, FillsTheSystemsFormatStrings)
 
 TEST(StringFormat, IntegersTakeFlagsWidthAndPrecision)
 {
-    struct Case {
-        const char *format;
-        qint64 value;
-        const char *expected;
-    };
-    const Case cases[] = {
+    const FormatCase<qint64> cases[] = {
         {"%03d", 7, "007"},   {"%03d", 1234, "1234"}, {"%5d", -42, "  -42"}, {"%-5d|", 42, "42   |"},
         {"%+d", 5, "+5"},     {"%05d", -42, "-0042"}, {"%.3d", 7, "007"},    {"%lX", 255, "FF"},
         {"%x", 255, "ff"},    {"%#x", 255, "0xff"},   {"%X", -1, "FFFFFFFF"}, {"%lX", -1, "FFFFFFFFFFFFFFFF"},
         {"%u", 42, "42"},     {"%ld", 5000000000LL, "5000000000"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(format(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.expected)) << c.format;
+    expectTexts(cases);
+}
+
+TEST(StringFormat, FloatsRoundAsPrintfDoes)
+{
+    // Exact halves go to the even digit; everything else to the nearest.
+    const FormatCase<double> cases[] = {
+        {"%.2f", 0.125, "0.12"},       {"%.2f", 0.375, "0.38"},     {"%.2f", 0.625, "0.62"},
+        {"%0.1f", 2.25, "2.2"},        {"%0.1f", 0.35, "0.3"},      {"%.0f", 2.5, "2"},
+        {"bmk%.0f", 1700000000.5, "bmk1700000000"},                 {"%.0f", 3.5, "4"},
+        {"%8.3f|", -1.0005, "  -1.000|"}, {"%e", 12345.678, "1.234568e+04"}, {"%.2E", 0.000125, "1.25E-04"},
+        {"%g", 100000.0, "100000"},    {"%g", 1e6, "1e+06"},        {"%g", 0.0001, "0.0001"},
+        {"% g", 2.5, " 2.5"},          {"%.3g", 1234.5, "1.23e+03"}, {"%G", 1e-10, "1E-10"},
+        {"%f", 1e20, "100000000000000000000.000000"},
+    };
+    expectTexts(cases);
 }
 
 TEST(StringFormat, ObjectsAreDescribedAndAbsentOnesAreNull)

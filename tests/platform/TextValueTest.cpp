@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -56,6 +57,15 @@ TEST(TextValue, LongValuesSaturateAtTheirRange)
     EXPECT_EQ(TextValue::longLongValue(QStringLiteral("99999999999")), 99999999999LL);
     EXPECT_EQ(TextValue::longLongValue(QStringLiteral("9223372036854775808")), std::numeric_limits<qint64>::max());
     EXPECT_EQ(TextValue::longLongValue(QStringLiteral("-9223372036854775809")), std::numeric_limits<qint64>::min());
+}
+
+TEST(TextValue, DoublesBeyondTheRangeOverflowToHugeAndUnderflowToZero)
+{
+    EXPECT_EQ(TextValue::doubleValue(QStringLiteral("1e400")), HUGE_VAL);
+    EXPECT_EQ(TextValue::doubleValue(QStringLiteral(" -1e400")), -HUGE_VAL);
+    EXPECT_EQ(TextValue::doubleValue(QStringLiteral("1e-400")), 0.0);
+    EXPECT_EQ(TextValue::doubleValue(QStringLiteral("-2.5e-400x")), 0.0);
+    EXPECT_DOUBLE_EQ(TextValue::doubleValue(QStringLiteral("4.9e-324")), 4.9e-324);
 }
 
 TEST(TextValue, FloatsAreWrittenWithADecimalPoint)

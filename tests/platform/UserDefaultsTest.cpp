@@ -1,7 +1,10 @@
+#include "TestFiles.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -11,12 +14,18 @@ class UserDefaultsTest : public ::testing::Test {
 protected:
     void TearDown() override { UserDefaults::resetForTests(); }
 
-    // A second reader of the same file, as the next run of the program would be.
+    // The value as the next run of the program would find it on disk. Any
+    // QSettings on the same file would share (and, when it goes, write) this
+    // process's unwritten changes, so the file's bytes are read from a copy.
     static QVariant storedValue(const QString &key)
     {
-        QSettings other(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                        QCoreApplication::applicationName());
-        return other.value(key);
+        QFile stored(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/'
+                     + QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName()
+                     + QStringLiteral(".conf"));
+        if (!stored.open(QIODevice::ReadOnly))
+            return QVariant();
+        const QString copy = writeTestFile(QStringLiteral("defaults.conf"), stored.readAll());
+        return QSettings(copy, QSettings::IniFormat).value(key);
     }
 };
 
