@@ -2,6 +2,7 @@
 
 #include "DateFormat.h"
 #include "FileSystem.h"
+#include "StringFormat.h"
 #include "UserDefaults.h"
 
 #include <QDir>
@@ -274,8 +275,7 @@ void JOVUtil::printApplicationMemory()
     const MemoryUse use = memoryUse();
     const double used = double(use.active + use.inactive + use.wired) / 1024.0;
     const double free = double(use.free) / 1024.0;
-    const QString line = QStringLiteral("vm_statistics_data used: %1 free: %2 total: %3\n")
-                             .arg(QString::number(used, 'f', 1), QString::number(free, 'f', 1),
-                                  QString::number(used + free, 'f', 1));
+    const QString line = StringFormat::format(QStringLiteral("vm_statistics_data used: %0.1f free: %0.1f total: %0.1f\n"),
+                                              used, free, used + free);
     std::fputs(line.toUtf8().constData(), stdout);
 }
