@@ -1,6 +1,7 @@
 #include "UserBookInfo.h"
 
 #include "RecordValues.h"
+#include "Utilities.h"
 
 UserBookInfo::UserBookInfo()
 {
@@ -27,10 +28,5 @@ void UserBookInfo::setDefaultSettings()
 
 QString UserBookInfo::getPathFileName(const QString &path)
 {
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
-        trimmed.chop(1);
-    const QString component = trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
-    const qsizetype dot = component.indexOf(u'.');
-    return RecordValues::presentText(dot < 0 ? component : component.left(dot));
+    return RecordValues::presentText(Utilities::getPathFileName(path, false));
 }

@@ -19,12 +19,13 @@ protected:
     // process's unwritten changes, so the file's bytes are read from a copy.
     static QVariant storedValue(const QString &key)
     {
-        QFile stored(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/'
-                     + QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName()
-                     + QStringLiteral(".conf"));
-        if (!stored.open(QIODevice::ReadOnly))
+        const QByteArray stored = TestEnvironment::readFile(
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/'
+            + QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName()
+            + QStringLiteral(".conf"));
+        if (stored.isEmpty())
             return QVariant();
-        const QString copy = writeTestFile(QStringLiteral("defaults.conf"), stored.readAll());
+        const QString copy = writeTestFile(QStringLiteral("defaults.conf"), stored);
         return QSettings(copy, QSettings::IniFormat).value(key);
     }
 };

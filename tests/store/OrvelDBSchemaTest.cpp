@@ -1,10 +1,11 @@
 #include "Bundle.h"
 #include "Localized.h"
 #include "OrvelDBTestSupport.h"
+#include "StoreTestFiles.h"
 #include "TQSQLite.h"
+#include "TestEnvironment.h"
 #include "Utilities.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -187,10 +188,7 @@ TEST_F(OrvelDBSchema, AfterCloseEveryOperationAnswersNoOrNothingAndLeavesTheFile
     ASSERT_TRUE(db().m_bOpen());
     db().CloseDB();
     db().CloseDB();
-    const QByteArray before = [this] {
-        QFile file(databasePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray before = TestEnvironment::readFile(databasePath());
     CoreUserInfo user;
     user.storeId = QStringLiteral("mivo_paxel");
     CorePurchaseInfo purchase;
@@ -256,9 +254,7 @@ TEST_F(OrvelDBSchema, AfterCloseEveryOperationAnswersNoOrNothingAndLeavesTheFile
     EXPECT_TRUE(loadedConfig->uniqueId.isNull());
     EXPECT_EQ(loadedConfig->fontSize, 0);
 
-    QFile file(databasePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(TestEnvironment::readFile(databasePath()), before);
 }
 
 TEST_F(OrvelDBSchema, FolderThatCannotHoldTheFileLeavesTheDatabaseClosed)
@@ -271,10 +267,7 @@ TEST_F(OrvelDBSchema, FolderThatCannotHoldTheFileLeavesTheDatabaseClosed)
 
 TEST_F(OrvelDBSchema, DamagedFileIsSetAsideAndANewOneMade)
 {
-    QFile file(databasePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("not a database at all. ").repeated(300));
-    file.close();
+    ASSERT_TRUE(TestEnvironment::writeFile(databasePath(), StoreTestFiles::garbage()));
     ASSERT_TRUE(db().m_bOpen());
     EXPECT_TRUE(QFileInfo::exists(databasePath() + QStringLiteral(".0.corrupt")));
     EXPECT_EQ(countOf(QStringLiteral("BookShelf")), 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestEnvironment.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,8 +10,8 @@ namespace StoreTestFiles {
 
 // A path for a database file that does not exist yet, in a fresh folder.
 QString newDatabasePath(const QString &folderName);
-void writeFile(const QString &path, const QByteArray &bytes);
-QByteArray readFile(const QString &path);
+using TestEnvironment::readFile;
+using TestEnvironment::writeFile;
 // Bytes that no SQLite version reads as a database header.
 QByteArray garbage();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The environment every test program runs in: a private HOME and XDG
@@ -20,5 +21,10 @@ QString sharedFixturesPath();
 
 // A fresh, empty folder under the private home for one test.
 QString freshFolder(const QString &name);
+
+// Writes the bytes to the file, replacing it; false when it cannot.
+bool writeFile(const QString &path, const QByteArray &bytes);
+// The file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString &path);
 
 } // namespace TestEnvironment
