@@ -64,6 +64,14 @@ QString OrvelComObject::machineModel()
     return model.isEmpty() ? QStringLiteral("Unknown model") : model;
 }
 
+std::optional<QVariantMap> OrvelComObject::nestedObject(const QVariantMap &message, const QString &key)
+{
+    const QVariant value = message.value(key);
+    if (value.metaType().id() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return value.toMap();
+}
+
 void OrvelComObject::setFactSources(FactSources factSources)
 {
     sources() = std::move(factSources);

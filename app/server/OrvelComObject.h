@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 // Root of every message exchanged with the store: each message turns itself
 // into the JSON object it travels as. Also answers the facts about this
@@ -33,6 +34,9 @@ public:
         std::function<QString()> machineModel;
     };
     static void setFactSources(FactSources sources);
+
+    // The object under `key` of a message; none unless it is an object.
+    static std::optional<QVariantMap> nestedObject(const QVariantMap &message, const QString &key);
 
 protected:
     // The JSON objects of a list of messages, in order.

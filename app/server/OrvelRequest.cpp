@@ -1,15 +1,5 @@
 #include "OrvelRequest.h"
 
-namespace {
-
-void mergeInto(QVariantMap &target, const QVariantMap &entries)
-{
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        target.insert(it.key(), it.value());
-}
-
-} // namespace
-
 OrvelRequest::OrvelRequest()
     : device_(std::make_shared<OrvelDevice>())
     , trace_(std::make_shared<OrvelTraceInfo>())
@@ -20,9 +10,9 @@ QVariantMap OrvelRequest::dictionary() const
 {
     QVariantMap result = OrvelComObject::dictionary();
     if (device_)
-        mergeInto(result, device_->dictionary());
+        result.insert(device_->dictionary());
     if (trace_)
-        mergeInto(result, trace_->dictionary());
+        result.insert(trace_->dictionary());
     return result;
 }
 

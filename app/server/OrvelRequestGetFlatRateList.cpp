@@ -2,9 +2,7 @@
 
 OrvelRequestGetFlatRateList::OrvelRequestGetFlatRateList(const QString &storeId, const QString &userId,
                                                          const QString &userNo, int ebookCode, const QString &syncDate)
-    : storeId_(storeId)
-    , userId_(userId)
-    , userNo_(userNo)
+    : OrvelAccountRequest(storeId, userId, userNo)
     , syncDate_(syncDate)
     , ebookCode_(ebookCode)
 {
@@ -12,10 +10,7 @@ OrvelRequestGetFlatRateList::OrvelRequestGetFlatRateList(const QString &storeId,
 
 QVariantMap OrvelRequestGetFlatRateList::dictionary() const
 {
-    QVariantMap result = OrvelRequest::dictionary();
-    result.insert(QStringLiteral("storeId"), storeId_);
-    result.insert(QStringLiteral("userId"), userId_);
-    result.insert(QStringLiteral("userNo"), userNo_);
+    QVariantMap result = OrvelAccountRequest::dictionary();
     result.insert(QStringLiteral("syncDate"), syncDate_);
     result.insert(QStringLiteral("version"), QStringLiteral("3"));
     // The title code is the one number the book-club service takes as a JSON number.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "OrvelRequest.h"
+#include "OrvelAccountRequest.h"
 
 // The store account's book-club list: the whole list for an empty date,
 // else the changes since that date; with a title code above 0, that title.
-class OrvelRequestGetFlatRateList : public OrvelRequest {
+class OrvelRequestGetFlatRateList : public OrvelAccountRequest {
 public:
     OrvelRequestGetFlatRateList(const QString &storeId, const QString &userId, const QString &userNo, int ebookCode,
                                 const QString &syncDate);
@@ -13,17 +13,11 @@ public:
     // The query belongs to the method name and travels with it.
     QString methodName() const override;
 
-    const QString &storeId() const { return storeId_; }
-    const QString &userId() const { return userId_; }
-    const QString &userNo() const { return userNo_; }
     const QString &syncDate() const { return syncDate_; }
     int ebookCode() const { return ebookCode_; }
     void setEbookCode(int value) { ebookCode_ = value; }
 
 private:
-    QString storeId_;
-    QString userId_;
-    QString userNo_;
     QString syncDate_;
     int ebookCode_ = 0;
 };

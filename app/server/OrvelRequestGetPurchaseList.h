@@ -1,10 +1,10 @@
 #pragma once
 
-#include "OrvelRequest.h"
+#include "OrvelAccountRequest.h"
 
 // One account's purchase list: the whole list for an empty date, else the
 // changes since that date.
-class OrvelRequestGetPurchaseList : public OrvelRequest {
+class OrvelRequestGetPurchaseList : public OrvelAccountRequest {
 public:
     OrvelRequestGetPurchaseList(const QString &storeId, const QString &userId, const QString &userNo,
                                 const QString &syncDate);
@@ -12,14 +12,8 @@ public:
     QVariantMap dictionary() const override;
     QString methodName() const override;
 
-    const QString &storeId() const { return storeId_; }
-    const QString &userId() const { return userId_; }
-    const QString &userNo() const { return userNo_; }
     const QString &syncDate() const { return syncDate_; }
 
 private:
-    QString storeId_;
-    QString userId_;
-    QString userNo_;
     QString syncDate_;
 };

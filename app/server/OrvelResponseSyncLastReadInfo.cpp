@@ -3,9 +3,8 @@
 OrvelResponseSyncLastReadInfo::OrvelResponseSyncLastReadInfo(const QVariantMap &book)
     : OrvelSyncBookReply(book)
 {
-    const QVariant position = received(QStringLiteral("syncLastpage"));
-    if (position.metaType().id() == QMetaType::QVariantMap)
-        syncLastpage_ = std::make_shared<OrvelSyncLastReadInfo>(position.toMap());
+    if (const auto position = nestedObject(info(), QStringLiteral("syncLastpage")))
+        syncLastpage_ = std::make_shared<OrvelSyncLastReadInfo>(*position);
 }
 
 QVariant OrvelResponseSyncLastReadInfo::storeUserSeq() const

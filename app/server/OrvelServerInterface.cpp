@@ -30,20 +30,30 @@
 #include "ReplyValue.h"
 
 #include <optional>
+#include <type_traits>
 
 namespace {
 
 using ErrorHandler = OrvelServerInterface::ErrorHandler;
 template <class Response>
 using ReplyHandler = OrvelServerInterface::ReplyHandler<Response>;
-// Turns a reply dictionary into the call's response.
+// Turns a reply dictionary into the call's response; not deduced, so that
+// the reply block alone names the response type.
 template <class Response>
-using Make = std::function<std::shared_ptr<Response>(const QVariantMap &)>;
+using Make = std::type_identity_t<std::function<std::shared_ptr<Response>(const QVariantMap &)>>;
 
+// The response class's own reading of the reply.
 template <class Response>
 std::shared_ptr<Response> readReply(const QVariantMap &reply)
 {
     return std::make_shared<Response>(reply);
+}
+
+template <class Response>
+void deliverReply(const QVariantMap &reply, const Make<Response> &make, const ReplyHandler<Response> &replyHandler)
+{
+    if (replyHandler)
+        replyHandler(make(reply));
 }
 
 enum class Server { Platform, PlatformGZip, Store };
@@ -65,14 +75,13 @@ std::shared_ptr<OrvelServerConnection> connectionFor(Server server, const QStrin
 }
 
 template <class Response>
-void sendAsynchronous(const QString &service, const OrvelRequest &request, Make<Response> make,
-                      ReplyHandler<Response> replyHandler, ErrorHandler errorHandler)
+void sendAsynchronous(const QString &service, const OrvelRequest &request, ReplyHandler<Response> replyHandler,
+                      ErrorHandler errorHandler, Make<Response> make = readReply<Response>)
 {
     connectionFor(Server::Platform, service, request)
         ->requestWithReplyHandler(
             [make = std::move(make), replyHandler = std::move(replyHandler)](const QVariantMap &reply) {
-                if (replyHandler)
-                    replyHandler(make(reply));
+                deliverReply(reply, make, replyHandler);
             },
             std::move(errorHandler));
 }
@@ -89,20 +98,19 @@ std::shared_ptr<Response> fetchResponse(const QString &service, const OrvelReque
                                         std::shared_ptr<PlatformError> *error)
 {
     const auto reply = fetch(Server::Platform, service, request, error);
-    return reply ? std::make_shared<Response>(*reply) : nullptr;
+    return reply ? readReply<Response>(*reply) : nullptr;
 }
 
 template <class Response>
-void sendBlocking(Server server, const QString &service, const OrvelRequest &request, const Make<Response> &make,
-                  const ReplyHandler<Response> &replyHandler, const ErrorHandler &errorHandler)
+void sendBlocking(Server server, const QString &service, const OrvelRequest &request,
+                  const ReplyHandler<Response> &replyHandler, const ErrorHandler &errorHandler,
+                  const Make<Response> &make = readReply<Response>)
 {
     std::shared_ptr<PlatformError> error;
-    if (const auto reply = fetch(server, service, request, &error)) {
-        if (replyHandler)
-            replyHandler(make(*reply));
-    } else if (errorHandler) {
+    if (const auto reply = fetch(server, service, request, &error))
+        deliverReply(*reply, make, replyHandler);
+    else if (errorHandler)
         errorHandler(error);
-    }
 }
 
 // The data manager's account under the store id, none when it has none.
@@ -134,7 +142,7 @@ void OrvelServerInterface::requestAuth(const OrvelRequest &request, ReplyHandler
             reply.value(QStringLiteral("storeId")), reply.value(QStringLiteral("userId")),
             reply.value(QStringLiteral("userNo")), reply.value(QStringLiteral("firstLoginMsg")));
     };
-    sendAsynchronous(AuthService, request, make, std::move(replyHandler), std::move(errorHandler));
+    sendAsynchronous(AuthService, request, std::move(replyHandler), std::move(errorHandler), make);
 }
 
 void OrvelServerInterface::requestSyncProduct(const QList<std::shared_ptr<OrvelRequestGetPurchaseList>> &requests,
@@ -164,8 +172,7 @@ void OrvelServerInterface::requestDownLoadDone(const OrvelRequestDownloadDone &r
                                                ReplyHandler<OrvelResponseDownloadDone> replyHandler,
                                                ErrorHandler errorHandler)
 {
-    sendAsynchronous<OrvelResponseDownloadDone>(LicenseService, request, readReply<OrvelResponseDownloadDone>,
-                                                std::move(replyHandler), std::move(errorHandler));
+    sendAsynchronous(LicenseService, request, std::move(replyHandler), std::move(errorHandler));
 }
 
 void OrvelServerInterface::requestDeleteDevice(const OrvelDeviceDelete &request, ReplyHandler<OrvelResponse> replyHandler,
@@ -176,7 +183,7 @@ void OrvelServerInterface::requestDeleteDevice(const OrvelDeviceDelete &request,
         response->readResultFields(reply);
         return response;
     };
-    sendAsynchronous(AuthService, request, make, std::move(replyHandler), std::move(errorHandler));
+    sendAsynchronous(AuthService, request, std::move(replyHandler), std::move(errorHandler), make);
 }
 
 std::shared_ptr<OrvelResponseLastReadPageSync>
@@ -201,32 +208,28 @@ OrvelServerInterface::requestHiddenProduct(const OrvelRequestHiddenProduct &requ
 void OrvelServerInterface::requestScrapSync(const OrvelRequestScrapSync &request,
                                             ReplyHandler<OrvelResponseScrapSync> replyHandler, ErrorHandler errorHandler)
 {
-    sendBlocking<OrvelResponseScrapSync>(Server::Platform, SyncService, request, readReply<OrvelResponseScrapSync>,
-                                         replyHandler, errorHandler);
+    sendBlocking(Server::Platform, SyncService, request, replyHandler, errorHandler);
 }
 
 void OrvelServerInterface::requestBookClubUserCheck(const OrvelRequestBookClubUserInfo &request,
                                                     ReplyHandler<OrvelResponseBookClubUserInfo> replyHandler,
                                                     ErrorHandler errorHandler)
 {
-    sendBlocking<OrvelResponseBookClubUserInfo>(Server::Store, QString(), request,
-                                                readReply<OrvelResponseBookClubUserInfo>, replyHandler, errorHandler);
+    sendBlocking(Server::Store, QString(), request, replyHandler, errorHandler);
 }
 
 void OrvelServerInterface::requestBookClubCheck(const OrvelReqBookClubCPInsert &request,
                                                 ReplyHandler<OrvelResBookClubCPInsert> replyHandler,
                                                 ErrorHandler errorHandler)
 {
-    sendBlocking<OrvelResBookClubCPInsert>(Server::Store, QString(), request, readReply<OrvelResBookClubCPInsert>,
-                                           replyHandler, errorHandler);
+    sendBlocking(Server::Store, QString(), request, replyHandler, errorHandler);
 }
 
 void OrvelServerInterface::requestOrvelCouponCheck(const OrvelRequestCouponCheck &request,
                                                    ReplyHandler<OrvelResponseCouponCheck> replyHandler,
                                                    ErrorHandler errorHandler)
 {
-    sendBlocking<OrvelResponseCouponCheck>(Server::PlatformGZip, AuthServiceSvc, request,
-                                           readReply<OrvelResponseCouponCheck>, replyHandler, errorHandler);
+    sendBlocking(Server::PlatformGZip, AuthServiceSvc, request, replyHandler, errorHandler);
 }
 
 void OrvelServerInterface::requestSyncBookClubList(const OrvelRequestGetFlatRateList &request,
@@ -236,7 +239,7 @@ void OrvelServerInterface::requestSyncBookClubList(const OrvelRequestGetFlatRate
     const Make<OrvelResponseGetFlatRateList> make = [](const QVariantMap &reply) {
         return std::make_shared<OrvelResponseGetFlatRateList>(reply, userIdFor(StoreAccountId));
     };
-    sendBlocking(Server::PlatformGZip, ProductServiceSvc, request, make, replyHandler, errorHandler);
+    sendBlocking(Server::PlatformGZip, ProductServiceSvc, request, replyHandler, errorHandler, make);
 }
 
 void OrvelServerInterface::requestSetFlatRateEBookSelect(const OrvelRequestSetFlatRateEBook &request,
@@ -247,7 +250,7 @@ void OrvelServerInterface::requestSetFlatRateEBookSelect(const OrvelRequestSetFl
         const CoreUserInfo account = accountFor(StoreAccountId).value_or(CoreUserInfo());
         return std::make_shared<OrvelResponseSetFlatRateEBook>(reply, account.storeId, account.userId, account.userNo);
     };
-    sendBlocking(Server::PlatformGZip, ProductServiceSvc, request, make, replyHandler, errorHandler);
+    sendBlocking(Server::PlatformGZip, ProductServiceSvc, request, replyHandler, errorHandler, make);
 }
 
 void OrvelServerInterface::requestUpdateCheck(const QString &query, DictionaryHandler replyHandler,
@@ -265,13 +268,12 @@ void OrvelServerInterface::requestProduct(const OrvelRequestGetPurchaseList &req
     const Make<OrvelResponseGetPurchaseList> make = [userId = request.userId()](const QVariantMap &reply) {
         return std::make_shared<OrvelResponseGetPurchaseList>(reply, userId);
     };
-    sendAsynchronous(ProductService, request, make, std::move(replyHandler), std::move(errorHandler));
+    sendAsynchronous(ProductService, request, std::move(replyHandler), std::move(errorHandler), make);
 }
 
 void OrvelServerInterface::requestSyncLastReadPage(const OrvelRequestLastReadPageSync &request,
                                                    ReplyHandler<OrvelResponseLastReadPageSync> replyHandler,
                                                    ErrorHandler errorHandler)
 {
-    sendBlocking<OrvelResponseLastReadPageSync>(Server::Platform, SyncService, request,
-                                                readReply<OrvelResponseLastReadPageSync>, replyHandler, errorHandler);
+    sendBlocking(Server::Platform, SyncService, request, replyHandler, errorHandler);
 }

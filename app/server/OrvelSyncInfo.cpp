@@ -37,7 +37,8 @@ QVariantMap OrvelSyncInfo::dictionary() const
 void OrvelSyncInfo::readCommonFields(const QVariantMap &object, Numbers numbers)
 {
     const auto number = [&object, numbers](const QString &key) {
-        return numbers == Numbers::Converted ? integerOf(object.value(key)) : object.value(key);
+        const QVariant value = object.value(key);
+        return numbers == Numbers::Converted ? QVariant(ReplyValue::intValue(value)) : value;
     };
     ebookSeq_ = number(QStringLiteral("ebookSeq"));
     seq_ = number(QStringLiteral("seq"));
@@ -76,9 +77,4 @@ void OrvelSyncInfo::insertPresent(QVariantMap &object, const QString &key, const
 {
     if (value.isValid())
         object.insert(key, value);
-}
-
-QVariant OrvelSyncInfo::integerOf(const QVariant &value)
-{
-    return ReplyValue::intValue(value);
 }

@@ -54,8 +54,6 @@ protected:
     static bool isMissingText(const QVariant &value);
     // Writes the value under the key unless it is absent.
     static void insertPresent(QVariantMap &object, const QString &key, const QVariant &value);
-    // A reply value read as an integer, kept as a number.
-    static QVariant integerOf(const QVariant &value);
 
 private:
     QVariant ebookSeq_;

@@ -12,12 +12,10 @@ OrvelSyncLastReadInfo::OrvelSyncLastReadInfo()
 OrvelSyncLastReadInfo::OrvelSyncLastReadInfo(const QVariantMap &reply)
 {
     readCommonFields(reply, Numbers::AsReceived);
-    const QVariant xpath = reply.value(QStringLiteral("syncLastpageXpath"));
-    if (xpath.metaType().id() != QMetaType::QVariantMap)
-        return;
-    const QVariantMap object = xpath.toMap();
-    syncLastpageXpath_ = makeXPath(object.value(QStringLiteral("startPath")),
-                                   ReplyValue::intValue(object.value(QStringLiteral("startOffset"))));
+    if (const auto xpath = nestedObject(reply, QStringLiteral("syncLastpageXpath"))) {
+        syncLastpageXpath_ = makeXPath(xpath->value(QStringLiteral("startPath")),
+                                       ReplyValue::intValue(xpath->value(QStringLiteral("startOffset"))));
+    }
 }
 
 QVariantMap OrvelSyncLastReadInfo::dictionary() const

@@ -1,5 +1,6 @@
 #include "OrvelSyncRangeFields.h"
 
+#include "OrvelComObject.h"
 #include "ReplyValue.h"
 
 void OrvelSyncRangeFields::insertRangeFields(QVariantMap &object) const
@@ -21,15 +22,14 @@ void OrvelSyncRangeFields::readRangeFields(const QVariantMap &item)
 std::optional<OrvelSyncRangeFields::XPathPart> OrvelSyncRangeFields::xpathPartOf(const QVariantMap &item,
                                                                                  const QString &key)
 {
-    const QVariant value = item.value(key);
-    if (value.metaType().id() != QMetaType::QVariantMap)
+    const auto object = OrvelComObject::nestedObject(item, key);
+    if (!object)
         return std::nullopt;
-    const QVariantMap object = value.toMap();
     return XPathPart{
-        ReplyValue::textValue(object.value(QStringLiteral("startPath"))),
-        ReplyValue::intValue(object.value(QStringLiteral("startOffset"))),
-        ReplyValue::textValue(object.value(QStringLiteral("endPath"))),
-        ReplyValue::intValue(object.value(QStringLiteral("endOffset"))),
+        ReplyValue::textValue(object->value(QStringLiteral("startPath"))),
+        ReplyValue::intValue(object->value(QStringLiteral("startOffset"))),
+        ReplyValue::textValue(object->value(QStringLiteral("endPath"))),
+        ReplyValue::intValue(object->value(QStringLiteral("endOffset"))),
     };
 }
 

@@ -20,11 +20,3 @@ void OrvelSyncScrapInfo::placeItemXPath(OrvelSyncScrapInfo &xpath, const QVarian
     placeXPath(xpath, startPath, startOffset);
     xpath.setPagePercent(pagePercent());
 }
-
-std::optional<QVariantMap> OrvelSyncScrapInfo::nestedObject(const QVariantMap &item, const QString &key)
-{
-    const QVariant value = item.value(key);
-    if (value.metaType().id() != QMetaType::QVariantMap)
-        return std::nullopt;
-    return value.toMap();
-}

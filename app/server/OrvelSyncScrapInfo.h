@@ -3,8 +3,6 @@
 #include "CoreBookAnnotation.h"
 #include "OrvelSyncInfo.h"
 
-#include <optional>
-
 // Base of the annotation items (bookmarks, highlights, memos) and of their
 // XPath forms.
 class OrvelSyncScrapInfo : public OrvelSyncInfo {
@@ -18,6 +16,4 @@ protected:
     // Gives the XPath form this item's identity, status and page percent and
     // the start given.
     void placeItemXPath(OrvelSyncScrapInfo &xpath, const QVariant &startPath, int startOffset) const;
-    // The object under `key` of a reply item, none unless it is an object.
-    static std::optional<QVariantMap> nestedObject(const QVariantMap &item, const QString &key);
 };
