@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class JOVScriptBridge;
 class JOVWebPage;
@@ -158,13 +159,17 @@ private:
     void onLoadFinished(bool ok);
     void finishLoad();
     void layoutPage();
+    std::optional<QString> startCfiOfXPath(const QString &xpath, int offset);
     void moveToXPathTarget();
     void readAnchors();
     void moveForLoadOrder();
     void sendFinish();
     void snapScroll();
     void takePage(int page);
+    void showFoundPage(const QString &function, const QVariant &target);
     void moveToFound(const QString &function, const QString &target);
+    int stepPage(bool forward);
+    bool movePage(bool forward);
     bool pastEnd(bool forward);
     int runInt(const QString &function, const QVariantList &arguments = {}, int failure = -1);
     QString runString(const QString &function, const QVariantList &arguments = {});

@@ -272,12 +272,9 @@ void DataManager::setContentBookInfoKeyData(const std::shared_ptr<JOVePubContent
 void DataManager::setConfig(const std::shared_ptr<JOVePubContent> &content, const QVariant &value,
                             const QString &key)
 {
-    const QString id = bookId(content);
-    if (!m_dict || m_dict->value(id).typeId() != QMetaType::QVariantMap)
-        return;
-    QVariantMap info = entry(id);
-    setOrRemove(info, key, value);
-    storeEntry(id, info);
+    // Only a book that already has settings takes one.
+    if (m_dict && m_dict->value(bookId(content)).typeId() == QMetaType::QVariantMap)
+        setContent(content, value, key);
 }
 
 void DataManager::setConfig(const std::shared_ptr<JOVePubContent> &content, const QVariant &value,

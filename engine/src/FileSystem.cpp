@@ -65,6 +65,14 @@ bool moveWithoutReplacing(const QString &from, const QString &to)
     return ::rename(source.constData(), target.constData()) == 0;
 }
 
+std::optional<QByteArray> readFile(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 bool writeAtomically(const QString &path, const QByteArray &data, Durability durability)
 {
     if (QFileInfo(path).isSymLink() && !QFile::remove(path))

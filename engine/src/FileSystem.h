@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // File operations on paths built from outside names: they never follow a
 // link out of the folder they work in.
@@ -23,6 +26,9 @@ bool itemExists(const QString &path);
 
 // Renames, failing when anything is already at the new path.
 bool moveWithoutReplacing(const QString &from, const QString &to);
+
+// The whole file; none when the path is empty or the file cannot be read.
+std::optional<QByteArray> readFile(const QString &path);
 
 enum class Durability { Synced, Unsynced };
 

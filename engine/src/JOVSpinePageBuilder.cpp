@@ -11,7 +11,6 @@
 #include "ObjectValue.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <libxml/HTMLparser.h>
@@ -231,8 +230,8 @@ JOVSpinePageBuilder::JOVSpinePageBuilder()
     : JOVSpinePageBuilder(QString(), QString(), JOVURLProtocol::scriptURL())
 {
     const auto read = [](const QString &path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        const std::optional<QByteArray> bytes = FileSystem::readFile(path);
+        return bytes ? QString::fromUtf8(*bytes) : QString();
     };
     m_strTemplateHtml = read(QStringLiteral(":/kavo/template.html"));
     m_strTemplateOrgHtml = read(QStringLiteral(":/kavo/template_org.html"));
@@ -255,11 +254,10 @@ void JOVSpinePageBuilder::setBook(const std::shared_ptr<JOVePubContent> &content
     m_spine = dictEpub.value(QStringLiteral("spine")).toList();
     m_manifest = dictEpub.value(QStringLiteral("manifest")).toMap();
     strRootPath = parser ? parser->strContentRootPath() : QString();
-    const QString &rootPath = strRootPath;
     // Files are served from the whole unpacked book when the package
     // document lies inside it, else from the package document's folder.
     const QString bookFolder = content ? content->ContentPath() : QString();
-    m_bookFolder = FileSystem::isInside(bookFolder, rootPath) ? QDir::cleanPath(bookFolder) : QDir::cleanPath(rootPath);
+    m_bookFolder = QDir::cleanPath(FileSystem::isInside(bookFolder, strRootPath) ? bookFolder : strRootPath);
 }
 
 void JOVSpinePageBuilder::trace(int bit, int line, const char *method, const QString &message) const

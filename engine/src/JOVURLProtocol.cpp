@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
@@ -41,11 +40,10 @@ void registerScheme(const QByteArray &name, QWebEngineUrlScheme::Flags flags)
 
 bool readWhole(const QString &path, QByteArray *data)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *data = file.readAll();
-    return true;
+    const std::optional<QByteArray> bytes = FileSystem::readFile(path);
+    if (bytes)
+        *data = *bytes;
+    return bytes.has_value();
 }
 
 QByteArray mimeTypeOf(const QString &path)

@@ -137,7 +137,7 @@ QString JOVUtil::tmpDirectory()
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const qint64 index = defaults.integerForKey(TmpIndexKey);
     const QString path = tmpPath(index);
-    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+    if (!FileSystem::itemExists(path))
         return path;
     FileSystem::removeItem(path);
     const qint64 next = index < 99 ? index + 1 : 1;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -33,11 +34,6 @@ const QString PageBodyPath = QStringLiteral("/HTML/BODY/DIV/DIV");
 QString ctrl(const QString &member)
 {
     return Ctrl + member;
-}
-
-QStringList split(const QString &text, const QString &separator)
-{
-    return text.split(separator);
 }
 
 } // namespace
@@ -229,12 +225,21 @@ void JOVWebView::layoutPage()
         trace(__LINE__, __func__, QStringLiteral("Initialize PAGES error : %1").arg(pages.toString()));
 }
 
+// The book's body path becomes the page's; the start of the range the
+// script finds for the position, none when it finds no range.
+std::optional<QString> JOVWebView::startCfiOfXPath(const QString &xpath, int offset)
+{
+    setMoveXPath(QString(xpath).replace(BookBodyPath, PageBodyPath));
+    const QString cfi = XPathToCfi2(moveXPath(), offset);
+    if (!cfi.contains(QLatin1Char(',')))
+        return std::nullopt;
+    return cfi.section(QLatin1Char(','), 0, 0);
+}
+
 void JOVWebView::moveToXPathTarget()
 {
-    setMoveXPath(QString(moveXPath()).replace(BookBodyPath, PageBodyPath));
-    const QString cfi = XPathToCfi2(moveXPath(), moveXPathOffset());
-    if (!cfi.isEmpty() && cfi.contains(QLatin1Char(','))) {
-        setMoveCFI(cfi.section(QLatin1Char(','), 0, 0));
+    if (const std::optional<QString> cfi = startCfiOfXPath(moveXPath(), moveXPathOffset())) {
+        setMoveCFI(*cfi);
         setLoadOrder(4);
         return;
     }
@@ -450,31 +455,38 @@ bool JOVWebView::pastEnd(bool forward)
     return true;
 }
 
-bool JOVWebView::moveToNextPage()
+// The page the script steps to; -1 past the end of the item.
+int JOVWebView::stepPage(bool forward)
 {
-    const int page = runInt(ctrl(QStringLiteral("PageNavi.MoveNextPage")));
+    return runInt(ctrl(forward ? QStringLiteral("PageNavi.MoveNextPage") : QStringLiteral("PageNavi.MovePrevPage")));
+}
+
+bool JOVWebView::movePage(bool forward)
+{
+    const int page = stepPage(forward);
     if (page == -1)
-        return pastEnd(true);
+        return pastEnd(forward);
     takePage(page);
     return true;
+}
+
+bool JOVWebView::moveToNextPage()
+{
+    return movePage(true);
 }
 
 bool JOVWebView::moveToPrevPage()
 {
-    const int page = runInt(ctrl(QStringLiteral("PageNavi.MovePrevPage")));
-    if (page == -1)
-        return pastEnd(false);
-    takePage(page);
-    return true;
+    return movePage(false);
 }
 
 bool JOVWebView::moveToMoreNextPage()
 {
-    int page = runInt(ctrl(QStringLiteral("PageNavi.MoveNextPage")));
+    int page = stepPage(true);
     if (page == -1)
         return pastEnd(true);
     if (pageType() == 2) {
-        page = runInt(ctrl(QStringLiteral("PageNavi.MoveNextPage")));
+        page = stepPage(true);
         if (page == -1)
             return pastEnd(true);
         if (page == numberOfPages() && m_actionDelegate && m_actionDelegate->jovWebViewEnableMoveToNextSpine(this)) {
@@ -489,11 +501,11 @@ bool JOVWebView::moveToMoreNextPage()
 
 bool JOVWebView::moveToMorePrevPage()
 {
-    int page = runInt(ctrl(QStringLiteral("PageNavi.MovePrevPage")));
+    int page = stepPage(false);
     if (page == -1)
         return pastEnd(false);
     if (pageType() == 2) {
-        page = runInt(ctrl(QStringLiteral("PageNavi.MovePrevPage")));
+        page = stepPage(false);
         if (page == -1)
             return pastEnd(false);
     }
@@ -515,15 +527,7 @@ void JOVWebView::moveToLastPage()
 
 void JOVWebView::moveToPage(int page)
 {
-    const int target = clampedPage(page, numberOfPages());
-    const int moved = runInt(ctrl(QStringLiteral("PageNavi.MoveTargetPage")), {target});
-    if (moved == -1) {
-        trace(__LINE__, __func__, QStringLiteral("%1 page not found").arg(target));
-        return;
-    }
-    setCurrentPage(moved);
-    if (m_actionDelegate)
-        m_actionDelegate->jovWebView(this, moved);
+    showFoundPage(QStringLiteral("PageNavi.MoveTargetPage"), clampedPage(page, numberOfPages()));
 }
 
 void JOVWebView::moveToPercent(float percent)
@@ -533,22 +537,27 @@ void JOVWebView::moveToPercent(float percent)
     moveToPage(currentPage());
 }
 
-// A move to a named place: none means the first page; a place the page
+// Shows the page the script moved to for the target; a target the page
 // script cannot find leaves the page as it is.
-void JOVWebView::moveToFound(const QString &function, const QString &target)
+void JOVWebView::showFoundPage(const QString &function, const QVariant &target)
 {
-    if (target.isNull()) {
-        moveToFirstPage();
-        return;
-    }
     const int page = runInt(ctrl(function), {target});
     if (page == -1) {
-        trace(__LINE__, __func__, QStringLiteral("%1 page not found").arg(target));
+        trace(__LINE__, __func__, QStringLiteral("%1 page not found").arg(target.toString()));
         return;
     }
     setCurrentPage(page);
     if (m_actionDelegate)
         m_actionDelegate->jovWebView(this, page);
+}
+
+// A move to a named place: none means the first page.
+void JOVWebView::moveToFound(const QString &function, const QString &target)
+{
+    if (target.isNull())
+        moveToFirstPage();
+    else
+        showFoundPage(function, target);
 }
 
 void JOVWebView::moveToCFI(const QString &cfi)
@@ -569,13 +578,12 @@ void JOVWebView::moveToXPath(const QString &xpath, int offset)
         moveToFirstPage();
         return;
     }
-    setMoveXPath(QString(xpath).replace(BookBodyPath, PageBodyPath));
-    const QString cfi = XPathToCfi2(moveXPath(), offset);
-    if (cfi.isEmpty() || !cfi.contains(QLatin1Char(','))) {
+    const std::optional<QString> cfi = startCfiOfXPath(xpath, offset);
+    if (!cfi) {
         trace(__LINE__, __func__, QStringLiteral("Last Read Position XPath Convert Error %1, %2").arg(xpath).arg(offset));
         return;
     }
-    moveToCFI(cfi.section(QLatin1Char(','), 0, 0));
+    moveToCFI(*cfi);
 }
 
 int JOVWebView::getPageNumberFromAnchor(const QString &anchor)
@@ -592,7 +600,7 @@ int JOVWebView::getPageNumberFromCFI(const QString &cfi)
 
 QStringList JOVWebView::getCFI(int flag)
 {
-    return split(runString(QStringLiteral("jov_getLastReadPageCfi"), {flag}), QStringLiteral(";"));
+    return runString(QStringLiteral("jov_getLastReadPageCfi"), {flag}).split(QStringLiteral(";"));
 }
 
 QString JOVWebView::getCFIAndText(int flag)
@@ -612,7 +620,7 @@ void JOVWebView::hideSelectionText()
 
 QStringList JOVWebView::selectionCFI()
 {
-    return split(runString(ctrl(QStringLiteral("DPControl.GetSelectedRange"))), QStringLiteral(";"));
+    return runString(ctrl(QStringLiteral("DPControl.GetSelectedRange"))).split(QStringLiteral(";"));
 }
 
 QString JOVWebView::search()
@@ -625,8 +633,8 @@ QString JOVWebView::search()
 QStringList JOVWebView::highlightingHLId(const QString &annotationId, const QString &start, const QString &end,
                                          const QString &color, int drawType)
 {
-    return split(runString(QStringLiteral("jov_add_highlight_ios"), {annotationId, start, end, color, drawType}),
-                 QStringLiteral(":"));
+    return runString(QStringLiteral("jov_add_highlight_ios"), {annotationId, start, end, color, drawType})
+        .split(QStringLiteral(":"));
 }
 
 void JOVWebView::removeMemo(const QString &annotationId)

@@ -10,7 +10,6 @@
 #include "JOVePubParserDelegate.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -36,14 +35,6 @@ const QString ManifestKey = QStringLiteral("manifest");
 const QString TocKey = QStringLiteral("toc");
 const QString HrefKey = QStringLiteral("href");
 const QString MediaTypeKey = QStringLiteral("media-type");
-
-std::optional<QByteArray> readBytes(const QString &path)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 bool containsEither(const QString &text, const char *first, const char *second)
 {
@@ -208,7 +199,7 @@ bool JOVePubParser::readPackage(const QString &bookRoot, const QString &missingC
                                 bool contentRootFirst, Package &package)
 {
     const std::optional<QByteArray> container =
-        readBytes(FileSystem::resolveInside(bookRoot, bookRoot, ContainerPath));
+        FileSystem::readFile(FileSystem::resolveInside(bookRoot, bookRoot, ContainerPath));
     if (!container)
         return fail(missingContainer);
     JOVePubContainerParser containerParser(*container);
@@ -222,7 +213,7 @@ bool JOVePubParser::readPackage(const QString &bookRoot, const QString &missingC
     if (contentRootFirst && !packagePath.isNull())
         m_strContentRootPath = QFileInfo(packagePath).path();
     const std::optional<QByteArray> document =
-        QFileInfo(packagePath).isFile() ? readBytes(packagePath) : std::nullopt;
+        QFileInfo(packagePath).isFile() ? FileSystem::readFile(packagePath) : std::nullopt;
     if (!document)
         return fail(QStringLiteral("package.opf 파일을 찾을 수 없습니다."));
     JOVePubOPFParser opfParser(*document);
@@ -245,7 +236,7 @@ JOVePubParser::Navigation JOVePubParser::readNavigation(const QString &bookRoot,
         const QVariantMap item = manifest.value(package.opf.value(TocKey).toString()).toMap();
         path = item.contains(HrefKey) ? resolve(bookRoot, item.value(HrefKey).toString()) : QString();
         if (QFileInfo(path).isFile())
-            bytes = readBytes(path);
+            bytes = FileSystem::readFile(path);
     } else {
         for (const QVariant &value : manifest) {
             const QVariantMap item = value.toMap();
@@ -257,7 +248,7 @@ JOVePubParser::Navigation JOVePubParser::readNavigation(const QString &bookRoot,
                 if (m_delegate)
                     bytes = m_delegate->getFileData(path);
                 if (!bytes)
-                    bytes = readBytes(path);
+                    bytes = FileSystem::readFile(path);
             }
             navigationDocument = package.version == u"3.0";
             break;
@@ -296,7 +287,7 @@ QByteArray JOVePubParser::readCover(const QString &bookRoot, const Package &pack
         const QString path = resolve(bookRoot, href);
         if (!QFileInfo(path).isFile())
             continue;
-        if (const std::optional<QByteArray> bytes = readBytes(path))
+        if (const std::optional<QByteArray> bytes = FileSystem::readFile(path))
             return *bytes;
     }
     return QByteArray();
@@ -304,7 +295,7 @@ QByteArray JOVePubParser::readCover(const QString &bookRoot, const Package &pack
 
 QString JOVePubParser::getFileContent(const QString &path) const
 {
-    const std::optional<QByteArray> bytes = readBytes(path);
+    const std::optional<QByteArray> bytes = FileSystem::readFile(path);
     if (!bytes)
         return QString();
     // Stateless: a sequence cut off at the end is an error too.

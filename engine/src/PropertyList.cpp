@@ -4,7 +4,6 @@
 #include "ObjectValue.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -221,10 +220,8 @@ QByteArray toData(const QVariant &root)
 
 std::optional<QVariant> readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return fromData(file.readAll());
+    const std::optional<QByteArray> data = FileSystem::readFile(path);
+    return data ? fromData(*data) : std::nullopt;
 }
 
 bool writeFile(const QVariant &root, const QString &path)

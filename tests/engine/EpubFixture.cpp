@@ -73,6 +73,14 @@ QByteArray EpubFixture::package(const QByteArray &version, const QByteArray &met
     return opf + "</package>\n";
 }
 
+QStringList EpubFixture::entryTexts(const QVariant &entries)
+{
+    QStringList result;
+    for (const QVariant &entry : entries.toList())
+        result << entry.toMap().value(QStringLiteral("text")).toString();
+    return result;
+}
+
 bool EpubFixture::write(const QString &path) const
 {
     ZipFixture zip;

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <map>
 
@@ -23,4 +25,7 @@ public:
                               const QByteArray &guide = QByteArray());
 
     bool write(const QString &path) const;
+
+    // The "text" of each entry of a navigation list (a book's "toc").
+    static QStringList entryTexts(const QVariant &entries);
 };

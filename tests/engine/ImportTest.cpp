@@ -47,14 +47,6 @@ protected:
         return TestEnvironment::sharedFixturesPath() + QStringLiteral("/epub/") + QLatin1String(name);
     }
 
-    static QStringList texts(const QVariant &entries)
-    {
-        QStringList result;
-        for (const QVariant &entry : entries.toList())
-            result << entry.toMap().value(QStringLiteral("text")).toString();
-        return result;
-    }
-
     QString work;
 };
 
@@ -94,10 +86,10 @@ TEST_F(ImportTest, ImportsABookAndDescribesIt)
     EXPECT_TRUE(book.value(QStringLiteral("guide")).toMap().contains(QStringLiteral("text")));
     EXPECT_EQ(book.value(QStringLiteral("meta:cover")).toMap().value(QStringLiteral("content")).toString(),
               QStringLiteral("cover-image"));
-    EXPECT_EQ(texts(book.value(QStringLiteral("toc"))), (QStringList{QStringLiteral("Chapter 1"), QStringLiteral("Chapter 2")}));
+    EXPECT_EQ(EpubFixture::entryTexts(book.value(QStringLiteral("toc"))), (QStringList{QStringLiteral("Chapter 1"), QStringLiteral("Chapter 2")}));
     const QVariantMap first = book.value(QStringLiteral("toc")).toList().first().toMap();
     EXPECT_EQ(first.value(QStringLiteral("playOrder")), QVariant(1));
-    EXPECT_EQ(texts(first.value(QStringLiteral("navPoint"))), QStringList{QStringLiteral("Section 1.1")});
+    EXPECT_EQ(EpubFixture::entryTexts(first.value(QStringLiteral("navPoint"))), QStringList{QStringLiteral("Section 1.1")});
     // Only the book and its cover remain in the content folder.
     EXPECT_EQ(contentItems(), (QStringList{id, id + QStringLiteral(".jpg")}));
 }
@@ -116,7 +108,7 @@ TEST_F(ImportTest, ParsesAnImportedBookForTheEngineView)
     EXPECT_EQ(book.value(QStringLiteral("opf_path")).toString(), folder + QStringLiteral("/OEBPS/"));
     EXPECT_EQ(book.value(QStringLiteral("toc_path")).toString(), folder + QStringLiteral("/OEBPS/"));
     EXPECT_EQ(parser.strContentRootPath(), folder + QStringLiteral("/OEBPS"));
-    EXPECT_EQ(texts(book.value(QStringLiteral("toc"))).size(), 2);
+    EXPECT_EQ(EpubFixture::entryTexts(book.value(QStringLiteral("toc"))).size(), 2);
     EXPECT_EQ(book.value(QStringLiteral("spine")).toList().size(), 2);
     EXPECT_FALSE(book.contains(QStringLiteral("uuid")));
 
@@ -329,7 +321,7 @@ TEST_F(ImportTest, IdentifiersAndNavigationChoices)
     JOVePubParser parser;
     ASSERT_TRUE(parser.importContent(write(book, QStringLiteral("nav.epub"))));
     EXPECT_EQ(parser.dictEpub().value(QStringLiteral("uuid")).toString(), QStringLiteral("urna1isbn2"));
-    EXPECT_EQ(texts(parser.dictEpub().value(QStringLiteral("toc"))), QStringList{QStringLiteral("Start")});
+    EXPECT_EQ(EpubFixture::entryTexts(parser.dictEpub().value(QStringLiteral("toc"))), QStringList{QStringLiteral("Start")});
     EXPECT_FALSE(parser.dictEpub().contains(QStringLiteral("thumbnailPath")));
 
     // A second property beside "nav" is not taken; without an identifier the
@@ -415,7 +407,7 @@ TEST_F(ImportTest, ReadsTheNavigationDocumentThroughTheDelegate)
     parser.setDelegate(&delegate);
     ASSERT_TRUE(parser.importContent(write(book, QStringLiteral("delegate.epub"))));
     EXPECT_EQ(delegate.asked.size(), 1);
-    EXPECT_EQ(texts(parser.dictEpub().value(QStringLiteral("toc"))), QStringList{QStringLiteral("Ü")});
+    EXPECT_EQ(EpubFixture::entryTexts(parser.dictEpub().value(QStringLiteral("toc"))), QStringList{QStringLiteral("Ü")});
 }
 
 TEST_F(ImportTest, FileContentMustBeUtf8)

@@ -8,14 +8,6 @@
 
 namespace {
 
-QStringList texts(const QVariantList &entries)
-{
-    QStringList result;
-    for (const QVariant &entry : entries)
-        result << entry.toMap().value(QStringLiteral("text")).toString();
-    return result;
-}
-
 QVariantList children(const QVariant &entry)
 {
     return entry.toMap().value(QStringLiteral("navPoint")).toList();
@@ -133,7 +125,7 @@ TEST(JOVePubTocParserTest, OrdersTheTopLevelByPlayOrderAndKeepsDeeperLevels)
     JOVePubTocParser parser(ncx);
     ASSERT_TRUE(parser.parse());
     const QVariantList top = parser.arrResults();
-    EXPECT_EQ(texts(top), (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
+    EXPECT_EQ(EpubFixture::entryTexts(top), (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
     const QVariantMap one = top.at(0).toMap();
     EXPECT_EQ(one.value(QStringLiteral("href")).toString(), QStringLiteral("a b c.xhtml#x"));
     EXPECT_EQ(one.value(QStringLiteral("playOrder")), QVariant(1));
@@ -144,11 +136,11 @@ TEST(JOVePubTocParserTest, OrdersTheTopLevelByPlayOrderAndKeepsDeeperLevels)
 
     // Children of a top-level entry are sorted, grandchildren keep document order.
     const QVariantList level1 = children(top.at(0));
-    EXPECT_EQ(texts(level1), (QStringList{QStringLiteral("A.1"), QStringLiteral("A.2")}));
+    EXPECT_EQ(EpubFixture::entryTexts(level1), (QStringList{QStringLiteral("A.1"), QStringLiteral("A.2")}));
     EXPECT_EQ(level1.at(1).toMap().value(QStringLiteral("depth")), QVariant(1));
     EXPECT_EQ(level1.at(1).toMap().value(QStringLiteral("parent_id")).toString(), QStringLiteral("a"));
     const QVariantList level2 = children(level1.at(1));
-    EXPECT_EQ(texts(level2), (QStringList{QStringLiteral("Y"), QStringLiteral("X")}));
+    EXPECT_EQ(EpubFixture::entryTexts(level2), (QStringList{QStringLiteral("Y"), QStringLiteral("X")}));
     EXPECT_EQ(level2.at(0).toMap().value(QStringLiteral("depth")), QVariant(2));
 
     // Every entry by id; labels outside entries are dropped.
@@ -185,7 +177,7 @@ TEST(JOVePubNavParserTest, NumbersEveryItemInDocumentOrder)
     JOVePubNavParser parser(nav);
     ASSERT_TRUE(parser.parse());
     const QVariantList top = parser.arrResults();
-    EXPECT_EQ(texts(top), (QStringList{QStringLiteral("One"), QStringLiteral("Two parts"), QStringLiteral("Three")}));
+    EXPECT_EQ(EpubFixture::entryTexts(top), (QStringList{QStringLiteral("One"), QStringLiteral("Two parts"), QStringLiteral("Three")}));
     EXPECT_EQ(parser.dictDatas().keys(), (QStringList{QStringLiteral("jov_nav_0"), QStringLiteral("jov_nav_1"),
                                                       QStringLiteral("jov_nav_2"), QStringLiteral("jov_nav_3"),
                                                       QStringLiteral("jov_nav_4")}));
@@ -194,7 +186,7 @@ TEST(JOVePubNavParserTest, NumbersEveryItemInDocumentOrder)
     EXPECT_FALSE(top.at(0).toMap().contains(QStringLiteral("playOrder")));
 
     const QVariantList second = children(top.at(1));
-    EXPECT_EQ(texts(second), (QStringList{QStringLiteral("Two A"), QStringLiteral("Two B")}));
+    EXPECT_EQ(EpubFixture::entryTexts(second), (QStringList{QStringLiteral("Two A"), QStringLiteral("Two B")}));
     for (const QVariant &child : second) {
         EXPECT_EQ(child.toMap().value(QStringLiteral("depth")), QVariant(1));
         EXPECT_EQ(child.toMap().value(QStringLiteral("parent_id")).toString(), QStringLiteral("jov_nav_1"));
