@@ -32,9 +32,7 @@ protected:
 
     static void writeFile(const QString &path, const QByteArray &bytes)
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        ASSERT_TRUE(TestEnvironment::writeFile(path, bytes)) << path.toStdString();
     }
 
     static QString content() { return JOVUtil::contentDirectory(); }

@@ -13,12 +13,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A work folder holding the archive, the destination and a neighbour
 // folder that nothing may touch.
 struct Workspace {
@@ -51,8 +45,8 @@ TEST(JOVUnZipTest, ExtractsFilesAndFoldersWithTheirDates)
         .write(work.archive);
     JOVUnZip unzip;
     ASSERT_EQ(unzip.unzipFile(work.archive, work.destination), 0);
-    EXPECT_EQ(readAll(work.destination + QStringLiteral("/mimetype")), QByteArray("application/epub+zip"));
-    EXPECT_EQ(readAll(work.destination + QStringLiteral("/OEBPS/deep/er/file.txt")), QByteArray(20000, 'x'));
+    EXPECT_EQ(TestEnvironment::readFile(work.destination + QStringLiteral("/mimetype")), QByteArray("application/epub+zip"));
+    EXPECT_EQ(TestEnvironment::readFile(work.destination + QStringLiteral("/OEBPS/deep/er/file.txt")), QByteArray(20000, 'x'));
     EXPECT_TRUE(QFileInfo(work.destination + QStringLiteral("/META-INF")).isDir());
     EXPECT_EQ(QFileInfo(work.destination + QStringLiteral("/mimetype")).lastModified(),
               QDateTime(QDate(2020, 5, 6), QTime(7, 8, 8)));  // zip dates have two-second steps
@@ -151,9 +145,9 @@ TEST(JOVUnZipTest, NeverWritesThroughALinkAlreadyAtTheTarget)
     ZipFixture().add("a.txt", "new").write(work.archive);
     JOVUnZip unzip;
     ASSERT_EQ(unzip.unzipFile(work.archive, work.destination), 0);
-    EXPECT_EQ(readAll(secret.fileName()), QByteArray("keep"));
+    EXPECT_EQ(TestEnvironment::readFile(secret.fileName()), QByteArray("keep"));
     EXPECT_FALSE(QFileInfo(work.destination + QStringLiteral("/a.txt")).isSymLink());
-    EXPECT_EQ(readAll(work.destination + QStringLiteral("/a.txt")), QByteArray("new"));
+    EXPECT_EQ(TestEnvironment::readFile(work.destination + QStringLiteral("/a.txt")), QByteArray("new"));
 
     // A linked folder on the way is not entered.
     QFile::link(work.outside, work.destination + QStringLiteral("/sub"));

@@ -46,8 +46,7 @@ QMap<int, QString> arguments(const QString &page)
 
 QString readText(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(TestEnvironment::readFile(path));
 }
 
 class SpinePageBuilderTest : public ::testing::Test {

@@ -53,9 +53,7 @@ void pause(int milliseconds)
 void writeFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
+    ASSERT_TRUE(TestEnvironment::writeFile(path, data)) << path.toStdString();
 }
 
 // One open book: unpacked, parsed, and shown through a page web view.
