@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString Book = QStringLiteral(ORVEL_SHARED_FIXTURES "/epub/moby-dick.epub");
+const QString Book = QStringLiteral(ORVEL_TEST_FIXTURES "/epub/moby-dick.epub");
 
 void makeParents(const std::string &root, const std::string &name)
 {

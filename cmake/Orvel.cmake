@@ -63,7 +63,7 @@ function(orvel_test name)
     set(timeout ${A_TIMEOUT})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout}
-    ENVIRONMENT "TZ=Asia/Seoul;LANG=ko_KR.UTF-8;LC_ALL=C.UTF-8;ORVEL_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;ORVEL_SHARED_FIXTURES=${PROJECT_SOURCE_DIR}/../shared/fixtures")
+    ENVIRONMENT "TZ=Asia/Seoul;LANG=ko_KR.UTF-8;LC_ALL=C.UTF-8;ORVEL_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
   if(A_GUI)
     set_tests_properties(${name} PROPERTIES LABELS gui PROCESSORS 2)
   else()

@@ -40,9 +40,9 @@ protected:
     {
         return QDir(content()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
-    static QString shared(const char *name)
+    static QString book(const char *name)
     {
-        return TestEnvironment::sharedFixturesPath() + QStringLiteral("/epub/") + QLatin1String(name);
+        return TestEnvironment::fixturesPath() + QStringLiteral("/epub/") + QLatin1String(name);
     }
 
     QString work;
@@ -119,8 +119,6 @@ TEST_F(ImportTest, ParsesAnImportedBookForTheEngineView)
 
 TEST_F(ImportTest, RealBooksImportAndParse)
 {
-    if (!QFileInfo::exists(shared("moby-dick.epub")))
-        GTEST_SKIP() << "shared fixtures missing";
     struct Case {
         const char *file;
         QString uuid;
@@ -140,7 +138,7 @@ TEST_F(ImportTest, RealBooksImportAndParse)
     };
     for (const Case &c : cases) {
         JOVePubParser parser;
-        ASSERT_TRUE(parser.importContent(shared(c.file))) << c.file << qPrintable(parser.strErrorMsg());
+        ASSERT_TRUE(parser.importContent(book(c.file))) << c.file << qPrintable(parser.strErrorMsg());
         const QVariantMap book = parser.dictEpub();
         EXPECT_EQ(book.value(QStringLiteral("uuid")).toString(), c.uuid) << c.file;
         EXPECT_EQ(book.value(QStringLiteral("epubpath")).toString(), content() + QLatin1Char('/') + c.uuid) << c.file;
@@ -158,7 +156,7 @@ TEST_F(ImportTest, RealBooksImportAndParse)
         EXPECT_EQ(engine.dictEpub().value(QStringLiteral("version")).toString(), QStringLiteral("3.0")) << c.file;
     }
     JOVePubParser parser;
-    ASSERT_TRUE(parser.importContent(shared("moby-dick.epub")));
+    ASSERT_TRUE(parser.importContent(book("moby-dick.epub")));
     EXPECT_EQ(parser.dictEpub().value(QStringLiteral("dc:publisher")).toString(), QStringLiteral("Harper & Brothers, Publishers"));
     EXPECT_EQ(parser.dictEpub().value(QStringLiteral("dc:creator")).toString(), QStringLiteral("Herman Melville"));
     const QVariantMap chapter = parser.dictEpub().value(QStringLiteral("toc")).toList().at(4).toMap();
@@ -168,10 +166,8 @@ TEST_F(ImportTest, RealBooksImportAndParse)
 
 TEST_F(ImportTest, ChildrensLiteratureHasANestedNcx)
 {
-    if (!QFileInfo::exists(shared("childrens-literature.epub")))
-        GTEST_SKIP() << "shared fixtures missing";
     JOVePubParser parser;
-    ASSERT_TRUE(parser.importContent(shared("childrens-literature.epub")));
+    ASSERT_TRUE(parser.importContent(book("childrens-literature.epub")));
     const QVariantList toc = parser.dictEpub().value(QStringLiteral("toc")).toList();
     ASSERT_FALSE(toc.isEmpty());
     int nested = 0;

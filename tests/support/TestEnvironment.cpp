@@ -74,12 +74,6 @@ QString fixturesPath()
     return dir ? QString::fromUtf8(dir) : QString();
 }
 
-QString sharedFixturesPath()
-{
-    const char *dir = std::getenv("ORVEL_SHARED_FIXTURES");
-    return dir ? QDir(QString::fromUtf8(dir)).absolutePath() : QString();
-}
-
 QString freshFolder(const QString &name)
 {
     const QString path = homePath() + QStringLiteral("/tmp/") + name + QLatin1Char('-')

@@ -17,7 +17,6 @@ QString homePath();
 QString fixturesPath();
 
 // Folder of the real books in shared/fixtures (may be absent on a bare checkout).
-QString sharedFixturesPath();
 
 // A fresh, empty folder under the private home for one test.
 QString freshFolder(const QString &name);

@@ -4,9 +4,9 @@
 
 #include <unzip.h>
 
-QString EpubEntry::sharedBook(const QString &fileName)
+QString EpubEntry::fixtureBook(const QString &fileName)
 {
-    return TestEnvironment::sharedFixturesPath() + QStringLiteral("/epub/") + fileName;
+    return TestEnvironment::fixturesPath() + QStringLiteral("/epub/") + fileName;
 }
 
 QByteArray EpubEntry::read(const QString &epubPath, const QString &entryName)

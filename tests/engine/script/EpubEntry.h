@@ -8,7 +8,7 @@ class EpubEntry
 {
 public:
     // Path of a book in the shared fixtures ("moby-dick.epub").
-    static QString sharedBook(const QString &fileName);
+    static QString fixtureBook(const QString &fileName);
     // The entry's bytes; empty when the book or the entry cannot be read.
     static QByteArray read(const QString &epubPath, const QString &entryName);
 };

@@ -77,7 +77,7 @@ bool PageScriptTest::open(const QByteArray &chapter, int fontPercent, QSize view
 
 bool PageScriptTest::openShared(const QString &book, const QString &entry, int fontPercent, QSize viewSize)
 {
-    const QByteArray chapter = EpubEntry::read(EpubEntry::sharedBook(book), entry);
+    const QByteArray chapter = EpubEntry::read(EpubEntry::fixtureBook(book), entry);
     return !chapter.isEmpty() && open(chapter, fontPercent, viewSize);
 }
 

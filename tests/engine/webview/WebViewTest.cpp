@@ -102,7 +102,7 @@ protected:
     {
         static const QString folder = [] {
             const QString target = TestEnvironment::freshFolder(QStringLiteral("moby-dick"));
-            const QString epub = TestEnvironment::sharedFixturesPath() + QStringLiteral("/epub/moby-dick.epub");
+            const QString epub = TestEnvironment::fixturesPath() + QStringLiteral("/epub/moby-dick.epub");
             JOVUnZip unzip;
             return unzip.unzipFile(epub, target) == JOVUnZip::Success ? target : QString();
         }();
