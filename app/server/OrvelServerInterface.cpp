@@ -7,6 +7,7 @@
 #include "OrvelRequestBookClubUserInfo.h"
 #include "OrvelRequestCouponCheck.h"
 #include "OrvelRequestDownloadDone.h"
+#include "OrvelRequestDownloadUrl.h"
 #include "OrvelRequestEbookSync.h"
 #include "OrvelRequestGetFlatRateList.h"
 #include "OrvelRequestGetPurchaseList.h"
@@ -19,6 +20,7 @@
 #include "OrvelResponseBookClubUserInfo.h"
 #include "OrvelResponseCouponCheck.h"
 #include "OrvelResponseDownloadDone.h"
+#include "OrvelResponseDownloadUrl.h"
 #include "OrvelResponseEbookSync.h"
 #include "OrvelResponseGetFlatRateList.h"
 #include "OrvelResponseGetPurchaseList.h"
@@ -171,6 +173,13 @@ void OrvelServerInterface::requestSyncProduct(const QList<std::shared_ptr<OrvelR
 void OrvelServerInterface::requestDownLoadDone(const OrvelRequestDownloadDone &request,
                                                ReplyHandler<OrvelResponseDownloadDone> replyHandler,
                                                ErrorHandler errorHandler)
+{
+    sendAsynchronous(LicenseService, request, std::move(replyHandler), std::move(errorHandler));
+}
+
+void OrvelServerInterface::requestDownloadUrl(const OrvelRequestDownloadUrl &request,
+                                              ReplyHandler<OrvelResponseDownloadUrl> replyHandler,
+                                              ErrorHandler errorHandler)
 {
     sendAsynchronous(LicenseService, request, std::move(replyHandler), std::move(errorHandler));
 }

@@ -18,6 +18,7 @@ class OrvelRequest;
 class OrvelRequestBookClubUserInfo;
 class OrvelRequestCouponCheck;
 class OrvelRequestDownloadDone;
+class OrvelRequestDownloadUrl;
 class OrvelRequestEbookSync;
 class OrvelRequestGetFlatRateList;
 class OrvelRequestGetPurchaseList;
@@ -30,6 +31,7 @@ class OrvelResponseAuthService;
 class OrvelResponseBookClubUserInfo;
 class OrvelResponseCouponCheck;
 class OrvelResponseDownloadDone;
+class OrvelResponseDownloadUrl;
 class OrvelResponseEbookSync;
 class OrvelResponseGetFlatRateList;
 class OrvelResponseGetPurchaseList;
@@ -84,6 +86,9 @@ public:
     // Asynchronous.
     static void requestDownLoadDone(const OrvelRequestDownloadDone &request,
                                     ReplyHandler<OrvelResponseDownloadDone> replyHandler, ErrorHandler errorHandler);
+    // The address of a bought book's file. Asynchronous.
+    static void requestDownloadUrl(const OrvelRequestDownloadUrl &request,
+                                   ReplyHandler<OrvelResponseDownloadUrl> replyHandler, ErrorHandler errorHandler);
     // Sign-out; the reply block gets the result code and message. Asynchronous.
     static void requestDeleteDevice(const OrvelDeviceDelete &request, ReplyHandler<OrvelResponse> replyHandler,
                                     ErrorHandler errorHandler);

@@ -5,6 +5,7 @@
 #include "OrvelRequestBookClubUserInfo.h"
 #include "OrvelRequestCouponCheck.h"
 #include "OrvelRequestDownloadDone.h"
+#include "OrvelRequestDownloadUrl.h"
 #include "OrvelRequestEbookSync.h"
 #include "OrvelRequestGetFlatRateList.h"
 #include "OrvelRequestGetPurchaseList.h"
@@ -215,6 +216,22 @@ TEST_F(RequestBodyTest, DownloadReportSettlesTheSaleTypeAndDates)
         EXPECT_EQ(sent["rentStartDate"].toString(), c.withDates ? "2024-05-01 00:00:00" : "") << c.saleType;
         EXPECT_EQ(sent["rentEndDate"].toString(), c.withDates ? c.rentEnd : "") << c.saleType;
     }
+}
+
+TEST_F(RequestBodyTest, DownloadAddressRequestNamesTheBookAndItsAccount)
+{
+    auto bought = rentalPurchase();
+    bought->rentEndDateStr = QStringLiteral("");
+    bought->userId = QStringLiteral("reader01");
+    bought->ebookId = QStringLiteral("E0001");
+    OrvelRequestDownloadUrl address(bought);
+    EXPECT_EQ(body(address), requestBody(QStringLiteral("download-url")));
+    EXPECT_EQ(address.methodName(), "GetDownloadUrl");
+
+    // Absent texts of the record travel as empty texts, never as null.
+    const QJsonObject bare = asJson(OrvelRequestDownloadUrl(std::make_shared<CorePurchaseInfo>()).dictionary());
+    EXPECT_EQ(bare["userId"], QJsonValue(QStringLiteral("")));
+    EXPECT_EQ(bare["ebookId"], QJsonValue(QStringLiteral("")));
 }
 
 TEST_F(RequestBodyTest, BookClubRequests)

@@ -10,6 +10,7 @@
 #include "OrvelRequestBookClubUserInfo.h"
 #include "OrvelRequestCouponCheck.h"
 #include "OrvelRequestDownloadDone.h"
+#include "OrvelRequestDownloadUrl.h"
 #include "OrvelRequestEbookSync.h"
 #include "OrvelRequestGetFlatRateList.h"
 #include "OrvelRequestGetPurchaseList.h"
@@ -24,6 +25,7 @@
 #include "OrvelResponseBookClubUserInfo.h"
 #include "OrvelResponseCouponCheck.h"
 #include "OrvelResponseDownloadDone.h"
+#include "OrvelResponseDownloadUrl.h"
 #include "OrvelResponseEbookSync.h"
 #include "OrvelResponseGetFlatRateList.h"
 #include "OrvelResponseGetPurchaseList.h"
@@ -175,6 +177,7 @@ QList<Call> everyCall()
     auto oneTime = std::make_shared<OrvelRequestUserOneTimeAuth>(QStringLiteral("123456"));
     auto list = std::make_shared<OrvelRequestGetPurchaseList>(store, id, number, QStringLiteral(""));
     auto done = std::make_shared<OrvelRequestDownloadDone>(purchase());
+    auto address = std::make_shared<OrvelRequestDownloadUrl>(purchase());
     auto signOut = std::make_shared<OrvelDeviceDelete>(store, id, number, QString(), QString(), QString());
     auto position = std::make_shared<OrvelRequestLastReadPageSync>();
     position->setDefData(store, number, id, 0, QStringLiteral(""), 0, QStringLiteral(""), QStringLiteral("E0001"),
@@ -216,6 +219,11 @@ QList<Call> everyCall()
          Mode::Asynchronous, PlatformSuccess, done,
          [done](Outcome &o) {
              Interface::requestDownLoadDone(*done, o.replyBlock<OrvelResponseDownloadDone>(), o.errorBlock());
+         }},
+        {"requestDownloadUrl", QStringLiteral("/Service/License/LicenseService/GetDownloadUrl"), {}, false,
+         Mode::Asynchronous, PlatformSuccess, address,
+         [address](Outcome &o) {
+             Interface::requestDownloadUrl(*address, o.replyBlock<OrvelResponseDownloadUrl>(), o.errorBlock());
          }},
         {"requestDeleteDevice", auths + "RequestUserDeviceDelete", {}, false, Mode::Asynchronous, PlatformSuccess,
          signOut,
@@ -513,4 +521,79 @@ TEST_F(ServerInterfaceTest, StoreCallsFollowTheStoreRules)
     ASSERT_EQ(outcome.errors, 1);
     EXPECT_EQ(outcome.error->code(), -1);
     EXPECT_EQ(outcome.error->localizedDescription(), "이미 등록된 쿠폰");
+}
+
+TEST_F(ServerInterfaceTest, DownloadAddressReplyFollowsThePlatformRules)
+{
+    const QString path = QStringLiteral("/Service/License/LicenseService/GetDownloadUrl");
+    const OrvelRequestDownloadUrl request(purchase());
+    const struct {
+        const char *name;
+        QByteArray reply;
+        bool replied;
+        bool success;
+        const char *address;
+        int errorCode;
+    } cases[] = {
+        {"address given", R"({"resultCode":"100","resultMessage":"ok","downloadUrl":"https://cdn.example/b/1.epub"})",
+         true, true, "https://cdn.example/b/1.epub", 0},
+        {"numeric result code", R"({"resultCode":100,"downloadUrl":"https://cdn.example/b/2.pdf"})", true, true,
+         "https://cdn.example/b/2.pdf", 0},
+        {"result code 0 is no error but no success", R"({"resultCode":"0","resultMessage":"none"})", true, false,
+         nullptr, 0},
+        {"negative result code is an error", R"({"resultCode":"-201","resultMessage":"not bought"})", false, false,
+         nullptr, -201},
+        {"missing result code is an error", R"({"downloadUrl":"https://cdn.example/b/3.epub"})", false, false, nullptr,
+         -99999},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setReply(path, FakeStore::Reply::json(c.reply));
+        std::shared_ptr<OrvelResponseDownloadUrl> response;
+        Outcome outcome;
+        Interface::requestDownloadUrl(
+            request,
+            [&](const std::shared_ptr<OrvelResponseDownloadUrl> &answer) {
+                response = answer;
+                outcome.replied(answer != nullptr);
+            },
+            outcome.errorBlock());
+        waitForBlocks(outcome);
+        ASSERT_EQ(outcome.replies, c.replied ? 1 : 0);
+        EXPECT_TRUE(outcome.onGuiThread);
+        if (!c.replied) {
+            ASSERT_NE(outcome.error, nullptr);
+            EXPECT_EQ(outcome.error->code(), c.errorCode);
+            continue;
+        }
+        EXPECT_EQ(response->isSuccess(), c.success);
+        if (c.address)
+            EXPECT_EQ(response->downloadUrl(), QString::fromLatin1(c.address));
+        else
+            EXPECT_TRUE(response->downloadUrl().isNull());
+    }
+    EXPECT_TRUE(alerts.shown.isEmpty());
+}
+
+TEST_F(ServerInterfaceTest, FakeStoreAnswersEachBookWithItsOwnAddress)
+{
+    store.setDownloadAddress(QStringLiteral("E-1"), QStringLiteral("/books/one.epub"));
+    store.setDownloadAddress(QStringLiteral("E-2"), QStringLiteral("https://cdn.example/two.pdf"));
+    store.queueReply(QStringLiteral("/Service/License/LicenseService/GetDownloadUrl"),
+                     FakeStore::Reply::json(R"({"resultCode":"-1","resultMessage":"busy"})", 500));
+    const auto ask = [](const QString &ebookId) {
+        auto record = purchase();
+        record->ebookId = ebookId;
+        QString address;
+        int errors = 0;
+        Interface::requestDownloadUrl(
+            OrvelRequestDownloadUrl(record), [&](const auto &response) { address = response->downloadUrl(); },
+            [&](const auto &) { ++errors; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !address.isNull() || errors > 0; }, 10000));
+        return errors > 0 ? QStringLiteral("<error>") : address;
+    };
+    EXPECT_EQ(ask(QStringLiteral("E-1")), "<error>") << "a queued reply goes first";
+    EXPECT_EQ(ask(QStringLiteral("E-1")), store.baseUrl() + "/books/one.epub");
+    EXPECT_EQ(ask(QStringLiteral("E-2")), "https://cdn.example/two.pdf");
+    EXPECT_EQ(ask(QStringLiteral("E-3")), "<error>") << "an unknown book";
 }

@@ -96,7 +96,7 @@ FakeStore::FakeStore()
     const auto handler = [this](const httplib::Request &req, httplib::Response &res) {
         const Request request = recordOf(req);
         record(request);
-        const Reply reply = replyFor(request.path);
+        const Reply reply = replyFor(request);
         if (!pause(reply.hang ? -1 : reply.delayMs))
             return;
         res.status = reply.status;
@@ -156,6 +156,12 @@ void FakeStore::queueReply(const QString &path, const Reply &reply)
     m_routes[path.toUtf8()].queued.append(reply);
 }
 
+void FakeStore::setDownloadAddress(const QString &ebookId, const QString &address)
+{
+    QMutexLocker locker(&m_lock);
+    m_downloadAddresses.insert(ebookId, address.startsWith(u'/') ? baseUrl() + address : address);
+}
+
 QList<FakeStore::Request> FakeStore::requests() const
 {
     QMutexLocker locker(&m_lock);
@@ -168,14 +174,25 @@ void FakeStore::clearRequests()
     m_requests.clear();
 }
 
-FakeStore::Reply FakeStore::replyFor(const QByteArray &path)
+FakeStore::Reply FakeStore::replyFor(const Request &request)
 {
+    static const QByteArray DownloadUrlPath = "/Service/License/LicenseService/GetDownloadUrl";
     QMutexLocker locker(&m_lock);
-    auto route = m_routes.find(path);
+    auto route = m_routes.find(request.path);
+    if (route != m_routes.end() && !route->queued.isEmpty())
+        return route->queued.takeFirst();
+    if (request.path == DownloadUrlPath) {
+        const QString ebookId = request.json().value(QStringLiteral("ebookId")).toString();
+        const auto address = m_downloadAddresses.constFind(ebookId);
+        if (address != m_downloadAddresses.cend()) {
+            const QJsonObject reply{{QStringLiteral("resultCode"), QStringLiteral("100")},
+                                    {QStringLiteral("resultMessage"), QStringLiteral("OK")},
+                                    {QStringLiteral("downloadUrl"), *address}};
+            return Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+        }
+    }
     if (route == m_routes.end())
         return Reply::json(QByteArray(), 404);
-    if (!route->queued.isEmpty())
-        return route->queued.takeFirst();
     return route->standing ? *route->standing : Reply::json(QByteArray(), 404);
 }
 

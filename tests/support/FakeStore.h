@@ -78,6 +78,11 @@ public:
 
     void setReply(const QString &path, const Reply &reply);
     void queueReply(const QString &path, const Reply &reply);
+    // Answers the download-address call ("GetDownloadUrl" of the licence
+    // service) for one book: a request whose "ebookId" is this one gets
+    // result code "100" and the address, an address beginning with "/" being
+    // one on this store. Replies queued on the call's path go first.
+    void setDownloadAddress(const QString &ebookId, const QString &address);
 
     // Requests received so far, in arrival order.
     QList<Request> requests() const;
@@ -89,7 +94,7 @@ private:
         std::optional<Reply> standing;
     };
 
-    Reply replyFor(const QByteArray &path);
+    Reply replyFor(const Request &request);
     void record(const Request &request);
     // Waits `ms` milliseconds, or for ever when negative; false once the
     // store is stopping.
@@ -103,6 +108,7 @@ private:
 
     mutable QMutex m_lock;
     QMap<QByteArray, Route> m_routes;
+    QMap<QString, QString> m_downloadAddresses;  // ebook id -> address
     QList<Request> m_requests;
 
     std::mutex m_stopLock;

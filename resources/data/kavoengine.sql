@@ -1,0 +1,15 @@
+-- The engine-content registry: one row per EPUB book imported through the
+-- engine. Every column is read as text; CONTENT_ID is given by the database.
+CREATE TABLE IF NOT EXISTS CONTENT_MASTER (
+    CONTENT_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    TITLE TEXT,
+    PUBLISHER TEXT,
+    WRITER TEXT,
+    TYPE TEXT,
+    PATH TEXT,
+    LAST_SPINE_ID TEXT,
+    LAST_POSITION TEXT,
+    UUID TEXT,
+    THUMBNAIL_PATH TEXT
+);
+CREATE INDEX IF NOT EXISTS CONTENT_MASTER_UUID ON CONTENT_MASTER (UUID, CONTENT_ID);
