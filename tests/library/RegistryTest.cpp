@@ -89,6 +89,25 @@ TEST_F(RegistryTest, IsMadeFromTheShippedSchemaOnceAndThenKept)
     EXPECT_TRUE(contents.first()->LastSpineID().isNull()) << "not written on insert";
 }
 
+TEST_F(RegistryTest, ADamagedFileIsSetAsideAndANewRegistryMade)
+{
+    const QByteArray damaged(4096, 'x');
+    QFile file(registryPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(damaged), damaged.size());
+    file.close();
+
+    ASSERT_TRUE(db().isConnect());
+    EXPECT_TRUE(registry().loadContents().isEmpty());
+    EXPECT_NE(registry().addEpubContent(importDictionary(QStringLiteral("urn:uuid:1"), QStringLiteral("New")), true),
+              nullptr);
+    // The damaged file is kept beside it, not deleted.
+    QFile aside(registryPath() + QStringLiteral(".0.corrupt"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+    aside.remove();
+}
+
 TEST_F(RegistryTest, WithoutItsFolderEveryOperationFails)
 {
     // A file where the database folder should be: nothing can be opened.
