@@ -229,3 +229,25 @@ TEST_P(DirectionTest, CfiOfALaterPageLandsOnTheSameWordsAfterRelayout)
 
 INSTANTIATE_TEST_SUITE_P(Flows, DirectionTest, ::testing::ValuesIn(flows),
                          [](const ::testing::TestParamInfo<Flow> &info) { return std::string(info.param.name); });
+
+class RightToLeftSpreadTest : public PageScriptTest
+{
+};
+
+// A right-to-left spread starts on the right: each pair shows its first page
+// on the right half and the next one on the left.
+TEST_F(RightToLeftSpreadTest, FirstPageOfEachPairIsOnTheRight)
+{
+    ASSERT_TRUE(open(pagedChapter(flows[1]), 100, QSize(1200, 800)));
+    ASSERT_EQ(layout(0, 600, 800, 20), sectionCount);
+    const QString sideScript = QStringLiteral(
+        "(function(id){var r=document.createRange();r.selectNodeContents(document.getElementById(id));"
+        "var b=r.getBoundingClientRect();if(b.left>=610&&b.right<=1190.5)return 'right';"
+        "if(b.left>=10&&b.right<=590.5)return 'left';return 'off';})(%1)");
+    for (int first : {1, 3, 6}) {
+        SCOPED_TRACE(first);
+        ASSERT_EQ(ctrlNumber(QStringLiteral("PageNavi.MoveTargetPage(%1)").arg(first)), first);
+        EXPECT_EQ(text(sideScript.arg(lit(QStringLiteral("s%1").arg(first)))), QStringLiteral("right"));
+        EXPECT_EQ(text(sideScript.arg(lit(QStringLiteral("s%1").arg(first + 1)))), QStringLiteral("left"));
+    }
+}
