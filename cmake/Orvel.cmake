@@ -55,8 +55,6 @@ function(orvel_test name)
   file(CONFIGURE OUTPUT ${kind_src} CONTENT "extern const bool kOrvelGuiTest = ${kind_value};\n")
   add_executable(${name} ${srcs} ${kind_src})
   target_link_libraries(${name} PRIVATE orvel_test_support ${A_DEPS})
-  # Symbols of the static platform layer are shared with the engine library.
-  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   add_test(NAME ${name} COMMAND ${name})
   set(timeout 600)
   if(A_TIMEOUT)

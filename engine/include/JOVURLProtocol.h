@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -19,7 +21,7 @@ class QWebEngineProfile;
 // The page script reports to the engine through navigations to its own
 // schemes (reportSchemes()); pages cancel those navigations, and any request
 // that still reaches this handler is refused.
-class JOVURLProtocol : public QWebEngineUrlSchemeHandler {
+class KAVOENGINE_EXPORT JOVURLProtocol : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include <QString>
 
 class JOVUnZipDelegate;
@@ -14,7 +16,7 @@ class JOVUnZipDelegate;
 // total unpacked size are capped, so a zip bomb fails too. Unpack into a
 // fresh folder: what was written before a failure stays for the caller to
 // remove.
-class JOVUnZip {
+class KAVOENGINE_EXPORT JOVUnZip {
 public:
     static constexpr qint64 Success = 0;
     static constexpr qint64 MissingPath = 0xC1120008;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 class JOVUnZip;
 
 // Receives the progress of every extraction in the process (the progress
 // travels as a notification that all unzippers observe).
-class JOVUnZipDelegate {
+class KAVOENGINE_EXPORT JOVUnZipDelegate {
 public:
     virtual ~JOVUnZipDelegate() = default;
     // `step` is 101 for entry progress: `current` of `total` entries done.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include <QDateTime>
 #include <QPointF>
 #include <QSizeF>
@@ -12,7 +14,7 @@ class QWidget;
 
 // The engine's folders and small stateless helpers. Folder operations
 // answer a null path when a folder cannot be made.
-class JOVUtil {
+class KAVOENGINE_EXPORT JOVUtil {
 public:
     // folder + name; made with its missing parents when nothing is there.
     static QString makeDirectory(const QString &folder, const QString &subDirectory);

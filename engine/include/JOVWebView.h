@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include "JOVProperty.h"
 #include "JOVePubAnchor.h"
 
@@ -27,7 +29,7 @@ class JOVWebViewDelegate;
 // engine's off-the-record profile; they reach no local file and nothing
 // remote. Page events that arrive while a script call waits for its answer
 // are handled once that wait is over.
-class JOVWebView : public QWebEngineView {
+class KAVOENGINE_EXPORT JOVWebView : public QWebEngineView {
     Q_OBJECT
 
 public:

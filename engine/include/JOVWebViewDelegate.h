@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include <QString>
 
 #include <bitset>
@@ -11,7 +13,7 @@ class JOVWebView;
 // required and always sent; the optional ones (from jovWebViewRequestPrevSpine
 // on) are sent only when the owner lists them in implementedOperations().
 // Every operation's first argument is the sending web view.
-class JOVWebViewDelegate {
+class KAVOENGINE_EXPORT JOVWebViewDelegate {
 public:
     enum class Operation {
         jovWebViewWillSplitScript,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include "JOVProperty.h"
 
 #include <QString>
@@ -10,7 +12,7 @@
 // A link found in a spine item by the page script, with the place it leads
 // to. Href, Text, TargetHref and TargetText are kept HTML-escaped: the
 // setter escapes (an absent text becomes "(null)"), the getter unescapes.
-class JOVePubAnchor {
+class KAVOENGINE_EXPORT JOVePubAnchor {
 public:
     // A new anchor with every property set through its setter: the texts
     // are escaped again from their unescaped values.

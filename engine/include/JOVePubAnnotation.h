@@ -1,12 +1,14 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include "JOVProperty.h"
 
 #include <QString>
 
 // A bookmark (type 1), highlight (2) or memo (3) passed between host and
 // engine. Every property starts empty; Version 0 means the XPath range.
-class JOVePubAnnotation {
+class KAVOENGINE_EXPORT JOVePubAnnotation {
     JOV_PROPERTY(QString, AnnotationId, setAnnotationId)
     JOV_PROPERTY(int, Type, setType)
     JOV_PROPERTY(int, Version, setVersion)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include "JOVProperty.h"
 
 #include <QString>
@@ -7,7 +9,7 @@
 #include <memory>
 
 // One set of reading settings: a book's own or the global one.
-class JOVePubConfig {
+class KAVOENGINE_EXPORT JOVePubConfig {
 public:
     // Every property is plain, so a member-wise copy is the copy through the setters.
     std::shared_ptr<JOVePubConfig> copy() const { return std::make_shared<JOVePubConfig>(*this); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include "JOVProperty.h"
 
 #include <QString>
@@ -8,7 +10,7 @@
 #include <memory>
 
 // The book the host hands to the engine view before opening it.
-class JOVePubContent {
+class KAVOENGINE_EXPORT JOVePubContent {
 public:
     JOVePubContent();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include "JOVePubAnchor.h"
 #include "JOVePubAnnotation.h"
 #include "JOVePubPopupPosition.h"
@@ -18,7 +20,7 @@
 // for a host that takes it), a host lists exactly the operations it
 // overrides. Callbacks arrive synchronously on the GUI thread from inside
 // the engine's own processing; a host may call the engine from them.
-class JOVePubMacViewDelegate {
+class KAVOENGINE_EXPORT JOVePubMacViewDelegate {
 public:
     enum class Operation {
         OnPrepareContent,

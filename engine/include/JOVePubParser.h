@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include "JOVUnZipDelegate.h"
 
 #include <QString>
@@ -21,7 +23,7 @@ class JOVUnZip;
 // Every address a book gives (package document, manifest, guide,
 // navigation) is resolved inside the book's folder; what would leave it is
 // not read.
-class JOVePubParser : public JOVUnZipDelegate {
+class KAVOENGINE_EXPORT JOVePubParser : public JOVUnZipDelegate {
 public:
     JOVePubParser();
     ~JOVePubParser() override;

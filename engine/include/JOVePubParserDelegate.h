@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,7 +10,7 @@
 class JOVePubParser;
 
 // Receives a parser's unzip progress and may supply navigation files.
-class JOVePubParserDelegate {
+class KAVOENGINE_EXPORT JOVePubParserDelegate {
 public:
     virtual ~JOVePubParserDelegate() = default;
     // Unzip progress from 0 to 1.

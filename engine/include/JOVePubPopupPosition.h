@@ -1,11 +1,13 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include "JOVProperty.h"
 
 #include <memory>
 
 // Where a selection popover is anchored, in the engine view's points.
-class JOVePubPopupPosition {
+class KAVOENGINE_EXPORT JOVePubPopupPosition {
 public:
     // Every property is plain, so a member-wise copy is the copy through the setters.
     std::shared_ptr<JOVePubPopupPosition> copy() const { return std::make_shared<JOVePubPopupPosition>(*this); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include "JOVProperty.h"
 
 #include <QString>
@@ -7,7 +9,7 @@
 #include <memory>
 
 // A reading position as the engine reports it.
-class JOVePubPosition {
+class KAVOENGINE_EXPORT JOVePubPosition {
 public:
     JOVePubPosition() { setLastReadPositionType(1); }
 

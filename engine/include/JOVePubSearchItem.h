@@ -1,11 +1,13 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include "JOVProperty.h"
 
 #include <QString>
 
 // One hit of an in-book search.
-class JOVePubSearchItem {
+class KAVOENGINE_EXPORT JOVePubSearchItem {
     JOV_PROPERTY(QString, StartNo, setStartNo)
     JOV_PROPERTY(QString, EndNo, setEndNo)
     JOV_PROPERTY(QString, SpineID, setSpineID)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "KavoEngineExport.h"
+
 #include <QString>
 
 // Entry point of the reading engine library.
 namespace KavoEngine {
 
 // Version of the engine library.
-QString version();
+KAVOENGINE_EXPORT QString version();
 
 } // namespace KavoEngine

@@ -379,17 +379,11 @@ void JOVWebView::handleNavigation(const QString &urlText, const QString &pagePat
 
 void JOVWebView::snapScroll()
 {
+    // Pages follow the content's own direction (rightwards, leftwards or
+    // downwards); only the page script knows where the current one lies.
     if (numberOfPages() < 2 || currentPage() < 1)
         return;
-    const QPointF position = m_page->scrollPosition();
-    const double pageWidth = pageType() == 2 ? m_page->contentsSize().width() / numberOfPages() : width();
-    if (pageWidth <= 0)
-        return;
-    const double remainder = std::fmod(position.x(), pageWidth);
-    if (remainder < 0.5 || pageWidth - remainder < 0.5)
-        return;
-    m_bridge->evaluateLater(JOVScriptBridge::call(QStringLiteral("window.scrollTo"),
-                                                  {int(pageWidth * (currentPage() - 1)), 0}));
+    m_bridge->evaluateLater(JOVScriptBridge::call(ctrl(QStringLiteral("PageNavi.ShowPage")), {currentPage()}));
 }
 
 void JOVWebView::contextMenuEvent(QContextMenuEvent *event)

@@ -3,9 +3,10 @@
  *
  * Linked into every page the engine builds from a spine item. The page puts
  * the book's body content two div levels below <body>; this script lays that
- * content out as pages (CSS columns, one page per column), keeps positions as
- * EPUB CFIs and XPaths, draws highlights, searches the text, cuts the page
- * into sentences for read-aloud, and reports clicks to the engine.
+ * content out as pages (CSS columns, one page per column, along the content's
+ * own direction and writing mode), keeps positions as EPUB CFIs and XPaths,
+ * draws highlights, searches the text, cuts the page into sentences for
+ * read-aloud, and reports clicks to the engine.
  *
  * The engine evaluates the calls of KavoEngine.HtmlCtrl and the jov_*
  * functions and reads back a string or a number. Results that carry several
@@ -757,6 +758,11 @@
                         r.left <= prev.right + 1 && r.right >= prev.left - 1) {
                     prev.left = Math.min(prev.left, r.left);
                     prev.right = Math.max(prev.right, r.right);
+                } else if (prev && Layout.vertical && Math.abs(prev.left - r.left) < 1 &&
+                        Math.abs(prev.right - r.right) < 1 && r.top <= prev.bottom + 1 && r.bottom >= prev.top - 1) {
+                    // A vertical line's pieces meet top to bottom.
+                    prev.top = Math.min(prev.top, r.top);
+                    prev.bottom = Math.max(prev.bottom, r.bottom);
                 } else {
                     merged.push({ left: r.left, top: r.top, right: r.right, bottom: r.bottom });
                 }
@@ -780,10 +786,14 @@
     // Pagination
     // ------------------------------------------------------------------
 
-    // Every page is one column of `width` pixels: its text runs `gap / 2`
-    // in from either side, so two pages side by side have `gap` between
-    // their texts. Page p starts at x = (p - 1) * width in the document, and
-    // showing page p means scrolling there.
+    // Every page is one column of the content's own flow. Horizontal text
+    // gets columns `width` pixels wide that follow each other rightwards
+    // (left-to-right) or leftwards (right-to-left); vertical text gets
+    // columns `height` pixels tall that follow each other downwards. A
+    // column's text runs `gap / 2` in from either of its page edges, so two
+    // pages side by side have `gap` between their texts. Page 1 is always
+    // where the content begins, and showing page p means scrolling the
+    // document so that page p's start edge meets the view's start edge.
     var Layout = {
         ready: false,
         single: true,
@@ -792,6 +802,14 @@
         gap: 0,
         count: 0,
         current: 1,
+        // The content's own flow: vertical writing stacks the pages along y;
+        // reverse pages run against the axis (right-to-left text leftwards).
+        writingMode: 'horizontal-tb',
+        direction: 'ltr',
+        vertical: false,
+        reverse: false,
+        // Document coordinate, along the pages' axis, of page 1's start edge.
+        origin: 0,
 
         init: function (single, width, height, gap) {
             if (!(width > 0 && height > 0 && gap >= 0 && gap < width) || !Content.root()) {
@@ -802,14 +820,40 @@
             Layout.width = width;
             Layout.height = height;
             Layout.gap = gap;
+            Layout.readFlow();
+            if (Layout.vertical && gap >= height) {
+                Layout.ready = false;
+                return 0;
+            }
             Layout.applyStyle();
             Layout.ready = true;
+            Layout.origin = Layout.measureOrigin();
             Layout.count = Layout.measure();
-            Marks.layer().style.width = ((Layout.count + 1) * width + global.innerWidth) + 'px';
+            Marks.layer().style.width = Layout.vertical || Layout.reverse ? ''
+                : ((Layout.count + 1) * width + global.innerWidth) + 'px';
             TextIndex.reset();
             Marks.redrawAll();
             Layout.goTo(1);
             return Layout.count;
+        },
+
+        // The writing mode and direction the book gives its text, read with
+        // the layout's own style switched off (the style forces both).
+        readFlow: function () {
+            var style = doc.getElementById(LAYOUT_STYLE_ID);
+            if (style) {
+                style.disabled = true;
+            }
+            var computed = global.getComputedStyle(Content.root());
+            var mode = String(computed.writingMode || computed.webkitWritingMode || 'horizontal-tb');
+            var rtl = computed.direction === 'rtl';
+            if (style) {
+                style.disabled = false;
+            }
+            Layout.vertical = /^(vertical|tb|sideways)/.test(mode);
+            Layout.writingMode = Layout.vertical ? (/lr$/.test(mode) ? 'vertical-lr' : 'vertical-rl') : 'horizontal-tb';
+            Layout.direction = rtl ? 'rtl' : 'ltr';
+            Layout.reverse = rtl;
         },
 
         applyStyle: function () {
@@ -817,18 +861,39 @@
             var H = Layout.height;
             var G = Layout.gap;
             var half = G / 2;
-            var columnWidth = W - G;
-            var css =
-                'html{margin:0!important;padding:0!important;height:' + H + 'px!important;' +
-                'overflow:hidden!important;}' +
-                'body{margin:0!important;padding:0 ' + half + 'px!important;height:' + H + 'px!important;' +
-                'width:' + columnWidth + 'px!important;min-width:0!important;max-width:none!important;' +
-                'box-sizing:content-box!important;overflow:visible!important;' +
-                'column-width:' + columnWidth + 'px!important;column-count:auto!important;' +
-                'column-gap:' + G + 'px!important;column-fill:auto!important;' +
-                'overflow-wrap:break-word;}' +
-                'img,svg,video,canvas{max-width:100%!important;max-height:' + H + 'px!important;' +
-                'object-fit:contain;break-inside:avoid;}';
+            // The root and the body both take the content's flow: the body's
+            // columns follow it, and the root's scroll origin must sit where
+            // they begin or the later pages could not be scrolled to.
+            var flow = 'writing-mode:' + Layout.writingMode + '!important;direction:' + Layout.direction +
+                '!important;';
+            var css;
+            if (Layout.vertical) {
+                var columnHeight = H - G;
+                css =
+                    'html{margin:0!important;padding:0!important;width:' + W + 'px!important;' +
+                    'height:' + H + 'px!important;overflow:hidden!important;' + flow + '}' +
+                    'body{margin:0!important;padding:' + half + 'px 0!important;width:' + W + 'px!important;' +
+                    'height:' + columnHeight + 'px!important;min-height:0!important;max-height:none!important;' +
+                    'box-sizing:content-box!important;overflow:visible!important;' +
+                    'column-width:' + columnHeight + 'px!important;column-count:auto!important;' +
+                    'column-gap:' + G + 'px!important;column-fill:auto!important;' +
+                    'overflow-wrap:break-word;' + flow + '}' +
+                    'img,svg,video,canvas{max-width:' + W + 'px!important;max-height:' + columnHeight + 'px!important;' +
+                    'object-fit:contain;break-inside:avoid;}';
+            } else {
+                var columnWidth = W - G;
+                css =
+                    'html{margin:0!important;padding:0!important;height:' + H + 'px!important;' +
+                    'overflow:hidden!important;' + flow + '}' +
+                    'body{margin:0!important;padding:0 ' + half + 'px!important;height:' + H + 'px!important;' +
+                    'width:' + columnWidth + 'px!important;min-width:0!important;max-width:none!important;' +
+                    'box-sizing:content-box!important;overflow:visible!important;' +
+                    'column-width:' + columnWidth + 'px!important;column-count:auto!important;' +
+                    'column-gap:' + G + 'px!important;column-fill:auto!important;' +
+                    'overflow-wrap:break-word;' + flow + '}' +
+                    'img,svg,video,canvas{max-width:100%!important;max-height:' + H + 'px!important;' +
+                    'object-fit:contain;break-inside:avoid;}';
+            }
             var style = doc.getElementById(LAYOUT_STYLE_ID);
             if (!style) {
                 style = doc.createElement('style');
@@ -838,16 +903,62 @@
             style.textContent = css;
         },
 
-        // Pages = the column that holds the right-most drawn content. The
+        // Length of a page along the pages' axis.
+        size: function () {
+            return Layout.vertical ? Layout.height : Layout.width;
+        },
+
+        // Page 1 starts at the body's start edge: its left edge for
+        // left-to-right text, its right edge for right-to-left text, its top
+        // for vertical text (its bottom when vertical lines run upwards).
+        measureOrigin: function () {
+            var box = doc.body.getBoundingClientRect();
+            if (Layout.vertical) {
+                return (Layout.reverse ? box.bottom : box.top) + global.scrollY;
+            }
+            return (Layout.reverse ? box.right : box.left) + global.scrollX;
+        },
+
+        // Distance from page 1's start edge, in reading order, of a document
+        // coordinate along the pages' axis.
+        advance: function (coordinate) {
+            return Layout.reverse ? Layout.origin - coordinate : coordinate - Layout.origin;
+        },
+
+        // A box's start and end along the pages' axis, in reading order
+        // ({left, top, right, bottom} in document coordinates).
+        startOfBox: function (box) {
+            if (Layout.vertical) {
+                return Layout.reverse ? box.bottom : box.top;
+            }
+            return Layout.reverse ? box.right : box.left;
+        },
+
+        endOfBox: function (box) {
+            if (Layout.vertical) {
+                return Layout.reverse ? box.top : box.bottom;
+            }
+            return Layout.reverse ? box.left : box.right;
+        },
+
+        // A viewport rectangle in document coordinates.
+        documentBox: function (rect) {
+            return {
+                left: rect.left + global.scrollX, right: rect.right + global.scrollX,
+                top: rect.top + global.scrollY, bottom: rect.bottom + global.scrollY
+            };
+        },
+
+        // Pages = the column that holds the farthest drawn content. The
         // book's body reports one box per column it runs through; its last
         // text or picture covers content that overflows the body's boxes.
         measure: function () {
             var root = Content.root();
-            var right = 0;
+            var farthest = 0;
             var addRects = function (rects) {
                 for (var i = 0; i < rects.length; i++) {
                     if (rects[i].width > 0 || rects[i].height > 0) {
-                        right = Math.max(right, rects[i].right + global.scrollX);
+                        farthest = Math.max(farthest, Layout.advance(Layout.endOfBox(Layout.documentBox(rects[i]))));
                     }
                 }
             };
@@ -860,25 +971,28 @@
             if (pictures.length) {
                 addRects(pictures[pictures.length - 1].getClientRects());
             }
-            if (right <= 0) {
+            if (farthest <= 0) {
                 return 1;
             }
-            return Math.max(1, Math.floor((right - 1 - Layout.gap / 2) / Layout.width) + 1);
+            return Math.max(1, Math.floor((farthest - 1 - Layout.gap / 2) / Layout.size()) + 1);
         },
 
-        pageOfX: function (x) {
-            var page = Math.floor(x / Layout.width) + 1;
+        // Page of a distance from page 1's start edge.
+        pageOfAdvance: function (advance) {
+            var page = Math.floor(advance / Layout.size()) + 1;
             return Math.min(Math.max(page, 1), Layout.count);
+        },
+
+        // Page of a box in document coordinates: the page of a point just
+        // inside its start edge.
+        pageOfBox: function (box) {
+            var extent = Layout.vertical ? box.bottom - box.top : box.right - box.left;
+            return Layout.pageOfAdvance(Layout.advance(Layout.startOfBox(box)) + Math.min(1, extent / 2));
         },
 
         // Page of a rectangle in viewport coordinates.
         pageOfRect: function (rect) {
-            return Layout.pageOfX(rect.left + global.scrollX + Math.min(1, rect.width / 2));
-        },
-
-        // Page of a box in document coordinates ({left, right}).
-        pageOfBox: function (box) {
-            return Layout.pageOfX(box.left + Math.min(1, (box.right - box.left) / 2));
+            return Layout.pageOfBox(Layout.documentBox(rect));
         },
 
         pageOfPoint: function (point) {
@@ -886,13 +1000,19 @@
             return rect ? Layout.pageOfRect(rect) : -1;
         },
 
+        // Scroll position {x, y} that shows page p at the view's start edge.
         offsetOfPage: function (page) {
-            return (page - 1) * Layout.width;
+            var along = (page - 1) * Layout.size();
+            if (Layout.vertical) {
+                return { x: 0, y: Layout.reverse ? Layout.origin - along - global.innerHeight : Layout.origin + along };
+            }
+            return { x: Layout.reverse ? Layout.origin - along - global.innerWidth : Layout.origin + along, y: 0 };
         },
 
         goTo: function (page) {
             Layout.current = page;
-            global.scrollTo(Layout.offsetOfPage(page), 0);
+            var offset = Layout.offsetOfPage(page);
+            global.scrollTo(offset.x, offset.y);
             return page;
         },
 
@@ -902,9 +1022,9 @@
             if (!Layout.ready) {
                 return;
             }
-            var x = Layout.offsetOfPage(Layout.current);
-            if (Math.abs(global.scrollX - x) > 1 || Math.abs(global.scrollY) > 1) {
-                global.scrollTo(x, 0);
+            var offset = Layout.offsetOfPage(Layout.current);
+            if (Math.abs(global.scrollX - offset.x) > 1 || Math.abs(global.scrollY - offset.y) > 1) {
+                global.scrollTo(offset.x, offset.y);
             }
         },
 
@@ -1130,10 +1250,14 @@
             rects.forEach(function (r) {
                 var box = doc.createElement('div');
                 var underline = drawType === 1;
-                var top = underline ? r.bottom - UNDERLINE_THICKNESS : r.top;
-                var height = underline ? UNDERLINE_THICKNESS : r.bottom - r.top;
+                // Vertical lines are underlined on their right-hand side.
+                var sideLine = underline && Layout.vertical;
+                var top = underline && !sideLine ? r.bottom - UNDERLINE_THICKNESS : r.top;
+                var height = underline && !sideLine ? UNDERLINE_THICKNESS : r.bottom - r.top;
+                var left = sideLine ? r.right - UNDERLINE_THICKNESS : r.left;
+                var width = sideLine ? UNDERLINE_THICKNESS : r.right - r.left;
                 box.style.cssText = 'position:absolute;margin:0;padding:0;border:0;' +
-                    'left:' + r.left + 'px;top:' + top + 'px;width:' + (r.right - r.left) + 'px;' +
+                    'left:' + left + 'px;top:' + top + 'px;width:' + width + 'px;' +
                     'height:' + height + 'px;background-color:' + colour + ';' +
                     'opacity:' + (underline ? '1' : FILL_OPACITY) + ';';
                 element.appendChild(box);
@@ -1623,6 +1747,19 @@
 
         MoveTargetPage: api('MoveTargetPage', needLayout(-1, function (page) {
             return movedTo(toInt(page, -1));
+        }), -1),
+
+        // Scrolls the document back to a page when it has moved off it, in
+        // whichever direction the content's pages follow each other; the
+        // page becomes the shown one. The page, or -1 when there is none.
+        ShowPage: api('ShowPage', needLayout(-1, function (page) {
+            var target = toInt(page, -1);
+            if (target < 1 || target > Layout.count) {
+                return -1;
+            }
+            Layout.current = target;
+            Layout.snap();
+            return target;
         }), -1),
 
         MoveCfiPage: api('MoveCfiPage', needLayout(-1, function (cfi) {
