@@ -24,6 +24,9 @@ public:
         bool isNone() const { return name.isEmpty() && !own; }
     };
 
+    // Where the image stands against the title.
+    enum class ImagePosition { NoImage, ImageOnly, ImageLeft, ImageRight, ImageBelow, ImageAbove, ImageOverlaps };
+
     OrvelButtonCell();
     virtual ~OrvelButtonCell();
     OrvelButtonCell(const OrvelButtonCell &) = delete;
@@ -64,6 +67,9 @@ public:
     void setBordered(bool bordered) { m_bordered = bordered; }
     bool isBordered() const { return m_bordered; }
 
+    void setImagePosition(ImagePosition position) { m_imagePosition = position; }
+    ImagePosition imagePosition() const { return m_imagePosition; }
+
     // The button is held down (pressed) / enabled.
     bool isHighlighted() const;
     bool isEnabled() const;
@@ -98,6 +104,7 @@ private:
     bool m_isHovering = false;
     bool m_isClicked = false;
     bool m_bordered = true;
+    ImagePosition m_imagePosition = ImagePosition::ImageOverlaps;
     QString m_normalImageName;
     QString m_pressedImageName;
     QString m_hoverImageName;

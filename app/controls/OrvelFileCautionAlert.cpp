@@ -37,12 +37,12 @@ OrvelFileCautionAlert::OrvelFileCautionAlert()
     connect(alertCloseButton, &QAbstractButton::clicked, this, &OrvelFileCautionAlert::onButtonPress);
 
     auto *icon = new QLabel(this);
-    FrameGeometry::setFrame(icon, QRectF(20, 130, 40, 40));
+    FrameGeometry::setFrame(icon, QRectF(20, 103, 40, 40));
     icon->setPixmap(Images::named(QStringLiteral("popup_icon_caution"), QSize(40, 40)));
 
     alertMessageLabel = plainLabel(this, 13, colorWithHexValue(0x0A141E, 1.0));
     alertMessageLabel->setWordWrap(true);
-    alertMessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    alertMessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     alertMessageLabel->setText(Localized::string(QStringLiteral("FileCautionAlertMessage")));
     FrameGeometry::setFrame(alertMessageLabel, QRectF(72, 62, 298, 110));
 

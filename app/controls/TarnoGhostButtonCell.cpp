@@ -171,7 +171,15 @@ void TarnoGhostButtonCell::drawBezelWithFrame(QPainter &painter, const QRect &fr
     painter.restore();
 }
 
+QRect TarnoGhostButtonCell::titleRectForFrame(const QRect &frame) const
+{
+    if (imagePosition() != ImagePosition::ImageRight)
+        return frame;
+    const int width = controlView() ? int(controlView()->width() * 0.7) : 0;
+    return QRect(frame.x(), frame.y(), width, frame.height());
+}
+
 void TarnoGhostButtonCell::drawTitle(QPainter &painter, const QString &title, const QRect &frame)
 {
-    drawTitleText(painter, title, frame, currentTitleColor());
+    drawTitleText(painter, title, titleRectForFrame(frame), currentTitleColor());
 }

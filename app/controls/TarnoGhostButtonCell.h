@@ -35,6 +35,9 @@ public:
 
     // The bezel for a frame of the given size.
     Bezel bezelForSize(const QSizeF &size) const;
+    // The title's rectangle: with the image right of the title, 0.7 of the
+    // button's width from the frame's left edge.
+    QRect titleRectForFrame(const QRect &frame) const;
     // The title colour in the current state.
     QColor currentTitleColor() const;
 

@@ -114,6 +114,16 @@ TEST(TarnoGhostButton, ProgressIsClampedAndFillsFromTheLeft)
     EXPECT_DOUBLE_EQ(bezel.progressRect.width(), 49.5);
 }
 
+TEST(TarnoGhostButton, TitleMakesRoomForAnImageOnItsRight)
+{
+    TarnoGhostButton button;
+    button.resize(100, 30);
+    const QRect frame(0, 0, 100, 30);
+    EXPECT_EQ(button.ghostCell()->titleRectForFrame(frame), frame);
+    button.ghostCell()->setImagePosition(OrvelButtonCell::ImagePosition::ImageRight);
+    EXPECT_EQ(button.ghostCell()->titleRectForFrame(frame), QRect(0, 0, 70, 30));
+}
+
 TEST(TarnoGhostButton, HalfProgressShowsOnTheLeftOnly)
 {
     TarnoGhostButton button;
