@@ -50,9 +50,11 @@ BookStoreListViewController::BookStoreListViewController(QWidget *onView)
     buildItems();
     reloadData();
     m_isLoadCheck = true;
-    m_view->show();
-    m_view->raise();
-    m_view->setFocus();
+    if (onView) {
+        m_view->show();
+        m_view->raise();
+        m_view->setFocus();
+    }
 }
 
 BookStoreListViewController::~BookStoreListViewController()

@@ -40,8 +40,10 @@ OrvelIndicatorView::OrvelIndicatorView(QWidget *rootView)
         rootView->installEventFilter(this);
     }
     initUI();
-    show();
-    raise();
+    if (rootView) {
+        show();
+        raise();
+    }
 }
 
 OrvelIndicatorView::~OrvelIndicatorView() = default;

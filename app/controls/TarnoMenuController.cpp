@@ -27,11 +27,12 @@ TarnoMenuController::TarnoMenuController(QWidget *onView, QWidget *forButton, bo
     , m_menuOwner(forButton)
 {
     m_view = new TarnoMenuBaseView(onView);
-    if (onView)
-        m_view->setGeometry(onView->rect());
     m_view->setDelegate(this);
-    m_view->show();
-    m_view->raise();
+    if (onView) {
+        m_view->setGeometry(onView->rect());
+        m_view->show();
+        m_view->raise();
+    }
 
     QPoint origin;
     if (forButton)

@@ -94,6 +94,16 @@ TEST(TarnoMenuController, SizeAndPlaceUnderTheButton)
     EXPECT_EQ(below->menuView()->geometry(), QRect(10, 590, 110, 53)) << "nothing moves it up";
 }
 
+TEST(TarnoMenuController, WithoutAParentViewNoWindowOpens)
+{
+    std::unique_ptr<TarnoMenuController> list(
+        TarnoMenuController::initWithNibName(QStringLiteral("TarnoMenuController"), nullptr, nullptr, false));
+    ASSERT_NE(list, nullptr);
+    list->addMenuItem(QStringLiteral("가"));
+    EXPECT_FALSE(list->view()->isVisible());
+    EXPECT_EQ(list->menuView()->geometry(), QRect(0, 0, 110, 26));
+}
+
 TEST(TarnoMenuController, LongTitlesWidenTheList)
 {
     Screen screen;
