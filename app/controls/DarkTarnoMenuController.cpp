@@ -3,6 +3,7 @@
 #include "AlertPanelParts.h"
 #include "ColorPalette.h"
 #include "DarkTarnoMenuItem.h"
+#include "FrameGeometry.h"
 
 DarkTarnoMenuController::DarkTarnoMenuController(QWidget *onView, QWidget *forButton, bool viewer)
     : TarnoMenuController(onView, forButton, viewer)
@@ -41,14 +42,15 @@ void DarkTarnoMenuController::addMenuItem(const QString &title)
     // The newest item lies along the list's bottom edge; the ones before it
     // stand above it in the order added.
     const int itemWidth = widest + 10;
-    int bottom = height - DarkTarnoMenuItem::rowHeightForTitle(title);
+    const int rowHeight = DarkTarnoMenuItem::rowHeightForTitle(title);
+    qreal y = rowHeight;
     for (int i = int(m_itemViews.size()) - 1; i >= 0; --i) {
         TarnoMenuItem *item = m_itemViews.at(i);
-        bottom -= item->height();
-        item->setFrame(QRect(item->x(), bottom, itemWidth, item->height()));
+        item->setFrame(FrameGeometry::fromBottomLeft(QRectF(item->x(), y, itemWidth, item->height()), height));
+        y += item->height();
     }
-    const int rowHeight = DarkTarnoMenuItem::rowHeightForTitle(title);
-    auto *item = new DarkTarnoMenuItem(QRect(0, height - rowHeight, itemWidth, rowHeight), title, m_menuView);
+    auto *item = new DarkTarnoMenuItem(FrameGeometry::fromBottomLeft(QRectF(0, 0, itemWidth, rowHeight), height),
+                                       title, m_menuView);
     appendItem(item);
     item->setSelected(false);
 }

@@ -1,6 +1,7 @@
 #include "TarnoMenuController.h"
 
 #include "AlertPanelParts.h"
+#include "FrameGeometry.h"
 
 #include <algorithm>
 #include <QFontMetrics>
@@ -90,12 +91,15 @@ void TarnoMenuController::addMenuItem(const QString &title)
 
     // Items stand top to bottom in the order added, 27 high; the list is one
     // point shorter than its items, so the first item's top line lies outside.
+    const qreal listHeight = 27 * count - 1;
     for (int i = 0; i < m_itemViews.size(); ++i) {
         TarnoMenuItem *item = m_itemViews.at(i);
-        item->setFrame(QRect(item->x(), 27 * i - 1, width, 27));
+        const QRectF frame(item->x(), 27 * (count - 1 - i), width, 27);
+        item->setFrame(FrameGeometry::fromBottomLeft(frame, listHeight));
         item->setLastMenuItem(false);
     }
-    auto *item = new TarnoMenuItem(QRect(0, 27 * (count - 1) - 1, width, 27), true, m_isViewer, m_menuView);
+    auto *item = new TarnoMenuItem(FrameGeometry::fromBottomLeft(QRectF(0, 0, width, 27), listHeight), true,
+                                   m_isViewer, m_menuView);
     appendItem(item);
     item->setLastMenuItem(true);
     item->setSelected(false);
