@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+class OrvelButton;
+class QLabel;
+class QWidget;
+
+// Pieces the in-window panels are built from: placement over the parent,
+// skinned buttons, plain-text labels and filled areas.
+namespace AlertPanelParts {
+
+// The application font at a pixel size.
+QFont systemFont(int pixelSize, bool bold = false);
+
+// Places `panel` of `size` over `parent` with its bottom-left origin at half
+// the parent's width and height less the offsets, and shows it there.
+void placeOver(QWidget *panel, QWidget *parent, const QSize &size, qreal offsetX, qreal offsetY);
+
+// Gives the button the four state images made from one stem.
+void skinButton(OrvelButton *button, const QString &stem);
+
+// A label that shows its text as it stands (never as markup).
+QLabel *plainLabel(QWidget *parent, int pixelSize, const QColor &color, bool bold = false);
+
+// A child area filled with a colour, at a bottom-left based frame.
+QWidget *filledArea(QWidget *parent, const QColor &color, const QRectF &frame);
+void setFill(QWidget *widget, const QColor &color);
+
+} // namespace AlertPanelParts

@@ -1,0 +1,130 @@
+#include "OrvelButton.h"
+
+#include "OrvelButtonCell.h"
+
+#include <QPainter>
+
+OrvelButton::OrvelButton(QWidget *parent)
+    : OrvelButton(std::make_unique<OrvelButtonCell>(), parent)
+{
+}
+
+OrvelButton::OrvelButton(std::unique_ptr<OrvelButtonCell> cell, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_cell(std::move(cell))
+{
+    m_cell->setControlView(this);
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+}
+
+OrvelButton::~OrvelButton() = default;
+
+bool OrvelButton::isHovering() const
+{
+    return m_cell->isHovering();
+}
+
+void OrvelButton::mouseEntered()
+{
+    m_cell->mouseEntered();
+}
+
+void OrvelButton::mouseExited()
+{
+    m_cell->mouseExited();
+}
+
+void OrvelButton::setNormalImageName(const QString &name)
+{
+    m_cell->setNormalImageName(name);
+}
+
+void OrvelButton::setPressedImageName(const QString &name)
+{
+    if (!name.isNull() && name.isEmpty())
+        m_cell->mouseClicked();
+    else
+        m_cell->setPressedImageName(name);
+}
+
+void OrvelButton::setHoverImageName(const QString &name)
+{
+    m_cell->setHoverImageName(name);
+}
+
+void OrvelButton::setFocusedImageName(const QString &name)
+{
+    m_cell->setFocusedImageName(name);
+}
+
+QString OrvelButton::normalImageName() const
+{
+    return m_cell->normalImageName();
+}
+
+QString OrvelButton::pressedImageName() const
+{
+    return m_cell->pressedImageName();
+}
+
+QString OrvelButton::hoverImageName() const
+{
+    return m_cell->hoverImageName();
+}
+
+QString OrvelButton::focusedImageName() const
+{
+    return m_cell->focusedImageName();
+}
+
+void OrvelButton::setBackgroundColor(const QColor &color)
+{
+    m_cell->setBackgroundColor(color);
+}
+
+QColor OrvelButton::backgroundColor() const
+{
+    return m_cell->backgroundColor();
+}
+
+void OrvelButton::setHighlightBackgroundColor(const QColor &color)
+{
+    m_cell->setHighlightBackgroundColor(color);
+}
+
+QColor OrvelButton::highlightBackgroundColor() const
+{
+    return m_cell->highlightBackgroundColor();
+}
+
+void OrvelButton::setAttributedTitle(const QString &title, const QColor &color)
+{
+    m_titleColor = color;
+    setText(title);
+}
+
+QColor OrvelButton::titleColor() const
+{
+    return m_titleColor.isValid() ? m_titleColor : palette().color(QPalette::ButtonText);
+}
+
+void OrvelButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_cell->drawWithFrame(painter, rect());
+}
+
+void OrvelButton::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    mouseEntered();
+}
+
+void OrvelButton::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    mouseExited();
+}
