@@ -358,10 +358,11 @@ TEST_F(WebViewTest, TheInterceptorStopsRemoteAndLocalFileLoads)
     const QString page = JOVURLProtocol::percentEncodedPath(folder + QStringLiteral("/page.html"));
     view->setStrPath(page);
     view->loadHTMLString(html, page, folder);
-    ASSERT_TRUE(waitFor([&] { return loaded.count() > 0; }));
-    ASSERT_TRUE(loaded.first().first().toBool()) << "the page itself loads";
+    // A request that got out would hold the load, as the server never answers.
+    ASSERT_TRUE(waitFor([&] { return loaded.count() > 0 || server.hasPendingConnections(); }));
     pause(500);
-    EXPECT_FALSE(server.hasPendingConnections()) << "a request reached the network";
+    ASSERT_FALSE(server.hasPendingConnections()) << "a request reached the network";
+    ASSERT_TRUE(loaded.first().first().toBool()) << "the page itself loads";
     QVariant width;
     bool done = false;
     view->page()->runJavaScript(QStringLiteral("document.getElementById('local').naturalWidth"), [&](const QVariant &v) {
