@@ -16,7 +16,7 @@ class JOVNavigationDecider {
 public:
     // A fragment change counts as the reader's click when the reader pressed
     // a button or key at most this long before.
-    static constexpr qint64 UserInputWindowMilliseconds = 1500;
+    static constexpr qint64 UserInputWindowMilliseconds = 3000;
 
     // The page shown (percent-encoded path) and the spine file it was built
     // from, as the view's strPath and strOrgPath give them.
