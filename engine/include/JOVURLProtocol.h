@@ -18,9 +18,10 @@ class QWebEngineProfile;
 // the font files of the user's cache folder is answered, and answers are
 // never cached (the engine's profile keeps no cache).
 //
-// The page script reports to the engine through navigations to its own
-// schemes (reportSchemes()); pages cancel those navigations, and any request
-// that still reaches this handler is refused.
+// The page script reports to the engine over the page's report channel.
+// The report names (reportSchemes()) are still known to the web engine as
+// schemes so that an address using one is never taken for something else:
+// pages refuse navigations to them and this handler refuses their requests.
 class KAVOENGINE_EXPORT JOVURLProtocol : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 
@@ -67,7 +68,8 @@ private:
 
     bool answerFile(const QString &path, QByteArray *data, QByteArray *mimeType) const;
     bool answerEngine(const QString &path, QByteArray *data, QByteArray *mimeType) const;
-    bool insideRoot(const QString &path) const;
+    // The cleaned path below a served folder, null when there is none.
+    QString insideRoot(const QString &path) const;
 
     QHash<QString, int> m_roots;
     QHash<QString, QByteArray> m_pages;

@@ -5,6 +5,7 @@
 #include "JOVProperty.h"
 #include "JOVePubAnchor.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -15,9 +16,12 @@
 #include <memory>
 #include <optional>
 
+class JOVLoadSequencer;
+class JOVPageScript;
 class JOVScriptBridge;
 class JOVWebPage;
 class JOVWebViewDelegate;
+class QWebEngineLoadingInfo;
 
 // Shows one spine item, laid out into pages by the page script, and is the
 // engine's only way to that script. It counts the item's pages when a load
@@ -27,8 +31,14 @@ class JOVWebViewDelegate;
 //
 // Pages come from the engine's own URL scheme (JOVURLProtocol), inside the
 // engine's off-the-record profile; they reach no local file and nothing
-// remote. Page events that arrive while a script call waits for its answer
-// are handled once that wait is over.
+// remote. The page script reports over a channel of the page that only the
+// engine's own script reaches. Page events that arrive while a script call
+// waits for its answer are handled once that wait is over.
+//
+// Release a view with deleteLater(), never with delete: its methods may be
+// waiting for the page script further up the stack. A view released while
+// one of its calls waits answers that call's failure value and touches
+// nothing of itself any more.
 class KAVOENGINE_EXPORT JOVWebView : public QWebEngineView {
     Q_OBJECT
 
@@ -154,36 +164,37 @@ private:
     void post(std::function<void()> event);
     void deliver(std::function<void()> event);
     void deliverPending();
-    bool decideNavigation(const QUrl &url, int type);
+    bool decideNavigation(const QUrl &url, int type, bool isMainFrame);
     void onUrlChanged(const QUrl &url);
-    void handleNavigation(const QString &urlText, const QString &pagePath, const QString &orgPath, bool userClick);
-    void onLoadStarted();
-    void onLoadFinished(bool ok);
-    void finishLoad();
-    void layoutPage();
-    std::optional<QString> startCfiOfXPath(const QString &xpath, int offset);
+    void onReport(const QString &name, const QString &payload);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void checkReady();
+    int layoutPage();
     void moveToXPathTarget();
+    std::optional<QString> startCfiOfXPath(const QString &xpath, int offset);
     void readAnchors();
     void moveForLoadOrder();
+    void finishLater();
     void sendFinish();
     void snapScroll();
     void takePage(int page);
-    void showFoundPage(const QString &function, const QVariant &target);
-    void moveToFound(const QString &function, const QString &target);
+    void showFoundPage(int page, const QVariant &target);
     int stepPage(bool forward);
-    bool movePage(bool forward);
     bool pastEnd(bool forward);
-    int runInt(const QString &function, const QVariantList &arguments = {}, int failure = -1);
-    QString runString(const QString &function, const QVariantList &arguments = {});
     void trace(int line, const char *method, const QString &message) const;
     void releaseServedPage();
 
+    // The page, its script and the order of its loads. The page is the
+    // view's own; it goes with the view.
     JOVWebPage *m_page = nullptr;
-    JOVScriptBridge *m_bridge = nullptr;
+    JOVPageScript *m_script = nullptr;
+    std::unique_ptr<JOVLoadSequencer> m_sequencer;
     JOVWebViewDelegate *m_actionDelegate = nullptr;
     QList<std::shared_ptr<JOVePubAnchor>> m_anchors;
     QList<std::function<void()>> m_pending;
     QString m_servedPage;
     QString m_servedRoot;
+    // Time of the reader's last button or key press on the page.
+    QElapsedTimer m_userInput;
     bool m_loading = false;
 };

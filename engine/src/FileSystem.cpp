@@ -32,9 +32,15 @@ bool isInside(const QString &root, const QString &path)
 {
     if (root.isEmpty() || path.isEmpty())
         return false;
+    if (root.contains(QChar(u'\0')) || path.contains(QChar(u'\0')))
+        return false;
     const QString cleanRoot = QDir::cleanPath(root);
     const QString cleanPath = QDir::cleanPath(path);
-    return cleanPath == cleanRoot || cleanPath.startsWith(cleanRoot + QLatin1Char('/'));
+    if (cleanPath == cleanRoot)
+        return true;
+    // A whole component must match: "/x/book2" does not lie in "/x/book".
+    const QString prefix = cleanRoot.endsWith(QLatin1Char('/')) ? cleanRoot : cleanRoot + QLatin1Char('/');
+    return cleanPath.startsWith(prefix);
 }
 
 QString resolveInside(const QString &root, const QString &base, const QString &relative)
@@ -45,11 +51,18 @@ QString resolveInside(const QString &root, const QString &base, const QString &r
                                                                         : base + QLatin1Char('/') + relative);
     if (!isInside(root, path))
         return QString();
-    // A link inside the folder must not lead out of it either.
+    // A link inside the folder must not lead out of it either. Where the
+    // path does not exist (yet), its nearest existing folder is checked, so
+    // that a link to a folder outside cannot be passed through.
     const QString realRoot = QFileInfo(root).canonicalFilePath();
-    const QString realPath = QFileInfo(path).canonicalFilePath();
+    QString existing = path;
+    while (!itemExists(existing) && isInside(root, existing) && existing != QDir::cleanPath(root))
+        existing = QFileInfo(existing).path();
+    const QString realPath = QFileInfo(existing).canonicalFilePath();
     if (!realPath.isEmpty() && !isInside(realRoot, realPath))
         return QString();
+    if (realPath.isEmpty() && itemExists(existing))
+        return QString(); // a dangling link
     return path;
 }
 

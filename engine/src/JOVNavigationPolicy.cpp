@@ -1,5 +1,6 @@
 #include "JOVNavigationPolicy.h"
 
+#include "FileSystem.h"
 #include "JOVURLProtocol.h"
 
 #include <QFileInfo>
@@ -37,12 +38,15 @@ QString percentDecoded(const QString &text)
 }
 
 // A picture of the book is handed over as its file path, which the host
-// opens to show it; a source of any other kind goes as it is.
-QString imageSource(const QString &source)
+// opens to show it; only a path inside the book's folder is. Inline pictures
+// go as they are; remote ones never (the host would fetch them).
+QString imageSource(const QString &source, const QString &bookFolder)
 {
-    if (!source.startsWith(bookPrefix(), Qt::CaseInsensitive))
+    if (source.startsWith(QStringLiteral("data:"), Qt::CaseInsensitive))
         return source;
-    return JOVURLProtocol::filePath(QUrl(source));
+    if (!source.startsWith(bookPrefix(), Qt::CaseInsensitive) || bookFolder.isEmpty())
+        return QString();
+    return FileSystem::resolveInside(bookFolder, QString(), JOVURLProtocol::filePath(QUrl(source)));
 }
 
 JOVNavigationPolicy::Decision decision(Action action, const QString &payload = QString())
@@ -77,14 +81,46 @@ JOVNavigationPolicy::Decision JOVNavigationPolicy::decide(const QString &urlText
     if (lower.startsWith(QStringLiteral("file:")))
         return decision(Action::Refused);
     if (lower.startsWith(ImageScheme))
-        return decision(Action::SelectedImage, imageSource(urlText.mid(ImageScheme.size())));
+        return decision(Action::SelectedImage, urlText.mid(ImageScheme.size()));
+    // The address goes on as it was written: decoding "%23", "%3F" or
+    // "%2F" would make it another address.
     for (const QString &prefix : OutsidePrefixes) {
         if (lower.startsWith(prefix))
-            return decision(Action::UrlClicked, percentDecoded(urlText));
+            return decision(Action::UrlClicked, urlText);
     }
     if (lower.startsWith(LogScheme))
         return decision(Action::Log, percentDecoded(urlText));
     return decision(Action::Proceed);
+}
+
+bool JOVNavigationPolicy::isReport(const QString &urlText)
+{
+    const QString lower = urlText.toLower();
+    for (const QString &name : reportNames()) {
+        if (lower.startsWith(name))
+            return true;
+    }
+    return false;
+}
+
+const QStringList &JOVNavigationPolicy::reportNames()
+{
+    static const QStringList names{TouchStart, TouchEnd, AnnotationScheme, ImageScheme, LogScheme};
+    return names;
+}
+
+JOVNavigationPolicy::Decision JOVNavigationPolicy::report(const QString &name, const QString &payload,
+                                                          const QString &bookFolder)
+{
+    if (!reportNames().contains(name))
+        return decision(Action::Refused);
+    Decision result = decide(name + payload, QString(), QString());
+    if (result.action == Action::SelectedImage) {
+        result.payload = imageSource(result.payload, bookFolder);
+        if (result.payload.isEmpty())
+            return decision(Action::Refused);
+    }
+    return result;
 }
 
 JOVNavigationPolicy::Decision JOVNavigationPolicy::touch(const QString &rest)

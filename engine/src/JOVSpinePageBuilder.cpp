@@ -288,9 +288,12 @@ QString JOVSpinePageBuilder::spineFilePath(int spine) const
 // The file's text when it lies inside the book and is UTF-8; null otherwise.
 QString JOVSpinePageBuilder::readBookText(const QString &path) const
 {
-    if (!m_epubParser || FileSystem::resolveInside(m_bookFolder, QString(), QDir::cleanPath(path)).isNull())
+    // Reads the path that was checked, never the one asked for.
+    const QString checked = m_epubParser ? FileSystem::resolveInside(m_bookFolder, QString(), QDir::cleanPath(path))
+                                         : QString();
+    if (checked.isNull())
         return QString();
-    return m_epubParser->getFileContent(path);
+    return m_epubParser->getFileContent(checked);
 }
 
 std::optional<JOVSpinePageBuilder::Settings> JOVSpinePageBuilder::storedSettings() const

@@ -170,13 +170,14 @@ bool JOVURLProtocol::answer(const QUrl &url, QByteArray *data, QByteArray *mimeT
     return false;
 }
 
-bool JOVURLProtocol::insideRoot(const QString &path) const
+QString JOVURLProtocol::insideRoot(const QString &path) const
 {
     for (auto root = m_roots.keyBegin(); root != m_roots.keyEnd(); ++root) {
-        if (!FileSystem::resolveInside(*root, QString(), path).isNull())
-            return true;
+        const QString resolved = FileSystem::resolveInside(*root, QString(), path);
+        if (!resolved.isNull())
+            return resolved;
     }
-    return false;
+    return QString();
 }
 
 bool JOVURLProtocol::answerFile(const QString &path, QByteArray *data, QByteArray *mimeType) const
@@ -187,13 +188,16 @@ bool JOVURLProtocol::answerFile(const QString &path, QByteArray *data, QByteArra
         *mimeType = QByteArrayLiteral("text/html");
         return true;
     }
-    if (!insideRoot(path) || QFileInfo(path).isDir())
+    // Only the path that was checked is read: the path as asked for may
+    // pass through a link before a "..", and so lead somewhere else on disk.
+    const QString checked = insideRoot(path);
+    if (checked.isNull() || QFileInfo(checked).isDir())
         return false;
     // A book file that cannot be read is answered empty, as a missing
     // picture or style sheet must not stop the page.
-    if (!readWhole(path, data))
+    if (!readWhole(checked, data))
         data->clear();
-    *mimeType = mimeTypeOf(path);
+    *mimeType = mimeTypeOf(checked);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "JOVWebView.h"
 
-#include "JOVNavigationPolicy.h"
+#include "JOVLoadSequencer.h"
+#include "JOVNavigationDecider.h"
+#include "JOVPageScript.h"
+#include "JOVReportChannel.h"
 #include "JOVScriptBridge.h"
 #include "JOVTrace.h"
 #include "JOVURLProtocol.h"
@@ -14,8 +17,10 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
 
 #include <algorithm>
@@ -25,15 +30,86 @@
 namespace {
 
 using Operation = JOVWebViewDelegate::Operation;
+using Action = JOVNavigationPolicy::Action;
+using Decision = JOVNavigationPolicy::Decision;
 
 const int TraceBit = 0x10;
-const QString Ctrl = QStringLiteral("KavoEngine.HtmlCtrl.");
 const QString BookBodyPath = QStringLiteral("/HTML/BODY");
 const QString PageBodyPath = QStringLiteral("/HTML/BODY/DIV/DIV");
 
-QString ctrl(const QString &member)
+// Notes when the reader presses a button or key on the page, which happens
+// on the web engine's child widget; fragment links count as the reader's
+// own only right after such a press.
+class UserInputWatch : public QObject {
+public:
+    UserInputWatch(QWidget *view, QElapsedTimer *lastInput)
+        : QObject(view)
+        , m_lastInput(lastInput)
+    {
+        view->installEventFilter(this);
+        for (QObject *child : view->children())
+            child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+            m_lastInput->start();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer *m_lastInput;
+};
+
+// Hands a decision to the view's delegate. Runs from the event loop, after
+// the web engine's own callback has returned.
+void dispatch(JOVWebView *view, const Decision &decision, bool touchEnd)
 {
-    return Ctrl + member;
+    const QPointer<JOVWebView> alive(view);
+    JOVWebViewDelegate *delegate = view->actionDelegate();
+    const auto responds = [delegate](Operation operation) { return delegate && delegate->respondsTo(operation); };
+    switch (decision.action) {
+    case Action::Touch:
+        view->setTouchPoint(decision.point);
+        // A left-button release with nothing selected ends any selection state.
+        if (touchEnd && delegate && view->selectionText().isEmpty() && alive && view->actionDelegate() == delegate)
+            delegate->jovWebViewSelectionNone(view);
+        break;
+    case Action::SelectedAnnotation:
+        if (responds(Operation::selectedAnnotation))
+            delegate->jovWebViewSelectedAnnotation(view, decision.payload);
+        break;
+    case Action::SelectedImage:
+        if (responds(Operation::selectedImage))
+            delegate->jovWebViewSelectedImage(view, decision.payload);
+        break;
+    case Action::CheckMoveToAnchor:
+        if (responds(Operation::CheckMoveToAnchor))
+            delegate->jovWebViewCheckMoveToAnchor(view, decision.payload);
+        break;
+    case Action::MoveToAnchor:
+        if (responds(Operation::moveToAnchor))
+            delegate->jovWebViewMoveToAnchor(view, decision.payload);
+        break;
+    case Action::UrlClicked:
+        if (responds(Operation::urlClicked))
+            delegate->jovWebViewUrlClicked(view, decision.payload);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -49,11 +125,14 @@ JOVWebView::JOVWebView(QWidget *parent)
     setCurrentPercent(-1.0f);
     setBLoadFinished(true);
     configurePage();
+    new UserInputWatch(this, &m_userInput);
 }
 
 JOVWebView::~JOVWebView()
 {
     m_actionDelegate = nullptr;
+    m_pending.clear();
+    m_sequencer.reset();
     releaseServedPage();
     // The page goes before the view so that it never outlives its profile's users.
     delete m_page;
@@ -76,20 +155,45 @@ void JOVWebView::configurePage()
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    m_page->setNavigationHandler([this](const QUrl &url, QWebEnginePage::NavigationType type, bool) {
-        return decideNavigation(url, int(type));
+    m_page->setNavigationHandler([this](const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+        return decideNavigation(url, int(type), isMainFrame);
     });
     m_page->setConsoleHandler([this](const QString &message) { trace(__LINE__, __func__, message); });
-    m_bridge = new JOVScriptBridge(m_page, this);
-    connect(m_bridge, &JOVScriptBridge::waitEnded, this, &JOVWebView::deliverPending, Qt::QueuedConnection);
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
-        m_loading = true;
-        post([this] { onLoadStarted(); });
+    auto *channel = new JOVReportChannel(m_page);
+    connect(channel, &JOVReportChannel::reported, this, &JOVWebView::onReport);
+    m_script = new JOVPageScript(m_page, this);
+    connect(m_script->bridge(), &JOVScriptBridge::waitEnded, this, &JOVWebView::deliverPending, Qt::QueuedConnection);
+    m_sequencer = std::make_unique<JOVLoadSequencer>(JOVLoadSequencer::Steps{
+        [this] { return m_actionDelegate != nullptr; },
+        [this] { return currentSpine(); },
+        [this] { return loadOrder(); },
+        [this] {
+            setBLoadFinished(false);
+            setNumberOfPages(0);
+            if (m_actionDelegate && m_actionDelegate->respondsTo(Operation::jovWebViewDidStartLoad))
+                m_actionDelegate->jovWebViewDidStartLoad(this);
+        },
+        [this] {
+            trace(__LINE__, "onLoadFinished", QStringLiteral("didFailLoadWithError"));
+            if (m_actionDelegate && m_actionDelegate->respondsTo(Operation::didFailLoadWithError))
+                m_actionDelegate->jovWebViewDidFailLoadWithError(this, QStringLiteral("The page could not be loaded."));
+        },
+        [this] { checkReady(); },
+        [this] {
+            if (m_actionDelegate && m_actionDelegate->respondsTo(Operation::jovWebViewWillSplitScript))
+                m_actionDelegate->jovWebViewWillSplitScript(this);
+        },
+        [this] { return layoutPage(); },
+        [this] { moveToXPathTarget(); },
+        [this] { readAnchors(); },
+        [this] {
+            if (m_actionDelegate && m_actionDelegate->respondsTo(Operation::jovWebViewCalAnnotation))
+                m_actionDelegate->jovWebViewCalAnnotation(this);
+        },
+        [this] { moveForLoadOrder(); },
+        [this] { finishLater(); },
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        m_loading = false;
-        post([this, ok] { onLoadFinished(ok); });
-    });
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &JOVWebView::onLoadingChanged);
     connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this] { post([this] { snapScroll(); }); });
     connect(m_page, &QWebEnginePage::urlChanged, this, &JOVWebView::onUrlChanged);
     setPage(m_page);
@@ -97,7 +201,7 @@ void JOVWebView::configurePage()
 
 void JOVWebView::setScriptTimeLimit(int milliseconds)
 {
-    m_bridge->setTimeLimit(milliseconds);
+    m_script->setTimeLimit(milliseconds);
 }
 
 void JOVWebView::trace(int line, const char *method, const QString &message) const
@@ -160,48 +264,36 @@ void JOVWebView::deliver(std::function<void()> event)
 
 void JOVWebView::deliverPending()
 {
-    while (!m_pending.isEmpty() && !JOVScriptBridge::anyWaiting())
+    // An event may wait for the page script, during which the view may go.
+    const QPointer<JOVWebView> alive(this);
+    while (alive && !m_pending.isEmpty() && !JOVScriptBridge::anyWaiting())
         m_pending.takeFirst()();
 }
 
-void JOVWebView::onLoadStarted()
+// A navigation the view refused is reported as a load that started and
+// failed; only the view's own loads reach the sequencer.
+void JOVWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
-    setBLoadFinished(false);
-    setNumberOfPages(0);
-    if (m_actionDelegate && m_actionDelegate->respondsTo(Operation::jovWebViewDidStartLoad))
-        m_actionDelegate->jovWebViewDidStartLoad(this);
-}
-
-void JOVWebView::onLoadFinished(bool ok)
-{
-    if (!m_actionDelegate)
+    if (!JOVNavigationDecider::loadsInView(info.url(), m_servedPage, {strPath(), strOrgPath()}))
         return;
-    if (!ok) {
-        trace(__LINE__, __func__, QStringLiteral("didFailLoadWithError"));
-        if (m_actionDelegate->respondsTo(Operation::didFailLoadWithError))
-            m_actionDelegate->jovWebViewDidFailLoadWithError(this, QStringLiteral("The page could not be loaded."));
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_loading = true;
+        post([this] { m_sequencer->loadStarted(); });
         return;
     }
-    finishLoad();
+    m_loading = false;
+    const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+    post([this, ok] { m_sequencer->loadFinished(ok); });
 }
 
-void JOVWebView::finishLoad()
+void JOVWebView::checkReady()
 {
-    if (m_bridge->evaluateString(QStringLiteral("document.readyState")) != QStringLiteral("complete"))
-        trace(__LINE__, __func__, QStringLiteral("webViewDidFinishLoad not loaded"));
-    if (currentSpine() == -1)
-        return;
-    if (m_actionDelegate->respondsTo(Operation::jovWebViewWillSplitScript))
-        m_actionDelegate->jovWebViewWillSplitScript(this);
-    layoutPage();
-    if (numberOfPages() > 0) {
-        if (loadOrder() == 5)
-            moveToXPathTarget();
-        readAnchors();
-        if (m_actionDelegate && m_actionDelegate->respondsTo(Operation::jovWebViewCalAnnotation))
-            m_actionDelegate->jovWebViewCalAnnotation(this);
-        moveForLoadOrder();
-    }
+    if (m_script->readyState() != QStringLiteral("complete"))
+        trace(__LINE__, "finishLoad", QStringLiteral("webViewDidFinishLoad not loaded"));
+}
+
+void JOVWebView::finishLater()
+{
     setBLoadFinished(true);
     QTimer::singleShot(FinishDelayMilliseconds, Qt::PreciseTimer, this, [this] { deliver([this] { sendFinish(); }); });
 }
@@ -212,33 +304,42 @@ void JOVWebView::sendFinish()
         m_actionDelegate->jovWebViewDidFinishLoad(this);
 }
 
-void JOVWebView::layoutPage()
+int JOVWebView::layoutPage()
 {
     const int width = pageType() == 2 ? splitWidth() / 2 : this->width();
     const int gap = pageType() == 1 ? 0 : 20;
-    const QVariant pages = m_bridge->evaluate(JOVScriptBridge::call(
-        ctrl(QStringLiteral("InitPage")), {false, orientation(), width, height(), gap, currentSpine(), 1}));
+    const QPointer<JOVWebView> alive(this);
+    const QVariant pages = m_script->initPage(orientation(), width, height(), gap, currentSpine());
+    if (!alive)
+        return 0;
     bool ok = false;
     const double count = pages.toDouble(&ok);
     setNumberOfPages(ok && std::isfinite(count) ? std::max(0, int(count)) : 0);
     if (!ok)
         trace(__LINE__, __func__, QStringLiteral("Initialize PAGES error : %1").arg(pages.toString()));
+    return numberOfPages();
 }
 
 // The book's body path becomes the page's; the start of the range the
-// script finds for the position, none when it finds no range.
+// script finds for the position, none when it finds no range (or the view
+// went while it waited).
 std::optional<QString> JOVWebView::startCfiOfXPath(const QString &xpath, int offset)
 {
     setMoveXPath(QString(xpath).replace(BookBodyPath, PageBodyPath));
-    const QString cfi = XPathToCfi2(moveXPath(), offset);
-    if (!cfi.contains(QLatin1Char(',')))
+    const QPointer<JOVWebView> alive(this);
+    const QString cfi = m_script->xpathToCfi2(moveXPath(), offset);
+    if (!alive || !cfi.contains(QLatin1Char(',')))
         return std::nullopt;
     return cfi.section(QLatin1Char(','), 0, 0);
 }
 
 void JOVWebView::moveToXPathTarget()
 {
-    if (const std::optional<QString> cfi = startCfiOfXPath(moveXPath(), moveXPathOffset())) {
+    const QPointer<JOVWebView> alive(this);
+    const std::optional<QString> cfi = startCfiOfXPath(moveXPath(), moveXPathOffset());
+    if (!alive)
+        return;
+    if (cfi) {
         setMoveCFI(*cfi);
         setLoadOrder(4);
         return;
@@ -250,8 +351,11 @@ void JOVWebView::moveToXPathTarget()
 
 void JOVWebView::readAnchors()
 {
-    m_anchors.clear();
+    const QPointer<JOVWebView> alive(this);
     const QString list = getAnchorsList();
+    if (!alive)
+        return;
+    m_anchors.clear();
     if (list.isEmpty())
         return;
     const QString json = QStringLiteral("[ %1 ]").arg(NSStringHTML::stringByRemovingControlCharacters(list));
@@ -279,10 +383,12 @@ void JOVWebView::readAnchors()
 
 void JOVWebView::moveForLoadOrder()
 {
+    const QPointer<JOVWebView> alive(this);
     switch (loadOrder()) {
     case 1:
         moveToPage(currentPage());
-        updatePositionSyncPageIndex();
+        if (alive)
+            updatePositionSyncPageIndex();
         break;
     case 2:
         updatePositionSyncPagePercent();
@@ -290,32 +396,33 @@ void JOVWebView::moveForLoadOrder()
         break;
     case 3:
         moveToAnchor(moveAnchor());
-        setCurrentPage();
+        if (alive)
+            setCurrentPage();
         break;
     case 4:
         moveToCFI(moveCFI());
-        setCurrentPage();
+        if (alive)
+            setCurrentPage();
         break;
     default:
         setCurrentPage();
         break;
     }
-    setLoadOrder(0);
+    if (alive)
+        setLoadOrder(0);
 }
 
 // ---------------------------------------------------------------------------
-// Navigations
+// Navigations and reports
 
-bool JOVWebView::decideNavigation(const QUrl &url, int type)
+bool JOVWebView::decideNavigation(const QUrl &url, int type, bool isMainFrame)
 {
-    const QString text = url.toString(QUrl::FullyEncoded);
-    const JOVNavigationPolicy::Decision decision = JOVNavigationPolicy::decide(text, strPath(), strOrgPath());
+    const Decision decision = JOVNavigationDecider::navigation(
+        url, QWebEnginePage::NavigationType(type), isMainFrame, {strPath(), strOrgPath()});
     if (decision.proceed())
         return true;
-    const bool userClick = type == QWebEnginePage::NavigationTypeLinkClicked;
-    const QString pagePath = strPath();
-    const QString orgPath = strOrgPath();
-    post([this, text, pagePath, orgPath, userClick] { handleNavigation(text, pagePath, orgPath, userClick); });
+    if (decision.action != Action::Refused)
+        post([this, decision] { dispatch(this, decision, false); });
     return false;
 }
 
@@ -326,64 +433,35 @@ void JOVWebView::onUrlChanged(const QUrl &url)
 {
     if (!url.hasFragment() || m_servedPage.isEmpty() || JOVURLProtocol::filePath(url) != m_servedPage)
         return;
-    const QString text = url.toString(QUrl::FullyEncoded);
-    const QString pagePath = strPath();
-    const QString orgPath = strOrgPath();
-    post([this, text, pagePath, orgPath] { handleNavigation(text, pagePath, orgPath, false); });
-    m_bridge->evaluateLater(QStringLiteral("history.replaceState(null, '', location.pathname);"));
+    const qint64 sinceInput = m_userInput.isValid() ? m_userInput.elapsed() : -1;
+    const Decision decision =
+        JOVNavigationDecider::fragment(url, m_servedPage, {strPath(), strOrgPath()}, sinceInput);
+    if (decision.action != Action::Refused && !decision.proceed())
+        post([this, decision] { dispatch(this, decision, false); });
+    m_script->runLater(QStringLiteral("history.replaceState(null, '', location.pathname);"));
 }
 
-void JOVWebView::handleNavigation(const QString &urlText, const QString &pagePath, const QString &orgPath,
-                                  bool userClick)
+void JOVWebView::onReport(const QString &name, const QString &payload)
 {
-    using Action = JOVNavigationPolicy::Action;
-    const JOVNavigationPolicy::Decision decision = JOVNavigationPolicy::decide(urlText, pagePath, orgPath);
-    JOVWebViewDelegate *delegate = m_actionDelegate;
-    const auto responds = [delegate](Operation operation) { return delegate && delegate->respondsTo(operation); };
-    switch (decision.action) {
-    case Action::Touch:
-        setTouchPoint(decision.point);
-        // A left-button release with nothing selected ends any selection state.
-        if (urlText.startsWith(QStringLiteral("touchend:"), Qt::CaseInsensitive) && delegate
-            && selectionText().isEmpty())
-            delegate->jovWebViewSelectionNone(this);
-        break;
-    case Action::SelectedAnnotation:
-        if (responds(Operation::selectedAnnotation))
-            delegate->jovWebViewSelectedAnnotation(this, decision.payload);
-        break;
-    case Action::SelectedImage:
-        if (responds(Operation::selectedImage))
-            delegate->jovWebViewSelectedImage(this, decision.payload);
-        break;
-    case Action::CheckMoveToAnchor:
-        if (responds(Operation::CheckMoveToAnchor))
-            delegate->jovWebViewCheckMoveToAnchor(this, decision.payload);
-        break;
-    case Action::MoveToAnchor:
-        if (responds(Operation::moveToAnchor))
-            delegate->jovWebViewMoveToAnchor(this, decision.payload);
-        break;
-    case Action::UrlClicked:
-        // Outside links leave the book only on the reader's own click.
-        if (userClick && responds(Operation::urlClicked))
-            delegate->jovWebViewUrlClicked(this, decision.payload);
-        break;
-    case Action::Log:
+    const Decision decision = JOVNavigationDecider::report(name, payload, m_servedRoot);
+    if (decision.action == Action::Log) {
         trace(__LINE__, __func__, decision.payload);
-        break;
-    default:
-        break;
+        return;
     }
+    if (decision.action == Action::Refused || decision.action == Action::TouchIgnored || decision.proceed())
+        return;
+    const bool touchEnd = name.compare(QStringLiteral("touchend:"), Qt::CaseInsensitive) == 0;
+    post([this, decision, touchEnd] { dispatch(this, decision, touchEnd); });
 }
 
+// Keeps the page on a whole page after any scroll.
 void JOVWebView::snapScroll()
 {
     // Pages follow the content's own direction (rightwards, leftwards or
     // downwards); only the page script knows where the current one lies.
     if (numberOfPages() < 2 || currentPage() < 1)
         return;
-    m_bridge->evaluateLater(JOVScriptBridge::call(ctrl(QStringLiteral("PageNavi.ShowPage")), {currentPage()}));
+    m_script->scrollToPage(currentPage());
 }
 
 void JOVWebView::contextMenuEvent(QContextMenuEvent *event)
@@ -406,17 +484,8 @@ void JOVWebView::contextMenuEvent(QContextMenuEvent *event)
 }
 
 // ---------------------------------------------------------------------------
-// Script calls
-
-int JOVWebView::runInt(const QString &function, const QVariantList &arguments, int failure)
-{
-    return m_bridge->evaluateInt(JOVScriptBridge::call(function, arguments), failure);
-}
-
-QString JOVWebView::runString(const QString &function, const QVariantList &arguments)
-{
-    return m_bridge->evaluateString(JOVScriptBridge::call(function, arguments));
-}
+// Moves. Every script call may wait, and the view may be released during
+// the wait: each method checks that it is still there before it goes on.
 
 void JOVWebView::takePage(int page)
 {
@@ -428,7 +497,11 @@ void JOVWebView::takePage(int page)
 
 void JOVWebView::setCurrentPage()
 {
-    setCurrentPage(runInt(ctrl(QStringLiteral("PageInfo.GetCurrPageNo")), {}, 0));
+    const QPointer<JOVWebView> alive(this);
+    const int page = m_script->currPageNo();
+    if (!alive)
+        return;
+    setCurrentPage(page);
     if (currentPage() > 0)
         takePage(currentPage());
 }
@@ -452,35 +525,45 @@ bool JOVWebView::pastEnd(bool forward)
 // The page the script steps to; -1 past the end of the item.
 int JOVWebView::stepPage(bool forward)
 {
-    return runInt(ctrl(forward ? QStringLiteral("PageNavi.MoveNextPage") : QStringLiteral("PageNavi.MovePrevPage")));
-}
-
-bool JOVWebView::movePage(bool forward)
-{
-    const int page = stepPage(forward);
-    if (page == -1)
-        return pastEnd(forward);
-    takePage(page);
-    return true;
+    return forward ? m_script->moveNextPage() : m_script->movePrevPage();
 }
 
 bool JOVWebView::moveToNextPage()
 {
-    return movePage(true);
+    const QPointer<JOVWebView> alive(this);
+    const int page = stepPage(true);
+    if (!alive)
+        return false;
+    if (page == -1)
+        return pastEnd(true);
+    takePage(page);
+    return true;
 }
 
 bool JOVWebView::moveToPrevPage()
 {
-    return movePage(false);
+    const QPointer<JOVWebView> alive(this);
+    const int page = stepPage(false);
+    if (!alive)
+        return false;
+    if (page == -1)
+        return pastEnd(false);
+    takePage(page);
+    return true;
 }
 
 bool JOVWebView::moveToMoreNextPage()
 {
+    const QPointer<JOVWebView> alive(this);
     int page = stepPage(true);
+    if (!alive)
+        return false;
     if (page == -1)
         return pastEnd(true);
     if (pageType() == 2) {
         page = stepPage(true);
+        if (!alive)
+            return false;
         if (page == -1)
             return pastEnd(true);
         if (page == numberOfPages() && m_actionDelegate && m_actionDelegate->jovWebViewEnableMoveToNextSpine(this)) {
@@ -495,11 +578,16 @@ bool JOVWebView::moveToMoreNextPage()
 
 bool JOVWebView::moveToMorePrevPage()
 {
+    const QPointer<JOVWebView> alive(this);
     int page = stepPage(false);
+    if (!alive)
+        return false;
     if (page == -1)
         return pastEnd(false);
     if (pageType() == 2) {
         page = stepPage(false);
+        if (!alive)
+            return false;
         if (page == -1)
             return pastEnd(false);
     }
@@ -509,19 +597,27 @@ bool JOVWebView::moveToMorePrevPage()
 
 void JOVWebView::moveToFirstPage()
 {
-    const int page = runInt(ctrl(QStringLiteral("PageNavi.MoveFirstPage")));
-    takePage(page < 2 ? 1 : page);
+    const QPointer<JOVWebView> alive(this);
+    const int page = m_script->moveFirstPage();
+    if (alive)
+        takePage(page < 2 ? 1 : page);
 }
 
 void JOVWebView::moveToLastPage()
 {
-    const int page = runInt(ctrl(QStringLiteral("PageNavi.MoveLastPage")));
-    takePage(page < 1 ? numberOfPages() : page);
+    const QPointer<JOVWebView> alive(this);
+    const int page = m_script->moveLastPage();
+    if (alive)
+        takePage(page < 1 ? numberOfPages() : page);
 }
 
 void JOVWebView::moveToPage(int page)
 {
-    showFoundPage(QStringLiteral("PageNavi.MoveTargetPage"), clampedPage(page, numberOfPages()));
+    const int target = clampedPage(page, numberOfPages());
+    const QPointer<JOVWebView> alive(this);
+    const int found = m_script->moveTargetPage(target);
+    if (alive)
+        showFoundPage(found, target);
 }
 
 void JOVWebView::moveToPercent(float percent)
@@ -533,9 +629,8 @@ void JOVWebView::moveToPercent(float percent)
 
 // Shows the page the script moved to for the target; a target the page
 // script cannot find leaves the page as it is.
-void JOVWebView::showFoundPage(const QString &function, const QVariant &target)
+void JOVWebView::showFoundPage(int page, const QVariant &target)
 {
-    const int page = runInt(ctrl(function), {target});
     if (page == -1) {
         trace(__LINE__, __func__, QStringLiteral("%1 page not found").arg(target.toString()));
         return;
@@ -545,25 +640,33 @@ void JOVWebView::showFoundPage(const QString &function, const QVariant &target)
         m_actionDelegate->jovWebView(this, page);
 }
 
-// A move to a named place: none means the first page.
-void JOVWebView::moveToFound(const QString &function, const QString &target)
-{
-    if (target.isNull())
-        moveToFirstPage();
-    else
-        showFoundPage(function, target);
-}
-
 void JOVWebView::moveToCFI(const QString &cfi)
 {
-    moveToFound(QStringLiteral("PageNavi.MoveCfiPage"), cfi);
-    setMoveCFI(QString());
+    const QPointer<JOVWebView> alive(this);
+    // A move to no place at all means the first page.
+    if (cfi.isNull()) {
+        moveToFirstPage();
+    } else {
+        const int page = m_script->moveCfiPage(cfi);
+        if (alive)
+            showFoundPage(page, cfi);
+    }
+    if (alive)
+        setMoveCFI(QString());
 }
 
 void JOVWebView::moveToAnchor(const QString &anchor)
 {
-    moveToFound(QStringLiteral("PageNavi.MoveAnchorName"), anchor);
-    setMoveAnchor(QString());
+    const QPointer<JOVWebView> alive(this);
+    if (anchor.isNull()) {
+        moveToFirstPage();
+    } else {
+        const int page = m_script->moveAnchorName(anchor);
+        if (alive)
+            showFoundPage(page, anchor);
+    }
+    if (alive)
+        setMoveAnchor(QString());
 }
 
 void JOVWebView::moveToXPath(const QString &xpath, int offset)
@@ -572,7 +675,10 @@ void JOVWebView::moveToXPath(const QString &xpath, int offset)
         moveToFirstPage();
         return;
     }
+    const QPointer<JOVWebView> alive(this);
     const std::optional<QString> cfi = startCfiOfXPath(xpath, offset);
+    if (!alive)
+        return;
     if (!cfi) {
         trace(__LINE__, __func__, QStringLiteral("Last Read Position XPath Convert Error %1, %2").arg(xpath).arg(offset));
         return;
@@ -580,100 +686,100 @@ void JOVWebView::moveToXPath(const QString &xpath, int offset)
     moveToCFI(*cfi);
 }
 
+// ---------------------------------------------------------------------------
+// Script calls that answer at once
+
 int JOVWebView::getPageNumberFromAnchor(const QString &anchor)
 {
     if (anchor.isNull())
         return 1;
-    return runInt(ctrl(QStringLiteral("PageNavi.GetAnchorPageNumber")), {anchor});
+    return m_script->anchorPageNumber(anchor);
 }
 
 int JOVWebView::getPageNumberFromCFI(const QString &cfi)
 {
-    return runInt(ctrl(QStringLiteral("PageInfo.GetCfiPageNumber")), {cfi});
+    return m_script->cfiPageNumber(cfi);
 }
 
 QStringList JOVWebView::getCFI(int flag)
 {
-    return runString(QStringLiteral("jov_getLastReadPageCfi"), {flag}).split(QStringLiteral(";"));
+    return m_script->lastReadPageCfi(flag).split(QStringLiteral(";"));
 }
 
 QString JOVWebView::getCFIAndText(int flag)
 {
-    return runString(ctrl(QStringLiteral("PageInfo.GetLastReadPageCfiAndText_ReturnString")), {flag});
+    return m_script->lastReadPageCfiAndText(flag);
 }
 
 QString JOVWebView::selectionText()
 {
-    return runString(ctrl(QStringLiteral("DPControl.GetSelectedText")));
+    return m_script->selectedText();
 }
 
 void JOVWebView::hideSelectionText()
 {
-    runString(ctrl(QStringLiteral("Selection.DeleteSelection")));
+    m_script->deleteSelection();
 }
 
 QStringList JOVWebView::selectionCFI()
 {
-    return runString(ctrl(QStringLiteral("DPControl.GetSelectedRange"))).split(QStringLiteral(";"));
+    return m_script->selectedRange().split(QStringLiteral(";"));
 }
 
 QString JOVWebView::search()
 {
-    return runString(ctrl(QStringLiteral("SearchControl.Search")),
-                     {QStringLiteral("XML"), searchKeyword(), 1, 1000000, 20, QStringLiteral("<b>"),
-                      QStringLiteral("</b>")});
+    return m_script->search(searchKeyword());
 }
 
 QStringList JOVWebView::highlightingHLId(const QString &annotationId, const QString &start, const QString &end,
                                          const QString &color, int drawType)
 {
-    return runString(QStringLiteral("jov_add_highlight_ios"), {annotationId, start, end, color, drawType})
-        .split(QStringLiteral(":"));
+    return m_script->addHighlight(annotationId, start, end, color, drawType).split(QStringLiteral(":"));
 }
 
 void JOVWebView::removeMemo(const QString &annotationId)
 {
-    runString(ctrl(QStringLiteral("Highlight.Remove")), {annotationId});
+    m_script->removeHighlight(annotationId);
 }
 
 void JOVWebView::removeAllHighlightingAndMemo()
 {
-    runString(ctrl(QStringLiteral("Highlight.RemoveAll")));
+    m_script->removeAllHighlights();
 }
 
 int JOVWebView::changeBackColorHightlight(const QString &annotationId, const QString &color, int drawType)
 {
-    return runInt(ctrl(QStringLiteral("Highlight.ChangeBackColor")), {annotationId, color, drawType});
+    return m_script->changeBackColor(annotationId, color, drawType);
 }
 
 QString JOVWebView::XPathToCfi(const QString &startPath, const QString &endPath, int startOffset, int endOffset)
 {
-    return runString(QStringLiteral("jov_XPathToCfi_ios"), {startPath, endPath, startOffset, endOffset});
+    return m_script->xpathToCfi(startPath, endPath, startOffset, endOffset);
 }
 
 QString JOVWebView::XPathToCfi2(const QString &path, int startOffset)
 {
-    return runString(QStringLiteral("jov_XPathToCfi2_ios"), {path, startOffset});
+    return m_script->xpathToCfi2(path, startOffset);
 }
 
 bool JOVWebView::GetHitTest(float x, float y)
 {
-    return runString(ctrl(QStringLiteral("PageInfo.GetHitTest")), {double(x), double(y)}) == QStringLiteral("true");
+    return m_script->hitTest(x, y);
 }
 
 QString JOVWebView::GetImgSrc(float x, float y)
 {
-    return runString(ctrl(QStringLiteral("PageInfo.GetImageSrc")), {double(x), double(y)});
+    return m_script->imageSrc(x, y);
 }
 
 int JOVWebView::getCurrentHideHeight()
 {
-    return runInt(ctrl(QStringLiteral("GetCurrentHideHeight_ForVScrollMode")), {}, 0);
+    return m_script->currentHideHeight();
 }
 
 QString JOVWebView::getAnchorsList()
 {
-    return runString(ctrl(QStringLiteral("PageNavi.GetAnchorsText")));
+    return m_script->anchorsText();
 }
 
 // ---------------------------------------------------------------------------
@@ -681,17 +787,30 @@ QString JOVWebView::getAnchorsList()
 
 QString JOVWebView::InitTTS(bool rightColumn, const QString &color)
 {
-    setTtsTotal(runInt(ctrl(QStringLiteral("TTSHandler.TTSInitPage")), {rightColumn}, 0));
-    const QString sentence = runString(ctrl(QStringLiteral("TTSHandler.GetSentence")), {0, color});
+    const QPointer<JOVWebView> alive(this);
+    const int total = m_script->ttsInitPage(rightColumn);
+    if (!alive)
+        return QString();
+    setTtsTotal(total);
+    const QString sentence = m_script->getSentence(0, color);
+    if (!alive)
+        return QString();
     setTtsCurrent(1);
     return sentence;
 }
 
 QString JOVWebView::InitTTS(bool rightColumn, const QString &cfi, const QString &color)
 {
-    const int total = runInt(ctrl(QStringLiteral("TTSHandler.TTSInitPage")), {rightColumn}, 0);
-    const int index = runInt(ctrl(QStringLiteral("TTSHandler.FindSentence")), {cfi});
-    const QString sentence = runString(ctrl(QStringLiteral("TTSHandler.GetSentence")), {index, color});
+    const QPointer<JOVWebView> alive(this);
+    const int total = m_script->ttsInitPage(rightColumn);
+    if (!alive)
+        return QString();
+    const int index = m_script->findSentence(cfi);
+    if (!alive)
+        return QString();
+    const QString sentence = m_script->getSentence(index, color);
+    if (!alive)
+        return QString();
     setTtsTotal(total);
     setTtsCurrent(index == -1 ? total + 1 : index + 1);
     return NSStringHTML::stringByRemovingControlCharacters(sentence);
@@ -704,7 +823,10 @@ void JOVWebView::GetTTSSentence(const QString &color)
             m_actionDelegate->jovWebViewEndSentence(this, color);
         return;
     }
-    const QString sentence = runString(ctrl(QStringLiteral("TTSHandler.GetSentence")), {ttsCurrent(), color});
+    const QPointer<JOVWebView> alive(this);
+    const QString sentence = m_script->getSentence(ttsCurrent(), color);
+    if (!alive)
+        return;
     setTtsCurrent(ttsCurrent() + 1);
     if (m_actionDelegate && m_actionDelegate->respondsTo(Operation::jovWebViewGetSentence))
         m_actionDelegate->jovWebViewGetSentence(this, NSStringHTML::stringByRemovingControlCharacters(sentence),
@@ -713,7 +835,7 @@ void JOVWebView::GetTTSSentence(const QString &color)
 
 void JOVWebView::EndTTS()
 {
-    runString(ctrl(QStringLiteral("TTSHandler.TTSEndPage")));
+    m_script->ttsEndPage();
 }
 
 // ---------------------------------------------------------------------------

@@ -11,10 +11,9 @@
  * The engine evaluates the calls of KavoEngine.HtmlCtrl and the jov_*
  * functions and reads back a string or a number. Results that carry several
  * values are joined by ";", "," or ":" and no field ever contains the
- * separator of its result. The script reports to the engine by navigating a
- * throw-away frame to one of its own schemes ("touchstart:", "touchend:",
- * "kavoscheme:", "kavoimgscheme:", "ios-log:"); the engine cancels those
- * navigations.
+ * separator of its result. The script reports to the engine over the page's
+ * web channel, with a report name ("touchstart:", "touchend:", "kavoscheme:",
+ * "kavoimgscheme:", "ios-log:") and its payload.
  *
  * Positions:
  *  - A CFI here is the content-document part of an EPUB CFI, e.g.
@@ -109,21 +108,41 @@
     // Reports to the engine
     // ------------------------------------------------------------------
 
-    // Each report navigates a fresh hidden frame, so that reports sent in a
-    // row do not cancel each other and the page's own load state is never
-    // touched. The engine refuses the navigation; the frame goes at once.
+    // Reports go over the page's web channel, which only a script of the
+    // page's own top document can reach; book markup cannot send one. The
+    // channel opens asynchronously, so reports made before it is open wait
+    // in arrival order. A page without the channel (never one of the
+    // engine's) reports nothing.
     var Report = {
+        target: null,
+        waiting: [],
+        open: function () {
+            var transport = global.qt && global.qt.webChannelTransport;
+            if (!transport || typeof global.QWebChannel !== 'function') {
+                Report.waiting = null;
+                return;
+            }
+            new global.QWebChannel(transport, function (channel) {
+                Report.target = channel.objects.kavo || null;
+                var queued = Report.waiting || [];
+                Report.waiting = null;
+                queued.forEach(function (item) {
+                    Report.send(item[0], item[1]);
+                });
+            });
+        },
         send: function (prefix, payload) {
-            var frame = doc.createElement('iframe');
-            frame.style.display = 'none';
-            frame.src = prefix + payload;
-            doc.documentElement.appendChild(frame);
-            frame.parentNode.removeChild(frame);
+            if (Report.target) {
+                Report.target.report(String(prefix), String(payload));
+            } else if (Report.waiting) {
+                Report.waiting.push([prefix, payload]);
+            }
         },
         log: function (text) {
             Report.send('ios-log:', encodeURIComponent(String(text)));
         }
     };
+    Report.open();
 
     // Public calls never throw into the engine: a failure is logged and the
     // call answers its documented failure value.

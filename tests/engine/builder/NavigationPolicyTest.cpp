@@ -1,3 +1,4 @@
+#include "JOVNavigationDecider.h"
 #include "JOVNavigationPolicy.h"
 #include "JOVRequestInterceptor.h"
 
@@ -39,11 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"touchstart:1,2,3", Action::TouchIgnored, ""},
         PolicyCase{"kavoscheme:Note-AB12", Action::SelectedAnnotation, "Note-AB12"},
         PolicyCase{"KAVOSCHEME:Note-AB12", Action::SelectedAnnotation, "Note-AB12"},
-        // A picture of the book goes to the host as the file it can open.
-        PolicyCase{"KavoImgScheme:kavofile:/b/Images/p.png", Action::SelectedImage, "/b/Images/p.png"},
-        PolicyCase{"kavoimgscheme:KAVOFILE:///b/Images/a%20b+c.png", Action::SelectedImage, "/b/Images/a b+c.png"},
-        PolicyCase{"kavoimgscheme:data:image/png;base64,AAAA", Action::SelectedImage, "data:image/png;base64,AAAA"},
-        PolicyCase{"http://example.com/a%20b", Action::UrlClicked, "http://example.com/a b"},
+        PolicyCase{"KavoImgScheme:kavofile:/b/Images/p.png", Action::SelectedImage, "kavofile:/b/Images/p.png"},
+        // Outside addresses go on exactly as written.
+        PolicyCase{"http://example.com/a%20b", Action::UrlClicked, "http://example.com/a%20b"},
+        PolicyCase{"https://example.com/a%2Fb?q=%23x#%3F", Action::UrlClicked, "https://example.com/a%2Fb?q=%23x#%3F"},
         PolicyCase{"HTTPS://example.com/", Action::UrlClicked, "HTTPS://example.com/"},
         PolicyCase{"MailTo:reader@example.com", Action::UrlClicked, "MailTo:reader@example.com"},
         PolicyCase{"ios-log:hello%20there", Action::Log, "ios-log:hello there"},
@@ -78,6 +78,110 @@ TEST(NavigationPolicyPointTest, WithoutAPageNoLinkIsThePageItself)
 {
     const auto decision = JOVNavigationPolicy::decide(QStringLiteral("kavofile:/b/Text/ch2.xhtml"), QString(), QString());
     EXPECT_EQ(int(decision.action), int(Action::MoveToAnchor));
+}
+
+// Reports of the page script, as they arrive over the report channel. The
+// book shown lies in /b.
+struct ReportCase {
+    const char *name;
+    const char *report;
+    const char *payload;
+    Action action;
+    const char *handedOn;
+};
+
+class ReportPolicyTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportPolicyTest, Decides)
+{
+    const ReportCase &c = GetParam();
+    const auto decision = JOVNavigationDecider::report(QString::fromUtf8(c.report), QString::fromUtf8(c.payload),
+                                                       QStringLiteral("/b"));
+    EXPECT_EQ(int(decision.action), int(c.action));
+    EXPECT_EQ(decision.payload.toStdString(), std::string(c.handedOn));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportPolicyTest,
+    ::testing::Values(
+        ReportCase{"Touch", "touchend:", "3,4", Action::Touch, ""},
+        ReportCase{"Annotation", "kavoscheme:", "Note-AB12", Action::SelectedAnnotation, "Note-AB12"},
+        ReportCase{"BookPicture", "kavoimgscheme:", "kavofile:/b/Images/p.png", Action::SelectedImage,
+                   "/b/Images/p.png"},
+        ReportCase{"EncodedBookPicture", "kavoimgscheme:", "KAVOFILE:///b/Images/a%20b+c.png", Action::SelectedImage,
+                   "/b/Images/a b+c.png"},
+        ReportCase{"InlinePicture", "kavoimgscheme:", "data:image/png;base64,AAAA", Action::SelectedImage,
+                   "data:image/png;base64,AAAA"},
+        ReportCase{"PictureOutsideTheBook", "kavoimgscheme:", "kavofile:///etc/passwd", Action::Refused, ""},
+        ReportCase{"PictureUpAndOut", "kavoimgscheme:", "kavofile:/b/%2e%2e/etc/passwd", Action::Refused, ""},
+        ReportCase{"PictureInASiblingFolder", "kavoimgscheme:", "kavofile:/b2/p.png", Action::Refused, ""},
+        ReportCase{"RemotePicture", "kavoimgscheme:", "https://tracker.example/p.png", Action::Refused, ""},
+        ReportCase{"LocalFilePicture", "kavoimgscheme:", "file:///b/p.png", Action::Refused, ""},
+        ReportCase{"Log", "ios-log:", "hello%20there", Action::Log, "ios-log:hello there"},
+        ReportCase{"UnknownName", "kavofile:", "/b/Text/ch2.xhtml", Action::Refused, ""},
+        ReportCase{"OutsideAddressAsName", "https:", "//example.com/", Action::Refused, ""}),
+    [](const ::testing::TestParamInfo<ReportCase> &info) { return std::string(info.param.name); });
+
+// Navigations the web engine asks about: only the reader's click on a link
+// of the top document reaches the delegate; report addresses never do.
+struct NavigationCase {
+    const char *name;
+    const char *url;
+    QWebEnginePage::NavigationType type;
+    bool mainFrame;
+    Action action;
+};
+
+class NavigationDeciderTest : public ::testing::TestWithParam<NavigationCase> {};
+
+TEST_P(NavigationDeciderTest, Decides)
+{
+    const NavigationCase &c = GetParam();
+    const auto decision =
+        JOVNavigationDecider::navigation(QUrl(QString::fromUtf8(c.url)), c.type, c.mainFrame, {PagePath, OrgPath});
+    EXPECT_EQ(int(decision.action), int(c.action)) << c.url;
+}
+
+constexpr auto Click = QWebEnginePage::NavigationTypeLinkClicked;
+constexpr auto Redirect = QWebEnginePage::NavigationTypeRedirect;
+constexpr auto Other = QWebEnginePage::NavigationTypeOther;
+constexpr auto Typed = QWebEnginePage::NavigationTypeTyped;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NavigationDeciderTest,
+    ::testing::Values(
+        NavigationCase{"AnnotationReportFrame", "kavoscheme:ANY-ID", Other, false, Action::Refused},
+        NavigationCase{"AnnotationReportClicked", "kavoscheme:ANY-ID", Click, true, Action::Refused},
+        NavigationCase{"PictureReportFrame", "kavoimgscheme:kavofile:///etc/passwd", Other, false, Action::Refused},
+        NavigationCase{"TouchReportFrame", "touchend:1,2", Other, false, Action::Refused},
+        NavigationCase{"RefreshToAReport", "kavoscheme:X", Redirect, true, Action::Refused},
+        NavigationCase{"LogReport", "ios-log:x", Other, true, Action::Refused},
+        NavigationCase{"BookLinkClicked", "kavofile:/b/Text/ch2.xhtml", Click, true, Action::MoveToAnchor},
+        NavigationCase{"BookLinkWithFragmentClicked", "kavofile:/b/Text/ch2.xhtml#s", Click, true,
+                       Action::CheckMoveToAnchor},
+        NavigationCase{"BookLinkByRefresh", "kavofile:/b/Text/ch2.xhtml", Redirect, true, Action::Refused},
+        NavigationCase{"BookLinkInAFrame", "kavofile:/b/Text/ch2.xhtml", Click, false, Action::Refused},
+        NavigationCase{"OutsideLinkClicked", "https://example.com/", Click, true, Action::UrlClicked},
+        NavigationCase{"OutsideAddressByRefresh", "https://example.com/", Redirect, true, Action::Refused},
+        NavigationCase{"OutsideAddressOtherwise", "mailto:reader@example.com", Other, true, Action::Refused},
+        NavigationCase{"ThePageItself", "kavofile:/b/Text/ch%201.xhtml.html", Typed, true, Action::Proceed},
+        NavigationCase{"APictureOfTheBook", "kavofile:/b/Images/p.png", Click, true, Action::Proceed},
+        NavigationCase{"LocalFile", "file:///etc/passwd", Click, true, Action::Refused}),
+    [](const ::testing::TestParamInfo<NavigationCase> &info) { return std::string(info.param.name); });
+
+TEST(NavigationDeciderFragmentTest, OnlyRightAfterTheReadersInput)
+{
+    const QString page = QStringLiteral("/b/Text/ch 1.xhtml.html");
+    const QUrl url(QStringLiteral("kavofile:/b/Text/ch%201.xhtml.html#note-1"));
+    const JOVNavigationDecider::Paths paths{PagePath, OrgPath};
+    const auto clicked = JOVNavigationDecider::fragment(url, page, paths, 20);
+    EXPECT_EQ(int(clicked.action), int(Action::CheckMoveToAnchor));
+    EXPECT_EQ(clicked.payload, QStringLiteral("/b/Text/ch 1.xhtml#note-1"));
+    EXPECT_EQ(int(JOVNavigationDecider::fragment(url, page, paths, -1).action), int(Action::Refused))
+        << "without any input, e.g. a refresh to a fragment";
+    EXPECT_EQ(int(JOVNavigationDecider::fragment(url, page, paths, 60000).action), int(Action::Refused));
+    // Another page's address is none of its business.
+    EXPECT_TRUE(JOVNavigationDecider::fragment(QUrl(QStringLiteral("kavofile:/b/x.html#a")), page, paths, 20).proceed());
 }
 
 TEST(RequestInterceptorTest, OnlyTheEnginesOwnSchemes)

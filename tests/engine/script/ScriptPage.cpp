@@ -1,6 +1,7 @@
 #include "ScriptPage.h"
 
 #include "BookSchemeHandler.h"
+#include "ReportRecorder.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -9,7 +10,18 @@
 
 ScriptPage::ScriptPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
+    , m_recorder(new ReportRecorder(this))
 {
+}
+
+QStringList ScriptPage::reports() const
+{
+    return m_recorder->reports;
+}
+
+void ScriptPage::clearReports()
+{
+    m_recorder->reports.clear();
 }
 
 bool ScriptPage::loadAndWait(const QUrl &url, int timeoutMs)
@@ -65,7 +77,7 @@ bool ScriptPage::waitForReport(const QString &prefix, int timeoutMs)
 
 bool ScriptPage::hasReport(const QString &prefix) const
 {
-    for (const QString &report : m_reports) {
+    for (const QString &report : m_recorder->reports) {
         if (report.startsWith(prefix))
             return true;
     }
@@ -74,10 +86,8 @@ bool ScriptPage::hasReport(const QString &prefix) const
 
 bool ScriptPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    if (BookSchemeHandler::reportSchemes().contains(url.scheme().toLatin1())) {
-        m_reports.append(url.toString());
+    if (BookSchemeHandler::reportSchemes().contains(url.scheme().toLatin1()))
         return false;
-    }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 

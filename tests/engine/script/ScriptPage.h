@@ -4,9 +4,11 @@
 #include <QVariant>
 #include <QWebEnginePage>
 
+class ReportRecorder;
+
 // A web page that runs the page script's calls synchronously for tests and
-// catches the script's reports (navigations to its own schemes), refusing
-// them as the engine's web view does.
+// catches the script's reports (on the page's web channel); navigations to
+// the report schemes are refused, as the engine's web view does.
 class ScriptPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -23,8 +25,8 @@ public:
     QVariant run(const QString &script, int timeoutMs = 20000);
 
     // Reports received so far, as "prefix:payload" texts in arrival order.
-    QStringList reports() const { return m_reports; }
-    void clearReports() { m_reports.clear(); }
+    QStringList reports() const;
+    void clearReports();
     // Waits until a report starting with `prefix` has arrived.
     bool waitForReport(const QString &prefix, int timeoutMs = 5000);
 
@@ -38,6 +40,6 @@ protected:
 private:
     bool hasReport(const QString &prefix) const;
 
-    QStringList m_reports;
+    ReportRecorder *m_recorder = nullptr;
     QStringList m_console;
 };

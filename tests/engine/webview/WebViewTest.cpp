@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
+#include <QTcpServer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -307,6 +309,90 @@ TEST_F(WebViewTest, ServesOnlyTheBooksFolder)
                                  &mimeType));
 }
 
+// With a link inside the book to a folder outside it, "link/../x" is
+// "x" of the book as written but the outside folder's parent on disk: what
+// is read is the path that was checked.
+TEST_F(WebViewTest, ReadsOnlyThePathItChecked)
+{
+    const QString base = TestEnvironment::freshFolder(QStringLiteral("checked-path"));
+    const QString book = base + QStringLiteral("/book");
+    writeFile(book + QStringLiteral("/OEBPS/a.xhtml"), "<html><body><p>in the book</p></body></html>");
+    writeFile(base + QStringLiteral("/outside/SECRET"), "secret bytes");
+    QDir().mkpath(base + QStringLiteral("/outside/dir"));
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/outside/dir"), book + QStringLiteral("/OEBPS/link")));
+    ASSERT_TRUE(QFile::exists(book + QStringLiteral("/OEBPS/link/../SECRET")));
+    JOVURLProtocol &protocol = JOVURLProtocol::sharedProtocol();
+    protocol.addRoot(book);
+    const QString prefix = QStringLiteral("kavofile:") + book;
+    for (const QString &address : {prefix + QStringLiteral("/OEBPS/link/../SECRET"),
+                                   prefix + QStringLiteral("/OEBPS/link/%2e%2e/SECRET"),
+                                   prefix + QStringLiteral("/OEBPS/link/%2E%2E/SECRET")}) {
+        QByteArray data;
+        QByteArray mimeType;
+        protocol.answer(QUrl(address), &data, &mimeType);
+        EXPECT_FALSE(data.contains("secret")) << address.toStdString();
+    }
+    QByteArray data;
+    QByteArray mimeType;
+    EXPECT_TRUE(protocol.answer(QUrl(prefix + QStringLiteral("/OEBPS/a.xhtml")), &data, &mimeType));
+    EXPECT_TRUE(data.contains("in the book"));
+    protocol.removeRoot(book);
+}
+
+// A page without the engine's content policy, served by the engine: the
+// request interceptor alone keeps its remote and local-file loads away.
+TEST_F(WebViewTest, TheInterceptorStopsRemoteAndLocalFileLoads)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString folder = TestEnvironment::freshFolder(QStringLiteral("no-policy"));
+    const QString outside = TestEnvironment::freshFolder(QStringLiteral("no-policy-outside"));
+    writeFile(outside + QStringLiteral("/pic.svg"),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"><rect width=\"40\" height=\"30\"/></svg>");
+    const QString remote = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+    const QString html = QStringLiteral("<!DOCTYPE html><html><head><link rel=\"stylesheet\" href=\"%1/a.css\"/></head>"
+                                        "<body><img id=\"remote\" src=\"%1/x.png\"/>"
+                                        "<img id=\"local\" src=\"file://%2/pic.svg\"/></body></html>")
+                             .arg(remote, outside);
+    QSignalSpy loaded(view->page(), &QWebEnginePage::loadFinished);
+    const QString page = JOVURLProtocol::percentEncodedPath(folder + QStringLiteral("/page.html"));
+    view->setStrPath(page);
+    view->loadHTMLString(html, page, folder);
+    // A request that got out would hold the load, as the server never answers.
+    ASSERT_TRUE(waitFor([&] { return loaded.count() > 0 || server.hasPendingConnections(); }));
+    pause(500);
+    ASSERT_FALSE(server.hasPendingConnections()) << "a request reached the network";
+    ASSERT_TRUE(loaded.first().first().toBool()) << "the page itself loads";
+    QVariant width;
+    bool done = false;
+    view->page()->runJavaScript(QStringLiteral("document.getElementById('local').naturalWidth"), [&](const QVariant &v) {
+        width = v;
+        done = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(width.toInt(), 0);
+}
+
+// A view released (with deleteLater) while one of its calls waits for the
+// page script: the call gives up and touches nothing of the view.
+TEST_F(WebViewTest, AViewReleasedWhileACallWaits)
+{
+    openMobyDick();
+    delegate.clear();
+    JOVWebView *raw = view.release();
+    const QPointer<JOVWebView> watched(raw);
+    raw->page()->runJavaScript(QStringLiteral("(function(){var t=Date.now();while(Date.now()-t<600){}})()"));
+    QTimer::singleShot(100, raw, [raw] { raw->deleteLater(); });
+    const bool moved = raw->moveToNextPage();
+    if (watched) {
+        // The deletion was not run inside the wait; nothing to check then.
+        raw->deleteLater();
+        GTEST_SKIP() << "the release did not happen while the call waited";
+    }
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(delegate.has(QStringLiteral("moved:2")));
+}
+
 // A small book written by the test: a chapter with a script of its own,
 // pictures inside and outside the book, and links of every kind.
 class MiniBookTest : public WebViewTest {
@@ -373,6 +459,19 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(box.at(0).toInt(), box.at(1).toInt()));
     }
 
+    // Clicks the middle of an element's text (a mark covers the text only).
+    void clickText(const QString &id)
+    {
+        const QVariantList box = run(QStringLiteral("(function(){var r=document.createRange();"
+                                                    "r.selectNodeContents(document.getElementById(%1));"
+                                                    "var b=r.getBoundingClientRect();return [b.left+b.width/2,b.top+b.height/2];})()")
+                                         .arg(JOVScriptBridge::literal(id)))
+                                     .toList();
+        ASSERT_EQ(box.size(), 2);
+        QWidget *target = view->focusProxy() ? view->focusProxy() : view.get();
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(box.at(0).toInt(), box.at(1).toInt()));
+    }
+
     QString folder;
     QString outside;
 };
@@ -402,7 +501,8 @@ TEST_F(MiniBookTest, LinksReachTheDelegate)
     clickElement(QStringLiteral("deep"));
     EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("checkMoveToAnchor:") + two + QStringLiteral("#s2")); }, 5000));
     clickElement(QStringLiteral("web"));
-    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("url:https://example.com/a b")); }, 5000));
+    // The address goes on as written, encoded.
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("url:https://example.com/a%20b")); }, 5000));
     // A fragment of the page itself names the spine file, every time.
     const QString self = QStringLiteral("checkMoveToAnchor:") + folder + QStringLiteral("/OPS/one.xhtml#s1");
     clickElement(QStringLiteral("self"));
@@ -429,6 +529,122 @@ TEST_F(MiniBookTest, ReleasingTheButtonWithNothingSelected)
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(300, 700));
     EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("selectionNone")); }, 5000));
     EXPECT_EQ(view->touchPoint(), QPointF(300, 700));
+}
+
+TEST_F(MiniBookTest, RealReportsArrive)
+{
+    delegate.clear();
+    clickElement(QStringLiteral("inside"));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("image:") + folder + QStringLiteral("/OPS/pic.svg")); },
+                        5000))
+        << delegate.events.join(QLatin1Char(' ')).toStdString();
+
+    run(QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('s1'))"));
+    const QStringList range = view->selectionCFI();
+    ASSERT_GE(range.size(), 2);
+    view->hideSelectionText();
+    const QStringList drawn = view->highlightingHLId(QStringLiteral("note-7"), range.at(0), range.at(1),
+                                                     QStringLiteral("#ffd700"), 0);
+    ASSERT_EQ(drawn.value(0), QStringLiteral("0"));
+    delegate.clear();
+    clickText(QStringLiteral("s1"));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("annotation:note-7")); }, 5000))
+        << delegate.events.join(QLatin1Char(' ')).toStdString();
+}
+
+// Book markup that imitates the page script's reports, and addresses the
+// page is sent to without the reader's click.
+const char *const ForgingMarkup =
+    "<iframe src=\"kavoimgscheme:kavofile:///etc/passwd\"></iframe>"
+    "<iframe src=\"kavoscheme:ANY-ID\"></iframe>"
+    "<iframe src=\"kavoimgscheme:https://tracker.example/p.png\"></iframe>"
+    "<iframe src=\"touchend:1,2\"></iframe>"
+    "<iframe src=\"ios-log:forged\"></iframe>";
+
+bool anyReport(const RecordingDelegate &delegate)
+{
+    for (const QString &event : delegate.events) {
+        for (const char *name : {"annotation:", "image:", "selectionNone", "url:", "moveToAnchor:", "checkMoveToAnchor:"}) {
+            if (event.startsWith(QLatin1String(name)))
+                return true;
+        }
+    }
+    return false;
+}
+
+class ForgedReportTest : public WebViewTest {
+protected:
+    QString folder;
+};
+
+TEST_F(ForgedReportTest, ABuiltPageReportsNothingOfItsOwn)
+{
+    folder = TestEnvironment::freshFolder(QStringLiteral("forged-book"));
+    writeFile(folder + QStringLiteral("/META-INF/container.xml"),
+              "<?xml version=\"1.0\"?><container version=\"1.0\" "
+              "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+              "<rootfile full-path=\"book.opf\" media-type=\"application/oebps-package+xml\"/>"
+              "</rootfiles></container>");
+    writeFile(folder + QStringLiteral("/book.opf"),
+              "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
+              "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Forged</dc:title></metadata>"
+              "<manifest><item id=\"one\" href=\"one.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+              "<spine><itemref idref=\"one\"/></spine></package>");
+    writeFile(folder + QStringLiteral("/one.xhtml"),
+              QByteArray("<html><head><meta http-equiv=\"refresh\" content=\"1;url=kavoscheme:X\"/></head><body><p>")
+                  + ForgingMarkup + "</p></body></html>");
+    openBook(folder);
+    ASSERT_TRUE(loadSpine(0));
+    pause(1500);
+    EXPECT_FALSE(anyReport(delegate)) << delegate.events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(delegate.has(QStringLiteral("didFail")));
+    EXPECT_EQ(delegate.count(QStringLiteral("didFinish")), 1) << "the page was not replaced";
+}
+
+// The same markup on a page without the engine's content policy, which
+// lets frames and refreshes go: the reports still come only from the
+// engine's script, and nothing moves the reader without a click.
+TEST_F(ForgedReportTest, APageWithoutThePolicyReportsNothingEither)
+{
+    folder = TestEnvironment::freshFolder(QStringLiteral("forged-raw"));
+    writeFile(folder + QStringLiteral("/two.xhtml"), "<html><body><p>Two</p></body></html>");
+    const QString html =
+        QStringLiteral("<!DOCTYPE html><html><head><script src=\"%1\"></script></head><body><p>%2</p>"
+                       "<iframe src=\"kavofile:%3/two.xhtml\"></iframe>"
+                       "<p><a id=\"forged\" href=\"kavoscheme:CLICKED\">forged</a></p></body></html>")
+            .arg(JOVURLProtocol::scriptURL(), QString::fromLatin1(ForgingMarkup), folder);
+    const auto load = [&](const QString &head) {
+        QSignalSpy loaded(view->page(), &QWebEnginePage::loadFinished);
+        QString page = html;
+        page.replace(QStringLiteral("<head>"), QStringLiteral("<head>") + head);
+        const QString path = JOVURLProtocol::percentEncodedPath(folder + QStringLiteral("/page.html"));
+        view->setStrPath(path);
+        view->loadHTMLString(page, path, folder);
+        return waitFor([&] { return loaded.count() > 0; });
+    };
+    delegate.clear();
+    ASSERT_TRUE(load(QString()));
+    pause(500);
+    QVariant engine;
+    bool done = false;
+    view->page()->runJavaScript(QStringLiteral("typeof KavoEngine.HtmlCtrl.InitPage"), [&](const QVariant &v) {
+        engine = v;
+        done = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_EQ(engine.toString(), QStringLiteral("function")) << "the engine's script runs on this page";
+    EXPECT_FALSE(anyReport(delegate)) << delegate.events.join(QLatin1Char(' ')).toStdString();
+
+    // Refreshes to a report, an outside address and another book file.
+    for (const QString &target : {QStringLiteral("kavoscheme:X"), QStringLiteral("https://example.com/"),
+                                  QStringLiteral("kavofile:") + folder + QStringLiteral("/two.xhtml")}) {
+        delegate.clear();
+        ASSERT_TRUE(load(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=%1\"/>").arg(target)));
+        pause(800);
+        EXPECT_FALSE(anyReport(delegate)) << target.toStdString() << ": "
+                                          << delegate.events.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(view->page()->url().path().endsWith(QStringLiteral("page.html")));
+    }
 }
 
 } // namespace
