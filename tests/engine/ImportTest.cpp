@@ -127,14 +127,15 @@ TEST_F(ImportTest, RealBooksImportAndParse)
         QString title;
     };
     const Case cases[] = {
-        {"moby-dick.epub", QStringLiteral("code.google.com.epub-samples.moby-dick-basic"), 142, 145, QStringLiteral("Moby-Dick")},
+        // Only the "toc" navigation: landmarks and page lists are not contents.
+        {"moby-dick.epub", QStringLiteral("code.google.com.epub-samples.moby-dick-basic"), 142, 141, QStringLiteral("Moby-Dick")},
         // The identifier's slashes cannot name a folder.
         {"childrens-literature.epub", QStringLiteral("http__www.gutenberg.org_ebooks_25545"), 3, 1,
          QStringLiteral("Children`s LiteratureA Textbook of Sources for Teachers and Teacher-Training Classes")},
         {"internallinks.epub", QStringLiteral("urnuuide9f75adf-f0a2-4a30-b113-b146871f16e5"), 7, 6,
          QStringLiteral("IDに漢字などを使用したサンプル")},
         {"wasteland.epub", QStringLiteral("code.google.com.epub-samples.wasteland-basic"), 1, 6, QStringLiteral("The Waste Land")},
-        {"georgia-cfi.epub", QStringLiteral("code.google.com.epub-samples.georgia-cfi"), 1, 9, QString()},
+        {"georgia-cfi.epub", QStringLiteral("code.google.com.epub-samples.georgia-cfi"), 1, 1, QString()},
     };
     for (const Case &c : cases) {
         JOVePubParser parser;
@@ -196,7 +197,10 @@ TEST_F(ImportTest, ASecondImportOfTheSameBookLandsInTheFileNamesFolder)
     ASSERT_TRUE(parser.importContent(path)) << qPrintable(parser.strErrorMsg());
     EXPECT_EQ(parser.dictEpub().value(QStringLiteral("epubpath")).toString(), content() + QStringLiteral("/Second"));
     EXPECT_TRUE(QFileInfo::exists(settings));
-    EXPECT_EQ(contentItems(), (QStringList{QStringLiteral("Second"), QStringLiteral("urnisbn978-89-0000-000-1"),
+    // Its cover goes with its folder; the first import's cover is its own.
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("thumbnailPath")).toString(), content() + QStringLiteral("/Second.jpg"));
+    EXPECT_EQ(contentItems(), (QStringList{QStringLiteral("Second"), QStringLiteral("Second.jpg"),
+                                           QStringLiteral("urnisbn978-89-0000-000-1"),
                                            QStringLiteral("urnisbn978-89-0000-000-1.jpg")}));
 }
 
@@ -318,15 +322,15 @@ TEST_F(ImportTest, IdentifiersAndNavigationChoices)
     EXPECT_EQ(EpubFixture::entryTexts(parser.dictEpub().value(QStringLiteral("toc"))), QStringList{QStringLiteral("Start")});
     EXPECT_FALSE(parser.dictEpub().contains(QStringLiteral("thumbnailPath")));
 
-    // A second property beside "nav" is not taken; without an identifier the
-    // file name names the book.
+    // "properties" is a list: "nav scripted" is a navigation document too;
+    // without an identifier the file name names the book.
     book.files["OEBPS/content.opf"] = EpubFixture::package(
         "3.0", "<dc:title>Nav</dc:title>",
         "<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav scripted\" media-type=\"application/xhtml+xml\"/>"
         "<item id=\"c1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>",
         "", "<itemref idref=\"c1\"/>");
     ASSERT_TRUE(parser.importContent(write(book, QStringLiteral("Reader's.epub"))));
-    EXPECT_FALSE(parser.dictEpub().contains(QStringLiteral("toc")));
+    EXPECT_EQ(EpubFixture::entryTexts(parser.dictEpub().value(QStringLiteral("toc"))), QStringList{QStringLiteral("Start")});
     EXPECT_EQ(parser.dictEpub().value(QStringLiteral("uuid")).toString(), QStringLiteral("Reader`s"));
     EXPECT_EQ(parser.dictEpub().value(QStringLiteral("prdtID")).toString(), QStringLiteral("Reader`s.epub"));
 }

@@ -127,7 +127,8 @@ TEST(JOVePubTocParserTest, OrdersTheTopLevelByPlayOrderAndKeepsDeeperLevels)
     const QVariantList top = parser.arrResults();
     EXPECT_EQ(EpubFixture::entryTexts(top), (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
     const QVariantMap one = top.at(0).toMap();
-    EXPECT_EQ(one.value(QStringLiteral("href")).toString(), QStringLiteral("a b c.xhtml#x"));
+    // Percent escapes only: "+" is a plus sign in an address.
+    EXPECT_EQ(one.value(QStringLiteral("href")).toString(), QStringLiteral("a b+c.xhtml#x"));
     EXPECT_EQ(one.value(QStringLiteral("playOrder")), QVariant(1));
     EXPECT_EQ(one.value(QStringLiteral("depth")), QVariant(0));
     EXPECT_EQ(one.value(QStringLiteral("page")), QVariant(0));

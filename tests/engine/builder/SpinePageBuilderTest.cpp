@@ -272,7 +272,7 @@ TEST_F(SpinePageBuilderTest, RepairsFontFaces)
     EXPECT_TRUE(css.contains(QStringLiteral("\"Book\"")));
     EXPECT_TRUE(css.contains(QStringLiteral("\"Book Bold\""))) << "a second rule naming the same file stays";
     EXPECT_FALSE(css.contains(QStringLiteral("\"Gone\""))) << "missing font file";
-    EXPECT_FALSE(css.contains(QStringLiteral("\"Quoted\""))) << "quoted reference resolves to no file";
+    EXPECT_TRUE(css.contains(QStringLiteral("\"Quoted\""))) << "quotation marks belong to the url(), not to the file name";
     EXPECT_TRUE(css.contains(QStringLiteral("page-break-before: always")));
     EXPECT_FALSE(css.contains(QStringLiteral("-webkit-column-break")));
 }
