@@ -2,9 +2,14 @@
 
 namespace {
 
+// The element's name as written, bare or with the "opf:" prefix (compared
+// without building a text: this runs for every element of the package).
 bool is(const QString &name, const char *element)
 {
-    return name == QLatin1String(element) || name == QLatin1String("opf:") + QLatin1String(element);
+    const QLatin1String bare(element);
+    if (name.size() == bare.size())
+        return name == bare;
+    return name.size() == bare.size() + 4 && name.startsWith(QLatin1String("opf:")) && QStringView(name).mid(4) == bare;
 }
 
 } // namespace
