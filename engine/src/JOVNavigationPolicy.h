@@ -32,7 +32,7 @@ public:
     // `strOrgPath` that of the spine file it was built from.
     static Decision decide(const QString &urlText, const QString &strPath, const QString &strOrgPath);
 
-    // A link's path: "+" as a blank, then percent escapes decoded.
+    // A link's path with its percent escapes decoded ("+" stays a plus sign).
     static QString decodedPath(const QString &text);
 
 private:

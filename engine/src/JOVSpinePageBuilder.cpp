@@ -163,9 +163,43 @@ QString rootAttributes(XmlDocument &document)
 
 // The root element of an SVG document, written out whole; null when the
 // document's root is not <svg>.
+// True when the document's first element (after the declaration,
+// comments, processing instructions and the document type) is <svg>.
+bool startsWithSvg(const QString &text)
+{
+    qsizetype at = 0;
+    while ((at = text.indexOf(QLatin1Char('<'), at)) >= 0 && at + 1 < text.size()) {
+        const QStringView rest = QStringView(text).mid(at);
+        qsizetype end = -1;
+        if (rest.startsWith(QLatin1String("<!--"))) {
+            end = text.indexOf(QLatin1String("-->"), at);
+        } else if (rest.startsWith(QLatin1String("<?"))) {
+            end = text.indexOf(QLatin1String("?>"), at);
+        } else if (rest.startsWith(QLatin1String("<!"))) {
+            end = text.indexOf(QLatin1Char('>'), at);
+            const qsizetype subset = text.indexOf(QLatin1Char('['), at);
+            if (subset >= 0 && end >= 0 && subset < end) {
+                const qsizetype subsetEnd = text.indexOf(QLatin1Char(']'), subset);
+                end = subsetEnd < 0 ? -1 : text.indexOf(QLatin1Char('>'), subsetEnd);
+            }
+        } else {
+            qsizetype nameEnd = at + 1;
+            while (nameEnd < text.size() && !text.at(nameEnd).isSpace() && text.at(nameEnd) != u'>'
+                   && text.at(nameEnd) != u'/')
+                ++nameEnd;
+            const QStringView name = QStringView(text).mid(at + 1, nameEnd - at - 1);
+            return name == QLatin1String("svg") || name.endsWith(QLatin1String(":svg"));
+        }
+        if (end < 0)
+            return false;
+        at = end + 1;
+    }
+    return false;
+}
+
 QString svgRoot(const QString &html)
 {
-    if (html.contains(QLatin1String("<body"), Qt::CaseInsensitive) || !html.contains(QLatin1String("<svg")))
+    if (!startsWithSvg(html))
         return QString();
     const QByteArray bytes = html.toUtf8();
     // No network, no DTD loading, no entity substitution.
@@ -176,6 +210,7 @@ QString svgRoot(const QString &html)
     QString result;
     xmlNodePtr root = xmlDocGetRootElement(doc);
     if (root && root->name && qstrcmp(reinterpret_cast<const char *>(root->name), "svg") == 0) {
+        // Written out with its namespace declarations, ready to stand in an HTML body.
         xmlBufferPtr buffer = xmlBufferCreate();
         if (buffer && xmlNodeDump(buffer, doc, root, 0, 0) >= 0)
             result = text(xmlBufferContent(buffer));

@@ -514,3 +514,29 @@ TEST_F(GeneratedBookTest, StyleSheetUrlsResolveAgainstTheSheet)
     EXPECT_TRUE(css.contains(QStringLiteral("url(data:font/ttf;base64,AAAA)"))) << "a font inside the sheet";
     EXPECT_TRUE(css.contains(QStringLiteral("url('../images/p2.png?v=1')"))) << css.toStdString();
 }
+
+TEST(SpinePageSplitTest, OnlyADocumentWhoseRootIsSvgIsTakenWhole)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        QString body;
+    };
+    const Case cases[] = {
+        {"SVG after a declaration, a comment and a document type",
+         QStringLiteral("<?xml version=\"1.0\"?>\n<!-- <html> -->\n<!DOCTYPE svg [<!ENTITY a \"b\">]>\n"
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\" height=\"1\"/></svg>"),
+         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\" height=\"1\"/></svg>")},
+        {"prefixed SVG root",
+         QStringLiteral("<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:circle r=\"1\"/></s:svg>"),
+         QStringLiteral("<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:circle r=\"1\"/></s:svg>")},
+        {"XHTML page holding an inline SVG",
+         QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head/><body><svg><rect/></svg></body></html>"),
+         QStringLiteral("<svg><rect/></svg>")},
+    };
+    for (const Case &c : cases) {
+        const auto parts = JOVSpinePageBuilder::_htmlToXPath(c.text);
+        ASSERT_TRUE(parts) << c.what;
+        EXPECT_EQ(parts->body_html.toStdString(), c.body.toStdString()) << c.what;
+    }
+}
