@@ -39,10 +39,10 @@ const QString HrefKey = QStringLiteral("href");
 const QString MediaTypeKey = QStringLiteral("media-type");
 const QString NcxMediaType = QStringLiteral("application/x-dtbncx+xml");
 
-// A manifest item's "properties": a list of tokens separated by blanks.
+// A manifest item's "properties": a list of tokens separated by white space.
 QStringList propertyTokens(const QVariantMap &item)
 {
-    return item.value(QStringLiteral("properties")).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return item.value(QStringLiteral("properties")).toString().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 bool containsEither(const QString &text, const char *first, const char *second)
