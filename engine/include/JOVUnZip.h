@@ -11,11 +11,15 @@ class JOVUnZipDelegate;
 // "current", "total" and "step" 101) before the first entry and after each.
 //
 // Only plain files and folders are unpacked: names that are absolute, hold
-// "..", a backslash or NUL, link and device entries fail the extraction, and
-// nothing at a target is followed if it is a link. The entry count and the
-// total unpacked size are capped, so a zip bomb fails too. Unpack into a
-// fresh folder: what was written before a failure stays for the caller to
-// remove.
+// "..", a backslash or NUL, or are not UTF-8, link and device entries fail
+// the extraction, and nothing at a target is followed if it is a link. Zip
+// bombs fail too: the entry count and the total unpacked size are capped,
+// a large entry may not unpack to more than a set multiple of its packed
+// size, entries whose packed data overlap are refused, and the unpack stops
+// before it would leave the disk with less than a reserve. Every entry is
+// checked before the first byte is written, so a refused archive leaves
+// nothing; what a later failure (a read error, a full disk) left stays for
+// the caller to remove. Unpack into a fresh folder.
 class KAVOENGINE_EXPORT JOVUnZip {
 public:
     static constexpr qint64 Success = 0;
@@ -29,6 +33,12 @@ public:
     struct Limits {
         qint64 maxEntries = 65536;
         qint64 maxTotalBytes = qint64(4) << 30;
+        // An entry that unpacks to more than ratioFromBytes may be at most
+        // maxRatio times its packed size (text packs 3 to 10 times).
+        qint64 maxRatio = 200;
+        qint64 ratioFromBytes = qint64(1) << 20;
+        // Free space the unpack leaves on the destination's disk.
+        qint64 diskReserveBytes = qint64(128) << 20;
     };
 
     // Starts observing the progress notification, from any sender.

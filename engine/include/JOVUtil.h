@@ -22,7 +22,11 @@ public:
     // "KavoEngine" in the user's data folder (not made here).
     static QString documentDirectory();
     // ".content": unpacked imported books, covers, one settings folder per book.
+    // The first call of a process also removes the staging folders
+    // (".import-XXXXXX") that imports killed midway left behind.
     static QString contentDirectory();
+    // Lets the next contentDirectory() set the folder up again (tests).
+    static void resetFolderSetUp();
     // ".db": the host's engine-content database.
     static QString dbDirectory();
     // The user's cache folder; font files are resolved against it.

@@ -67,6 +67,9 @@ private:
     Navigation readNavigation(const QString &bookRoot, const Package &package);
     QByteArray readCover(const QString &bookRoot, const Package &package) const;
     QString resolve(const QString &bookRoot, const QString &href) const;
+    QString placedBookId(const QString &folder) const;
+    QString placeBook(const QString &staging, const QString &content, const QString &bookId,
+                      const QString &baseName) const;
 
     QVariantMap m_dictEpub;
     QString m_strErrorMsg;

@@ -316,8 +316,6 @@ void DataManager::deleteConfigAll()
     const QString content = JOVUtil::contentDirectory();
     if (content.isEmpty())
         return;
-    const QStringList items = QDir(content).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                      | QDir::NoDotAndDotDot);
-    for (const QString &item : items)
-        FileSystem::removeItem(content + QLatin1Char('/') + item);
+    // By the names on disk: also items whose names are not UTF-8 go.
+    FileSystem::removeContents(content);
 }

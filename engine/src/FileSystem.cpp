@@ -8,7 +8,63 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool removeBytes(const std::string &path);
+
+// The names in a folder as bytes; none when it cannot be opened as a folder
+// (a link to one is not opened).
+std::optional<std::vector<std::string>> namesIn(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Only one folder is open at a time, so deep trees need no more handles.
+bool removeContentsBytes(const std::string &folder)
+{
+    const std::optional<std::vector<std::string>> names = namesIn(folder);
+    if (!names)
+        return false;
+    bool ok = true;
+    for (const std::string &name : *names)
+        ok = removeBytes(folder + '/' + name) && ok;
+    return ok;
+}
+
+bool removeBytes(const std::string &path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    removeContentsBytes(path);
+    return ::rmdir(path.c_str()) == 0 || errno == ENOENT;
+}
+
+} // namespace
 
 namespace FileSystem {
 
@@ -20,12 +76,20 @@ bool itemExists(const QString &path)
 
 bool removeItem(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isDir()))
-        return QFile::remove(path);
-    if (info.isDir())
-        return QDir(path).removeRecursively();
-    return true;
+    if (path.isEmpty())
+        return true;
+    return removeBytes(QFile::encodeName(path).toStdString());
+}
+
+bool removeContents(const QString &folder)
+{
+    if (folder.isEmpty())
+        return true;
+    const std::string bytes = QFile::encodeName(folder).toStdString();
+    struct stat st {};
+    if (::lstat(bytes.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return removeContentsBytes(bytes);
 }
 
 bool isInside(const QString &root, const QString &path)

@@ -11,7 +11,13 @@ namespace FileSystem {
 
 // Removes what is at the path: a link itself (never what it points to), a
 // file, or a folder with everything in it. True when nothing is left there.
+// Works on the names as the disk holds them, so that names Qt cannot
+// represent (bytes that are not UTF-8) go too.
 bool removeItem(const QString &path);
+
+// Removes everything inside the folder, as removeItem does; the folder stays.
+// True when the folder is empty afterwards (or does not exist).
+bool removeContents(const QString &folder);
 
 // The path of `relative` resolved against `base`, when the result lies
 // inside `root` both as written and after following links; null otherwise.

@@ -1,6 +1,6 @@
 #include "JOVBasicParser.h"
 
-#include <QUrl>
+#include "UrlText.h"
 
 #include <libxml/xmlreader.h>
 
@@ -45,18 +45,23 @@ bool JOVBasicParser::parse()
         xmlReaderForMemory(m_data.constData(), int(m_data.size()), nullptr, nullptr, options), &xmlFreeTextReader);
     if (!reader)
         return false;
+    m_reader = reader.get();
     int status = 0;
     while ((status = xmlTextReaderRead(reader.get())) == 1) {
         switch (xmlTextReaderNodeType(reader.get())) {
         case XML_READER_TYPE_ELEMENT: {
             const QString name = text(xmlTextReaderConstName(reader.get()));
             const bool empty = xmlTextReaderIsEmptyElement(reader.get()) == 1;
+            m_localName = text(xmlTextReaderConstLocalName(reader.get()));
+            m_namespaceURI = text(xmlTextReaderConstNamespaceUri(reader.get()));
             didStartElement(name, attributesOf(reader.get()));
             if (empty)
                 didEndElement(name);
             break;
         }
         case XML_READER_TYPE_END_ELEMENT:
+            m_localName = text(xmlTextReaderConstLocalName(reader.get()));
+            m_namespaceURI = text(xmlTextReaderConstNamespaceUri(reader.get()));
             didEndElement(text(xmlTextReaderConstName(reader.get())));
             break;
         case XML_READER_TYPE_TEXT:
@@ -69,7 +74,29 @@ bool JOVBasicParser::parse()
             break;
         }
     }
+    m_reader = nullptr;
+    m_localName.clear();
+    m_namespaceURI.clear();
+    didEndDocument();
     return status == 0;
+}
+
+bool JOVBasicParser::isElement(const char *local, const char *ns) const
+{
+    return m_localName == QLatin1String(local)
+        && (m_namespaceURI.isEmpty() || m_namespaceURI == QLatin1String(ns));
+}
+
+QString JOVBasicParser::attributeNS(const char *local, const char *ns) const
+{
+    if (!m_reader)
+        return QString();
+    xmlChar *value = xmlTextReaderGetAttributeNs(static_cast<xmlTextReaderPtr>(m_reader),
+                                                 reinterpret_cast<const xmlChar *>(local),
+                                                 reinterpret_cast<const xmlChar *>(ns));
+    const QString result = text(value);
+    xmlFree(value);
+    return result;
 }
 
 void JOVBasicParser::beginText(const QString &elementName)
@@ -106,7 +133,5 @@ QString JOVBasicParser::trimmedLineBreaks(const QString &text)
 
 QString JOVBasicParser::decodedHref(const QString &href)
 {
-    QString plus = href;
-    plus.replace(u'+', u' ');
-    return QUrl::fromPercentEncoding(plus.toUtf8());
+    return UrlText::percentDecoded(href);
 }

@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "JOVURLProtocol.h"
+#include "UrlText.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -34,7 +35,7 @@ QString pathAfterScheme(const QString &urlText, qsizetype schemeLength)
 
 QString percentDecoded(const QString &text)
 {
-    return QUrl::fromPercentEncoding(text.toUtf8());
+    return UrlText::percentDecoded(text);
 }
 
 // A picture of the book is handed over as its file path, which the host
@@ -61,9 +62,7 @@ JOVNavigationPolicy::Decision decision(Action action, const QString &payload = Q
 
 QString JOVNavigationPolicy::decodedPath(const QString &text)
 {
-    QString path = text;
-    path.replace(QLatin1Char('+'), QLatin1Char(' '));
-    return percentDecoded(path);
+    return UrlText::percentDecoded(text);
 }
 
 JOVNavigationPolicy::Decision JOVNavigationPolicy::decide(const QString &urlText, const QString &strPath,

@@ -44,7 +44,7 @@ public:
     // an address never reports anything when navigated to.
     static bool isReport(const QString &urlText);
 
-    // A link's path: "+" as a blank, then percent escapes decoded.
+    // A link's path with its percent escapes decoded ("+" stays a plus sign).
     static QString decodedPath(const QString &text);
 
 private:

@@ -2,16 +2,19 @@
 
 #include "DataManager.h"
 #include "FileSystem.h"
-#include "JOVNavigationPolicy.h"
 #include "JOVTrace.h"
 #include "JOVURLProtocol.h"
 #include "JOVUtil.h"
 #include "JOVWebView.h"
 #include "JOVePubParser.h"
 #include "ObjectValue.h"
+#include "UrlText.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
@@ -137,6 +140,87 @@ QString bodyAttributes(XmlDocument &document)
     return bodies.isEmpty() ? QStringLiteral("") : attributeText(bodies.first());
 }
 
+// The root's language and direction, which the rebuilt page must keep: a
+// right-to-left or vertical book lays out by them.
+QString rootAttributes(XmlDocument &document)
+{
+    const QList<xmlNodePtr> roots = query(document, "/html");
+    if (roots.isEmpty())
+        return QStringLiteral("");
+    QString result;
+    for (xmlAttrPtr attribute = roots.first()->properties; attribute; attribute = attribute->next) {
+        QString name = text(attribute->name);
+        if (attribute->ns && attribute->ns->prefix)
+            name = text(attribute->ns->prefix) + QLatin1Char(':') + name;
+        if (name != u"dir" && name != u"lang" && name != u"xml:lang")
+            continue;
+        QString value = attributeValue(roots.first(), attribute);
+        value.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+        result += QStringLiteral(" %1=\"%2\"").arg(name, value);
+    }
+    return result;
+}
+
+// The root element of an SVG document, written out whole; null when the
+// document's root is not <svg>.
+// True when the document's first element (after the declaration,
+// comments, processing instructions and the document type) is <svg>.
+bool startsWithSvg(const QString &text)
+{
+    qsizetype at = 0;
+    while ((at = text.indexOf(QLatin1Char('<'), at)) >= 0 && at + 1 < text.size()) {
+        const QStringView rest = QStringView(text).mid(at);
+        qsizetype end = -1;
+        if (rest.startsWith(QLatin1String("<!--"))) {
+            end = text.indexOf(QLatin1String("-->"), at);
+        } else if (rest.startsWith(QLatin1String("<?"))) {
+            end = text.indexOf(QLatin1String("?>"), at);
+        } else if (rest.startsWith(QLatin1String("<!"))) {
+            end = text.indexOf(QLatin1Char('>'), at);
+            const qsizetype subset = text.indexOf(QLatin1Char('['), at);
+            if (subset >= 0 && end >= 0 && subset < end) {
+                const qsizetype subsetEnd = text.indexOf(QLatin1Char(']'), subset);
+                end = subsetEnd < 0 ? -1 : text.indexOf(QLatin1Char('>'), subsetEnd);
+            }
+        } else {
+            qsizetype nameEnd = at + 1;
+            while (nameEnd < text.size() && !text.at(nameEnd).isSpace() && text.at(nameEnd) != u'>'
+                   && text.at(nameEnd) != u'/')
+                ++nameEnd;
+            const QStringView name = QStringView(text).mid(at + 1, nameEnd - at - 1);
+            return name == QLatin1String("svg") || name.endsWith(QLatin1String(":svg"));
+        }
+        if (end < 0)
+            return false;
+        at = end + 1;
+    }
+    return false;
+}
+
+QString svgRoot(const QString &html)
+{
+    if (!startsWithSvg(html))
+        return QString();
+    const QByteArray bytes = html.toUtf8();
+    // No network, no DTD loading, no entity substitution.
+    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc)
+        return QString();
+    QString result;
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    if (root && root->name && qstrcmp(reinterpret_cast<const char *>(root->name), "svg") == 0) {
+        // Written out with its namespace declarations, ready to stand in an HTML body.
+        xmlBufferPtr buffer = xmlBufferCreate();
+        if (buffer && xmlNodeDump(buffer, doc, root, 0, 0) >= 0)
+            result = text(xmlBufferContent(buffer));
+        if (buffer)
+            xmlBufferFree(buffer);
+    }
+    xmlFreeDoc(doc);
+    return result;
+}
+
 QString bodyHtml(const QString &html)
 {
     const QString openingTag = JOVUtil::subString(html, QStringLiteral("<body"), QStringLiteral(">"), true);
@@ -160,6 +244,59 @@ QString appendComponent(const QString &path, const QString &component)
     if (path.isEmpty())
         return component;
     return path.endsWith(QLatin1Char('/')) ? path + component : path + QLatin1Char('/') + component;
+}
+
+// ---------------------------------------------------------------------------
+// Manifest items
+
+QString mediaType(const QVariantMap &item)
+{
+    return item.value(QStringLiteral("media-type")).toString().trimmed().toLower();
+}
+
+// A document the page can be built from; an item without a type is taken
+// for one.
+bool isContentDocument(const QVariantMap &item)
+{
+    const QString type = mediaType(item);
+    return type.isEmpty() || type == u"application/xhtml+xml" || type == u"text/html" || type == u"image/svg+xml";
+}
+
+bool isPicture(const QVariantMap &item)
+{
+    const QString type = mediaType(item);
+    return type.startsWith(QLatin1String("image/")) && type != u"image/svg+xml";
+}
+
+// ---------------------------------------------------------------------------
+// url() references of a style sheet
+
+struct CssUrl {
+    QString quote;   // the quotation mark it is written with, if any
+    QString path;    // decoded, without query and fragment
+    QString suffix;  // "?…" or "#…" as written
+    bool isRelative() const
+    {
+        static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+        return !path.isEmpty() && !path.startsWith(QLatin1Char('/')) && !scheme.match(path).hasMatch();
+    }
+};
+
+CssUrl cssUrl(const QString &reference)
+{
+    CssUrl url;
+    QString inner = reference.trimmed();
+    if (inner.size() >= 2 && (inner.front() == u'"' || inner.front() == u'\'') && inner.back() == inner.front()) {
+        url.quote = inner.front();
+        inner = inner.mid(1, inner.size() - 2);
+    }
+    const qsizetype cut = inner.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (cut >= 0) {
+        url.suffix = inner.mid(cut);
+        inner.truncate(cut);
+    }
+    url.path = UrlText::percentDecoded(inner);
+    return url;
 }
 
 // ---------------------------------------------------------------------------
@@ -270,19 +407,57 @@ bool JOVSpinePageBuilder::_checkSpine(int spine) const
     return spine >= 0 && spine < m_spine.size();
 }
 
-// The decoded path of the item's file; null without a manifest entry or
-// when the entry leads out of the book.
-QString JOVSpinePageBuilder::spineFilePath(int spine) const
+// The decoded path of the item's file; null when it leads out of the book.
+QString JOVSpinePageBuilder::spineFilePath(const QVariantMap &item) const
 {
-    const QString idref = m_spine.at(spine).toMap().value(QStringLiteral("idref")).toString();
-    const QVariant item = m_manifest.value(idref);
-    if (idref.isNull() || !item.isValid())
-        return QString();
     // Only the manifest's address is encoded; the book's folder is a plain
     // path that may itself hold "+" or "%".
-    const QString href = item.toMap().value(QStringLiteral("href")).toString();
-    const QString path = appendComponent(strRootPath, JOVNavigationPolicy::decodedPath(href));
+    const QString href = item.value(QStringLiteral("href")).toString();
+    const QString path = appendComponent(strRootPath, UrlText::percentDecoded(href));
     return FileSystem::resolveInside(m_bookFolder, QString(), QDir::cleanPath(path));
+}
+
+std::optional<JOVSpinePageBuilder::SpineFile> JOVSpinePageBuilder::spineFile(int spine) const
+{
+    const QString idref = m_spine.at(spine).toMap().value(QStringLiteral("idref")).toString();
+    if (idref.isNull() || !m_manifest.contains(idref))
+        return std::nullopt;
+    QVariantMap item = m_manifest.value(idref).toMap();
+    QVariantMap picture;
+    QSet<QString> seen{idref};
+    while (!isContentDocument(item)) {
+        if (picture.isEmpty() && isPicture(item))
+            picture = item;
+        const QString next = item.value(QStringLiteral("fallback")).toString();
+        if (next.isEmpty() || seen.contains(next) || !m_manifest.contains(next))
+            break;
+        seen.insert(next);
+        item = m_manifest.value(next).toMap();
+    }
+    SpineFile file;
+    if (isContentDocument(item) || picture.isEmpty()) {
+        // A kind the engine does not know is read as a document, as ever.
+        file.path = spineFilePath(isContentDocument(item) ? item : m_manifest.value(idref).toMap());
+    } else {
+        file.path = spineFilePath(picture);
+        file.picture = true;
+    }
+    if (file.path.isNull())
+        return std::nullopt;
+    return file;
+}
+
+QString JOVSpinePageBuilder::spineText(const SpineFile &file) const
+{
+    if (!file.picture)
+        return readBookText(file.path);
+    if (!QFileInfo(file.path).isFile())
+        return QString();
+    // The page lies next to the picture, which it shows whole.
+    const QString source = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(file.path).fileName()));
+    return QStringLiteral("<html><head></head><body><img src=\"%1\" alt=\"\" style=\"display: block; margin: 0 auto; "
+                          "max-width: 100%; max-height: 95vh; object-fit: contain;\"/></body></html>")
+        .arg(source);
 }
 
 // The file's text when it lies inside the book and is UTF-8; null otherwise.
@@ -372,13 +547,13 @@ QString JOVSpinePageBuilder::_htmlAtSpine(int spine, int width)
     if (!_checkSpine(spine))
         return QString();
     const std::optional<Settings> settings = storedSettings();
-    const QString path = spineFilePath(spine);
-    if (path.isNull())
+    const std::optional<SpineFile> file = spineFile(spine);
+    if (!file)
         return QString();
-    strBaseOrgHtmlPath = JOVURLProtocol::percentEncodedPath(path);
+    strBaseOrgHtmlPath = JOVURLProtocol::percentEncodedPath(file->path);
     strBaseHtmlPath = strBaseOrgHtmlPath + QStringLiteral(".html");
-    m_cssFolder = parentPath(path);
-    const QString html = readBookText(path);
+    m_cssFolder = parentPath(file->path);
+    const QString html = spineText(*file);
     const std::optional<HeadBody> parts = _htmlToXPath(html);
     if (!parts)
         return QString();
@@ -406,12 +581,12 @@ QString JOVSpinePageBuilder::_htmlAtSpineWithConfig(const std::shared_ptr<JOVePu
     if (!_checkSpine(spine) || !config)
         return QString();
     const std::shared_ptr<JOVePubConfig> &source = config->UseGlobalConfig() && GlobalConfig ? GlobalConfig : config;
-    const QString path = spineFilePath(spine);
-    if (path.isNull())
+    const std::optional<SpineFile> file = spineFile(spine);
+    if (!file)
         return QString();
-    strBaseHtmlPath = parentPath(path);
+    strBaseHtmlPath = parentPath(file->path);
     m_cssFolder = strBaseHtmlPath;
-    const QString html = readBookText(path);
+    const QString html = spineText(*file);
     const std::optional<HeadBody> parts = _htmlToXPath(html);
     if (!parts)
         return QString();
@@ -422,10 +597,10 @@ QString JOVSpinePageBuilder::linkedCss(const QString &html) const
 {
     QString css = QStringLiteral("");
     for (const QString &href : _htmlToHeadLink(html).value_or(QStringList())) {
-        const QString sheet = readBookText(_pathFix(m_cssFolder, href));
+        const QString sheet = readBookText(_pathFix(m_cssFolder, UrlText::percentDecoded(href)));
         if (sheet.isNull())
             continue;
-        css += _fontFaceFix(sheet, href);
+        css += rebasedUrls(_fontFaceFix(sheet, href), sheetFolder(href));
         if (css.contains(QStringLiteral("line-height")))
             trace(TraceErrors, __LINE__, __func__, QStringLiteral("css , line-height exists"));
     }
@@ -436,33 +611,57 @@ QString JOVSpinePageBuilder::pageHtml(const HeadBody &parts, const QString &css,
                                       int width) const
 {
     if (settings.keepBookStyle) {
-        return stringWithFormat(m_strTemplateOrgHtml, {parts.head_attr, css, settings.fontSize, QStringLiteral(""),
-                                                       width, width, width, m_JsPath, parts.body_attr,
-                                                       parts.body_html});
+        return withRootAttributes(m_strTemplateOrgHtml,
+                                  stringWithFormat(m_strTemplateOrgHtml,
+                                                   {parts.head_attr, css, settings.fontSize, QStringLiteral(""), width,
+                                                    width, width, m_JsPath, parts.body_attr, parts.body_html}),
+                                  parts.html_attr);
     }
     const QString background = backgroundRule(settings.backColor);
     const QString fontFace = fontFaceRule(settings.font, settings.fontPath);
-    return stringWithFormat(
+    return withRootAttributes(m_strTemplateHtml, stringWithFormat(
         m_strTemplateHtml,
         {parts.head_attr, css, background, settings.fontSize, background, background, background, width, width, width,
          colourRule(settings.fontColor), background, fontFace,
          fontRule(settings.font, settings.fontWeight, !fontFace.isEmpty()), QStringLiteral("#000FFFF"),
          alignmentRule(settings.textAlign), emRule("line-height", settings.lineHeight * 2),
          emRule("margin-bottom", settings.paraMargin), emRule("text-indent", settings.paraIndent), QStringLiteral(""),
-         QStringLiteral(""), m_JsPath, parts.body_attr, parts.body_html});
+         QStringLiteral(""), m_JsPath, parts.body_attr, parts.body_html}), parts.html_attr);
+}
+
+// The template's own root element, which comes before any argument, takes
+// the book's root attributes.
+QString JOVSpinePageBuilder::withRootAttributes(const QString &format, const QString &page, const QString &attributes)
+{
+    if (page.isNull() || attributes.isEmpty())
+        return page;
+    const qsizetype root = format.indexOf(QLatin1String("<html"), 0, Qt::CaseInsensitive);
+    if (root < 0 || format.left(root).contains(QLatin1Char('%')) || root + 5 >= format.size())
+        return page;
+    const QChar after = format.at(root + 5);
+    if (after != u'>' && !after.isSpace())
+        return page;
+    return page.left(root + 5) + attributes + page.mid(root + 5);
 }
 
 std::optional<JOVSpinePageBuilder::HeadBody> JOVSpinePageBuilder::_htmlToXPath(const QString &html)
 {
     if (html.isNull())
         return std::nullopt;
-    XmlDocument document;
     HeadBody parts;
     parts.head_attr = QStringLiteral("");
     parts.body_attr = QStringLiteral("");
+    parts.html_attr = QStringLiteral("");
+    const QString svg = svgRoot(html);
+    if (!svg.isNull()) {
+        parts.body_html = svg;
+        return parts;
+    }
+    XmlDocument document;
     if (parseHtml(html, document)) {
         parts.head_attr = headText(document);
         parts.body_attr = bodyAttributes(document);
+        parts.html_attr = rootAttributes(document);
     }
     parts.body_html = bodyHtml(html);
     return parts;
@@ -487,15 +686,58 @@ std::optional<QStringList> JOVSpinePageBuilder::_htmlToHeadLink(const QString &h
     return links;
 }
 
-QString JOVSpinePageBuilder::_fontFaceFix(const QString &css, const QString &) const
+QString JOVSpinePageBuilder::sheetFolder(const QString &cssPath) const
+{
+    if (cssPath.isEmpty())
+        return m_cssFolder;
+    return parentPath(_pathFix(m_cssFolder, UrlText::percentDecoded(cssPath)));
+}
+
+QString JOVSpinePageBuilder::rebasedUrls(const QString &css, const QString &folder) const
+{
+    if (QDir::cleanPath(folder) == QDir::cleanPath(m_cssFolder))
+        return css;
+    QString result;
+    qsizetype done = 0;
+    while (true) {
+        const qsizetype open = css.indexOf(QLatin1String("url("), done, Qt::CaseInsensitive);
+        const qsizetype close = open < 0 ? -1 : css.indexOf(QLatin1Char(')'), open + 4);
+        if (close < 0)
+            break;
+        const qsizetype start = open + 4;
+        result += QStringView(css).mid(done, start - done);
+        const QString reference = css.mid(start, close - start);
+        const CssUrl url = cssUrl(reference);
+        if (url.isRelative()) {
+            const QString target = _pathFix(folder, url.path);
+            const QString relative =
+                QString::fromLatin1(QUrl::toPercentEncoding(QDir(m_cssFolder).relativeFilePath(target), "/"));
+            result += url.quote + relative + url.suffix + url.quote;
+        } else {
+            result += reference;
+        }
+        done = close;
+    }
+    result += QStringView(css).mid(done);
+    return result;
+}
+
+QString JOVSpinePageBuilder::_fontFaceFix(const QString &css, const QString &cssPath) const
 {
     QString result = css;
     QStringList accepted;
+    const QString folder = sheetFolder(cssPath);
     for (const QString &rule : JOVUtil::subStringToArray(css, QStringLiteral("@font-face"), QStringLiteral("}"), true)) {
         const QString reference = JOVUtil::subString(rule, QStringLiteral("url("), QStringLiteral(")"), false);
         if (accepted.contains(reference))
             continue;
-        const QString fontPath = _pathFixFont(m_cssFolder, reference);
+        const CssUrl url = cssUrl(reference);
+        // A font written into the sheet needs no file.
+        if (url.path.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+            accepted.append(reference);
+            continue;
+        }
+        const QString fontPath = _pathFixFont(folder, url.path);
         const bool inside = !FileSystem::resolveInside(m_bookFolder, QString(), QDir::cleanPath(fontPath)).isNull();
         if (inside && QFileInfo(fontPath).isFile()) {
             accepted.append(reference);

@@ -25,11 +25,14 @@ class JOVWebView;
 // a link leading out of it counts as missing.
 class JOVSpinePageBuilder {
 public:
-    // The head and body parts of a spine document.
+    // The head and body parts of a spine document, and the root element's
+    // language and direction (` dir="rtl" lang="ar"`), which the page's
+    // own root takes over.
     struct HeadBody {
         QString head_attr;
         QString body_attr;
         QString body_html;
+        QString html_attr;
     };
 
     // With the engine's templates ("template", "template_org") and script.
@@ -59,10 +62,14 @@ public:
     QString _htmlAtSpineWithConfig(const std::shared_ptr<JOVePubConfig> &config,
                                    const std::shared_ptr<JOVePubConfig> &GlobalConfig, int spine, int width);
 
+    // An SVG document (root <svg>) keeps its whole root element as the body.
     static std::optional<HeadBody> _htmlToXPath(const QString &html);
     // The "href" of each head link of type "text/css", in document order.
     static std::optional<QStringList> _htmlToHeadLink(const QString &html);
-    // Drops font-face rules whose font file is missing and renames column breaks.
+    // Drops font-face rules whose font file is missing and renames column
+    // breaks. Fonts are looked for from the style sheet's own folder, which
+    // `cssPath` (the link as the page gives it) names; without it, from the
+    // page's folder.
     QString _fontFaceFix(const QString &css, const QString &cssPath) const;
     static QString _pathFix(const QString &basePath, const QString &subPath);
     static QString _pathFixFont(const QString &basePath, const QString &subPath) { return _pathFix(basePath, subPath); }
@@ -99,11 +106,27 @@ private:
     static Settings settingsFrom(const std::function<QVariant(const QString &)> &value);
     static Settings settingsFrom(const JOVePubConfig &config);
     std::optional<Settings> storedSettings() const;
-    QString spineFilePath(int spine) const;
+    // The file shown for a spine item: its own, or the first content
+    // document of its manifest fallback chain; a picture with no such
+    // fallback is shown as a page of its own.
+    struct SpineFile {
+        QString path;
+        bool picture = false;
+    };
+    std::optional<SpineFile> spineFile(int spine) const;
+    QString spineFilePath(const QVariantMap &item) const;
+    // The spine document's text, or for a picture a page that shows it.
+    QString spineText(const SpineFile &file) const;
+    // The folder a style sheet linked from the page lies in.
+    QString sheetFolder(const QString &cssPath) const;
+    // Relative url() references of a style sheet rewritten against the
+    // page's folder, since the sheet is inlined into the page.
+    QString rebasedUrls(const QString &css, const QString &folder) const;
     bool _checkSpine(int spine) const;
     QString linkedCss(const QString &html) const;
     QString readBookText(const QString &path) const;
     QString pageHtml(const HeadBody &parts, const QString &css, const Settings &settings, int width) const;
+    static QString withRootAttributes(const QString &format, const QString &page, const QString &attributes);
     void trace(int bit, int line, const char *method, const QString &message) const;
 
     std::shared_ptr<JOVePubContent> m_content;

@@ -1,4 +1,5 @@
 #include "JOVURLProtocol.h"
+#include "UrlText.h"
 
 #include "FileSystem.h"
 #include "JOVRequestInterceptor.h"
@@ -124,7 +125,7 @@ QUrl JOVURLProtocol::fileURL(const QString &path)
 
 QString JOVURLProtocol::filePath(const QUrl &url)
 {
-    return QUrl::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8());
+    return UrlText::percentDecoded(url.path(QUrl::FullyEncoded));
 }
 
 QString JOVURLProtocol::scriptURL()

@@ -48,7 +48,7 @@ qint64 JOVUnZip::unzipFile(const QString &archivePath, const QString &destinatio
 {
     if (archivePath.isEmpty() || destination.isEmpty())
         return MissingPath;
-    ZipExtractor extractor(archivePath, destination, m_limits.maxEntries, m_limits.maxTotalBytes);
+    ZipExtractor extractor(archivePath, destination, m_limits);
     switch (extractor.extract(postProgress)) {
     case ZipExtractor::Result::Done:
         return Success;

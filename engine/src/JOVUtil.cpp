@@ -15,10 +15,24 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
 const QString TmpIndexKey = QStringLiteral("tmp_idx");
+
+std::mutex folderSetUpMutex;
+bool folderSetUpDone = false;
+
+// An import unpacks into a staging folder of the content folder and moves
+// the book out of it; one killed midway leaves its staging folder behind.
+void removeStaleImports(const QString &content)
+{
+    const QStringList stale = QDir(content).entryList({QStringLiteral(".import-*")},
+                                                      QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString &name : stale)
+        FileSystem::removeItem(content + QLatin1Char('/') + name);
+}
 
 QString appendPath(const QString &folder, const QString &name)
 {
@@ -108,7 +122,23 @@ QString JOVUtil::documentDirectory()
 
 QString JOVUtil::contentDirectory()
 {
-    return makeDirectory(documentDirectory(), QStringLiteral(".content"));
+    const QString path = makeDirectory(documentDirectory(), QStringLiteral(".content"));
+    if (path.isEmpty())
+        return path;
+    // Others wait until the set-up is done, so that no import of this
+    // process has begun staging while the stale folders go.
+    const std::lock_guard<std::mutex> lock(folderSetUpMutex);
+    if (!folderSetUpDone) {
+        folderSetUpDone = true;
+        removeStaleImports(path);
+    }
+    return path;
+}
+
+void JOVUtil::resetFolderSetUp()
+{
+    const std::lock_guard<std::mutex> lock(folderSetUpMutex);
+    folderSetUpDone = false;
 }
 
 QString JOVUtil::dbDirectory()

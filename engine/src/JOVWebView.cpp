@@ -1,4 +1,5 @@
 #include "JOVWebView.h"
+#include "UrlText.h"
 
 #include "JOVLoadSequencer.h"
 #include "JOVNavigationDecider.h"
@@ -227,7 +228,7 @@ void JOVWebView::loadHTMLString(const QString &string, const QString &baseURL, c
 {
     releaseServedPage();
     JOVURLProtocol &protocol = JOVURLProtocol::sharedProtocol();
-    m_servedPage = QUrl::fromPercentEncoding(baseURL.toUtf8());
+    m_servedPage = UrlText::percentDecoded(baseURL);
     m_servedRoot = bookFolder;
     protocol.setPage(m_servedPage, string.toUtf8());
     protocol.addRoot(m_servedRoot);

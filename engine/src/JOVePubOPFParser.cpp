@@ -2,9 +2,14 @@
 
 namespace {
 
+// The element's name as written, bare or with the "opf:" prefix (compared
+// without building a text: this runs for every element of the package).
 bool is(const QString &name, const char *element)
 {
-    return name == QLatin1String(element) || name == QLatin1String("opf:") + QLatin1String(element);
+    const QLatin1String bare(element);
+    if (name.size() == bare.size())
+        return name == bare;
+    return name.size() == bare.size() + 4 && name.startsWith(QLatin1String("opf:")) && QStringView(name).mid(4) == bare;
 }
 
 } // namespace
@@ -29,14 +34,16 @@ bool JOVePubOPFParser::startSection(const QString &name, const QVariantMap &attr
         m_section = Metadata;
     } else if (is(name, "manifest")) {
         m_section = Manifest;
-        m_dictDatas.insert(QStringLiteral("manifest"), QVariantMap());
+        m_manifest.clear();
+        m_hasManifest = true;
     } else if (is(name, "spine")) {
         m_section = Spine;
         if (attributes.contains(QStringLiteral("toc")))
             m_dictDatas.insert(QStringLiteral("toc"), attributes.value(QStringLiteral("toc")));
     } else if (is(name, "guide")) {
         m_section = Guide;
-        m_dictDatas.insert(QStringLiteral("guide"), QVariantMap());
+        m_guide.clear();
+        m_hasGuide = true;
     } else {
         return false;
     }
@@ -56,28 +63,21 @@ void JOVePubOPFParser::startItem(const QString &name, const QVariantMap &attribu
         }
         break;
     case Manifest:
-        insertInto(QStringLiteral("manifest"), attributes.value(QStringLiteral("id")).toString(), attributes);
+        // An item without an id is skipped.
+        if (attributes.contains(QStringLiteral("id")))
+            m_manifest.insert(attributes.value(QStringLiteral("id")).toString(), attributes);
         break;
     case Spine:
         if (attributes.value(QStringLiteral("linear")).toString().toLower() != u"no")
             m_spine.append(attributes);
         break;
     case Guide:
-        insertInto(QStringLiteral("guide"), attributes.value(QStringLiteral("type")).toString(), attributes);
+        if (attributes.contains(QStringLiteral("type")))
+            m_guide.insert(attributes.value(QStringLiteral("type")).toString(), attributes);
         break;
     case None:
         break;
     }
-}
-
-// An item without the attribute that keys it is skipped.
-void JOVePubOPFParser::insertInto(const QString &key, const QString &itemKey, const QVariantMap &attributes)
-{
-    if (itemKey.isNull())
-        return;
-    QVariantMap items = m_dictDatas.value(key).toMap();
-    items.insert(itemKey, attributes);
-    m_dictDatas.insert(key, items);
 }
 
 void JOVePubOPFParser::didEndElement(const QString &name)
@@ -93,7 +93,8 @@ void JOVePubOPFParser::didEndElement(const QString &name)
         m_section = None;
     } else if (m_section == Metadata && isMetadataText(name) && !m_currElementName.isNull()
                && !m_currElementValue.isNull()) {
-        m_dictDatas.insert(name, m_currElementValue);
+        m_texts.insert(name, std::move(m_currElementValue));
+        m_borrowedLength = -1;
         endText();
     }
 }
@@ -104,8 +105,28 @@ void JOVePubOPFParser::foundCharacters(const QString &text)
         return;
     QString piece = trimmedLineBreaks(text);
     piece.replace(u'\'', u'`');
-    // A repeated element continues the text of the earlier one.
-    if (m_currElementValue.isEmpty() && m_dictDatas.contains(m_currElementName))
-        m_currElementValue = m_dictDatas.value(m_currElementName).toString();
+    // A repeated element continues the text of the earlier one: the text
+    // is moved, not copied, so a thousand repetitions stay linear.
+    if (m_currElementValue.isEmpty()) {
+        const auto earlier = m_texts.find(m_currElementName);
+        if (earlier != m_texts.end()) {
+            m_currElementValue = std::move(earlier.value());
+            m_borrowedLength = m_currElementValue.size();
+        }
+    }
     appendText(piece);
+}
+
+void JOVePubOPFParser::didEndDocument()
+{
+    // A document cut off inside a repeated element keeps the earlier text.
+    if (m_borrowedLength >= 0 && !m_currElementName.isNull())
+        m_texts.insert(m_currElementName, m_currElementValue.left(m_borrowedLength));
+    m_borrowedLength = -1;
+    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
+        m_dictDatas.insert(it.key(), it.value());
+    if (m_hasManifest)
+        m_dictDatas.insert(QStringLiteral("manifest"), m_manifest);
+    if (m_hasGuide)
+        m_dictDatas.insert(QStringLiteral("guide"), m_guide);
 }

@@ -2,6 +2,8 @@
 
 #include "JOVBasicParser.h"
 
+#include <QHash>
+
 // Reads the package document into dictDatas: the metadata texts under their
 // element names ("dc:title"…), "meta:cover", "manifest" (id → item
 // attributes), "spine" (linear item references in order), "toc" (the
@@ -19,6 +21,7 @@ protected:
     void didStartElement(const QString &name, const QVariantMap &attributes) override;
     void didEndElement(const QString &name) override;
     void foundCharacters(const QString &text) override;
+    void didEndDocument() override;
 
 private:
     enum Section { None, Metadata, Manifest, Spine, Guide };
@@ -26,10 +29,19 @@ private:
     bool startSection(const QString &name, const QVariantMap &attributes);
     void startItem(const QString &name, const QVariantMap &attributes);
     static bool isMetadataText(const QString &name);
-    void insertInto(const QString &key, const QString &itemKey, const QVariantMap &attributes);
 
     QString m_version;
     QString m_strPath;
     Section m_section = None;
     QVariantList m_spine;
+    // Gathered here and placed in the result when the document ends, so
+    // that each item costs the same however many came before it.
+    QVariantMap m_manifest;
+    QVariantMap m_guide;
+    bool m_hasManifest = false;
+    bool m_hasGuide = false;
+    QHash<QString, QString> m_texts;
+    // A repeated element continues the earlier text, which is borrowed from
+    // m_texts while it grows; its earlier length, -1 when nothing is borrowed.
+    qsizetype m_borrowedLength = -1;
 };

@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTemporaryDir>
+#include <QFile>
 
 #include <optional>
+
+#include <stdlib.h>
 
 struct JOVePubParser::Package {
     QVariantMap opf;
@@ -35,6 +37,13 @@ const QString ManifestKey = QStringLiteral("manifest");
 const QString TocKey = QStringLiteral("toc");
 const QString HrefKey = QStringLiteral("href");
 const QString MediaTypeKey = QStringLiteral("media-type");
+const QString NcxMediaType = QStringLiteral("application/x-dtbncx+xml");
+
+// A manifest item's "properties": a list of tokens separated by white space.
+QStringList propertyTokens(const QVariantMap &item)
+{
+    return item.value(QStringLiteral("properties")).toString().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 
 bool containsEither(const QString &text, const char *first, const char *second)
 {
@@ -53,11 +62,61 @@ QString unzipFailure(const QString &path, const QString &unpackFolder, qint64 re
         .arg(path, unpackFolder, unpackFolder, QString::number(result, 16).toUpper());
 }
 
+// The reader's own files in a book's folder: the engine's settings of the
+// book. An archive never provides them.
+const QStringList ReaderFiles{QStringLiteral("kavoconfig.plist"), QStringLiteral(".config")};
+
+// The folder an import unpacks into; removed with whatever is in it unless
+// the book was moved out of it. Its name marks it as staging, so that one
+// left by a killed import is removed when the content folder is set up.
+class StagingFolder {
+public:
+    explicit StagingFolder(const QString &content)
+    {
+        if (content.isEmpty())
+            return;
+        QByteArray pattern = QFile::encodeName(content + QStringLiteral("/.import-XXXXXX"));
+        if (::mkdtemp(pattern.data()))
+            m_path = QFile::decodeName(pattern);
+    }
+    ~StagingFolder()
+    {
+        if (!m_path.isEmpty())
+            FileSystem::removeItem(m_path);
+    }
+    StagingFolder(const StagingFolder &) = delete;
+    StagingFolder &operator=(const StagingFolder &) = delete;
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+// The id of the book unpacked in a folder of the content folder, as an
+// import would name it: its identifier without colons, else the folder's
+// name (also when it holds no readable package).
+QString JOVePubParser::placedBookId(const QString &folder) const
+{
+    JOVePubParser reader;
+    reader.initBook(folder, QStringLiteral("EPUB"));
+    Package package;
+    if (!reader.readPackage(folder, QString(), QString(), false, package))
+        return QFileInfo(folder).fileName();
+    const QString identifier = package.opf.value(QStringLiteral("dc:identifier")).toString();
+    if (!package.opf.contains(QStringLiteral("dc:identifier")))
+        return QFileInfo(folder).fileName();
+    return JOVUtil::safePathComponent(QString(identifier).remove(u':'));
+}
+
 // Moves the freshly unpacked book to its place in the content folder: the
 // book id's folder when that is free, else the file name's folder. When the
-// same file was imported before, its unpacked items are replaced and
-// anything else kept there (its settings) stays.
-QString placeBook(const QString &staging, const QString &content, const QString &bookId, const QString &baseName)
+// file name's folder holds the same book from an earlier import, its
+// unpacked items are replaced and the reader's own files there stay; a
+// folder of another book is never written into.
+QString JOVePubParser::placeBook(const QString &staging, const QString &content, const QString &bookId,
+                                 const QString &baseName) const
 {
     const QString byId = content + QLatin1Char('/') + bookId;
     if (FileSystem::moveWithoutReplacing(staging, byId))
@@ -66,7 +125,7 @@ QString placeBook(const QString &staging, const QString &content, const QString 
     if (FileSystem::moveWithoutReplacing(staging, byName))
         return byName;
     const QFileInfo existing(byName);
-    if (!existing.isDir() || existing.isSymLink())
+    if (!existing.isDir() || existing.isSymLink() || placedBookId(byName) != bookId)
         return QString();
     const QStringList items =
         QDir(staging).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -78,8 +137,6 @@ QString placeBook(const QString &staging, const QString &content, const QString 
     }
     return byName;
 }
-
-} // namespace
 
 JOVePubParser::JOVePubParser() : m_unzip(std::make_unique<JOVUnZip>())
 {
@@ -116,15 +173,17 @@ bool JOVePubParser::importContent(const QString &path)
     const QString safeBaseName = JOVUtil::safePathComponent(baseName);
     // Unpacked into a fresh folder that disappears with everything in it
     // unless the import succeeds.
-    std::unique_ptr<QTemporaryDir> staging;
-    if (!content.isEmpty())
-        staging = std::make_unique<QTemporaryDir>(content + QStringLiteral("/.import-XXXXXX"));
+    const StagingFolder staging(content);
     const qint64 result =
-        staging && staging->isValid() ? m_unzip->unzipFile(path, staging->path()) : JOVUnZip::MissingPath;
+        staging.path().isEmpty() ? JOVUnZip::MissingPath : m_unzip->unzipFile(path, staging.path());
     if (result != JOVUnZip::Success)
         return fail(unzipFailure(path, content + QLatin1Char('/') + safeBaseName, result));
 
-    const QString bookRoot = staging->path();
+    const QString bookRoot = staging.path();
+    for (const QString &name : ReaderFiles) {
+        if (!FileSystem::removeItem(bookRoot + QLatin1Char('/') + name))
+            return fail(QStringLiteral("데이터가 손상되어 파일저장에 실패했습니다."));
+    }
     Package package;
     if (!readPackage(bookRoot, QStringLiteral("container.xml 파일을 찾을 수 없습니다."),
                      QStringLiteral("EpubOpfParser 실패"), true, package))
@@ -152,7 +211,9 @@ bool JOVePubParser::importContent(const QString &path)
         book.insert(TocKey, navigation.toc);
     else
         book.remove(TocKey);
-    const QString coverPath = content + QLatin1Char('/') + uuid + QStringLiteral(".jpg");
+    // The cover is named after the folder the book went to: a book that
+    // claims another book's id never replaces that book's cover.
+    const QString coverPath = epubPath + QStringLiteral(".jpg");
     // A cover is made again by the next import: no need to wait for the disk.
     if (!cover.isNull() && FileSystem::writeAtomically(coverPath, cover, FileSystem::Durability::Unsynced))
         book.insert(QStringLiteral("thumbnailPath"), coverPath);
@@ -228,40 +289,61 @@ bool JOVePubParser::readPackage(const QString &bookRoot, const QString &missingC
 JOVePubParser::Navigation JOVePubParser::readNavigation(const QString &bookRoot, const Package &package)
 {
     const QVariantMap manifest = package.opf.value(ManifestKey).toMap();
-    QString path;
-    std::optional<QByteArray> bytes;
-    bool navigationDocument = false;
-    if (package.opf.contains(TocKey)) {
-        // The spine names its NCX; no other file is tried.
-        const QVariantMap item = manifest.value(package.opf.value(TocKey).toString()).toMap();
-        path = item.contains(HrefKey) ? resolve(bookRoot, item.value(HrefKey).toString()) : QString();
-        if (QFileInfo(path).isFile())
-            bytes = FileSystem::readFile(path);
-    } else {
-        for (const QVariant &value : manifest) {
-            const QVariantMap item = value.toMap();
-            const QString properties = item.value(QStringLiteral("properties")).toString();
-            if (properties != u"nav" && properties != u"ncx")
-                continue;
-            path = resolve(bookRoot, item.value(HrefKey).toString());
-            if (QFileInfo(path).isFile()) {
-                if (m_delegate)
-                    bytes = m_delegate->getFileData(path);
-                if (!bytes)
-                    bytes = FileSystem::readFile(path);
-            }
-            navigationDocument = package.version == u"3.0";
-            break;
+    // The NCX the spine names, and the first item marked as a navigation file.
+    const bool spineNamesNcx = package.opf.contains(TocKey);
+    QVariantMap ncxItem = manifest.value(package.opf.value(TocKey).toString()).toMap();
+    QVariantMap navItem;
+    bool navIsNcx = false;
+    for (const QVariant &value : manifest) {
+        const QVariantMap item = value.toMap();
+        const QStringList properties = propertyTokens(item);
+        if (navItem.isEmpty() && (properties.contains(QStringLiteral("nav")) || properties.contains(QStringLiteral("ncx")))) {
+            navItem = item;
+            navIsNcx = !properties.contains(QStringLiteral("nav"));
         }
+        if (!spineNamesNcx && ncxItem.isEmpty() && item.value(MediaTypeKey).toString() == NcxMediaType)
+            ncxItem = item;
     }
-    if (!bytes)
-        return Navigation{};
-    std::unique_ptr<JOVePubTocParser> parser = navigationDocument ? std::make_unique<JOVePubNavParser>(*bytes)
-                                                                  : std::make_unique<JOVePubTocParser>(*bytes);
-    parser->setStrTocFilePath(QFileInfo(path).path() + QLatin1Char('/'));
-    // A broken navigation file still gives the entries read before the error.
-    parser->parse();
-    return Navigation{true, parser->arrResults(), parser->strTocFilePath()};
+
+    const auto read = [&](const QVariantMap &item, bool fromDelegate, bool navigationDocument) {
+        const QString path = item.contains(HrefKey) ? resolve(bookRoot, item.value(HrefKey).toString()) : QString();
+        std::optional<QByteArray> bytes;
+        if (QFileInfo(path).isFile()) {
+            if (fromDelegate && m_delegate)
+                bytes = m_delegate->getFileData(path);
+            if (!bytes)
+                bytes = FileSystem::readFile(path);
+        }
+        if (!bytes)
+            return Navigation{};
+        std::unique_ptr<JOVePubTocParser> parser = navigationDocument
+            ? std::make_unique<JOVePubNavParser>(*bytes)
+            : std::make_unique<JOVePubTocParser>(*bytes);
+        parser->setStrTocFilePath(QFileInfo(path).path() + QLatin1Char('/'));
+        // A broken navigation file still gives the entries read before the error.
+        parser->parse();
+        return Navigation{true, parser->arrResults(), parser->strTocFilePath()};
+    };
+
+    // The spine's NCX first; otherwise the navigation item, read as a
+    // navigation document in an EPUB 3 package. When one table gives no
+    // entry, the other is tried.
+    Navigation first;
+    Navigation second;
+    if (spineNamesNcx) {
+        first = read(ncxItem, false, false);
+        if (first.toc.isEmpty() && !navItem.isEmpty() && !navIsNcx)
+            second = read(navItem, true, true);
+    } else if (!navItem.isEmpty()) {
+        first = read(navItem, true, !navIsNcx && package.version == u"3.0");
+        if (first.toc.isEmpty() && !ncxItem.isEmpty())
+            second = read(ncxItem, false, false);
+        else if (first.toc.isEmpty() && !navIsNcx && package.version != u"3.0")
+            second = read(navItem, true, true);
+    } else if (!ncxItem.isEmpty()) {
+        first = read(ncxItem, false, false);
+    }
+    return !second.toc.isEmpty() || !first.found ? second : first;
 }
 
 QByteArray JOVePubParser::readCover(const QString &bookRoot, const Package &package) const

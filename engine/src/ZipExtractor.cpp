@@ -3,11 +3,13 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -65,6 +67,46 @@ int createFile(const std::string &target)
     return ::open(target.c_str(), flags, 0600);
 }
 
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool isUtf8(const std::string &text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        char32_t code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 bool writeAll(int fd, const char *data, size_t size)
 {
     while (size > 0) {
@@ -81,12 +123,10 @@ bool writeAll(int fd, const char *data, size_t size)
 
 } // namespace
 
-ZipExtractor::ZipExtractor(const QString &archivePath, const QString &destination, qint64 maxEntries,
-                           qint64 maxTotalBytes)
+ZipExtractor::ZipExtractor(const QString &archivePath, const QString &destination, const JOVUnZip::Limits &limits)
     : m_archive(archivePath.toStdString())
     , m_destination(destination.toStdString())
-    , m_maxEntries(maxEntries)
-    , m_maxTotalBytes(maxTotalBytes)
+    , m_limits(limits)
 {
 }
 
@@ -95,6 +135,10 @@ bool ZipExtractor::isSafeName(const std::string &name)
     if (name.empty() || name.size() > MaxNameBytes || name.front() == '/')
         return false;
     if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+        return false;
+    // A name that is not UTF-8 could be written but never addressed again
+    // by the rest of the program, not even to remove it.
+    if (!isUtf8(name))
         return false;
     size_t start = 0;
     while (start <= name.size()) {
@@ -115,8 +159,8 @@ ZipExtractor::Result ZipExtractor::extract(const Progress &progress)
     try {
         unz_global_info64 global{};
         const bool usable = unzGetGlobalInfo64(archive, &global) == UNZ_OK && global.number_entry > 0
-            && qint64(global.number_entry) <= m_maxEntries;
-        if (usable) {
+            && qint64(global.number_entry) <= m_limits.maxEntries;
+        if (usable && checkAll(archive, qint64(global.number_entry))) {
             const qint64 total = qint64(global.number_entry);
             progress(0, total);
             qint64 done = 0;
@@ -133,6 +177,69 @@ ZipExtractor::Result ZipExtractor::extract(const Progress &progress)
     }
     unzClose(archive);
     return result;
+}
+
+bool ZipExtractor::checkAll(void *archive, qint64 entries)
+{
+    qint64 declaredTotal = 0;
+    qint64 checked = 0;
+    int status = unzGoToFirstFile(archive);
+    while (status == UNZ_OK && checked < entries) {
+        if (!checkCurrent(archive, declaredTotal))
+            return false;
+        ++checked;
+        status = unzGoToNextFile(archive);
+    }
+    return checked == entries && status == UNZ_END_OF_LIST_OF_FILE && diskHasRoomFor(declaredTotal);
+}
+
+bool ZipExtractor::checkCurrent(void *archive, qint64 &declaredTotal)
+{
+    unz_file_info64 info{};
+    std::vector<char> nameBuffer(MaxNameBytes + 1, '\0');
+    if (unzGetCurrentFileInfo64(archive, &info, nameBuffer.data(), uLong(nameBuffer.size()), nullptr, 0,
+                                nullptr, 0) != UNZ_OK
+        || info.size_filename > MaxNameBytes)
+        return false;
+    const std::string name(nameBuffer.data(), info.size_filename);
+    if (!isSafeName(name) || !isPlainEntry(info))
+        return false;
+    // Sizes as the directory declares them; reading never goes past them.
+    const auto unpacked = qint64(info.uncompressed_size);
+    const auto packed = qint64(info.compressed_size);
+    if (unpacked < 0 || packed < 0 || unpacked > m_limits.maxTotalBytes - declaredTotal)
+        return false;
+    if (m_limits.maxRatio > 0 && unpacked > m_limits.ratioFromBytes && unpacked / m_limits.maxRatio > packed)
+        return false;
+    declaredTotal += unpacked;
+    if (packed == 0)
+        return true;
+    // Many directory records pointing at one packed stream (or into
+    // another entry's data) make a small archive unpack without end.
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
+        return false;
+    const auto start = quint64(unzGetCurrentFileZStreamPos64(archive));
+    unzCloseCurrentFile(archive);
+    const quint64 end = start + quint64(packed);
+    if (end < start)
+        return false;
+    auto next = m_packedRanges.lower_bound(start);
+    if (next != m_packedRanges.end() && next->first < end)
+        return false;
+    if (next != m_packedRanges.begin() && std::prev(next)->second > start)
+        return false;
+    m_packedRanges.emplace(start, end);
+    return true;
+}
+
+bool ZipExtractor::diskHasRoomFor(qint64 bytes) const
+{
+    struct statvfs disk {};
+    if (::statvfs(m_destination.c_str(), &disk) != 0)
+        return true;
+    const auto available = qint64(std::min<unsigned long long>(
+        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize, quint64(1) << 62));
+    return bytes <= available - m_limits.diskReserveBytes;
 }
 
 bool ZipExtractor::extractCurrent(void *archive)
@@ -170,7 +277,10 @@ bool ZipExtractor::makeFolders(const std::string &name)
 bool ZipExtractor::writeCurrent(void *archive, const std::string &target, const void *entryInfo)
 {
     const auto &info = *static_cast<const unz_file_info64 *>(entryInfo);
-    if (qint64(info.uncompressed_size) > m_maxTotalBytes - m_totalBytes)
+    if (qint64(info.uncompressed_size) > m_limits.maxTotalBytes - m_totalBytes)
+        return false;
+    // Other programs may fill the disk meanwhile: the reserve is checked again.
+    if (!diskHasRoomFor(qint64(info.uncompressed_size)))
         return false;
     if (unzOpenCurrentFile(archive) != UNZ_OK)
         return false;
@@ -188,7 +298,7 @@ bool ZipExtractor::writeCurrent(void *archive, const std::string &target, const 
             break;
         }
         m_totalBytes += read;
-        ok = m_totalBytes <= m_maxTotalBytes && writeAll(fd, chunk.data(), size_t(read));
+        ok = m_totalBytes <= m_limits.maxTotalBytes && writeAll(fd, chunk.data(), size_t(read));
     }
     if (ok) {
         const timespec stamp = entryTime(info.tmu_date);

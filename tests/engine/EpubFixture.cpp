@@ -2,6 +2,10 @@
 
 #include "ZipFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 EpubFixture::EpubFixture()
 {
     files["mimetype"] = "application/epub+zip";
@@ -87,4 +91,16 @@ bool EpubFixture::write(const QString &path) const
     for (const auto &[name, data] : files)
         zip.add(name, data);
     return zip.write(path);
+}
+
+bool EpubFixture::writeFolder(const QString &folder) const
+{
+    for (const auto &[name, data] : files) {
+        const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name);
+        QFile file(path);
+        if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(data) != data.size())
+            return false;
+    }
+    return true;
 }

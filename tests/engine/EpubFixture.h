@@ -25,6 +25,8 @@ public:
                               const QByteArray &guide = QByteArray());
 
     bool write(const QString &path) const;
+    // The files unpacked below a folder, as an import leaves them.
+    bool writeFolder(const QString &folder) const;
 
     // The "text" of each entry of a navigation list (a book's "toc").
     static QStringList entryTexts(const QVariant &entries);

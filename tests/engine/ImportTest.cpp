@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 namespace {
 
 class ImportTest : public ::testing::Test {
@@ -127,14 +130,15 @@ TEST_F(ImportTest, RealBooksImportAndParse)
         QString title;
     };
     const Case cases[] = {
-        {"moby-dick.epub", QStringLiteral("code.google.com.epub-samples.moby-dick-basic"), 142, 145, QStringLiteral("Moby-Dick")},
+        // Only the "toc" navigation: landmarks and page lists are not contents.
+        {"moby-dick.epub", QStringLiteral("code.google.com.epub-samples.moby-dick-basic"), 142, 141, QStringLiteral("Moby-Dick")},
         // The identifier's slashes cannot name a folder.
         {"childrens-literature.epub", QStringLiteral("http__www.gutenberg.org_ebooks_25545"), 3, 1,
          QStringLiteral("Children`s LiteratureA Textbook of Sources for Teachers and Teacher-Training Classes")},
         {"internallinks.epub", QStringLiteral("urnuuide9f75adf-f0a2-4a30-b113-b146871f16e5"), 7, 6,
          QStringLiteral("IDに漢字などを使用したサンプル")},
         {"wasteland.epub", QStringLiteral("code.google.com.epub-samples.wasteland-basic"), 1, 6, QStringLiteral("The Waste Land")},
-        {"georgia-cfi.epub", QStringLiteral("code.google.com.epub-samples.georgia-cfi"), 1, 9, QString()},
+        {"georgia-cfi.epub", QStringLiteral("code.google.com.epub-samples.georgia-cfi"), 1, 1, QString()},
     };
     for (const Case &c : cases) {
         JOVePubParser parser;
@@ -196,7 +200,10 @@ TEST_F(ImportTest, ASecondImportOfTheSameBookLandsInTheFileNamesFolder)
     ASSERT_TRUE(parser.importContent(path)) << qPrintable(parser.strErrorMsg());
     EXPECT_EQ(parser.dictEpub().value(QStringLiteral("epubpath")).toString(), content() + QStringLiteral("/Second"));
     EXPECT_TRUE(QFileInfo::exists(settings));
-    EXPECT_EQ(contentItems(), (QStringList{QStringLiteral("Second"), QStringLiteral("urnisbn978-89-0000-000-1"),
+    // Its cover goes with its folder; the first import's cover is its own.
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("thumbnailPath")).toString(), content() + QStringLiteral("/Second.jpg"));
+    EXPECT_EQ(contentItems(), (QStringList{QStringLiteral("Second"), QStringLiteral("Second.jpg"),
+                                           QStringLiteral("urnisbn978-89-0000-000-1"),
                                            QStringLiteral("urnisbn978-89-0000-000-1.jpg")}));
 }
 
@@ -318,15 +325,15 @@ TEST_F(ImportTest, IdentifiersAndNavigationChoices)
     EXPECT_EQ(EpubFixture::entryTexts(parser.dictEpub().value(QStringLiteral("toc"))), QStringList{QStringLiteral("Start")});
     EXPECT_FALSE(parser.dictEpub().contains(QStringLiteral("thumbnailPath")));
 
-    // A second property beside "nav" is not taken; without an identifier the
-    // file name names the book.
+    // "properties" is a list: "nav scripted" is a navigation document too;
+    // without an identifier the file name names the book.
     book.files["OEBPS/content.opf"] = EpubFixture::package(
         "3.0", "<dc:title>Nav</dc:title>",
         "<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav scripted\" media-type=\"application/xhtml+xml\"/>"
         "<item id=\"c1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>",
         "", "<itemref idref=\"c1\"/>");
     ASSERT_TRUE(parser.importContent(write(book, QStringLiteral("Reader's.epub"))));
-    EXPECT_FALSE(parser.dictEpub().contains(QStringLiteral("toc")));
+    EXPECT_EQ(EpubFixture::entryTexts(parser.dictEpub().value(QStringLiteral("toc"))), QStringList{QStringLiteral("Start")});
     EXPECT_EQ(parser.dictEpub().value(QStringLiteral("uuid")).toString(), QStringLiteral("Reader`s"));
     EXPECT_EQ(parser.dictEpub().value(QStringLiteral("prdtID")).toString(), QStringLiteral("Reader`s.epub"));
 }
@@ -422,4 +429,180 @@ TEST_F(ImportTest, DeleteConfigCachesEmptiesTheContentFolder)
     EXPECT_FALSE(contentItems().isEmpty());
     JOVePubParser::DeleteConfigCaches();
     EXPECT_TRUE(contentItems().isEmpty());
+}
+
+TEST_F(ImportTest, EachTableFallsBackToTheOther)
+{
+    const QByteArray nav =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\"><body>"
+        "<nav epub:type=\"toc\"><ol><li><a href=\"text/ch1.xhtml\">From nav</a></li></ol></nav>"
+        "<nav epub:type=\"landmarks\"><ol><li><a href=\"text/ch1.xhtml\">Landmark</a></li></ol></nav></body></html>";
+    const QByteArray ncx = "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>"
+                           "<navPoint id=\"p\" playOrder=\"1\"><navLabel><text>From NCX</text></navLabel>"
+                           "<content src=\"text/ch1.xhtml\"/></navPoint></navMap></ncx>";
+    const QByteArray emptyNcx = "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap/></ncx>";
+    const QByteArray emptyNav = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><nav/></body></html>";
+    const QByteArray manifest = "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
+                                "<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>"
+                                "<item id=\"c1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>";
+    struct Case {
+        const char *what;
+        QByteArray spineAttributes;
+        QByteArray ncx;
+        QByteArray nav;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"spine NCX read", "toc=\"ncx\"", ncx, nav, QStringLiteral("From NCX")},
+        {"empty spine NCX, navigation document", "toc=\"ncx\"", emptyNcx, nav, QStringLiteral("From nav")},
+        {"navigation document read", "", ncx, nav, QStringLiteral("From nav")},
+        {"empty navigation document, NCX", "", ncx, emptyNav, QStringLiteral("From NCX")},
+    };
+    for (const Case &c : cases) {
+        EpubFixture book;
+        book.files["OEBPS/content.opf"] =
+            EpubFixture::package("3.0", "<dc:identifier>fallback</dc:identifier>", manifest, c.spineAttributes,
+                                 "<itemref idref=\"c1\"/>");
+        book.files["OEBPS/toc.ncx"] = c.ncx;
+        book.files["OEBPS/nav.xhtml"] = c.nav;
+        JOVePubParser importer;
+        ASSERT_TRUE(importer.importContent(write(book, QStringLiteral("fallback.epub")))) << c.what;
+        EXPECT_EQ(EpubFixture::entryTexts(importer.dictEpub().value(QStringLiteral("toc"))), QStringList{c.expected})
+            << c.what;
+        JOVePubParser engine;
+        engine.initBook(importer.dictEpub().value(QStringLiteral("epubpath")).toString(), QStringLiteral("EPUB"));
+        ASSERT_TRUE(engine.parseContent()) << c.what;
+        EXPECT_EQ(EpubFixture::entryTexts(engine.dictEpub().value(QStringLiteral("toc"))), QStringList{c.expected})
+            << c.what;
+        JOVePubParser::DeleteConfigCaches();
+    }
+}
+
+TEST_F(ImportTest, APrefixedNcxAndAPlusInAddressesReadAsWritten)
+{
+    EpubFixture book;
+    book.files["OEBPS/content.opf"] = EpubFixture::package(
+        "2.0", "<dc:identifier>plus-book</dc:identifier>",
+        "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
+        "<item id=\"c\" href=\"C++.xhtml\" media-type=\"application/xhtml+xml\"/>",
+        "toc=\"ncx\"", "<itemref idref=\"c\"/>");
+    book.files["OEBPS/toc.ncx"] =
+        "<ncx:ncx xmlns:ncx=\"http://www.daisy.org/z3986/2005/ncx/\"><ncx:navMap>"
+        "<ncx:navPoint id=\"p\" playOrder=\"1\"><ncx:navLabel><ncx:text>C++</ncx:text></ncx:navLabel>"
+        "<ncx:content src=\"C%2B%2B.xhtml#top\"/></ncx:navPoint></ncx:navMap></ncx:ncx>";
+    book.files["OEBPS/C++.xhtml"] = book.files["OEBPS/text/ch1.xhtml"];
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(write(book, QStringLiteral("plus.epub"))));
+    const QVariantList toc = parser.dictEpub().value(QStringLiteral("toc")).toList();
+    ASSERT_EQ(EpubFixture::entryTexts(toc), QStringList{QStringLiteral("C++")});
+    EXPECT_EQ(toc.first().toMap().value(QStringLiteral("href")).toString(), QStringLiteral("C++.xhtml#top"));
+}
+
+TEST_F(ImportTest, RefusedArchivesLeaveNothingOnDisk)
+{
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &)> make;
+    };
+    const auto bookWith = [](const std::function<void(ZipFixture &)> &extra) {
+        return [extra](const QString &path) {
+            ZipFixture zip;
+            for (const auto &[name, data] : EpubFixture().files)
+                zip.add(name, data);
+            extra(zip);
+            return zip.write(path);
+        };
+    };
+    const QByteArray page(4000, 'p');
+    const Case cases[] = {
+        {"name that is not UTF-8", bookWith([](ZipFixture &zip) { zip.add("OEBPS/\xff\xfe.xhtml", "x"); })},
+        {"large entry packed too well",
+         bookWith([](ZipFixture &zip) { zip.add("OEBPS/zeros.xhtml", QByteArray(8 << 20, ' ')); })},
+        {"overlapping entries",
+         [&](const QString &path) {
+             return ZipFixture().add("mimetype", page).add("zzzzzzzz", page).add("yyyyyyyy", page).write(path)
+                 && ZipFixture::overlapEntries(path);
+         }},
+    };
+    for (const Case &c : cases) {
+        const QString path = work + QStringLiteral("/refused.epub");
+        ASSERT_TRUE(c.make(path)) << c.what;
+        JOVePubParser parser;
+        EXPECT_FALSE(parser.importContent(path)) << c.what;
+        EXPECT_TRUE(parser.strErrorMsg().endsWith(QStringLiteral("0x0C112000E"))) << c.what;
+        EXPECT_TRUE(contentItems().isEmpty()) << c.what << qPrintable(contentItems().join(u','));
+    }
+}
+
+TEST_F(ImportTest, StaleStagingFoldersGoWhenTheFoldersAreSetUp)
+{
+    // What a killed import left: a staging folder holding a name that is
+    // not UTF-8 (written before such names were refused).
+    const QString stale = content() + QStringLiteral("/.import-AbC123");
+    QDir().mkpath(stale + QStringLiteral("/OEBPS"));
+    const QByteArray odd = QFile::encodeName(stale) + "/OEBPS/caf\xe9.xhtml";
+    ASSERT_TRUE(TestEnvironment::writeFile(QFile::decodeName(QFile::encodeName(stale) + "/kept-name.txt"), "x"));
+    FILE *file = std::fopen(odd.constData(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    QDir().mkpath(content() + QStringLiteral("/book"));
+    writeFile(content() + QStringLiteral("/book/kavoconfig.plist"), "settings");
+
+    JOVUtil::resetFolderSetUp();
+    JOVUtil::contentDirectory();
+    EXPECT_EQ(contentItems(), QStringList{QStringLiteral("book")});
+
+    // Leftovers with such names anywhere in the content folder go with the caches.
+    const QByteArray oddBook = QFile::encodeName(content()) + "/book/\xff.bin";
+    file = std::fopen(oddBook.constData(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    JOVePubParser::DeleteConfigCaches();
+    EXPECT_TRUE(contentItems().isEmpty());
+}
+
+TEST_F(ImportTest, AnImportNeverWritesIntoAnotherBooksFiles)
+{
+    // The reader's book and its settings.
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(write(EpubFixture(), QStringLiteral("mine.epub"))));
+    const QString id = QStringLiteral("urnisbn978-89-0000-000-1");
+    const QString settings = content() + QLatin1Char('/') + id + QStringLiteral("/kavoconfig.plist");
+    writeFile(settings, "reader settings");
+    QDir().mkpath(content() + QLatin1Char('/') + id + QStringLiteral("/.config"));
+    writeFile(content() + QLatin1Char('/') + id + QStringLiteral("/.config/view.plist"), "reader view");
+    const QByteArray cover = TestEnvironment::readFile(content() + QLatin1Char('/') + id + QStringLiteral(".jpg"));
+
+    // An archive claiming the same identifier, with settings files of its own
+    // and another cover.
+    EpubFixture claim;
+    claim.files["kavoconfig.plist"] = "archive settings";
+    claim.files[".config/view.plist"] = "archive view";
+    claim.files["OEBPS/images/cover.jpg"] = "another cover";
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(parser.importContent(write(claim, QStringLiteral("claim.epub")))) << qPrintable(parser.strErrorMsg());
+        const QString placed = content() + QStringLiteral("/claim");
+        EXPECT_EQ(parser.dictEpub().value(QStringLiteral("epubpath")).toString(), placed);
+        EXPECT_FALSE(QFileInfo::exists(placed + QStringLiteral("/kavoconfig.plist"))) << round;
+        EXPECT_FALSE(QFileInfo::exists(placed + QStringLiteral("/.config"))) << round;
+        EXPECT_EQ(TestEnvironment::readFile(placed + QStringLiteral(".jpg")), QByteArray("another cover"));
+    }
+    EXPECT_EQ(TestEnvironment::readFile(settings), QByteArray("reader settings"));
+    EXPECT_EQ(TestEnvironment::readFile(content() + QLatin1Char('/') + id + QStringLiteral("/.config/view.plist")),
+              QByteArray("reader view"));
+    EXPECT_EQ(TestEnvironment::readFile(content() + QLatin1Char('/') + id + QStringLiteral(".jpg")), cover);
+
+    // A file named after another book's folder, claiming a third book's id:
+    // both places belong to others, so the import is refused.
+    EpubFixture other;
+    other.files["OEBPS/content.opf"] = EpubFixture::package(
+        "2.0", "<dc:identifier>other</dc:identifier>",
+        "<item id=\"c1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>", "", "<itemref idref=\"c1\"/>");
+    ASSERT_TRUE(parser.importContent(write(other, QStringLiteral("other.epub"))));
+    const QStringList before = contentItems();
+    const QByteArray otherPackage = TestEnvironment::readFile(content() + QStringLiteral("/other/OEBPS/content.opf"));
+    EXPECT_FALSE(parser.importContent(write(EpubFixture(), QStringLiteral("other.epub"))));
+    EXPECT_EQ(parser.strErrorMsg(), QStringLiteral("데이터가 손상되어 파일저장에 실패했습니다."));
+    EXPECT_EQ(contentItems(), before);
+    EXPECT_EQ(TestEnvironment::readFile(content() + QStringLiteral("/other/OEBPS/content.opf")), otherPackage);
 }

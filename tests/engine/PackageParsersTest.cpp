@@ -127,7 +127,8 @@ TEST(JOVePubTocParserTest, OrdersTheTopLevelByPlayOrderAndKeepsDeeperLevels)
     const QVariantList top = parser.arrResults();
     EXPECT_EQ(EpubFixture::entryTexts(top), (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
     const QVariantMap one = top.at(0).toMap();
-    EXPECT_EQ(one.value(QStringLiteral("href")).toString(), QStringLiteral("a b c.xhtml#x"));
+    // Percent escapes only: "+" is a plus sign in an address.
+    EXPECT_EQ(one.value(QStringLiteral("href")).toString(), QStringLiteral("a b+c.xhtml#x"));
     EXPECT_EQ(one.value(QStringLiteral("playOrder")), QVariant(1));
     EXPECT_EQ(one.value(QStringLiteral("depth")), QVariant(0));
     EXPECT_EQ(one.value(QStringLiteral("page")), QVariant(0));
@@ -194,4 +195,96 @@ TEST(JOVePubNavParserTest, NumbersEveryItemInDocumentOrder)
     EXPECT_EQ(second.at(1).toMap().value(QStringLiteral("href")).toString(), QStringLiteral("two b.xhtml"));
     EXPECT_EQ(parser.dictDatas().value(QStringLiteral("jov_nav_4")).toMap().value(QStringLiteral("text")).toString(),
               QStringLiteral("Three"));
+}
+
+TEST(JOVePubTocParserTest, MatchesPrefixedElementsByNamespace)
+{
+    const QByteArray ncx =
+        "<?xml version=\"1.0\"?>\n"
+        "<ncx:ncx xmlns:ncx=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">\n"
+        "<ncx:docTitle><ncx:text>Title</ncx:text></ncx:docTitle>\n"
+        "<ncx:navMap>\n"
+        "<ncx:navPoint id=\"b\" playOrder=\"2\"><ncx:navLabel><ncx:text>Two</ncx:text></ncx:navLabel>"
+        "<ncx:content src=\"two.xhtml\"/></ncx:navPoint>\n"
+        "<ncx:navPoint id=\"a\" playOrder=\"1\"><ncx:navLabel><ncx:text>One</ncx:text></ncx:navLabel>"
+        "<ncx:content src=\"one.xhtml\"/>\n"
+        "  <ncx:navPoint id=\"a1\" playOrder=\"3\"><ncx:navLabel><ncx:text>One.1</ncx:text></ncx:navLabel>"
+        "<ncx:content src=\"one.xhtml#1\"/></ncx:navPoint>\n"
+        "</ncx:navPoint>\n"
+        // Same local names in another namespace are not the NCX's.
+        "<x:navPoint xmlns:x=\"urn:other\" id=\"x\"><x:text>Other</x:text></x:navPoint>\n"
+        "</ncx:navMap>\n"
+        "</ncx:ncx>\n";
+    JOVePubTocParser parser(ncx);
+    ASSERT_TRUE(parser.parse());
+    EXPECT_EQ(EpubFixture::entryTexts(parser.arrResults()), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+    EXPECT_EQ(parser.arrResults().at(0).toMap().value(QStringLiteral("href")).toString(), QStringLiteral("one.xhtml"));
+    EXPECT_EQ(EpubFixture::entryTexts(children(parser.arrResults().at(0))), QStringList{QStringLiteral("One.1")});
+    EXPECT_FALSE(parser.dictDatas().contains(QStringLiteral("x")));
+}
+
+TEST(JOVePubTocParserTest, AnEntryRepeatingAnAncestorsIdIsSkippedAlone)
+{
+    const QByteArray ncx =
+        "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>\n"
+        "<navPoint id=\"a\" playOrder=\"1\"><navLabel><text>A</text></navLabel><content src=\"a.xhtml\"/>\n"
+        "  <navPoint id=\"a\" playOrder=\"2\"><navLabel><text>Loop</text></navLabel><content src=\"loop.xhtml\"/>\n"
+        "    <navPoint id=\"a2\" playOrder=\"3\"><navLabel><text>A.2</text></navLabel><content src=\"a2.xhtml\"/></navPoint>\n"
+        "  </navPoint>\n"
+        "</navPoint>\n"
+        "<navPoint id=\"b\" playOrder=\"4\"><navLabel><text>B</text></navLabel><content src=\"b.xhtml\"/></navPoint>\n"
+        "</navMap></ncx>\n";
+    JOVePubTocParser parser(ncx);
+    ASSERT_TRUE(parser.parse());
+    EXPECT_EQ(EpubFixture::entryTexts(parser.arrResults()), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    const QVariantMap a = parser.arrResults().at(0).toMap();
+    // The repeating entry's label and target do not overwrite its ancestor's;
+    // its child moves up to that ancestor.
+    EXPECT_EQ(a.value(QStringLiteral("href")).toString(), QStringLiteral("a.xhtml"));
+    const QVariantList level1 = children(a);
+    EXPECT_EQ(EpubFixture::entryTexts(level1), QStringList{QStringLiteral("A.2")});
+    EXPECT_EQ(level1.at(0).toMap().value(QStringLiteral("parent_id")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(level1.at(0).toMap().value(QStringLiteral("depth")), QVariant(1));
+}
+
+TEST(JOVePubNavParserTest, OnlyTheTocNavIsTheTableOfContents)
+{
+    const QByteArray nav =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:ops=\"http://www.idpf.org/2007/ops\"><body>\n"
+        "<nav ops:type=\"landmarks\"><ol><li><a href=\"cover.xhtml\">Cover</a></li></ol></nav>\n"
+        // Any prefix of the namespace; "toc" among other tokens.
+        "<nav ops:type=\"bodymatter  toc\"><h1>Contents</h1><ol>\n"
+        "  <li><a href=\"one.xhtml\">One</a><ol><li><a href=\"one.xhtml#a\">One A</a></li></ol></li>\n"
+        "  <li><a href=\"C++.xhtml\">Two</a></li>\n"
+        "</ol></nav>\n"
+        "<nav ops:type=\"page-list\"><ol><li><a href=\"one.xhtml#p1\">1</a></li></ol></nav>\n"
+        "<nav ops:type=\"toc\"><ol><li><a href=\"late.xhtml\">A second toc</a></li></ol></nav>\n"
+        "</body></html>\n";
+    JOVePubNavParser parser(nav);
+    ASSERT_TRUE(parser.parse());
+    EXPECT_EQ(EpubFixture::entryTexts(parser.arrResults()), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+    EXPECT_EQ(parser.dictDatas().keys(),
+              (QStringList{QStringLiteral("jov_nav_0"), QStringLiteral("jov_nav_1"), QStringLiteral("jov_nav_2")}));
+    EXPECT_EQ(EpubFixture::entryTexts(children(parser.arrResults().at(0))), QStringList{QStringLiteral("One A")});
+    EXPECT_EQ(parser.arrResults().at(1).toMap().value(QStringLiteral("href")).toString(), QStringLiteral("C++.xhtml"));
+}
+
+TEST(JOVePubOPFParserTest, RepeatedTitlesRunTogetherAndItemsKeepTheirIds)
+{
+    QByteArray metadata;
+    QByteArray manifest;
+    for (int i = 0; i < 300; ++i) {
+        metadata += "<dc:title>t" + QByteArray::number(i % 10) + "</dc:title>";
+        manifest += "<item id=\"i" + QByteArray::number(i) + "\" href=\"" + QByteArray::number(i) + ".xhtml\"/>";
+    }
+    JOVePubOPFParser parser(EpubFixture::package("3.0", metadata, manifest, "", "<itemref idref=\"i0\"/>"));
+    ASSERT_TRUE(parser.parse());
+    const QString title = parser.dictDatas().value(QStringLiteral("dc:title")).toString();
+    EXPECT_EQ(title.size(), 600);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("t0t1t2")));
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("manifest")).toMap().size(), 300);
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("manifest")).toMap().value(QStringLiteral("i299")).toMap()
+                  .value(QStringLiteral("href")).toString(),
+              QStringLiteral("299.xhtml"));
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A work folder holding the archive, the destination and a neighbour
@@ -172,5 +174,63 @@ TEST(JOVUnZipTest, CapsTheEntryCountAndTheUnpackedSize)
     EXPECT_LE(QFileInfo(work.destination + QStringLiteral("/bomb.bin")).size(), 100000);
 
     unzip.setLimits({10, 500000});
+    EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), 0);
+}
+
+TEST(JOVUnZipTest, RefusesBombsAndOddNamesBeforeWritingAnything)
+{
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &)> make;
+    };
+    const QByteArray page(3000, 'x');
+    const Case cases[] = {
+        {"name that is not UTF-8",
+         [](const QString &path) { return ZipFixture().add("ok.txt", "ok").add("caf\xe9.txt", "latin-1").write(path); }},
+        {"overlong UTF-8 for a slash",
+         [](const QString &path) { return ZipFixture().add("ok.txt", "ok").add("a\xc0\xaf" "b.txt", "x").write(path); }},
+        {"overlapping entries",
+         [&](const QString &path) {
+             return ZipFixture().add("a.txt", page).add("b.txt", page).add("c.txt", page).write(path)
+                 && ZipFixture::overlapEntries(path);
+         }},
+        {"large entry packed too well",
+         [](const QString &path) {
+             return ZipFixture().add("ok.txt", "ok").add("zeros.bin", QByteArray(4 << 20, '\0')).write(path);
+         }},
+    };
+    for (const Case &c : cases) {
+        Workspace work(QStringLiteral("unzip-refused"));
+        ASSERT_TRUE(c.make(work.archive)) << c.what;
+        JOVUnZip unzip;
+        EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), JOVUnZip::Failed) << c.what;
+        EXPECT_TRUE(QDir(work.destination).isEmpty()) << c.what;
+    }
+
+    // Without the overlap the same three entries unpack; a large entry that
+    // packs like text does too.
+    Workspace work(QStringLiteral("unzip-fine"));
+    QByteArray text;
+    for (int i = 0; text.size() < (2 << 20); ++i)
+        text += "<p>Line " + QByteArray::number(i * 7919 % 100003) + " of the chapter.</p>\n";
+    ZipFixture().add("a.txt", page).add("b.txt", page).add("c.txt", page).add("big.xhtml", text).write(work.archive);
+    JOVUnZip unzip;
+    EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), 0);
+    EXPECT_EQ(TestEnvironment::readFile(work.destination + QStringLiteral("/c.txt")), page);
+}
+
+TEST(JOVUnZipTest, StopsBeforeTheDiskWouldBeNearlyFull)
+{
+    Workspace work(QStringLiteral("unzip-disk"));
+    ZipFixture().add("a.txt", "a").add("b.txt", QByteArray(5000, 'b')).write(work.archive);
+    JOVUnZip unzip;
+    JOVUnZip::Limits limits;
+    // A reserve larger than any disk: no room is left for even a byte.
+    limits.diskReserveBytes = qint64(1) << 60;
+    unzip.setLimits(limits);
+    EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), JOVUnZip::Failed);
+    EXPECT_TRUE(QDir(work.destination).isEmpty());
+
+    unzip.setLimits(JOVUnZip::Limits());
     EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), 0);
 }

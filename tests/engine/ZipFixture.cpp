@@ -61,3 +61,20 @@ bool ZipFixture::patch(const QString &path, const QByteArray &from, const QByteA
     bytes.replace(from, to);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
+
+bool ZipFixture::overlapEntries(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    const QByteArray central("PK\x01\x02", 4);
+    qsizetype at = bytes.indexOf(central);
+    if (at < 0)
+        return false;
+    const QByteArray firstOffset = bytes.mid(at + 42, 4);
+    for (; at >= 0; at = bytes.indexOf(central, at + 4))
+        bytes.replace(at + 42, 4, firstOffset);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}

@@ -19,6 +19,10 @@ public:
     // Replaces every occurrence of `from` by `to` (same length) in a file,
     // to damage an archive after it was written.
     static bool patch(const QString &path, const QByteArray &from, const QByteArray &to);
+    // Points every central directory record of a written archive at the
+    // first entry's data, as a zip bomb of overlapping entries does (the
+    // entries should have names of one length and the same data).
+    static bool overlapEntries(const QString &path);
 
 private:
     struct Entry {

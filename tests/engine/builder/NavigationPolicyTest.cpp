@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"kavofile:/b/Text/ch%201.xhtml.html#note-1", Action::CheckMoveToAnchor, "/b/Text/ch 1.xhtml#note-1"},
         PolicyCase{"kavofile:/b/Text/ch%201.xhtml#note-1", Action::CheckMoveToAnchor, "/b/Text/ch 1.xhtml#note-1"},
         PolicyCase{"kavofile:/b/Text/ch2.xhtml#sec%202", Action::CheckMoveToAnchor, "/b/Text/ch2.xhtml#sec 2"},
-        PolicyCase{"kavofile:/b/Text/ch+2.XHTML", Action::MoveToAnchor, "/b/Text/ch 2.XHTML"},
+        PolicyCase{"kavofile:/b/Text/ch+2.XHTML", Action::MoveToAnchor, "/b/Text/ch+2.XHTML"},
         PolicyCase{"kavofile:/b/Text/ch%2B2.htm", Action::MoveToAnchor, "/b/Text/ch+2.htm"},
         PolicyCase{"kavofile:/b/Text/notes.html", Action::MoveToAnchor, "/b/Text/notes.html"},
         // Pictures, sheets and fonts load.

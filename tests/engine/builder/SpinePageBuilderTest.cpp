@@ -1,4 +1,5 @@
 #include "DataManager.h"
+#include "EpubFixture.h"
 #include "JOVSpinePageBuilder.h"
 #include "JOVURLProtocol.h"
 #include "JOVUtil.h"
@@ -272,7 +273,7 @@ TEST_F(SpinePageBuilderTest, RepairsFontFaces)
     EXPECT_TRUE(css.contains(QStringLiteral("\"Book\"")));
     EXPECT_TRUE(css.contains(QStringLiteral("\"Book Bold\""))) << "a second rule naming the same file stays";
     EXPECT_FALSE(css.contains(QStringLiteral("\"Gone\""))) << "missing font file";
-    EXPECT_FALSE(css.contains(QStringLiteral("\"Quoted\""))) << "quoted reference resolves to no file";
+    EXPECT_TRUE(css.contains(QStringLiteral("\"Quoted\""))) << "quotation marks belong to the url(), not to the file name";
     EXPECT_TRUE(css.contains(QStringLiteral("page-break-before: always")));
     EXPECT_FALSE(css.contains(QStringLiteral("-webkit-column-break")));
 }
@@ -390,3 +391,152 @@ TEST(PageTemplateTest, FormatsConversions)
 }
 
 } // namespace
+
+namespace {
+
+// A small book written straight into a folder: an SVG page, pictures in the
+// spine with and without a fallback, "C++.xhtml", a right-to-left chapter
+// and a chapter whose style sheet and fonts lie in a folder of their own.
+class GeneratedBookTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DataManager::resetSharedManager();
+        EpubFixture book;
+        book.files.clear();
+        book.files["META-INF/container.xml"] = EpubFixture::containerFor("OEBPS/content.opf");
+        book.files["OEBPS/content.opf"] = EpubFixture::package(
+            "3.0", "<dc:identifier>generated</dc:identifier>",
+            "<item id=\"svg\" href=\"text/cover.svg\" media-type=\"image/svg+xml\"/>"
+            "<item id=\"pic\" href=\"images/p%201.jpg\" media-type=\"image/jpeg\"/>"
+            "<item id=\"picfb\" href=\"images/p2.png\" media-type=\"image/png\" fallback=\"loop\"/>"
+            "<item id=\"loop\" href=\"images/p3.gif\" media-type=\"image/gif\" fallback=\"alt\"/>"
+            "<item id=\"alt\" href=\"text/alt.xhtml\" media-type=\"application/xhtml+xml\" fallback=\"picfb\"/>"
+            "<item id=\"plus\" href=\"text/C++.xhtml\" media-type=\"application/xhtml+xml\"/>"
+            "<item id=\"rtl\" href=\"text/rtl.xhtml\" media-type=\"application/xhtml+xml\"/>"
+            "<item id=\"fonts\" href=\"text/fonts.xhtml\" media-type=\"application/xhtml+xml\"/>",
+            "",
+            "<itemref idref=\"svg\"/><itemref idref=\"pic\"/><itemref idref=\"picfb\"/><itemref idref=\"plus\"/>"
+            "<itemref idref=\"rtl\"/><itemref idref=\"fonts\"/>");
+        book.files["OEBPS/text/cover.svg"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 600 800\">"
+            "<image width=\"600\" height=\"800\" xlink:href=\"../images/p2.png\"/></svg>\n";
+        book.files["OEBPS/images/p 1.jpg"] = "jpeg";
+        book.files["OEBPS/images/p2.png"] = "png";
+        book.files["OEBPS/text/alt.xhtml"] = page("", "<p>The picture in words.</p>");
+        book.files["OEBPS/text/C++.xhtml"] = page("", "<p>A plus page.</p>");
+        book.files["OEBPS/text/rtl.xhtml"] =
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\" dir=\"rtl\" lang=\"ar\" xml:lang=\"ar\" class=\"x\">"
+            "<head><title>r</title></head><body><p>نص</p></body></html>";
+        book.files["OEBPS/text/fonts.xhtml"] =
+            page("<link href=\"../styles/sub/main%20sheet.css\" rel=\"stylesheet\" type=\"text/css\"/>", "<p>Fonts.</p>");
+        book.files["OEBPS/styles/sub/main sheet.css"] =
+            "@font-face { font-family: \"Kept\"; src: url(\"fonts/kept.ttf\") format(\"truetype\"); }\n"
+            "@font-face { font-family: \"Gone\"; src: url(fonts/gone.ttf); }\n"
+            "@font-face { font-family: \"Inline\"; src: url(data:font/ttf;base64,AAAA); }\n"
+            "body { background: url('../../images/p2.png?v=1'); }\n";
+        book.files["OEBPS/styles/sub/fonts/kept.ttf"] = "font";
+        folder = TestEnvironment::freshFolder(QStringLiteral("generated")) + QStringLiteral("/book");
+        ASSERT_TRUE(book.writeFolder(folder));
+
+        content = std::make_shared<JOVePubContent>();
+        content->setBookId(QStringLiteral("generated"));
+        content->setContentPath(folder);
+        DataManager::sharedManager()->LoadData(content->BookId());
+        parser.initBook(folder, QStringLiteral("EPUB"));
+        ASSERT_TRUE(parser.parseContent()) << parser.strErrorMsg().toStdString();
+        builder = std::make_unique<JOVSpinePageBuilder>(PageTemplate, KeepStyleTemplate, ScriptUrl);
+        builder->setBook(content, &parser);
+    }
+
+    static QByteArray page(const QByteArray &head, const QByteArray &body)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>"
+            + head + "</head><body>" + body + "</body></html>\n";
+    }
+
+    QString folder;
+    std::shared_ptr<JOVePubContent> content;
+    JOVePubParser parser;
+    std::unique_ptr<JOVSpinePageBuilder> builder;
+};
+
+} // namespace
+
+TEST_F(GeneratedBookTest, EverySpineItemHasAPage)
+{
+    struct Case {
+        const char *what;
+        int spine;
+        QString bodyStart;
+        QString pagePath;
+    };
+    const Case cases[] = {
+        {"SVG document keeps its root", 0, QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\""),
+         QStringLiteral("/OEBPS/text/cover.svg")},
+        {"picture without fallback", 1, QStringLiteral("<img src=\"p%201.jpg\""), QStringLiteral("/OEBPS/images/p 1.jpg")},
+        {"picture whose fallback chain ends in a document", 2, QStringLiteral("<p>The picture in words.</p>"),
+         QStringLiteral("/OEBPS/text/alt.xhtml")},
+        {"plus sign in the file name", 3, QStringLiteral("<p>A plus page.</p>"), QStringLiteral("/OEBPS/text/C++.xhtml")},
+    };
+    for (const Case &c : cases) {
+        const QMap<int, QString> page = arguments(builder->_htmlAtSpine(c.spine, 500));
+        EXPECT_TRUE(page.value(24).startsWith(c.bodyStart)) << c.what << ": " << page.value(24).toStdString();
+        EXPECT_EQ(builder->strBaseOrgHtmlPath, JOVURLProtocol::percentEncodedPath(folder + c.pagePath)) << c.what;
+    }
+    EXPECT_TRUE(arguments(builder->_htmlAtSpine(0, 500)).value(24).contains(QStringLiteral("xlink:href=\"../images/p2.png\"")));
+}
+
+TEST_F(GeneratedBookTest, TheRootKeepsItsDirectionAndLanguage)
+{
+    const auto parts = JOVSpinePageBuilder::_htmlToXPath(
+        QString::fromUtf8(TestEnvironment::readFile(folder + QStringLiteral("/OEBPS/text/rtl.xhtml"))));
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->html_attr, QStringLiteral(" dir=\"rtl\" lang=\"ar\" xml:lang=\"ar\""));
+
+    // The engine's own templates carry them on the page's root.
+    JOVSpinePageBuilder engineTemplates;
+    engineTemplates.setBook(content, &parser);
+    for (bool keepStyle : {false, true}) {
+        DataManager::sharedManager()->setContent(content, QVariantMap{{DataManager::KeepBookStyleKey, keepStyle}});
+        const QString html = engineTemplates._htmlAtSpine(4, 500);
+        EXPECT_TRUE(html.contains(QStringLiteral("<html dir=\"rtl\" lang=\"ar\" xml:lang=\"ar\">"))) << keepStyle;
+        EXPECT_EQ(html.count(QStringLiteral("<html")), 1) << keepStyle;
+    }
+}
+
+TEST_F(GeneratedBookTest, StyleSheetUrlsResolveAgainstTheSheet)
+{
+    const QString css = arguments(builder->_htmlAtSpine(5, 500)).value(2);
+    EXPECT_TRUE(css.contains(QStringLiteral("url(\"../styles/sub/fonts/kept.ttf\") format(\"truetype\")"))) << css.toStdString();
+    EXPECT_FALSE(css.contains(QStringLiteral("\"Gone\""))) << "missing font file";
+    EXPECT_TRUE(css.contains(QStringLiteral("url(data:font/ttf;base64,AAAA)"))) << "a font inside the sheet";
+    EXPECT_TRUE(css.contains(QStringLiteral("url('../images/p2.png?v=1')"))) << css.toStdString();
+}
+
+TEST(SpinePageSplitTest, OnlyADocumentWhoseRootIsSvgIsTakenWhole)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        QString body;
+    };
+    const Case cases[] = {
+        {"SVG after a declaration, a comment and a document type",
+         QStringLiteral("<?xml version=\"1.0\"?>\n<!-- <html> -->\n<!DOCTYPE svg [<!ENTITY a \"b\">]>\n"
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\" height=\"1\"/></svg>"),
+         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\" height=\"1\"/></svg>")},
+        {"prefixed SVG root",
+         QStringLiteral("<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:circle r=\"1\"/></s:svg>"),
+         QStringLiteral("<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:circle r=\"1\"/></s:svg>")},
+        {"XHTML page holding an inline SVG",
+         QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head/><body><svg><rect/></svg></body></html>"),
+         QStringLiteral("<svg><rect/></svg>")},
+    };
+    for (const Case &c : cases) {
+        const auto parts = JOVSpinePageBuilder::_htmlToXPath(c.text);
+        ASSERT_TRUE(parts) << c.what;
+        EXPECT_EQ(parts->body_html.toStdString(), c.body.toStdString()) << c.what;
+    }
+}
