@@ -43,6 +43,7 @@ TEST_F(AccountsTest, SignInMarksTheAccountAndEmptiesBothDates)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        store.clearRequests();
         CoreDataManager &m = manager();
         const QString storeId = QString::fromLatin1(c.storeId);
         auto user = signIn(storeId, QStringLiteral("old"), QStringLiteral("OLD"), QStringLiteral("2024-01-01 00:00:00"));

@@ -55,17 +55,18 @@ TEST_F(LocalModelTest, RebuildingThePurchaseListListsEachVolumeOnce)
         volume->parentCode = QStringLiteral("s");
         m.m_PurchaseList().insert(volume->uniqueId, volume);
     }
-    auto zeroType = purchase(QStringLiteral("z"));
-    makeSet(*zeroType, 0);
-    m.m_PurchaseList().insert(zeroType->uniqueId, zeroType);
+    auto series = purchase(QStringLiteral("z"));
+    makeSet(*series, 2);
+    m.m_PurchaseList().insert(series->uniqueId, series);
 
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
         m.MakePurchaseList();
         EXPECT_EQ(set->setEbookList.size(), 3);
         EXPECT_DOUBLE_EQ(set->dFileSize, 30.0);
-        ASSERT_EQ(m.m_arrPurchaseList().size(), 1) << "volumes and a set of product type 0 are not top-level";
+        ASSERT_EQ(m.m_arrPurchaseList().size(), 1) << "volumes and series are not top-level";
         EXPECT_EQ(m.m_arrPurchaseList().first(), set);
+        EXPECT_EQ(m.m_arrPurchaseSeriesList(), CorePurchaseInfoList{series});
     }
 }
 
@@ -171,8 +172,9 @@ TEST_F(LocalModelTest, DeleteBookPathRemovesOnlyFoldersInsideABookFolder)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(m.DeleteBookPath(c.path));
-        if (!c.removed.isEmpty())
+        if (!c.removed.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(c.removed));
+        }
         EXPECT_TRUE(QFileInfo::exists(c.kept));
     }
 }

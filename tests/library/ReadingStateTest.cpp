@@ -54,7 +54,7 @@ TEST_F(ReadingStateTest, TheReadersOwnFileNeverReachesTheStore)
 
 TEST_F(ReadingStateTest, FinishDateSentByState)
 {
-    store.setReply(StatePath, FakeStore::Reply::json(R"({"resultCode":"100","syncEbookList":[]})"));
+    store.setReply(StatePath, FakeStore::Reply::json(R"J({"resultCode":"100","syncEbookList":[]})J"));
     struct Case {
         const char *name;
         int finishRead;
@@ -74,10 +74,11 @@ TEST_F(ReadingStateTest, FinishDateSentByState)
         manager().BookInfoSyncToServer(reading, QString::fromLatin1(c.status), [&](const auto &) { ++replies; }, nullptr);
         EXPECT_EQ(replies, 1);
         const QString sent = sentBook(StatePath)["finishReadDate"].toString();
-        if (c.sentNow)
+        if (c.sentNow) {
             EXPECT_GE(Utilities::dateFromString(sent), before);
-        else
+        } else {
             EXPECT_EQ(sent, c.stored ? QString::fromLatin1(c.stored) : QString());
+        }
         EXPECT_TRUE(reading->finishReadDate.isValid());
     }
 }
@@ -86,8 +87,8 @@ TEST_F(ReadingStateTest, StateReplyEntryWithoutDatesKeepsThem)
 {
     reading->lastUpdateDate = at("2021-02-03 04:05:06");
     store.setReply(StatePath, FakeStore::Reply::json(
-                                  R"({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","seq":9,"favor":1,"finishRead":1,
-                                      "finishReadCount":2,"lastReadPercent":"50"}]})"));
+                                  R"J({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","seq":9,"favor":1,"finishRead":1,
+                                      "finishReadCount":2,"lastReadPercent":"50"}]})J"));
     manager().BookInfoSyncToServer(reading, QStringLiteral("S"), nullptr, nullptr);
     EXPECT_EQ(reading->seq, 9);
     EXPECT_EQ(reading->favor, 1);
@@ -108,15 +109,15 @@ TEST_F(ReadingStateTest, LastReadReplyFillsTheReceivedPosition)
         QString xpath;
         int offset;
     };
-    const QByteArray head = R"({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","seq":11,"favor":1,"lastReadPercent":45,
-        "lastUpdateDate":"2024-05-01 09:30:00","syncLastpage":{"seq":12,"chapterNo":6,"statusCd":"U",)";
+    const QByteArray head = R"J({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","seq":11,"favor":1,"lastReadPercent":45,
+        "lastUpdateDate":"2024-05-01 09:30:00","syncLastpage":{"seq":12,"chapterNo":6,"statusCd":"U",)J";
     const QList<Case> cases{
-        {"EPUB, position text", "EPUB", head + R"("syncType":1,"startPath":"epubcfi(/6/12!)"}}]})", 11, 6,
+        {"EPUB, position text", "EPUB", head + R"J("syncType":1,"startPath":"epubcfi(/6/12!)"}}]})J", 11, 6,
          "epubcfi(/6/12!)", "", 0},
         {"EPUB, XPath that is no text", "EPUB",
-         head + R"("syncType":0,"startPath":"3","syncLastpageXpath":{"startPath":5,"startOffset":15}}}]})", 11, 6, "", "", 15},
-        {"PDF", "PDF", head + R"("syncType":1,"startPath":"epubcfi(/6/12!)"}}]})", 11, 6, "", "", 0},
-        {"no entry", "EPUB", R"({"resultCode":"100","syncEbookList":[]})", 7, 0, "", "", 0},
+         head + R"J("syncType":0,"startPath":"3","syncLastpageXpath":{"startPath":5,"startOffset":15}}}]})J", 11, 6, "", "", 15},
+        {"PDF", "PDF", head + R"J("syncType":1,"startPath":"epubcfi(/6/12!)"}}]})J", 11, 6, "", "", 0},
+        {"no entry", "EPUB", R"J({"resultCode":"100","syncEbookList":[]})J", 7, 0, "", "", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +135,7 @@ TEST_F(ReadingStateTest, LastReadReplyFillsTheReceivedPosition)
         EXPECT_EQ(reading->tempLastReadXPath, c.xpath);
         EXPECT_EQ(reading->tempLastReadOffset, c.offset);
     }
-    store.setReply(PositionPath, FakeStore::Reply::json(R"({"resultCode":"-3"})", 500));
+    store.setReply(PositionPath, FakeStore::Reply::json(R"J({"resultCode":"-3"})J", 500));
     EXPECT_FALSE(manager().SyncBookLastReadInfo(reading, QStringLiteral("U")));
 }
 
@@ -154,12 +155,12 @@ TEST_F(ReadingStateTest, AnnotationListKeepsWhatTheStoreHasNotSeen)
         ASSERT_TRUE(m.SaveScrapItem(*note));
 
     store.queueReply(ScrapPath, FakeStore::Reply::json(
-        R"({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","seq":7,"statusCd":"U",
+        R"J({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","seq":7,"statusCd":"U",
             "syncBookmarkList":[{"seq":21,"chapterNo":2,"startPath":"epubcfi(/6/4!/4/1:0)","syncType":1}],
             "syncHighlightList":[{"seq":23,"chapterNo":4,"startPath":"epubcfi(/6/8!)","endPath":"epubcfi(/6/8!/2)",
-                                  "syncType":1,"backColor":"#ffcc00"}]}]})"));
+                                  "syncType":1,"backColor":"#ffcc00"}]}]})J"));
     store.queueReply(ScrapPath, FakeStore::Reply::json(
-        R"({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","syncStatusList":[{"syncTypeCd":"3","lastUpdateSeq":"99"}]}]})"));
+        R"J({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","syncStatusList":[{"syncTypeCd":"3","lastUpdateSeq":"99"}]}]})J"));
     m.ScrapListSyncToServer(reading, QStringLiteral("S"), {});
 
     const auto notes = m.LoadScrapList(reading->ebookId).value_or(CoreBookAnnotationList());
