@@ -81,7 +81,8 @@ public:
         db.SaveNewPurchaseInfo(list);
 
         QStringList shelves;
-        for (const auto &shelf : *db.LoadBookShelfInfo())
+        const CoreBookShelfList stored = db.LoadBookShelfInfo().value_or(CoreBookShelfList());
+        for (const auto &shelf : stored)
             shelves.append(shelf->bookshelfId);
         for (int s = 0; s < UserShelves; ++s) {
             CoreBookShelf shelf(QStringLiteral("책장 %1").arg(s), s, CoreBookShelf::UserShelf);

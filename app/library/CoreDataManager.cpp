@@ -1111,7 +1111,9 @@ void CoreDataManager::HidePurchaseListSyncToServer(const std::shared_ptr<CorePur
         m_PurchaseList_.remove(p.uniqueId);
         if (p.productType == 1) {
             if (const std::shared_ptr<CorePurchaseInfo> set = m_PurchaseList_.value(p.parentCode))
-                set->setEbookList.removeAll(purchase);
+                set->setEbookList.removeIf([&p](const std::shared_ptr<CorePurchaseInfo> &volume) {
+                    return volume->uniqueId == p.uniqueId;
+                });
         }
         database().DeletePurchaseInfo(p);
         MakePurchaseList();

@@ -253,3 +253,23 @@ TEST_F(ListSyncTest, BookClubSynchronisationFromAWorkerOrWithoutBlocking)
     m.GetBookClubListSyncToServer(nullptr, [&](const std::shared_ptr<CoreError> &error) { text = error->str(); });
     EXPECT_EQ(text, QStringLiteral("등록되지 않거나 이용할 수 없는 사용자 입니다"));
 }
+
+TEST_F(ListSyncTest, EachReplyIsAppliedInTheModeOfItsOwnRequest)
+{
+    signIn(QStringLiteral("mivo_paxel"), QStringLiteral("reader01"), QStringLiteral("U-77"));
+    signIn(QStringLiteral("books"), QStringLiteral("b01"), QStringLiteral("B-1"), QStringLiteral("2024-01-01 00:00:00"));
+    stored(QStringLiteral("a-old"), QStringLiteral("mivo_paxel"));
+    stored(QStringLiteral("b-keep"), QStringLiteral("books"));
+    const QByteArray other = R"({"productType":0,"productCode":9,"ebookCode":9,"sellerOrderCd":"B9","contentsType":"EPUB",
+        "saleType":1,"purchaseStatusCd":"U"})";
+    store.queueReply(PurchaseListPath, FakeStore::Reply::json(listReply("books", "B-1", "[" + other + "]")));
+    store.queueReply(PurchaseListPath, FakeStore::Reply::json(listReply("mivo_paxel", "U-77", "[" + NewItem + "]")));
+
+    const Outcome outcome = syncPurchases();
+    EXPECT_EQ(outcome.replies, 1);
+    EXPECT_TRUE(outcome.errors.isEmpty());
+    EXPECT_EQ(purchaseRows(QStringLiteral("storeId = 'books'")), 2) << "an incremental reply keeps the unchanged rows";
+    EXPECT_TRUE(manager().m_PurchaseList().contains(QStringLiteral("b-keep")));
+    EXPECT_TRUE(manager().m_PurchaseList().contains(idOf(other, QStringLiteral("books"), QStringLiteral("B-1"))));
+    EXPECT_EQ(purchaseRows(QStringLiteral("uniqueId = 'a-old'")), 0) << "the full reply replaced its account's rows";
+}
