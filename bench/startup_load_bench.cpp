@@ -168,10 +168,14 @@ void StartupLoad(benchmark::State &state)
         state.PauseTiming();
         if (lib.manager->m_PurchaseList().size() != Purchases || lib.manager->m_BookList().size() != Books)
             state.SkipWithError("library incomplete");
-        sqlite3 *db = OrvelDB::sharedInstance().mSQLite()->sqliteHandle();
+        // The floor opens its own connection, as the load opens the database.
+        const QByteArray file = (lib.manager->m_AppDataDBPath() + QStringLiteral("/") + OrvelDB::FileName).toUtf8();
         timer.restart();
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         for (const char *table : {"UserInfo", "ApplicationInfo", "PurchaseInfo", "BookClubInfo", "BookInfo", "BookShelf"})
             benchmark::DoNotOptimize(plainSelect(db, (QByteArray("select * from ") + table).constData()));
+        sqlite3_close(db);
         floorSeconds += timer.nsecsElapsed() / 1e9;
         state.ResumeTiming();
     }
