@@ -198,3 +198,22 @@ TEST_F(AccountsTest, SignOutOnlyOnTheStoresWord)
     QTest::qWait(50);
     EXPECT_FALSE(called);
 }
+
+TEST_F(AccountsTest, AFailedSignInChangesNoAccount)
+{
+    CoreDataManager &m = manager();
+    store.setReply(DeviceAuthPath, FakeStore::Reply::json(R"({"resultCode":"-12","resultMessage":"비밀번호 오류"})"));
+    bool done = false;
+    std::shared_ptr<PlatformError> failure;
+    m.RegisterUserSyncToServer(QStringLiteral("reader01"), QStringLiteral("wrong"), QStringLiteral("mivo_paxel"), nullptr,
+                               [&](const std::shared_ptr<PlatformError> &error) {
+                                   failure = error;
+                                   done = true;
+                               });
+    ASSERT_TRUE(waitFor(done));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code(), -12);
+    EXPECT_FALSE(m.m_UserList().value(QStringLiteral("mivo_paxel"))->isRegistered);
+    EXPECT_EQ(m.GetRegisteredUsers(), 0);
+    EXPECT_TRUE(requestsTo(MembershipPath).isEmpty());
+}

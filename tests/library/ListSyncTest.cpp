@@ -273,3 +273,10 @@ TEST_F(ListSyncTest, EachReplyIsAppliedInTheModeOfItsOwnRequest)
     EXPECT_TRUE(manager().m_PurchaseList().contains(idOf(other, QStringLiteral("books"), QStringLiteral("B-1"))));
     EXPECT_EQ(purchaseRows(QStringLiteral("uniqueId = 'a-old'")), 0) << "the full reply replaced its account's rows";
 }
+
+TEST_F(ListSyncTest, WithoutSignedInAccountNothingIsSent)
+{
+    const Outcome outcome = syncPurchases();
+    EXPECT_EQ(outcome.replies, 1);
+    EXPECT_TRUE(store.requests().isEmpty());
+}
