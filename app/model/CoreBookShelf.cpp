@@ -69,21 +69,34 @@ bool CoreBookShelf::holds(const CoreBookInfo &book) const
     });
 }
 
-bool CoreBookShelf::addBookInfo(const std::shared_ptr<CoreBookInfo> &book)
+bool CoreBookShelf::place(const std::shared_ptr<CoreBookInfo> &book)
 {
-    if (!book)
-        return false;
     if (holds(*book)) {
         // A set root that comes again brings one more installed volume.
         if (book->isGroupRoot())
             ++bookCount;
-        return true;
+        return false;
     }
     bookCount += book->isGroupRoot() ? book->setEbookList.size() : 1;
     book->bookShelfId = bookshelfId;
     bookList.append(book);
-    if (!book->uniqueId.isEmpty())
+    return true;
+}
+
+bool CoreBookShelf::addBookInfo(const std::shared_ptr<CoreBookInfo> &book)
+{
+    if (!book)
+        return false;
+    if (place(book) && !book->uniqueId.isEmpty())
         saveBook(book);
+    return true;
+}
+
+bool CoreBookShelf::placeBookInfo(const std::shared_ptr<CoreBookInfo> &book)
+{
+    if (!book)
+        return false;
+    place(book);
     return true;
 }
 

@@ -31,6 +31,9 @@ public:
     // Adds the book unless it is on the shelf already, directly or as a
     // volume of a set there; false only for a missing book.
     bool addBookInfo(const std::shared_ptr<CoreBookInfo> &book);
+    // As addBookInfo(), without storing the book: for placing books read
+    // from the database, whose shelf id is already the shelf's.
+    bool placeBookInfo(const std::shared_ptr<CoreBookInfo> &book);
     // Removes every occurrence of this very record; bookCount is the caller's.
     bool removeBookInfo(const std::shared_ptr<CoreBookInfo> &book);
     void clear();
@@ -65,4 +68,6 @@ protected:
 
 private:
     bool holds(const CoreBookInfo &book) const;
+    // Adds the book; true when it was not on the shelf before.
+    bool place(const std::shared_ptr<CoreBookInfo> &book);
 };

@@ -73,6 +73,21 @@ bool saveNew(TQSQLite &db, const QMap<QString, std::shared_ptr<Record>> &list,
     return batch.finish();
 }
 
+// Deletes the account's rows and inserts the records, all or nothing.
+template <class Record, class L>
+bool replaceStoreRows(TQSQLite &db, const QString &storeId, const QMap<QString, std::shared_ptr<Record>> &list,
+                      const OrvelDBTable<CorePurchaseInfo, L> &table, void (*refresh)(CorePurchaseInfo &))
+{
+    if (list.isEmpty() || !db.beginTransaction())
+        return false;
+    const bool deleted = db.executeUpdateWithArgumentsInArray(
+        OrvelDBSql::deleteRows(table.name, {QStringLiteral("storeId")}), {presentText(storeId)});
+    if (deleted && saveNew(db, list, table, refresh) && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
 // The record of the first row with the key's value, or the fallback's
 // record for a value without a row; a fresh record when the database is
 // closed or the query fails.
@@ -334,6 +349,13 @@ bool OrvelDB::DeletePurchaseInfoList(const QString &storeId)
     return rows().deleteWhere(OrvelDBBookTables::purchaseInfo().name, QStringLiteral("storeId"), storeId);
 }
 
+bool OrvelDB::ReplacePurchaseInfoList(const QString &storeId, const CorePurchaseInfoMap &records)
+{
+    return m_bOpen_
+        && replaceStoreRows(*mSQLite_, storeId, records, OrvelDBBookTables::purchaseInfo(),
+                            &OrvelDBBookDates::refreshPurchaseForBatch);
+}
+
 // ---- Installed books -----------------------------------------------------
 
 std::optional<CoreBookInfoList> OrvelDB::LoadBookInfo()
@@ -399,6 +421,13 @@ bool OrvelDB::DeleteBookClubInfoList()
 bool OrvelDB::DeleteBookClubInfoList(const QString &storeId)
 {
     return rows().deleteWhere(OrvelDBBookTables::bookClubInfo().name, QStringLiteral("storeId"), storeId);
+}
+
+bool OrvelDB::ReplaceBookClubInfoList(const QString &storeId, const CoreBookClubBookInfoMap &records)
+{
+    return m_bOpen_
+        && replaceStoreRows(*mSQLite_, storeId, records, OrvelDBBookTables::bookClubInfo(),
+                            &OrvelDBBookDates::refreshBookClub);
 }
 
 // ---- Bookshelves ---------------------------------------------------------

@@ -90,6 +90,10 @@ public:
     bool DeletePurchaseInfo(const CorePurchaseInfo &info);
     bool DeletePurchaseInfoList();
     bool DeletePurchaseInfoList(const QString &storeId);
+    // Replaces the rows of one store account by the records (with the
+    // volumes of their sets) in one transaction; false, with the table as it
+    // was, when any statement failed or there was no record.
+    bool ReplacePurchaseInfoList(const QString &storeId, const CorePurchaseInfoMap &records);
 
     // ---- Installed books
     std::optional<CoreBookInfoList> LoadBookInfo();
@@ -105,6 +109,7 @@ public:
     bool DeleteBookClubInfo(const CoreBookClubBookInfo &info);
     bool DeleteBookClubInfoList();
     bool DeleteBookClubInfoList(const QString &storeId);
+    bool ReplaceBookClubInfoList(const QString &storeId, const CoreBookClubBookInfoMap &records);
 
     // ---- Bookshelves, ordered by sequence
     std::optional<CoreBookShelfList> LoadBookShelfInfo();

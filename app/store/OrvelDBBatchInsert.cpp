@@ -7,17 +7,32 @@
 
 #include <algorithm>
 
+namespace {
+
+const QString BatchSavePoint = QStringLiteral("orvelBatchInsert");
+
+} // namespace
+
 OrvelDBBatchInsert::OrvelDBBatchInsert(TQSQLite &db, const QString &table, const QStringList &columns)
-    : m_db(db), m_table(table), m_columns(columns)
+    : m_db(db), m_table(table), m_columns(columns), m_nested(db.inTransaction())
 {
-    m_inTransaction = m_db.beginTransaction();
+    m_inTransaction = m_nested ? m_db.startSavePointWithName(BatchSavePoint, nullptr) : m_db.beginTransaction();
     m_failed = !m_inTransaction;
 }
 
 OrvelDBBatchInsert::~OrvelDBBatchInsert()
 {
     if (m_inTransaction)
-        m_db.rollback();
+        endBatch(false);
+}
+
+bool OrvelDBBatchInsert::endBatch(bool keep)
+{
+    if (!m_nested)
+        return keep ? m_db.commit() : m_db.rollback();
+    if (!keep && !m_db.rollbackToSavePointWithName(BatchSavePoint, nullptr))
+        return false;
+    return m_db.releaseSavePointWithName(BatchSavePoint, nullptr);
 }
 
 void OrvelDBBatchInsert::addRecord(const QList<QVariantList> &rows)
@@ -33,11 +48,11 @@ bool OrvelDBBatchInsert::finish()
 {
     if (!m_failed && !m_pending.isEmpty())
         m_failed = !flush();
-    const bool stored = !m_failed && m_wroteRows && m_db.commit();
+    const bool stored = !m_failed && m_wroteRows && endBatch(true);
     if (stored)
         m_inTransaction = false;
     else if (m_inTransaction)
-        m_inTransaction = !m_db.rollback();
+        m_inTransaction = !endBatch(false);
     return stored;
 }
 

@@ -12,12 +12,14 @@ class TQSQLite;
 // gathered; once more than RowsPerFlush are waiting they are written. A
 // statement never binds more parameters than the connection allows: larger
 // flushes are split. The first failed statement stops the batch, and then
-// nothing of it is kept.
+// nothing of it is kept. Inside a transaction the caller opened, the batch
+// runs in a savepoint of its own, so the caller's transaction stays open
+// and only the batch's rows are undone on failure.
 class OrvelDBBatchInsert {
 public:
     static constexpr int RowsPerFlush = 100;
 
-    // Begins the transaction.
+    // Begins the transaction, or a savepoint inside the caller's one.
     OrvelDBBatchInsert(TQSQLite &db, const QString &table, const QStringList &columns);
     // Rolls back a batch that was not finished.
     ~OrvelDBBatchInsert();
@@ -41,7 +43,10 @@ private:
     QString m_table;
     QStringList m_columns;
     QList<QVariantList> m_pending;
+    bool endBatch(bool keep);
+
     bool m_inTransaction = false;
+    bool m_nested = false;
     bool m_failed = false;
     bool m_wroteRows = false;
 };

@@ -1,0 +1,200 @@
+// The data manager's start-up load (accounts, settings, purchase list with
+// sets, installed books on their shelves) over a large library, beside a
+// plain SQLite select of the same rows that only reads each column's text.
+// The counter "ratio" is the load's time over the plain select's.
+
+#include "CoreDataManager.h"
+#include "OrvelDB.h"
+#include "RecordValues.h"
+#include "TQSQLite.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Purchases = 10000;
+constexpr int PurchaseSets = 200;
+constexpr int VolumesPerSet = 5;
+constexpr int Books = 5000;
+constexpr int BookSets = 100;
+constexpr int UserShelves = 20;
+
+void fill(CorePurchaseInfo &info, const QString &id, int i)
+{
+    info.uniqueId = id;
+    info.storeId = QStringLiteral("mivo_paxel");
+    info.userId = QStringLiteral("reader01");
+    info.userNo = QStringLiteral("U100");
+    info.ebookId = QStringLiteral("E%1").arg(i);
+    info.title = QStringLiteral("책 제목 '%1' \"부제\"").arg(i);
+    info.authorName = QStringLiteral("저자 %1").arg(i % 300);
+    info.publishingName = QStringLiteral("출판사 %1").arg(i % 40);
+    info.bookDescription = QStringLiteral("소개 글 ").repeated(20);
+    info.contentsType = QStringLiteral("EPUB");
+    info.orderDate = QDateTime(QDate(2020, 1, 1), QTime(9, 0), Qt::LocalTime).addSecs(qint64(i) * 3600);
+    info.orderDateStr = RecordValues::dateTimeText(info.orderDate);
+    info.saleType = 1;
+    info.purchaseListSeq = i;
+    info.fileSize = 1000000 + i;
+    info.coverUrl = QStringLiteral("https://covers.example/%1.jpg").arg(i);
+    info.thumbnailUrl = info.coverUrl;
+}
+
+void makeSet(CorePurchaseInfo &info)
+{
+    info.contentsType = QStringLiteral("");
+    info.productType = 1;
+}
+
+// One application folder with the library, written once.
+class BenchLibrary {
+public:
+    BenchLibrary()
+    {
+        restart();
+        OrvelDB &db = OrvelDB::sharedInstance();
+        CorePurchaseInfoMap list;
+        int n = 0;
+        for (int s = 0; s < PurchaseSets; ++s) {
+            auto set = std::make_shared<CorePurchaseInfo>();
+            fill(*set, QStringLiteral("set%1").arg(s), n++);
+            makeSet(*set);
+            for (int v = 0; v < VolumesPerSet; ++v) {
+                auto volume = std::make_shared<CorePurchaseInfo>();
+                fill(*volume, QStringLiteral("set%1-%2").arg(s).arg(v), n++);
+                volume->parentCode = set->uniqueId;
+                set->setChildItem(volume);
+            }
+            list.insert(set->uniqueId, set);
+        }
+        while (n < Purchases) {
+            auto info = std::make_shared<CorePurchaseInfo>();
+            fill(*info, QStringLiteral("p%1").arg(n), n);
+            ++n;
+            list.insert(info->uniqueId, info);
+        }
+        db.SaveNewPurchaseInfo(list);
+
+        QStringList shelves;
+        const CoreBookShelfList stored = db.LoadBookShelfInfo().value_or(CoreBookShelfList());
+        for (const auto &shelf : stored)
+            shelves.append(shelf->bookshelfId);
+        for (int s = 0; s < UserShelves; ++s) {
+            CoreBookShelf shelf(QStringLiteral("책장 %1").arg(s), s, CoreBookShelf::UserShelf);
+            shelf.bookshelfId = QStringLiteral("shelf%1").arg(s);
+            db.SaveBookShelfInfo(shelf);
+            shelves.append(shelf.bookshelfId);
+        }
+        db.mSQLite()->beginTransaction();
+        int b = 0;
+        for (int s = 0; s < BookSets; ++s) {
+            CoreBookInfo set;
+            fill(set, QStringLiteral("bset%1").arg(s), b++);
+            makeSet(set);
+            set.bookShelfId = shelves.at(s % shelves.size());
+            db.SaveBookInfo(set);
+            for (int v = 0; v < VolumesPerSet; ++v) {
+                CoreBookInfo volume;
+                fill(volume, QStringLiteral("bset%1-%2").arg(s).arg(v), b++);
+                volume.parentCode = set.uniqueId;
+                volume.bookShelfId = set.bookShelfId;
+                db.SaveBookInfo(volume);
+            }
+        }
+        for (; b < Books; ++b) {
+            CoreBookInfo book;
+            fill(book, QStringLiteral("b%1").arg(b), b);
+            book.bookShelfId = shelves.at(b % shelves.size());
+            book.downloadDate = book.orderDate.addDays(1);
+            book.lastReadCFI = QStringLiteral("epubcfi(/6/4!/4/2/1:0)");
+            db.SaveBookInfo(book);
+        }
+        db.mSQLite()->commit();
+    }
+
+    // A new start of the application over the same folder.
+    void restart()
+    {
+        OrvelDB::resetSharedInstanceForTests();
+        manager.reset();
+        manager = std::make_unique<CoreDataManager>(dir.path());
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<CoreDataManager> manager;
+};
+
+BenchLibrary &library()
+{
+    static BenchLibrary instance;
+    return instance;
+}
+
+qint64 plainSelect(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    qint64 bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(statement);
+        for (int c = 0; c < columns; ++c) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+            bytes += sqlite3_column_bytes(statement, c);
+        }
+    }
+    sqlite3_finalize(statement);
+    return bytes;
+}
+
+void StartupLoad(benchmark::State &state)
+{
+    BenchLibrary &lib = library();
+    double loadSeconds = 0;
+    double floorSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lib.restart();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        lib.manager->LoadUserList();
+        lib.manager->LoadDataAsync(nullptr);
+        loadSeconds += timer.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        if (lib.manager->m_PurchaseList().size() != Purchases || lib.manager->m_BookList().size() != Books)
+            state.SkipWithError("library incomplete");
+        // The floor opens its own connection, as the load opens the database.
+        const QByteArray file = (lib.manager->m_AppDataDBPath() + QStringLiteral("/") + OrvelDB::FileName).toUtf8();
+        timer.restart();
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        for (const char *table : {"UserInfo", "ApplicationInfo", "PurchaseInfo", "BookClubInfo", "BookInfo", "BookShelf"})
+            benchmark::DoNotOptimize(plainSelect(db, (QByteArray("select * from ") + table).constData()));
+        sqlite3_close(db);
+        floorSeconds += timer.nsecsElapsed() / 1e9;
+        state.ResumeTiming();
+    }
+    state.counters["load_ms"] = loadSeconds * 1000 / double(state.iterations());
+    state.counters["select_ms"] = floorSeconds * 1000 / double(state.iterations());
+    state.counters["ratio"] = floorSeconds > 0 ? loadSeconds / floorSeconds : 0;
+}
+
+BENCHMARK(StartupLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvelBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("startup_load_bench"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

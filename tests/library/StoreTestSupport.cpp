@@ -1,0 +1,46 @@
+#include "StoreTestSupport.h"
+
+#include "OrvelServerConnection.h"
+
+#include <QTest>
+
+void StoreDataManagerTest::SetUp()
+{
+    DataManagerTest::SetUp();
+    store.overrideInfoKey(OrvelServerConnection::PlatformAPIServerKey);
+    store.overrideInfoKey(OrvelServerConnection::StoreAPIServerKey);
+    manager().LoadUserList();
+    manager().LoadDataAsync(nullptr);
+}
+
+std::shared_ptr<CoreUserInfo> StoreDataManagerTest::signIn(const QString &storeId, const QString &userId,
+                                                           const QString &userNo, const QString &purchaseSyncDate)
+{
+    CoreDataManager &m = manager();
+    std::shared_ptr<CoreUserInfo> user = m.m_UserList().value(storeId);
+    if (!user) {
+        user = account(storeId, userId, userNo);
+        m.m_UserList().insert(storeId, user);
+    }
+    user->userId = userId;
+    user->userNo = userNo;
+    user->PurchaseSyncDate = purchaseSyncDate;
+    user->isRegistered = true;
+    EXPECT_TRUE(m.SaveUserInfo(user));
+    return user;
+}
+
+QList<FakeStore::Request> StoreDataManagerTest::requestsTo(const QString &path) const
+{
+    QList<FakeStore::Request> found;
+    for (const FakeStore::Request &request : store.requests()) {
+        if (request.path == path.toUtf8())
+            found.append(request);
+    }
+    return found;
+}
+
+bool StoreDataManagerTest::waitFor(const bool &flag)
+{
+    return QTest::qWaitFor([&flag] { return flag; }, 10000);
+}

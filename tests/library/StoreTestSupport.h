@@ -1,0 +1,26 @@
+#pragma once
+
+#include "FakeStore.h"
+#include "LibraryTestSupport.h"
+
+#include <QJsonObject>
+
+// A data manager test with the store on 127.0.0.1 and the account
+// "mivo_paxel" signed in as reader01 / U-77.
+class StoreDataManagerTest : public DataManagerTest {
+protected:
+    void SetUp() override;
+
+    // Signs an account in locally (stored and counted).
+    std::shared_ptr<CoreUserInfo> signIn(const QString &storeId, const QString &userId, const QString &userNo,
+                                         const QString &purchaseSyncDate = QStringLiteral(""));
+    // The requests the store received on a path.
+    QList<FakeStore::Request> requestsTo(const QString &path) const;
+    // Waits until the flag is set (the GUI thread keeps running).
+    static bool waitFor(const bool &flag);
+
+    static inline const QString PurchaseListPath = QStringLiteral("/Service/Product/ProductService/GetPurchaseList");
+    static inline const QString MembershipPath = QStringLiteral("/digital/Order/BookClubUserInfo");
+
+    FakeStore store;
+};
