@@ -1,5 +1,7 @@
 #include "ViewerPageScroller.h"
 
+#include "ColorPalette.h"
+
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPainterPath>
@@ -10,13 +12,6 @@ namespace {
 
 constexpr qreal kThickness = 10.0;
 constexpr qreal kKnobRadius = 5.0;
-
-QColor withAlpha(QRgb rgb, qreal alpha)
-{
-    QColor color(rgb);
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 } // namespace
 
@@ -111,7 +106,7 @@ void ViewerPageScroller::drawKnob(QPainter &painter)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath knob;
     knob.addRoundedRect(drawnKnobRect(), kKnobRadius, kKnobRadius);
-    painter.fillPath(knob, withAlpha(0xFFFFFF, 0.8));
+    painter.fillPath(knob, colorWithHexValue(0xFFFFFF, 0.8));
     painter.restore();
 }
 
@@ -119,5 +114,5 @@ void ViewerPageScroller::drawBackground(QPainter &painter, const QRectF &rect)
 {
     if (rect.isEmpty())
         return;
-    painter.fillRect(rect, withAlpha(0x596781, 0.8));
+    painter.fillRect(rect, colorWithHexValue(0x596781, 0.8));
 }
