@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JOVePubMacView.h"
+
 #include <QString>
 
 // Entry point of the reading engine library.
