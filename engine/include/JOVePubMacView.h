@@ -346,6 +346,7 @@ private:
     void moveToPlace(int spine, const std::function<void(JOVWebView *)> &moveThere,
                      const std::function<void(JOVWebView *)> &target, bool block);
     void moveToPageOfView(JOVWebView *webView);
+    void moveOrTarget(JOVWebView *webView, int page);
 
     // table of contents
     void findTocInfo(QVariantList &entries, const QVariantMap &cached);

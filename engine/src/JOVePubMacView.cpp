@@ -1869,7 +1869,7 @@ bool JOVePubMacView::_moveToPageIndex(int page)
             _setMainWebView(webView);
             if (m_closed)
                 return true;
-            webView->moveToPage(target->second);
+            moveOrTarget(webView, target->second);
             return true;
         }
         if (!prepareContent())
@@ -1887,7 +1887,7 @@ bool JOVePubMacView::_moveToPageIndex(int page)
         if (JOVWebView *webView = _findWebViewAtSpine(target->first)) {
             _setMainWebView(webView);
             setWebViewFrame(webView, rightHalf());
-            webView->moveToPage(target->second);
+            moveOrTarget(webView, target->second);
             return true;
         }
         if (!prepareContent())
@@ -1924,7 +1924,7 @@ bool JOVePubMacView::_moveToPageIndex(int page)
     _setMainWebView(w);
     if (m_closed)
         return true;
-    w->moveToPage(left->second);
+    moveOrTarget(w, left->second);
     if (m_closed)
         return true;
     if (!right) {
@@ -1937,7 +1937,7 @@ bool JOVePubMacView::_moveToPageIndex(int page)
     if (rs == left->first) {
         _setMainWebView(w);
         if (!m_closed)
-            w->moveToPage(left->second);
+            moveOrTarget(w, left->second);
         return true;
     }
     if (JOVWebView *v = _findWebViewAtSpine(rs)) {
@@ -1962,6 +1962,18 @@ bool JOVePubMacView::_moveToPageIndex(int page)
     _loadHTMLWebView(free, rs);
     _setSubWebView(free);
     return true;
+}
+
+// A web view still loading cannot move yet: it is given the page as the
+// target of its load instead.
+void JOVePubMacView::moveOrTarget(JOVWebView *webView, int page)
+{
+    if (webView->bLoadFinished() && !webView->isLoading()) {
+        webView->moveToPage(page);
+        return;
+    }
+    webView->setCurrentPage(page);
+    webView->setLoadOrder(1);
 }
 
 bool JOVePubMacView::_moveToNextPage()

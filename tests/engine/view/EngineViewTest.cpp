@@ -155,11 +155,11 @@ protected:
         engine = new JOVePubMacView(window.get());
         engine->setGeometry(window->rect());
         engine->show();
-        engine->setCountingViewCount(countingViews);
+        engine->setCountingViewCount(qEnvironmentVariableIsSet("ENGINE_VIEW_N") ? qEnvironmentVariableIntValue("ENGINE_VIEW_N") : countingViews);
         engine->setEngine_delegate(&host);
         engine->InitView();
         engine->SetEngineViewMargin(70.0, 50.0);
-        engine->setDebug(0);
+        engine->setDebug(qEnvironmentVariableIntValue("ENGINE_VIEW_DEBUG"));
         auto content = std::make_shared<JOVePubContent>();
         content->setBookId(QStringLiteral("book-") + QFileInfo(folder).fileName());
         content->setTitle(QStringLiteral("Book"));
@@ -256,7 +256,8 @@ TEST_F(EngineViewTest, SinglePageMoves)
     const int total = engine->m_nTotalPageCount;
     EXPECT_FALSE(engine->_moveToPageIndex(0));
     EXPECT_FALSE(engine->_moveToPageIndex(total + 1));
-    for (int page = 1; page <= total; ++page) {
+    // The shown page is 1; a move to the page already shown reports nothing.
+    for (int page = 2; page <= total; ++page) {
         const int from = int(host.events.size());
         engine->MoveToPage(page);
         ASSERT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:%1:%2").arg(page).arg(total))) << page;
@@ -290,10 +291,11 @@ TEST_F(EngineViewTest, SpreadMoves)
         QString report;
     };
     const QList<Case> cases{
-        {0, QStringLiteral("OnDualPageChanged:0:1:%1").arg(total)},
+        // The book opens on page 1, alone on the right.
         {2, QStringLiteral("OnDualPageChanged:2:3:%1").arg(total)},
-        {1, QStringLiteral("OnDualPageChanged:0:1:%1").arg(total)},
+        {0, QStringLiteral("OnDualPageChanged:0:1:%1").arg(total)},
         {3, QStringLiteral("OnDualPageChanged:2:3:%1").arg(total)},
+        {1, QStringLiteral("OnDualPageChanged:0:1:%1").arg(total)},
     };
     for (const Case &c : cases) {
         const int from = int(host.events.size());
@@ -393,8 +395,12 @@ TEST_F(EngineViewTest, ClosingInsideACallbackEndsTheCallbacks)
 TEST_F(EngineViewTest, BookmarksOnTheShownPage)
 {
     open(writeBook(QStringLiteral("bookmarks")));
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(waitForReady());
     ASSERT_TRUE(waitForCounted());
+    if (qEnvironmentVariableIsSet("ENGINE_VIEW_TIMES"))
+        std::printf("ready and counted after %lld ms: %s\n", clock.elapsed(), qPrintable(host.events.join(QLatin1Char(' '))));
     engine->CreateBookmark();
     ASSERT_EQ(host.count(QStringLiteral("OnBookmarkCreated:")), 1);
     const std::shared_ptr<JOVePubAnnotation> first = host.lastAnnotation;
@@ -476,7 +482,7 @@ TEST_F(EngineViewTest, LoadingWebViewsAreNeverHidden)
     bool hiddenWhileLoading = false;
     QElapsedTimer clock;
     clock.start();
-    while (!host.has(QStringLiteral("OnPageCalEnd:1:")) && clock.elapsed() < 30000) {
+    while (host.indexOf(QStringLiteral("OnPageCalEnd:1:")) < 0 && clock.elapsed() < 30000) {
         for (JOVWebView *webView : engine->m_arrWebView)
             hiddenWhileLoading |= webView->isLoading() && !webView->isVisible();
         for (JOVWebView *webView : engine->countingViews())
