@@ -155,11 +155,11 @@ protected:
         engine = new JOVePubMacView(window.get());
         engine->setGeometry(window->rect());
         engine->show();
-        engine->setCountingViewCount(qEnvironmentVariableIsSet("ENGINE_VIEW_N") ? qEnvironmentVariableIntValue("ENGINE_VIEW_N") : countingViews);
+        engine->setCountingViewCount(countingViews);
         engine->setEngine_delegate(&host);
         engine->InitView();
         engine->SetEngineViewMargin(70.0, 50.0);
-        engine->setDebug(qEnvironmentVariableIntValue("ENGINE_VIEW_DEBUG"));
+        engine->setDebug(0);
         auto content = std::make_shared<JOVePubContent>();
         content->setBookId(QStringLiteral("book-") + QFileInfo(folder).fileName());
         content->setTitle(QStringLiteral("Book"));
@@ -395,12 +395,8 @@ TEST_F(EngineViewTest, ClosingInsideACallbackEndsTheCallbacks)
 TEST_F(EngineViewTest, BookmarksOnTheShownPage)
 {
     open(writeBook(QStringLiteral("bookmarks")));
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(waitForReady());
     ASSERT_TRUE(waitForCounted());
-    if (qEnvironmentVariableIsSet("ENGINE_VIEW_TIMES"))
-        std::printf("ready and counted after %lld ms: %s\n", clock.elapsed(), qPrintable(host.events.join(QLatin1Char(' '))));
     engine->CreateBookmark();
     ASSERT_EQ(host.count(QStringLiteral("OnBookmarkCreated:")), 1);
     const std::shared_ptr<JOVePubAnnotation> first = host.lastAnnotation;
@@ -530,9 +526,6 @@ TEST_F(EngineViewTest, MobyDickCountsInOrder)
     const QVariantList toc = engine->getToc().mid(0, 40);
     for (const QVariant &entry : toc) {
         const int page = entry.toMap().value(QStringLiteral("page")).toInt();
-        if (qEnvironmentVariableIsSet("ENGINE_VIEW_TIMES"))
-            std::printf("toc %s %d %d\n", qPrintable(entry.toMap().value(QStringLiteral("href")).toString()), page,
-                        entry.toMap().value(QStringLiteral("index")).toInt());
         // Entries outside the spine (the cover, the contents page itself) have no page.
         if (entry.toMap().value(QStringLiteral("index")).toInt() < 0)
             continue;
@@ -541,6 +534,26 @@ TEST_F(EngineViewTest, MobyDickCountsInOrder)
         EXPECT_LE(page, engine->m_nTotalPageCount);
         previous = page;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineViewTest, CountsDoNotDependOnHowManyViewsCount)
+{
+    QVariantMap counts[2];
+    const int views[2] = {1, 4};
+    for (int i = 0; i < 2; ++i) {
+        DataManager::resetSharedManager();
+        host.events.clear();
+        open(writeBook(QStringLiteral("views-%1").arg(views[i])), false, views[i]);
+        ASSERT_TRUE(waitForReady());
+        ASSERT_TRUE(waitForCounted());
+        counts[i] = engine->m_dictSpine;
+        closeEngine();
+    }
+    EXPECT_EQ(counts[0], counts[1]);
 }
 
 } // namespace

@@ -1,5 +1,3 @@
-#include <QTime>
-#include <cstdio>
 #include "RecordingHost.h"
 
 int RecordingHost::indexOf(const QString &prefix) const
@@ -41,8 +39,6 @@ void RecordingHost::OnAnnotationCreated(bool success, const std::shared_ptr<JOVe
 void RecordingHost::record(const QString &event)
 {
     events.append(event);
-    if (qEnvironmentVariableIsSet("ENGINE_VIEW_TIMES"))
-        std::printf("%s\n", qPrintable(QTime::currentTime().toString(QStringLiteral("ss.zzz ")) + event));
     if (onEvent)
         onEvent(event);
 }
