@@ -319,6 +319,7 @@ private:
     // counting
     bool isCountingView(const JOVWebView *webView) const;
     void _setupBackgroundWebView();
+    void ensureCountingViews(int count);
     bool _loadBackgroundWebView();
     void continueCounting();
     void _allSpineLoadFinished();

@@ -1266,11 +1266,19 @@ bool JOVePubMacView::countingRuns() const
     return !m_bLoadFinished;
 }
 
+// The background web view; further counting views are made only while
+// counting runs.
 void JOVePubMacView::_setupBackgroundWebView()
 {
     m_countingViews.removeAll(nullptr);
+    ensureCountingViews(std::max<int>(1, int(m_countingViews.size())));
+}
+
+void JOVePubMacView::ensureCountingViews(int count)
+{
+    m_countingViews.removeAll(nullptr);
     const QRectF r = pageRect();
-    while (m_countingViews.size() < m_countingViewCount) {
+    while (m_countingViews.size() < count) {
         // No reader sees these: off-screen windows, never hidden, so that
         // their pages answer.
         auto *webView = new JOVWebView(this);
@@ -1300,12 +1308,8 @@ bool JOVePubMacView::_loadBackgroundWebView()
     if (idrefs.isEmpty())
         return false;
     bool started = false;
-    for (int v = 0; v < m_countingViewCount; ++v) {
-        if (v >= m_countingViews.size() || !m_countingViews.at(v)) {
-            _setupBackgroundWebView();
-            if (v >= m_countingViews.size())
-                break;
-        }
+    ensureCountingViews(m_countingViewCount);
+    for (int v = 0; v < m_countingViews.size(); ++v) {
         JOVWebView *webView = m_countingViews.at(v);
         if (m_countingSpine.contains(webView))
             continue;
