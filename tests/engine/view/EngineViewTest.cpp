@@ -518,8 +518,9 @@ TEST_F(EngineViewTest, MobyDickCountsInOrder)
     // Positions before the end of counting are estimates in percent.
     const int end = host.indexOf(QStringLiteral("OnPageCalEnd"));
     for (int i = 0; i < end; ++i) {
-        if (host.events.at(i).startsWith(QStringLiteral("OnPageChanged:")))
+        if (host.events.at(i).startsWith(QStringLiteral("OnPageChanged:"))) {
             EXPECT_TRUE(host.events.at(i).endsWith(QStringLiteral(":100")));
+        }
     }
     // The chapters' entries come in book order (the navigation's landmarks
     // after them point back into the book).

@@ -130,8 +130,9 @@ TEST(PageCache, WholeBookPagesAndItems)
         ASSERT_TRUE(info) << c.page;
         EXPECT_EQ(info->spine, c.spine) << c.page;
         EXPECT_EQ(info->page, c.inItem) << c.page;
-        if (c.page > 0)
+        if (c.page > 0) {
             EXPECT_EQ(JOVPageCache::totalPageCountAtSpine(c.spine, c.inItem, idrefs, totals, true), c.page);
+        }
     }
     EXPECT_FALSE(JOVPageCache::pageInfo(9, idrefs, counts, true, 8)) << "past the total";
     EXPECT_FALSE(JOVPageCache::pageInfo(2, idrefs, counts, false, 8)) << "while counting";
