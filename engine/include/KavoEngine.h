@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JOVePubMacView.h"
 #include "KavoEngineExport.h"
 
 #include <QString>

@@ -1,0 +1,390 @@
+#pragma once
+
+#include "KavoEngineExport.h"
+
+#include "JOVBaseView.h"
+#include "JOVBaseViewDelegate.h"
+#include "JOVWebViewDelegate.h"
+#include "JOVePubAnchor.h"
+#include "JOVePubAnnotation.h"
+#include "JOVePubConfig.h"
+#include "JOVePubContent.h"
+#include "JOVePubMacViewDelegate.h"
+#include "JOVePubParserDelegate.h"
+#include "JOVePubPosition.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class DataManager;
+class JOVePubCoverView;
+class JOVePubParser;
+class JOVSpinePageBuilder;
+class JOVWebView;
+
+// The engine view: shows one open EPUB book. The host sets it up
+// (setEngine_delegate, InitView, SetEngineViewMargin, setDebug, setContent,
+// setAnnotation, setUseTTS, setDefaultAnnotationColor, setConfig), then
+// calls loadView, which lays out six page web views in the capture view,
+// opens the book and shows its first page while the pages of every spine
+// item are counted in the background (or taken from the cache). Everything
+// it learns goes to the host through JOVePubMacViewDelegate. GUI thread only.
+//
+// Page web views are never hidden while they may load (a hidden web view
+// may not answer its page script): the views not shown lie under an opaque
+// backdrop in the capture view, counting views are off-screen windows, and
+// the cover view covers the page area during (re)loads.
+class KAVOENGINE_EXPORT JOVePubMacView : public JOVBaseView, public JOVWebViewDelegate, public JOVBaseViewDelegate,
+                       public JOVePubParserDelegate {
+    Q_OBJECT
+
+public:
+    explicit JOVePubMacView(QWidget *parent = nullptr);
+    ~JOVePubMacView() override;
+
+    // ---- set-up, in the host's order
+    void setEngine_delegate(JOVePubMacViewDelegate *delegate) { engine_delegate_ = delegate; }
+    JOVePubMacViewDelegate *engine_delegate() const { return engine_delegate_; }
+    void InitView();
+    void SetEngineViewMargin(double top, double left);
+    void setDebug(int mask);
+    void setContent(const std::shared_ptr<JOVePubContent> &content);
+    const std::shared_ptr<JOVePubContent> &content() const { return content_; }
+    // Field-by-field copies; a missing text stays missing.
+    void setAnnotation(const QList<std::shared_ptr<JOVePubAnnotation>> &annotations);
+    void setUseTTS(bool use) { m_bUseTTS = use; }
+    void setDefaultAnnotationColor(const QString &color) { m_DefaultAnnotationColor = color; }
+    QString getDefaultAnnotationColor() const { return m_DefaultAnnotationColor; }
+    void setConfig(const std::shared_ptr<JOVePubConfig> &config, const std::shared_ptr<JOVePubConfig> &GlobalConfig,
+                   bool dualpage);
+    void loadView();
+
+    // ---- life
+    void closeView();
+    void loadViewForOrientation();
+    void reloadView(bool dualpage);
+    bool _isDualMode() const { return m_PageType == 1; }
+    void addObserverView(JOVWebView *webView);
+    void removeObserverView(JOVWebView *webView);
+    void clearObserverView();
+
+    // ---- reading settings
+    void readConfig(const std::shared_ptr<JOVePubConfig> &config, const std::shared_ptr<JOVePubConfig> &GlobalConfig,
+                    bool dualpage);
+    std::shared_ptr<JOVePubConfig> getConfig();
+    std::shared_ptr<JOVePubConfig> getGlobalConfig();
+    QString GetCurrentHtmlForPreview(const std::shared_ptr<JOVePubConfig> &config,
+                                     const std::shared_ptr<JOVePubConfig> &GlobalConfig, int width);
+    QString GetCurrentHtmlPathForPreview() const;
+
+    // ---- position and contents
+    std::shared_ptr<JOVePubPosition> getLastReadPos();
+    QVariantList getToc() const { return m_arrToc; }
+    void ReCalInfo();
+
+    // ---- bookmarks, highlights and memos
+    void CreateBookmark();
+    void DeleteBookmark(const QString &annotationId);
+    void CreateAnnotation(int type, int drawType, const QString &color, const QString &memo);
+    void DeleteAnnotation(const QString &annotationId);
+    void DeleteAnyAnnotation(const QString &annotationId);
+    void ChangeAnnotationColor(const QString &annotationId, int drawType, const QString &color);
+    void ChangeAnnotationType(const QString &annotationId, int type, const QString &memo);
+    void ChangeAnnotationType(const QString &annotationId, int type, int drawType, const QString &color);
+
+    // ---- moves
+    void MoveToNextPage();
+    void MoveToPrevPage();
+    void MoveToPage(int page);
+    void MoveToAnchor(const QString &href);
+    void MoveToAnnotation(const std::shared_ptr<JOVePubAnnotation> &annotation);
+    void MoveToCfi(int spine, const QString &cfi);
+    void MoveToXPath(int spine, const QString &xpath, int offset);
+
+    // ---- layout, preview and input
+    void SetUseFixedSize(bool useFixedSize, int pageType, double width, double height);
+    QRectF GetEngineFrameSize(int kind) const;
+    void setBackgroundForPreview(const QColor &color);
+    void setViewHideAllForPreview(bool hide);
+    void setPreventInteraction(bool prevent) { m_CanInteractionFromUI = prevent; }
+    bool preventInteraction() const { return m_CanInteractionFromUI; }
+    void setTouchSidePortrait(bool side);
+    void setUseLongTabMenu(bool use) { m_UseLongTabMenu = use; }
+
+    // ---- read-aloud
+    QString StartTTSWithSelection(const QString &color);
+    QString StartTTSWithPage(const QString &color);
+    void EndTTS();
+    void GetNextSentenceForTTS(const QString &color);
+
+    // ---- page arithmetic and moves (internal, public for the engine's parts and tests)
+    std::optional<QVariantMap> _pageInfo(int page) const;
+    int _totalPageCountAtSpine(int spine, int page) const;
+    bool _moveToPageIndex(int page);
+    bool _moveToNextPage();
+    bool _moveToPrevPage();
+    void _setTouchRect();
+
+    // ---- spine look-ups and opening
+    QVariantList _arrSpine() const;
+    bool _checkSpine(int index) const;
+    QString _spineKey(int index);
+    int _spineIndexAtAnchorHref(const QString &path) const;
+    QString _bookInfoKey() const;
+    QString _bookInfoTocKey() const;
+
+    // ---- page counting; how many web views count at once (at least 1)
+    void setCountingViewCount(int count) { m_countingViewCount = std::max(1, count); }
+    int countingViewCount() const { return m_countingViewCount; }
+    // The counting views now alive (the background web view first).
+    QList<JOVWebView *> countingViews() const;
+
+    // ---- JOVWebViewDelegate
+    Operations implementedOperations() const override;
+    void jovWebViewWillSplitScript(JOVWebView *webView) override;
+    void jovWebViewDidStartLoad(JOVWebView *webView) override;
+    void jovWebViewDidFinishLoad(JOVWebView *webView) override;
+    void jovWebViewDidFailLoadWithError(JOVWebView *webView, const QString &error) override;
+    void jovWebViewCalAnnotation(JOVWebView *webView) override;
+    void jovWebView(JOVWebView *webView, int moveDidFinished) override;
+    bool jovWebViewEnableMoveToPrevSpine(JOVWebView *webView) override;
+    bool jovWebViewEnableMoveToNextSpine(JOVWebView *webView) override;
+    void jovWebViewSelectionData(JOVWebView *webView, const QString &SelectionData) override;
+    void jovWebViewSelectionNone(JOVWebView *webView) override;
+    void jovWebViewRequestPrevSpine(JOVWebView *webView) override;
+    void jovWebViewRequestNextSpine(JOVWebView *webView) override;
+    void jovWebViewRequestPrevSubSpine(JOVWebView *webView) override;
+    void jovWebViewRequestNextSubSpine(JOVWebView *webView) override;
+    void jovWebViewMoveToAnchor(JOVWebView *webView, const QString &moveToAnchor) override;
+    void jovWebViewCheckMoveToAnchor(JOVWebView *webView, const QString &CheckMoveToAnchor) override;
+    void jovWebViewXPathToCfiResult(JOVWebView *webView, bool XPathToCfiResult) override;
+    void jovWebViewEndSentence(JOVWebView *webView, const QString &color) override;
+    void jovWebViewGetSentence(JOVWebView *webView, const QString &sentence, int current, int total) override;
+
+    // ---- JOVBaseViewDelegate
+    void closeAnimationFinished(JOVBaseView *view) override;
+    using JOVBaseView::closeAnimationFinished;
+
+    // ---- JOVePubParserDelegate: unzip progress is not shown.
+    void parser(JOVePubParser * /*parser*/, float /*unzipProcess*/) override {}
+
+    // ---- state (the names the rest of the engine uses)
+    std::unique_ptr<JOVePubParser> m_epubParser;
+    QList<QPointer<JOVWebView>> m_arrObserverViews;
+    bool m_bMenuShow = false;
+    bool m_bInteractionLocked = false;
+    bool m_bTouchAcitived = false;
+    bool m_bSwipeActivied = false;
+    bool m_bLoadFinished = false;
+    bool m_bSelectContent = false;
+    bool m_bSearchStop = false;
+    bool m_bUseTTS = false;
+    bool m_bTTSIng = false;
+    bool m_bTTSLeft = false;
+    bool m_bRollbackPrevPage = false;
+    bool m_bRoolbackNextPage = false;
+    int m_nTotalPageCount = 0;
+    int m_nCurrentPageCount = 0;
+    float m_fTotalHtmlSize = 0;
+    QRectF rtPrevPage, rtNextPage, rtCenterPage;
+    QPointF ptTouchBegan;
+    QString m_strTemplateHtml;
+    QString m_strTemplateOrgHtml;
+    QString m_JsPath;
+    QList<JOVWebView *> m_arrWebView;
+    QList<qint64> m_arrSizeOfSpine;
+    // idref → pages, and idref → pages before; an invalid value while uncounted.
+    QVariantMap m_dictSpine;
+    QVariantMap m_dictSpineTotal;
+    QVariantMap m_dictManifest;
+    QVariantList m_arrToc;
+    QList<std::shared_ptr<JOVePubAnnotation>> m_arrAnnotation;
+    QList<std::shared_ptr<JOVePubAnchor>> m_arrAnchors;
+    QMap<QString, std::shared_ptr<JOVePubAnchor>> m_dictAnchors;
+    std::optional<QVariantList> m_arrSpines;
+    QVariantMap m_dictTocCalList;
+    int m_nTocCount = 0;
+    QPointer<JOVWebView> m_uMainWebView;
+    QPointer<JOVWebView> m_uSubWebView;
+    QPointer<JOVWebView> m_uBackgroundWebView;
+    QPointer<JOVWebView> m_uSearchView;
+    QPointer<JOVePubCoverView> m_uCoverView;
+    int m_PageType = 0;
+    std::shared_ptr<JOVePubPosition> m_LastPosition;
+    bool m_UseLongTabMenu = true;
+    bool m_TouchSidePortrait = true;
+    bool m_UseFixedSize = false;
+    double m_UseFixedWidth = 0;
+    double m_UseFixedHeight = 0;
+    double m_UseViewTopMargin = 20.0;
+    double m_UseViewLeftMargin = 20.0;
+    bool m_InvalidPage = false;
+    bool m_ForceDrawPage = false;
+    QString strRootPath;
+    QString strBaseHtmlPath;
+    QString strBaseOrgHtmlPath;
+    QPointer<QWidget> uCaptureView;
+    QStringList arrSelectionCfi;
+    QString strSelectionText;
+    QString strSelectedAnnotationId;
+    QPointer<JOVWebView> uAnnotationWebView;
+    QPointer<JOVWebView> uTTSWebView;
+    float fLeafEdge() const { return fLeafEdge_; }
+    std::shared_ptr<DataManager> m_gDataMgr;
+    int m_nDeviceWidth = 0;
+    int m_nDeviceHeight = 0;
+    float m_flLeftMargin = 20;
+    float m_flTopMargin = 20;
+    QString m_SearchKeyword;
+    float m_DisplayScale = 1.0f;
+    int m_nFontSize = 0;
+    QString m_DefaultAnnotationColor;
+    bool m_CanInteractionFromUI = false;
+    int m_Debug = 0;
+
+    // The page rectangle R of the current layout.
+    QRectF pageRect() const;
+    // Whether the cover view covers the page area now.
+    bool isCoverShown() const;
+    // Whether the page web view is shown (stacked above the backdrop).
+    bool isWebViewShown(const JOVWebView *webView) const;
+    bool isClosed() const { return m_closed; }
+    QColor backgroundColor() const { return m_background; }
+
+private:
+    using Op = JOVePubMacViewDelegate::Operation;
+    struct Theme {
+        float leftMargin = 20;
+        float topMargin = 20;
+        QColor background = Qt::white;
+        QString backText = QStringLiteral("ffffff");
+        QString textColor = QStringLiteral("000000");
+    };
+
+    // Sends under the delivery rule; false once the host has closed the view.
+    template <class Call>
+    bool notify(Op operation, Call &&call);
+    bool responds(Op operation) const;
+    // OnPrepareContent, input blocked first when the host takes it.
+    bool prepareContent(bool block = true);
+    void trace(int bit, int line, const char *method, const QString &message) const;
+
+    void _initialize();
+    void _init();
+    void _initNumberOfSpine(bool reset);
+    void _close();
+    void _releaseEngine();
+    void loadAtLastPosition();
+    void restoreAnchors();
+    Theme themeForLoadView() const;
+    Theme marginsFromBookFlag() const;
+    Theme themeFromValues(const std::function<QVariant(const QString &)> &value) const;
+    void computeLayoutSize();
+    QVariant settingValue(const QString &key, bool global) const;
+    bool usesGlobalConfig() const;
+    void storeConfig(const JOVePubConfig &config, const JOVePubConfig &GlobalConfig);
+    void applyBackground(const QColor &color);
+    QStringList spineIdrefs();
+
+    // page web views
+    void showWebView(JOVWebView *webView);
+    void hideWebView(JOVWebView *webView);
+    void setWebViewFrame(JOVWebView *webView, const QRectF &frame);
+    void releaseWebView(JOVWebView *webView);
+    bool _loadHTMLWebView(JOVWebView *webView, int spine);
+    void showCover();
+    void hideCover();
+    void readyContent();
+    void _setMainWebView(JOVWebView *webView);
+    void _setSubWebView(JOVWebView *webView);
+    bool _checkNeedLoadWebView(int spine);
+    JOVWebView *_findWebViewAtSpine(int spine) const;
+    JOVWebView *_findNotLoadWebView(int spine) const;
+    JOVWebView *freeWebViewFor(int spine) const;
+    QRectF leftHalf() const;
+    QRectF rightHalf() const;
+
+    // counting
+    bool isCountingView(const JOVWebView *webView) const;
+    void _setupBackgroundWebView();
+    void ensureCountingViews(int count);
+    bool _loadBackgroundWebView();
+    void continueCounting();
+    void _allSpineLoadFinished();
+    void _releaseBackgroundWebView();
+    void _clearBackgroundWebView();
+    void releaseCountingViews();
+    bool recordCount(JOVWebView *webView, int pages);
+    void retryOrCount(JOVWebView *webView);
+    void finishCountingView(JOVWebView *webView);
+    bool countingRuns() const;
+    void handleDisplayFinish(JOVWebView *webView);
+
+    // position state
+    void _updatePageCount();
+    void _updatePosition();
+    void _updateBookmark();
+    std::shared_ptr<JOVePubAnnotation> _containBookmark();
+    int bookmarkPage(JOVWebView *webView, const std::shared_ptr<JOVePubAnnotation> &bookmark);
+
+    // moves
+    void requestSpine(JOVWebView *webView, int target, bool toEnd, bool moveBeforeMain);
+    void linkMove(JOVWebView *webView, const QString &path, bool check);
+    bool _animationToNext();
+    bool _animationToPrev();
+    void moveToPlace(int spine, const std::function<void(JOVWebView *)> &moveThere,
+                     const std::function<void(JOVWebView *)> &target, bool block);
+    void moveToPageOfView(JOVWebView *webView);
+    void moveOrTarget(JOVWebView *webView, int page);
+
+    // table of contents
+    void findTocInfo(QVariantList &entries, const QVariantMap &cached);
+    void findToc(QVariantList &entries, JOVWebView *webView);
+    void findTocAllLoaded(QVariantList &entries, const QVariantMap &cached);
+
+    // annotations
+    QString newAnnotationId(const QString &prefix) const;
+    void clearSelectionState();
+    std::shared_ptr<JOVePubAnnotation> findMark(const QString &annotationId) const;
+
+    // seams filled by the interaction part of the engine
+    void _closePopupMenu(bool clear);
+    void _setDefaultMenuItem() {}
+    void _updateMemoInWebView(JOVWebView * /*webView*/) {}
+    void _updateAnchor(JOVWebView * /*webView*/) {}
+    void _updateAllAnnotation() {}
+    void _showMemoIcon() {}
+    void _clearMemoIcon() {}
+
+    JOVePubMacViewDelegate *engine_delegate_ = nullptr;
+    std::shared_ptr<JOVePubContent> content_;
+    std::unique_ptr<JOVSpinePageBuilder> m_builder;
+    float fLeafEdge_ = 1.0f;
+    QColor m_background = Qt::white;
+    QPointer<QWidget> m_backdrop;
+    QSet<const JOVWebView *> m_shownViews;
+    QList<QPointer<JOVWebView>> m_countingViews;
+    // The item each busy counting view is counting.
+    QHash<const JOVWebView *, int> m_countingSpine;
+    int m_countingViewCount = 4;
+    bool m_countingScheduled = false;
+    // Loads of an item that gave no pages, and each web view's bookmark pages until its next load.
+    QHash<int, int> m_emptyLoads;
+    QHash<const JOVWebView *, QHash<QString, int>> m_bookmarkPages;
+    bool m_closed = false;
+    bool m_initialized = false;
+};

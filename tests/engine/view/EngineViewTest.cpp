@@ -1,0 +1,561 @@
+#include "DataManager.h"
+#include "EpubFixture.h"
+#include "JOVScriptBridge.h"
+#include "JOVURLProtocol.h"
+#include "JOVUnZip.h"
+#include "JOVWebView.h"
+#include "JOVePubCoverView.h"
+#include "JOVePubMacView.h"
+#include "RecordingHost.h"
+
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The engine's schemes must be known before the application object exists.
+const bool schemesRegistered = [] {
+    JOVURLProtocol::registerSchemes();
+    return true;
+}();
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
+}
+
+void pause(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QByteArray chapter(const QByteArray &title, int paragraphs)
+{
+    QByteArray body;
+    for (int i = 0; i < paragraphs; ++i)
+        body += "<p>" + title + " paragraph " + QByteArray::number(i)
+            + ". The quick brown fox jumps over the lazy dog, and the reader turns the page again and again.</p>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>"
+        + title + "</title></head><body><h1 id=\"top\">" + title + "</h1>\n" + body + "</body></html>\n";
+}
+
+// Three chapters of different lengths, written unpacked into a folder.
+QString writeBook(const QString &name, const std::function<void(EpubFixture &)> &change = {})
+{
+    EpubFixture book;
+    book.files.erase("OEBPS/text/notes.xhtml");
+    book.files["OEBPS/content.opf"] = EpubFixture::package(
+        "2.0",
+        "<dc:title>Three Chapters</dc:title>\n<dc:identifier id=\"bookid\">urn:uuid:three</dc:identifier>\n",
+        "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n"
+        "<item id=\"ch1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+        "<item id=\"ch2\" href=\"text/ch2.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+        "<item id=\"ch3\" href=\"text/ch3.xhtml\" media-type=\"application/xhtml+xml\"/>\n",
+        "toc=\"ncx\"", "<itemref idref=\"ch1\"/>\n<itemref idref=\"ch2\"/>\n<itemref idref=\"ch3\"/>\n");
+    book.files["OEBPS/toc.ncx"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><navMap>\n"
+        "<navPoint id=\"a\" playOrder=\"1\"><navLabel><text>One</text></navLabel><content src=\"text/ch1.xhtml\"/></navPoint>\n"
+        "<navPoint id=\"b\" playOrder=\"2\"><navLabel><text>Two</text></navLabel><content src=\"text/ch2.xhtml\"/></navPoint>\n"
+        "<navPoint id=\"c\" playOrder=\"3\"><navLabel><text>Three</text></navLabel><content src=\"text/ch3.xhtml#top\"/></navPoint>\n"
+        "</navMap></ncx>\n";
+    book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 12);
+    book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 3);
+    book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 20);
+    if (change)
+        change(book);
+    const QString folder = TestEnvironment::freshFolder(name);
+    for (const auto &[path, data] : book.files) {
+        const QString file = folder + QLatin1Char('/') + QString::fromUtf8(path);
+        QDir().mkpath(QFileInfo(file).path());
+        TestEnvironment::writeFile(file, data);
+    }
+    return folder;
+}
+
+QString unpacked(const QString &epub)
+{
+    const QString target = TestEnvironment::freshFolder(epub);
+    JOVUnZip unzip;
+    const QString path = TestEnvironment::fixturesPath() + QStringLiteral("/epub/") + epub;
+    return unzip.unzipFile(path, target) == JOVUnZip::Success ? target : QString();
+}
+
+std::shared_ptr<JOVePubConfig> readerSettings()
+{
+    auto config = std::make_shared<JOVePubConfig>();
+    config->setKeepBookStyle(false);
+    config->setFont(QStringLiteral(""));
+    config->setFontPath(QStringLiteral(""));
+    config->setFontWeight(QStringLiteral(""));
+    config->setFontColor(QStringLiteral("000000"));
+    config->setBackColor(QStringLiteral("ffffff"));
+    config->setFontSize(100);
+    config->setTextAlign(4);
+    config->setLineHeight(1.0f);
+    config->setLeftRightMargin(1.0f);
+    config->setTopBottomMargin(1.0f);
+    config->setParagraphMargin(0.5f);
+    config->setParagraphIndent(0.0f);
+    return config;
+}
+
+class EngineViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(schemesRegistered);
+        DataManager::resetSharedManager();
+        window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        closeEngine();
+        window.reset();
+        pause(20);
+    }
+
+    void closeEngine()
+    {
+        if (engine) {
+            engine->closeView();
+            delete engine.data();
+        }
+    }
+
+    // The host's set-up order, then loadView.
+    void open(const QString &folder, bool spread = false, int countingViews = 4,
+              const std::function<void(JOVePubMacView &, JOVePubContent &)> &before = {})
+    {
+        engine = new JOVePubMacView(window.get());
+        engine->setGeometry(window->rect());
+        engine->show();
+        engine->setCountingViewCount(countingViews);
+        engine->setEngine_delegate(&host);
+        engine->InitView();
+        engine->SetEngineViewMargin(70.0, 50.0);
+        engine->setDebug(0);
+        auto content = std::make_shared<JOVePubContent>();
+        content->setBookId(QStringLiteral("book-") + QFileInfo(folder).fileName());
+        content->setTitle(QStringLiteral("Book"));
+        content->setContentPath(folder);
+        content->setType(QStringLiteral("EPUB"));
+        content->setLastSpineID(QStringLiteral("0"));
+        if (before)
+            before(*engine, *content);
+        engine->setContent(content);
+        engine->setAnnotation({});
+        engine->setUseTTS(false);
+        engine->setDefaultAnnotationColor(QStringLiteral("#ffd700"));
+        engine->setConfig(readerSettings(), readerSettings(), spread);
+        engine->loadView();
+    }
+
+    bool waitForReady() { return waitFor([this] { return host.indexOf(QStringLiteral("OnReadyContent")) >= 0; }); }
+    bool waitForCounted() { return waitFor([this] { return host.indexOf(QStringLiteral("OnPageCalEnd")) >= 0; }, 60000); }
+    // Waits until the next position report after `from` events.
+    bool waitForReport(int from, const QString &prefix)
+    {
+        return waitFor([&] {
+            for (int i = from; i < host.events.size(); ++i) {
+                if (host.events.at(i).startsWith(prefix))
+                    return true;
+            }
+            return false;
+        });
+    }
+    QString lastReport(const QString &prefix) const
+    {
+        const QStringList found = host.starting(prefix);
+        return found.isEmpty() ? QString() : found.last();
+    }
+
+    std::unique_ptr<QWidget> window;
+    QPointer<JOVePubMacView> engine;
+    RecordingHost host;
+};
+
+TEST_F(EngineViewTest, OpensCountsAndCachesASmallBook)
+{
+    const QString folder = writeBook(QStringLiteral("three"));
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    EXPECT_EQ(host.events.first(), QStringLiteral("OnPrepareContent"));
+    EXPECT_TRUE(engine->preventInteraction()) << "input is blocked before OnPrepareContent";
+    EXPECT_EQ(host.count(QStringLiteral("OnPageCalStart")), 1);
+    EXPECT_EQ(host.starting(QStringLiteral("OnReadyContent")), QStringList{QStringLiteral("OnReadyContent:1:")});
+    // Progress never goes back.
+    int last = -1;
+    for (const QString &status : host.starting(QStringLiteral("OnPageCalStatus:"))) {
+        const int index = status.section(QLatin1Char(':'), 1, 1).toInt();
+        EXPECT_GT(index, last) << status.toStdString();
+        EXPECT_EQ(status.section(QLatin1Char(':'), 2, 2), QStringLiteral("3"));
+        last = index;
+    }
+    const int total = engine->m_nTotalPageCount;
+    int sum = 0;
+    for (const QVariant &count : std::as_const(engine->m_dictSpine))
+        sum += count.toInt();
+    EXPECT_EQ(total, sum);
+    EXPECT_GT(total, 3);
+    EXPECT_TRUE(host.has(QStringLiteral("OnPageCalEnd:1:%1").arg(total)));
+    EXPECT_FALSE(engine->isCoverShown());
+    EXPECT_TRUE(waitFor([&] { return engine->countingViews().size() == 1; })) << "extra counting views are released";
+    // Table of contents pages in book order.
+    const QVariantList toc = engine->getToc();
+    ASSERT_EQ(toc.size(), 3);
+    EXPECT_EQ(toc.at(0).toMap().value(QStringLiteral("page")).toInt(), 1);
+    EXPECT_LT(toc.at(0).toMap().value(QStringLiteral("page")).toInt(), toc.at(1).toMap().value(QStringLiteral("page")).toInt());
+    EXPECT_LT(toc.at(1).toMap().value(QStringLiteral("page")).toInt(), toc.at(2).toMap().value(QStringLiteral("page")).toInt());
+
+    // Reopening finds the counts in the cache.
+    closeEngine();
+    host.events.clear();
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    EXPECT_FALSE(host.has(QStringLiteral("OnPageCalStart")));
+    const int end = host.indexOf(QStringLiteral("OnPageCalEnd:1:%1").arg(total));
+    ASSERT_GE(end, 0);
+    EXPECT_LT(end, host.indexOf(QStringLiteral("OnReadyContent:1:")));
+    EXPECT_GT(engine->getToc().at(2).toMap().value(QStringLiteral("page")).toInt(), 1) << "pages present at once";
+    EXPECT_EQ(engine->countingViews().size(), 1) << "nothing to count: no counting views beside the background one";
+}
+
+TEST_F(EngineViewTest, SinglePageMoves)
+{
+    open(writeBook(QStringLiteral("single")));
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return lastReport(QStringLiteral("OnPageChanged:")).endsWith(
+                                         QStringLiteral(":%1").arg(engine->m_nTotalPageCount)); }));
+    const int total = engine->m_nTotalPageCount;
+    EXPECT_FALSE(engine->_moveToPageIndex(0));
+    EXPECT_FALSE(engine->_moveToPageIndex(total + 1));
+    // The shown page is 1; a move to the page already shown reports nothing.
+    for (int page = 2; page <= total; ++page) {
+        const int from = int(host.events.size());
+        engine->MoveToPage(page);
+        ASSERT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:%1:%2").arg(page).arg(total))) << page;
+    }
+    // At the end a turn forward cannot move.
+    int from = int(host.events.size());
+    engine->MoveToNextPage();
+    EXPECT_TRUE(waitForReport(from, QStringLiteral("OnPageCantMoved:0")));
+    engine->MoveToPage(1);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:1:")));
+    from = int(host.events.size());
+    engine->MoveToPrevPage();
+    EXPECT_TRUE(waitForReport(from, QStringLiteral("OnPageCantMoved:1")));
+    // Turning forward walks across items page by page.
+    for (int page = 2; page <= total; ++page) {
+        from = int(host.events.size());
+        engine->MoveToNextPage();
+        ASSERT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:%1:%2").arg(page).arg(total))) << page;
+    }
+}
+
+TEST_F(EngineViewTest, SpreadMoves)
+{
+    open(writeBook(QStringLiteral("spread")), true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return host.count(QStringLiteral("OnDualPageChanged:")) > 0; }));
+    const int total = engine->m_nTotalPageCount;
+    struct Case {
+        int page;
+        QString report;
+    };
+    const QList<Case> cases{
+        // The book opens on page 1, alone on the right.
+        {2, QStringLiteral("OnDualPageChanged:2:3:%1").arg(total)},
+        {0, QStringLiteral("OnDualPageChanged:0:1:%1").arg(total)},
+        {3, QStringLiteral("OnDualPageChanged:2:3:%1").arg(total)},
+        {1, QStringLiteral("OnDualPageChanged:0:1:%1").arg(total)},
+    };
+    for (const Case &c : cases) {
+        const int from = int(host.events.size());
+        engine->_moveToPageIndex(c.page);
+        ASSERT_TRUE(waitForReport(from, c.report)) << c.page;
+    }
+    // A spread whose pages lie in two items is drawn by two web views.
+    const QStringList idrefs{QStringLiteral("ch1"), QStringLiteral("ch2")};
+    const int firstItemPages = engine->m_dictSpine.value(QStringLiteral("ch1")).toInt();
+    if (firstItemPages % 2 == 0) {
+        const int from = int(host.events.size());
+        engine->_moveToPageIndex(firstItemPages);
+        ASSERT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:%1:").arg(firstItemPages)));
+        ASSERT_TRUE(waitFor([&] { return !engine->m_uSubWebView.isNull(); }));
+        EXPECT_EQ(engine->m_uMainWebView->currentSpine(), 0);
+        EXPECT_EQ(engine->m_uSubWebView->currentSpine(), 1);
+        EXPECT_LT(engine->m_uMainWebView->geometry().x(), engine->m_uSubWebView->geometry().x());
+    }
+    const int even = total - total % 2;
+    const int from = int(host.events.size());
+    engine->_moveToPageIndex(total);
+    const QString expected = total % 2 == 0 ? QStringLiteral("OnDualPageChanged:%1:0:%1").arg(total)
+                                            : QStringLiteral("OnDualPageChanged:%1:%2:%3").arg(even).arg(even + 1).arg(total);
+    EXPECT_TRUE(waitForReport(from, expected));
+}
+
+TEST_F(EngineViewTest, UnparsableBookReportsOnce)
+{
+    const QString folder = TestEnvironment::freshFolder(QStringLiteral("broken"));
+    TestEnvironment::writeFile(folder + QStringLiteral("/mimetype"), "application/epub+zip");
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    pause(300);
+    ASSERT_EQ(host.events.size(), 2) << host.events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(host.events.at(0), QStringLiteral("OnPrepareContent"));
+    EXPECT_TRUE(host.events.at(1).startsWith(QStringLiteral("OnReadyContent:0:")));
+    EXPECT_GT(host.events.at(1).size(), QStringLiteral("OnReadyContent:0:").size()) << "with the parser's reason";
+    EXPECT_FALSE(engine->isCoverShown());
+}
+
+TEST_F(EngineViewTest, EmptySpineIsReported)
+{
+    const QString folder = writeBook(QStringLiteral("nospine"), [](EpubFixture &book) {
+        book.files["OEBPS/content.opf"] = EpubFixture::package(
+            "2.0", "<dc:title>Empty</dc:title>\n<dc:identifier id=\"bookid\">x</dc:identifier>\n",
+            "<item id=\"ch1\" href=\"text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>\n", "", "");
+    });
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    EXPECT_TRUE(host.has(QStringLiteral("OnReadyContent:0:SPINE이 존재 하지 않습니다.")) || host.events.at(1).startsWith(QStringLiteral("OnReadyContent:0:")));
+    EXPECT_TRUE(engine->isClosed());
+}
+
+TEST_F(EngineViewTest, MissingItemCountsAsOnePageAndCanBeTurnedPast)
+{
+    const QString folder = writeBook(QStringLiteral("missing"), [](EpubFixture &book) { book.files.erase("OEBPS/text/ch2.xhtml"); });
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    EXPECT_EQ(engine->m_dictSpine.value(QStringLiteral("ch2")).toInt(), 1);
+    const int total = engine->m_nTotalPageCount;
+    const int ch1 = engine->m_dictSpine.value(QStringLiteral("ch1")).toInt();
+    int from = int(host.events.size());
+    engine->MoveToPage(ch1 + 1);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:%1:%2").arg(ch1 + 1).arg(total)));
+    from = int(host.events.size());
+    engine->MoveToNextPage();
+    EXPECT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:%1:%2").arg(ch1 + 2).arg(total)));
+}
+
+TEST_F(EngineViewTest, ClosingInsideACallbackEndsTheCallbacks)
+{
+    for (const QString &trigger : {QStringLiteral("OnReadyContent"), QStringLiteral("OnPageCalEnd"),
+                                   QStringLiteral("OnPageChanged"), QStringLiteral("OnPageCalStatus")}) {
+        SCOPED_TRACE(trigger.toStdString());
+        DataManager::resetSharedManager();
+        host.events.clear();
+        bool closed = false;
+        int eventsAtClose = -1;
+        host.onEvent = [&](const QString &event) {
+            if (closed || !event.startsWith(trigger))
+                return;
+            closed = true;
+            eventsAtClose = int(host.events.size());
+            engine->closeView();
+            engine->deleteLater();
+        };
+        open(writeBook(QStringLiteral("close-") + trigger));
+        ASSERT_TRUE(waitFor([&] { return closed; }));
+        pause(600);
+        EXPECT_EQ(host.events.size(), eventsAtClose) << host.events.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(engine.isNull());
+        host.onEvent = nullptr;
+    }
+}
+
+TEST_F(EngineViewTest, BookmarksOnTheShownPage)
+{
+    open(writeBook(QStringLiteral("bookmarks")));
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    engine->CreateBookmark();
+    ASSERT_EQ(host.count(QStringLiteral("OnBookmarkCreated:")), 1);
+    const std::shared_ptr<JOVePubAnnotation> first = host.lastAnnotation;
+    EXPECT_EQ(first->Type(), 1);
+    EXPECT_TRUE(first->StartPos().contains(QLatin1Char('/')));
+    EXPECT_EQ(first->pageNo(), 1);
+    engine->CreateBookmark();
+    ASSERT_EQ(host.count(QStringLiteral("OnBookmarkCreated:")), 2);
+    EXPECT_NE(host.lastAnnotation->AnnotationId(), first->AnnotationId()) << "two bookmarks in one second";
+    EXPECT_TRUE(first->AnnotationId().startsWith(QStringLiteral("bmk")));
+    // The next position report finds it.
+    int from = int(host.events.size());
+    engine->MoveToPage(2);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnBookmarkExist:0:")));
+    from = int(host.events.size());
+    engine->MoveToPage(1);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnBookmarkExist:1:") + first->AnnotationId()));
+    engine->DeleteBookmark(first->AnnotationId());
+    EXPECT_TRUE(host.has(QStringLiteral("OnBookmarkDeleted:") + first->AnnotationId()));
+    // A highlight id matches no bookmark.
+    const int before = int(host.events.size());
+    engine->DeleteBookmark(QStringLiteral("bhl1"));
+    EXPECT_EQ(host.events.size(), before);
+}
+
+TEST_F(EngineViewTest, HighlightWithoutSelectionSendsNothing)
+{
+    open(writeBook(QStringLiteral("highlight")));
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    const int before = int(host.events.size());
+    engine->CreateAnnotation(2, 0, QStringLiteral("#ffd700"), QString());
+    EXPECT_EQ(host.events.size(), before);
+    // A selection record too short to place makes nothing either.
+    engine->strSelectionText = QStringLiteral("text");
+    engine->arrSelectionCfi = QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    engine->uAnnotationWebView = engine->m_uMainWebView;
+    engine->CreateAnnotation(2, 0, QStringLiteral("#ff0000"), QString());
+    EXPECT_EQ(host.events.size(), before);
+    EXPECT_EQ(engine->getDefaultAnnotationColor(), QStringLiteral("#ffd700"));
+}
+
+TEST_F(EngineViewTest, ColourChangeWithCachedCountsKeepsThePlace)
+{
+    open(writeBook(QStringLiteral("colour")));
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    const int total = engine->m_nTotalPageCount;
+    int from = int(host.events.size());
+    engine->MoveToPage(3);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:3:")));
+    host.events.clear();
+    auto book = readerSettings();
+    book->setBackColor(QStringLiteral("222222"));
+    engine->readConfig(book, readerSettings(), false);
+    ASSERT_TRUE(waitForReady());
+    EXPECT_EQ(host.events.first(), QStringLiteral("OnPrepareContent"));
+    EXPECT_TRUE(host.has(QStringLiteral("OnPageCalEnd:1:%1").arg(total)));
+    EXPECT_FALSE(host.has(QStringLiteral("OnPageCalStart")));
+    EXPECT_TRUE(waitForReport(0, QStringLiteral("OnPageChanged:3:%1").arg(total)));
+    EXPECT_EQ(engine->backgroundColor(), QColor(0x22, 0x22, 0x22));
+
+    // The same settings again: nothing happens.
+    host.events.clear();
+    engine->readConfig(book, readerSettings(), false);
+    pause(300);
+    EXPECT_TRUE(host.events.isEmpty());
+
+    // Another page mode lays the book out again.
+    engine->readConfig(book, readerSettings(), true);
+    ASSERT_TRUE(waitForReady());
+    EXPECT_TRUE(waitForCounted());
+    EXPECT_TRUE(engine->_isDualMode());
+}
+
+TEST_F(EngineViewTest, LoadingWebViewsAreNeverHidden)
+{
+    open(writeBook(QStringLiteral("visible")));
+    bool hiddenWhileLoading = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (host.indexOf(QStringLiteral("OnPageCalEnd:1:")) < 0 && clock.elapsed() < 30000) {
+        for (JOVWebView *webView : engine->m_arrWebView)
+            hiddenWhileLoading |= webView->isLoading() && !webView->isVisible();
+        for (JOVWebView *webView : engine->countingViews())
+            hiddenWhileLoading |= webView->isLoading() && !webView->isVisible();
+        pause(5);
+    }
+    EXPECT_FALSE(hiddenWhileLoading);
+    ASSERT_TRUE(waitForReady());
+    engine->reloadView(false);
+    clock.restart();
+    const int from = int(host.events.size());
+    while (clock.elapsed() < 5000 && !waitForReport(from, QStringLiteral("OnReadyContent"))) {
+        for (JOVWebView *webView : engine->m_arrWebView)
+            hiddenWhileLoading |= webView->isLoading() && !webView->isVisible();
+    }
+    EXPECT_FALSE(hiddenWhileLoading);
+}
+
+TEST_F(EngineViewTest, MobyDickCountsInOrder)
+{
+    const QString folder = unpacked(QStringLiteral("moby-dick.epub"));
+    ASSERT_FALSE(folder.isEmpty());
+    open(folder, false, 4);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitFor([&] { return host.indexOf(QStringLiteral("OnPageCalEnd")) >= 0; }, 180000));
+    const QStringList statuses = host.starting(QStringLiteral("OnPageCalStatus:"));
+    ASSERT_FALSE(statuses.isEmpty());
+    int last = -1;
+    for (const QString &status : statuses) {
+        const int index = status.section(QLatin1Char(':'), 1, 1).toInt();
+        EXPECT_GT(index, last);
+        last = index;
+    }
+    EXPECT_LE(last, 149);
+    EXPECT_LT(host.indexOf(QStringLiteral("OnReadyContent:1:")), host.indexOf(QStringLiteral("OnPageCalEnd")));
+    // Positions before the end of counting are estimates in percent.
+    const int end = host.indexOf(QStringLiteral("OnPageCalEnd"));
+    for (int i = 0; i < end; ++i) {
+        if (host.events.at(i).startsWith(QStringLiteral("OnPageChanged:"))) {
+            EXPECT_TRUE(host.events.at(i).endsWith(QStringLiteral(":100")));
+        }
+    }
+    // The chapters' entries come in book order (the navigation's landmarks
+    // after them point back into the book).
+    int previous = 0;
+    const QVariantList toc = engine->getToc().mid(0, 40);
+    for (const QVariant &entry : toc) {
+        const int page = entry.toMap().value(QStringLiteral("page")).toInt();
+        // Entries outside the spine (the cover, the contents page itself) have no page.
+        if (entry.toMap().value(QStringLiteral("index")).toInt() < 0)
+            continue;
+        EXPECT_GE(page, previous);
+        EXPECT_GE(page, 1);
+        EXPECT_LE(page, engine->m_nTotalPageCount);
+        previous = page;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineViewTest, CountsDoNotDependOnHowManyViewsCount)
+{
+    QVariantMap counts[2];
+    const int views[2] = {1, 4};
+    for (int i = 0; i < 2; ++i) {
+        DataManager::resetSharedManager();
+        host.events.clear();
+        open(writeBook(QStringLiteral("views-%1").arg(views[i])), false, views[i]);
+        ASSERT_TRUE(waitForReady());
+        ASSERT_TRUE(waitForCounted());
+        counts[i] = engine->m_dictSpine;
+        closeEngine();
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+}
+
+} // namespace
