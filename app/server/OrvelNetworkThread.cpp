@@ -191,10 +191,6 @@ void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &reque
     if (!networkRequest.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
         networkRequest.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("gzip, deflate"));
     pending->reply = manager().sendCustomRequest(networkRequest, request.method(), request.body());
-    // The network layer reads no further ahead than this; the body is taken
-    // out of the reply as it arrives, so a flood never runs ahead of the size
-    // check below.
-    pending->reply->setReadBufferSize(256 * 1024);
     m_pending.insert(ticket, pending);
 
     auto *timer = new QTimer(pending->reply);
