@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     window.resize(1280, 800);
     window.show();
 
-    app.exec();
-    // Closing the main window ends the application normally.
-    return 0;
+    // Closing the main window ends the event loop with status 0; a failure
+    // that ends it otherwise keeps its status.
+    return app.exec();
 }

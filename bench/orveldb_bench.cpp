@@ -63,7 +63,7 @@ public:
     BenchDatabase()
     {
         manager.folder = dir.path();
-        CoreDataManagerInterface::setSharedInstance(&manager);
+        CoreDataManagerInterface::setShared(&manager);
         db = std::make_unique<OrvelDB>();
         CorePurchaseInfoMap list;
         for (int i = 0; i < Purchases; ++i) {

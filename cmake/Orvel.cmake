@@ -66,5 +66,7 @@ function(orvel_test name)
     set_tests_properties(${name} PROPERTIES LABELS gui PROCESSORS 2)
   else()
     set_tests_properties(${name} PROPERTIES LABELS unit)
+    # The sanitizer pass builds only these (see scripts/test).
+    add_dependencies(orvel_unit_tests ${name})
   endif()
 endfunction()

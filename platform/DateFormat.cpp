@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -133,6 +134,8 @@ QString zoneText(int offsetSeconds, QChar letter, int count)
     return sign + hhcolonmm;
 }
 
+QString formatFields(const QDateTime &date, const QString &pattern);
+
 } // namespace
 
 int weekBasedYear(const QDate &date)
@@ -146,11 +149,21 @@ int weekBasedYear(const QDate &date)
     return date.year();
 }
 
-QString format(const QDateTime &dateIn, const QString &pattern)
+QString format(const QDateTime &date, const QString &pattern)
 {
-    if (!dateIn.isValid())
-        return QString();
-    const QDateTime date = dateIn.toLocalTime();
+    return date.isValid() ? formatFields(date.toLocalTime(), pattern) : QString();
+}
+
+QString format(const QDateTime &date, const QString &pattern, const QTimeZone &zone)
+{
+    return date.isValid() ? formatFields(date.toTimeZone(zone), pattern) : QString();
+}
+
+namespace {
+
+// Writes the date's own fields, in the zone it is in.
+QString formatFields(const QDateTime &date, const QString &pattern)
+{
     const QDate d = date.date();
     const QTime t = date.time();
     QString out;
@@ -234,8 +247,6 @@ QString format(const QDateTime &dateIn, const QString &pattern)
     return out;
 }
 
-namespace {
-
 struct Fields {
     int year = 1970;
     int month = 1;
@@ -271,23 +282,31 @@ public:
     bool atEnd() const { return m_pos >= m_text.size(); }
     qsizetype pos() const { return m_pos; }
 
-    // Reads digits: exactly `fixed` of them when fixed > 0, else 1 to maxDigits.
-    std::optional<int> number(int fixed, int maxDigits = 9)
+    // Reads digits: exactly `fixed` of them when fixed > 0, else 1 to
+    // maxDigits. A number takes at most MaximumDigits digits, so that its
+    // value always fits; a fraction (`fraction`) may be written longer, its
+    // further digits being read and ignored.
+    std::optional<int> number(int fixed, int maxDigits = MaximumDigits, bool fraction = false)
     {
         qsizetype i = m_pos;
         const qsizetype limit = fixed > 0 ? fixed : maxDigits;
-        qint64 value = 0;
+        if (limit > MaximumDigits && !fraction)
+            return std::nullopt;
+        int value = 0;
         qsizetype count = 0;
         while (i < m_text.size() && count < limit && m_text.at(i).isDigit() && m_text.at(i).unicode() < 128) {
-            value = value * 10 + (m_text.at(i).unicode() - u'0');
+            if (count < MaximumDigits)
+                value = value * 10 + (m_text.at(i).unicode() - u'0');
             ++i;
             ++count;
         }
         if (count == 0 || (fixed > 0 && count != fixed))
             return std::nullopt;
         m_pos = i;
-        return int(value);
+        return value;
     }
+
+    static constexpr int MaximumDigits = 9;
 
     bool literal(const QString &lit)
     {
@@ -428,9 +447,9 @@ int twoDigitYear(int yy)
     return year;
 }
 
-} // namespace
-
-QDateTime parse(const QString &text, const QString &pattern)
+// Reads the text; a text without a zone is in `zone`, or in local time
+// when there is none.
+QDateTime parseFields(const QString &text, const QString &pattern, const std::optional<QTimeZone> &zone)
 {
     if (text.isEmpty())
         return QDateTime();
@@ -528,11 +547,11 @@ QDateTime parse(const QString &text, const QString &pattern)
             break;
         case u'S': {
             const qsizetype before = in.pos();
-            if (!(v = num(9)))
+            if (!(v = in.number(adjacent ? std::max(n, 1) : 0, std::max(n, Reader::MaximumDigits), true)))
                 return QDateTime();
             // Scale the fraction to milliseconds.
             qint64 value = *v;
-            qsizetype digits = in.pos() - before;
+            qsizetype digits = std::min<qsizetype>(in.pos() - before, Reader::MaximumDigits);
             while (digits > 3) {
                 value /= 10;
                 --digits;
@@ -574,7 +593,21 @@ QDateTime parse(const QString &text, const QString &pattern)
     const QTime time(f.hour, f.minute, f.second, f.msec);
     if (f.offset)
         return QDateTime(date, time, QTimeZone(*f.offset)).toLocalTime();
+    if (zone)
+        return QDateTime(date, time, *zone).toLocalTime();
     return QDateTime(date, time, Qt::LocalTime);
+}
+
+} // namespace
+
+QDateTime parse(const QString &text, const QString &pattern)
+{
+    return parseFields(text, pattern, std::nullopt);
+}
+
+QDateTime parse(const QString &text, const QString &pattern, const QTimeZone &zone)
+{
+    return parseFields(text, pattern, zone);
 }
 
 } // namespace DateFormat

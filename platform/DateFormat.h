@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 // Dates formatted and parsed with Unicode date patterns ("yyyy-MM-dd HH:mm:ss",
 // "yyyyMMddHHmmssSSSS", "EEE, d MMM yyyy HH:mm:ss z"), which differ from Qt's
@@ -15,11 +16,16 @@ namespace DateFormat {
 
 // The date formatted with the pattern, in local time. An invalid date gives "".
 QString format(const QDateTime &date, const QString &pattern);
+// The same in the given zone (its fields, and its offset for the zone letters).
+QString format(const QDateTime &date, const QString &pattern, const QTimeZone &zone);
 
 // The whole text read with the pattern; an invalid QDateTime when the pattern
 // does not accept all of it. Fields the pattern lacks default to 1970-01-01
 // 00:00:00.000 local time.
 QDateTime parse(const QString &text, const QString &pattern);
+// The same with a text that names no zone read in the given zone; the
+// result is in local time.
+QDateTime parse(const QString &text, const QString &pattern, const QTimeZone &zone);
 
 // Week-based year of the US calendar (weeks start on Sunday, the week holding
 // 1 January is week 1): the year of "YYYY".

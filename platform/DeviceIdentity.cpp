@@ -1,5 +1,8 @@
 #include "DeviceIdentity.h"
 
+#include <QMutex>
+#include <optional>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSysInfo>
@@ -33,9 +36,36 @@ QString identifierFromFile(const QString &machineIdPath)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+namespace {
+
+QMutex &hostNameMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::optional<QString> &hostNameOverride()
+{
+    static std::optional<QString> name;
+    return name;
+}
+
+} // namespace
+
 QString hostName()
 {
+    {
+        QMutexLocker lock(&hostNameMutex());
+        if (hostNameOverride())
+            return *hostNameOverride();
+    }
     return QSysInfo::machineHostName();
+}
+
+void setHostNameOverride(std::optional<QString> name)
+{
+    QMutexLocker lock(&hostNameMutex());
+    hostNameOverride() = std::move(name);
 }
 
 } // namespace DeviceIdentity

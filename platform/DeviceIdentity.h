@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The identity of this computer as the store sees it. The machine's own id
 // never leaves the machine: the identifier is a salted SHA-256 of it.
 namespace DeviceIdentity {
@@ -14,5 +16,8 @@ QString identifierFromFile(const QString &machineIdPath);
 
 // The computer's host name.
 QString hostName();
+// Makes hostName() answer the given name; nullopt returns to the machine's.
+// For tests.
+void setHostNameOverride(std::optional<QString> name);
 
 } // namespace DeviceIdentity

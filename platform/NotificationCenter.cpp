@@ -17,7 +17,7 @@ quint64 NotificationCenter::addObserver(const void *observer, const QString &nam
     QMutexLocker lock(&m_mutex);
     const quint64 token = m_nextToken++;
     m_observations.push_back(
-        Observation{token, observer, name, sender, std::make_shared<Handler>(std::move(handler))});
+        Observation{token, observer, name, sender, std::make_shared<Entry>(std::move(handler))});
     return token;
 }
 
@@ -60,14 +60,9 @@ void NotificationCenter::removeWhere(const std::function<bool(const Observation 
                                             [&](const Observation &o) { return !matches(o); });
     removed.assign(std::make_move_iterator(kept), std::make_move_iterator(m_observations.end()));
     m_observations.erase(kept, m_observations.end());
+    for (const Observation &o : removed)
+        o.entry->removed = true;
     lock.unlock();
-}
-
-bool NotificationCenter::isRegistered(quint64 token) const
-{
-    QMutexLocker lock(&m_mutex);
-    return std::any_of(m_observations.begin(), m_observations.end(),
-                       [&](const Observation &o) { return o.token == token; });
 }
 
 void NotificationCenter::postNotificationName(const QString &name, const void *sender, const QVariantMap &userInfo)
@@ -79,17 +74,17 @@ void NotificationCenter::postNotification(const Notification &notification)
 {
     // Deliver outside the lock so that handlers may add, remove and post;
     // an observation removed by an earlier handler is skipped.
-    std::vector<std::pair<quint64, std::shared_ptr<Handler>>> targets;
+    std::vector<std::shared_ptr<Entry>> targets;
     {
         QMutexLocker lock(&m_mutex);
         for (const Observation &o : m_observations) {
             if ((o.name.isEmpty() || o.name == notification.name) && (!o.sender || o.sender == notification.sender))
-                targets.emplace_back(o.token, o.handler);
+                targets.push_back(o.entry);
         }
     }
-    for (const auto &[token, handler] : targets) {
-        if (isRegistered(token))
-            (*handler)(notification);
+    for (const std::shared_ptr<Entry> &target : targets) {
+        if (!target->removed)
+            target->handler(notification);
     }
 }
 

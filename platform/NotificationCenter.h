@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include <any>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,15 +69,22 @@ public:
 private:
     NotificationCenter() = default;
 
+    // A handler with the mark its removal sets, which a post in progress
+    // reads before each call.
+    struct Entry {
+        explicit Entry(Handler h) : handler(std::move(h)) {}
+        Handler handler;
+        std::atomic<bool> removed{false};
+    };
+
     struct Observation {
         quint64 token;
         const void *observer;
         QString name;
         const void *sender;
-        std::shared_ptr<Handler> handler;
+        std::shared_ptr<Entry> entry;
     };
 
-    bool isRegistered(quint64 token) const;
     void removeWhere(const std::function<bool(const Observation &)> &matches);
 
     mutable QMutex m_mutex;

@@ -1,6 +1,7 @@
 #include "UrlOpener.h"
 
 #include <QDesktopServices>
+#include <QStringList>
 
 namespace {
 
@@ -8,6 +9,25 @@ class DesktopUrlOpener : public UrlOpener {
 protected:
     bool launch(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
+
+// A mail address keeps only the header fields a mail program fills in as
+// they stand; anything else in its query (attachments above all) is dropped.
+QUrl withPlainMailFields(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
+        return url;
+    static const QStringList allowed{QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("cc"),
+                                     QStringLiteral("bcc"), QStringLiteral("to")};
+    QStringList kept;
+    for (const QString &item : url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts)) {
+        if (allowed.contains(item.section(u'=', 0, 0), Qt::CaseInsensitive))
+            kept.append(item);
+    }
+    QUrl safe = url;
+    safe.setFragment(QString());
+    safe.setQuery(kept.isEmpty() ? QString() : kept.join(u'&'), QUrl::StrictMode);
+    return safe;
+}
 
 } // namespace
 
@@ -25,7 +45,7 @@ bool UrlOpener::open(const QUrl &url)
 {
     if (!isAllowed(url))
         return false;
-    return shared().launch(url);
+    return shared().launch(withPlainMailFields(url));
 }
 
 UrlOpener &UrlOpener::real()

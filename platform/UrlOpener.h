@@ -16,7 +16,8 @@ public:
     // a host, or a mailto address.
     static bool isAllowed(const QUrl &url);
     // Opens an allowed address with the opener in use; false when it is
-    // refused or could not be opened.
+    // refused or could not be opened. A mailto address is opened with only
+    // its subject, body, to, cc and bcc fields.
     static bool open(const QUrl &url);
 
 protected:

@@ -35,10 +35,8 @@ void UserDefaults::resetForTests()
 {
     QMutexLocker lock(&defaultsMutex());
     UserDefaults &d = standardUserDefaults();
-    if (d.m_settings) {
-        d.m_settings->clear();
-        d.m_settings->sync();
-    }
+    d.settings().clear();
+    d.settings().sync();
     d.m_settings.reset();
 }
 

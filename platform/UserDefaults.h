@@ -26,8 +26,9 @@ public:
     void removeObjectForKey(const QString &key);
     bool hasKey(const QString &key) const;
 
-    // Drops the cached settings object, so that the next use reopens the file
-    // under the current application name; for tests.
+    // Empties the defaults file and drops the cached settings object, so that
+    // the next use starts from no values and reopens the file under the
+    // current application name; for tests.
     static void resetForTests();
 
 private:

@@ -23,13 +23,18 @@ CoreBookClubBookInfo::CoreBookClubBookInfo(const QJsonObject &element, const QSt
     addBookClubItem(element);
 }
 
-CoreBookClubBookInfo::CoreBookClubBookInfo(const CoreBookClubBookInfo &info)
-    : CorePurchaseInfo(info)
+CoreBookClubBookInfo::CoreBookClubBookInfo(CopyOf tag, const CoreBookClubBookInfo &info)
+    : CorePurchaseInfo(tag, info)
     , epubid(info.epubid)
     , isCancel(info.isCancel)
     , syncDate(info.syncDate)
     , bookClubEndDate(info.bookClubEndDate)
 {
+}
+
+std::shared_ptr<CoreBookClubBookInfo> CoreBookClubBookInfo::initWithInfo(const CoreBookClubBookInfo &info)
+{
+    return std::shared_ptr<CoreBookClubBookInfo>(new CoreBookClubBookInfo(CopyOf{}, info));
 }
 
 void CoreBookClubBookInfo::addBookClubItem(const QJsonObject &element)

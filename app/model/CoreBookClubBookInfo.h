@@ -19,9 +19,10 @@ public:
                          const QString &userNo);
     CoreBookClubBookInfo(const QJsonObject &element, const QString &storeId, const QString &userId,
                          const QString &userNo, const QString &parentCode);
-    // A copy (initWithInfo:): the purchase copy plus epubid, syncDate,
-    // isCancel and bookClubEndDate.
-    CoreBookClubBookInfo(const CoreBookClubBookInfo &info);
+    // A copy of another title: the purchase record's copy
+    // (CorePurchaseInfo::initWithInfo) plus epubid, syncDate, isCancel and
+    // bookClubEndDate; the club texts and other club dates are not copied.
+    static std::shared_ptr<CoreBookClubBookInfo> initWithInfo(const CoreBookClubBookInfo &info);
 
     void addBookClubItem(const QJsonObject &element);
     void addChildBookClubItem(const QJsonObject &element, const QString &parentCode);
@@ -46,4 +47,7 @@ public:
     QDateTime regDate;
     QString ebookSelectDateStr;
     QDateTime ebookSelectDate;
+
+protected:
+    CoreBookClubBookInfo(CopyOf, const CoreBookClubBookInfo &info);
 };

@@ -9,7 +9,7 @@ using RecordValues::presentText;
 CoreBookInfo::CoreBookInfo() = default;
 
 CoreBookInfo::CoreBookInfo(const CorePurchaseInfo &purchase)
-    : CorePurchaseInfo(purchase)
+    : CorePurchaseInfo(CopyOf{}, purchase)
 {
     setupDefault();
 }

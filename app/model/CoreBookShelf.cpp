@@ -6,7 +6,9 @@
 #include "Utilities.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 
@@ -48,11 +50,37 @@ void CoreBookShelf::copyIdentity(const CoreBookShelf &info)
 
 QString CoreBookShelf::_genBookshelfId()
 {
+    // Ids made within one second differ only in the two numbers, so the
+    // process remembers the ids of the second it is in. A drawn id already
+    // given out is replaced by the next free pair of numbers; once a second
+    // has no free pair left, ids are taken from the following second, so no
+    // id is ever given out twice and no new shelf can overwrite another.
+    static QMutex lock;
+    static QDateTime second;
+    static QSet<QString> issued;
+    const QMutexLocker locker(&lock);
+
+    QDateTime now = QDateTime::currentDateTime();
+    now = now.addMSecs(-now.time().msec());
+    if (!second.isValid() || now > second) {
+        second = now;
+        issued.clear();
+    }
     QRandomGenerator *random = QRandomGenerator::system();
-    const quint32 first = random->generate() % 100;
-    const quint32 second = random->generate() % 100;
-    return Utilities::dateStringFromDate(QDateTime::currentDateTime(), QStringLiteral("yyyyMMddHHmmss"))
-        + QString::number(first) + QString::number(second);
+    const int drawn = int(random->generate() % 100) * 100 + int(random->generate() % 100);
+    for (;;) {
+        const QString time = Utilities::dateStringFromDate(second, QStringLiteral("yyyyMMddHHmmss"));
+        for (int step = 0; step < 100 * 100; ++step) {
+            const int pair = (drawn + step) % (100 * 100);
+            const QString id = time + QString::number(pair / 100) + QString::number(pair % 100);
+            if (!issued.contains(id)) {
+                issued.insert(id);
+                return id;
+            }
+        }
+        second = second.addSecs(1);
+        issued.clear();
+    }
 }
 
 bool CoreBookShelf::holds(const CoreBookInfo &book) const

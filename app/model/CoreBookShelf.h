@@ -25,7 +25,8 @@ public:
     // A shelf with the other's id, name, sequence and type but none of its
     // books (initWithInfo:); none when the other shelf has no id.
     static std::shared_ptr<CoreBookShelf> initWithInfo(const CoreBookShelf &info);
-    // The local time "yyyyMMddHHmmss" and two random numbers from 0 to 99.
+    // The local time "yyyyMMddHHmmss" and two random numbers from 0 to 99;
+    // never the same id twice in one process.
     static QString _genBookshelfId();
 
     // Adds the book unless it is on the shelf already, directly or as a

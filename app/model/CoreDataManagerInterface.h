@@ -2,7 +2,7 @@
 
 #include "CoreBookClubBookInfo.h"
 #include "CorePurchaseInfo.h"
-#include "RegisteredInstance.h"
+#include "InstalledService.h"
 
 #include <QString>
 
@@ -13,8 +13,8 @@ class CoreBookInfo;
 // What the records take from the application's data manager: its folders,
 // its dictionaries of purchase and book-club records, the request for a full
 // purchase-list synchronisation and the saving of an installed book. The
-// data manager implements it and registers itself with setSharedInstance().
-class CoreDataManagerInterface : public RegisteredInstance<CoreDataManagerInterface> {
+// data manager implements it and registers itself with setShared().
+class CoreDataManagerInterface : public InstalledService<CoreDataManagerInterface> {
 public:
     virtual ~CoreDataManagerInterface() = default;
 

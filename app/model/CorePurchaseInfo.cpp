@@ -90,9 +90,14 @@ CorePurchaseInfo::CorePurchaseInfo(const QJsonObject &element, const QString &st
     addPurchaseItem(element);
 }
 
-CorePurchaseInfo::CorePurchaseInfo(const CorePurchaseInfo &info)
+CorePurchaseInfo::CorePurchaseInfo(CopyOf, const CorePurchaseInfo &info)
 {
     copyStoreFields(info, true);
+}
+
+std::shared_ptr<CorePurchaseInfo> CorePurchaseInfo::initWithInfo(const CorePurchaseInfo &info)
+{
+    return std::shared_ptr<CorePurchaseInfo>(new CorePurchaseInfo(CopyOf{}, info));
 }
 
 CorePurchaseInfo::~CorePurchaseInfo() = default;

@@ -39,12 +39,16 @@ public:
     // A volume of a set or series: as above, with the parent's uniqueId.
     CorePurchaseInfo(const QJsonObject &element, const QString &storeId, const QString &userId,
                      const QString &userNo, const QString &parentCode);
-    // A copy of another record (initWithInfo:): store fields, identity and
-    // download state, but no row references, install item or volumes; the
-    // dates are read again from the copied texts.
-    CorePurchaseInfo(const CorePurchaseInfo &info);
+    // Records are not copied implicitly: a copy drops parts of the record,
+    // so it is only made by name, with initWithInfo().
+    CorePurchaseInfo(const CorePurchaseInfo &) = delete;
     CorePurchaseInfo &operator=(const CorePurchaseInfo &) = delete;
     virtual ~CorePurchaseInfo();
+
+    // A copy of another record: the store fields, identity and download
+    // state (cellType, progress), but no row references, install item,
+    // volumes or isCdnUpload; the dates are read again from the copied texts.
+    static std::shared_ptr<CorePurchaseInfo> initWithInfo(const CorePurchaseInfo &info);
 
     // Reads a reply element into the record, then makes its identity, its
     // cover path and, for a set or series, its volumes.
@@ -146,6 +150,10 @@ public:
     std::shared_ptr<BaseInstallItem> installItem;
 
 protected:
+    // Marks the constructor that initWithInfo() copies with.
+    struct CopyOf {};
+    CorePurchaseInfo(CopyOf, const CorePurchaseInfo &info);
+
     // The fields that copies take over; the download state only when asked.
     void copyStoreFields(const CorePurchaseInfo &from, bool withDownloadState);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegisteredInstance.h"
+#include "InstalledService.h"
 
 class CoreBookShelf;
 class CorePurchaseInfo;
@@ -8,7 +8,7 @@ class CorePurchaseInfo;
 // The rows of the application database that records write themselves: a
 // purchase volume refreshed by its set and a shelf that was renamed. The
 // application database implements it and registers itself.
-class OrvelDBInterface : public RegisteredInstance<OrvelDBInterface> {
+class OrvelDBInterface : public InstalledService<OrvelDBInterface> {
 public:
     virtual ~OrvelDBInterface() = default;
 

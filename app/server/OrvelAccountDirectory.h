@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreUserInfo.h"
-#include "RegisteredInstance.h"
+#include "InstalledService.h"
 
 #include <QString>
 
@@ -10,9 +10,9 @@
 // What the server interface reads of the data manager's accounts: the
 // account stored under a store id, to label list replies with its user
 // identifier. The data manager implements it and registers itself with
-// setSharedInstance(). Blocking store calls ask from the thread they run
+// setShared(). Blocking store calls ask from the thread they run
 // on, so the answer is a copy and the lookup must be safe from any thread.
-class OrvelAccountDirectory : public RegisteredInstance<OrvelAccountDirectory> {
+class OrvelAccountDirectory : public InstalledService<OrvelAccountDirectory> {
 public:
     virtual ~OrvelAccountDirectory() = default;
 

@@ -16,10 +16,10 @@
 struct OrvelNetworkThread::Pending {
     QNetworkReply *reply = nullptr;
     Completion completion;
-    // The request asked for gzip itself, so the network layer leaves the
-    // body compressed and it is inflated here.
-    bool inflates = false;
     bool timedOut = false;
+    bool tooLarge = false;
+    // The body read so far.
+    QByteArray body;
 };
 
 namespace {
@@ -36,10 +36,13 @@ QMutex &instanceLock()
     return lock;
 }
 
-std::optional<QByteArray> gunzip(const QByteArray &data)
+// Inflates a gzip body (or, with `zlibOrGzip`, a "deflate" one, which is
+// zlib-wrapped); nothing when it is damaged or would grow past `limit` bytes
+// (set *tooLarge then).
+std::optional<QByteArray> gunzip(const QByteArray &data, qint64 limit, bool *tooLarge, bool zlibOrGzip = false)
 {
     z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+    if (inflateInit2(&stream, (zlibOrGzip ? 32 : 16) + MAX_WBITS) != Z_OK)
         return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream.avail_in = uInt(data.size());
@@ -50,12 +53,17 @@ std::optional<QByteArray> gunzip(const QByteArray &data)
         stream.next_out = reinterpret_cast<Bytef *>(chunk);
         stream.avail_out = sizeof chunk;
         status = inflate(&stream, Z_NO_FLUSH);
-        result.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+        const qsizetype produced = qsizetype(sizeof chunk - stream.avail_out);
+        if (result.size() + produced > limit) {
+            *tooLarge = true;
+            break;
+        }
+        result.append(chunk, produced);
         if (status == Z_BUF_ERROR && stream.avail_in == 0)
             break;
     }
     inflateEnd(&stream);
-    if (status != Z_STREAM_END)
+    if (status != Z_STREAM_END || *tooLarge)
         return std::nullopt;
     return result;
 }
@@ -70,11 +78,16 @@ bool isHttpStatusError(QNetworkReply::NetworkError error, int status)
     return status > 200 && int(error) >= 100;
 }
 
-OrvelHttpReply replyOf(QNetworkReply *reply, bool inflates, bool timedOut)
+OrvelHttpReply replyOf(QNetworkReply *reply, QByteArray body, bool timedOut, bool tooLarge)
 {
+    const qint64 limit = OrvelNetworkThread::MaximumReplyBytes;
     OrvelHttpReply result;
     if (timedOut) {
         result.transportError = OrvelServerError::timedOut();
+        return result;
+    }
+    if (tooLarge) {
+        result.transportError = OrvelServerError::replyTooLarge(limit);
         return result;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -83,11 +96,18 @@ OrvelHttpReply replyOf(QNetworkReply *reply, bool inflates, bool timedOut)
         return result;
     }
     result.statusCode = status;
-    result.body = reply->readAll();
-    if (inflates && reply->rawHeader("Content-Encoding").trimmed().compare("gzip", Qt::CaseInsensitive) == 0) {
-        const std::optional<QByteArray> inflated = gunzip(result.body);
+    result.body = std::move(body);
+    result.body += reply->readAll();
+    if (result.body.size() > limit)
+        return {0, {}, OrvelServerError::replyTooLarge(limit)};
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (encoding == "gzip" || encoding == "deflate") {
+        bool inflatedTooLarge = false;
+        const std::optional<QByteArray> inflated = gunzip(result.body, limit, &inflatedTooLarge, encoding == "deflate");
+        if (inflatedTooLarge)
+            return {0, {}, OrvelServerError::replyTooLarge(limit)};
         if (!inflated)
-            return {0, {}, OrvelServerError::transport(QNetworkReply::ProtocolFailure, QStringLiteral("gzip body could not be inflated"))};
+            return {0, {}, OrvelServerError::transport(QNetworkReply::ProtocolFailure, QStringLiteral("compressed body could not be inflated"))};
         result.body = *inflated;
     }
     return result;
@@ -163,8 +183,14 @@ void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &reque
 {
     auto *pending = new Pending;
     pending->completion = std::move(completion);
-    pending->inflates = !request.headerValue(QByteArrayLiteral("Accept-Encoding")).isNull();
-    pending->reply = manager().sendCustomRequest(request.networkRequest(), request.method(), request.body());
+    // A request that does not ask for gzip itself takes what a URL loader
+    // takes by default. Naming it here makes the network layer leave a
+    // compressed body alone: it is inflated below, under the size cap,
+    // rather than by the network layer, which inflates without a limit.
+    QNetworkRequest networkRequest = request.networkRequest();
+    if (!networkRequest.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
+        networkRequest.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("gzip, deflate"));
+    pending->reply = manager().sendCustomRequest(networkRequest, request.method(), request.body());
     m_pending.insert(ticket, pending);
 
     auto *timer = new QTimer(pending->reply);
@@ -176,7 +202,26 @@ void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &reque
         }
     });
     timer->start(qMax(1, int(request.timeoutInterval() * 1000.0)));
+    // The size is checked as the headers and the data arrive, so that an
+    // endless or oversized body is never held in full.
+    QObject::connect(pending->reply, &QNetworkReply::metaDataChanged, m_context, [this, ticket] { checkSize(ticket); });
+    QObject::connect(pending->reply, &QNetworkReply::readyRead, m_context, [this, ticket] { checkSize(ticket); });
     QObject::connect(pending->reply, &QNetworkReply::finished, m_context, [this, ticket] { finish(ticket); });
+}
+
+void OrvelNetworkThread::checkSize(quint64 ticket)
+{
+    Pending *running = m_pending.value(ticket);
+    if (!running || running->tooLarge)
+        return;
+    QNetworkReply *reply = running->reply;
+    running->body += reply->readAll();
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (announced <= MaximumReplyBytes && running->body.size() <= MaximumReplyBytes)
+        return;
+    running->tooLarge = true;
+    // Aborting finishes the request, which may end `running`.
+    reply->abort();
 }
 
 void OrvelNetworkThread::finish(quint64 ticket)
@@ -184,7 +229,7 @@ void OrvelNetworkThread::finish(quint64 ticket)
     Pending *pending = m_pending.take(ticket);
     if (!pending)
         return;
-    const OrvelHttpReply result = replyOf(pending->reply, pending->inflates, pending->timedOut);
+    const OrvelHttpReply result = replyOf(pending->reply, std::move(pending->body), pending->timedOut, pending->tooLarge);
     pending->reply->deleteLater();
     const Completion completion = std::move(pending->completion);
     delete pending;

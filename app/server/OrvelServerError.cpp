@@ -31,6 +31,12 @@ std::shared_ptr<PlatformError> timedOut()
     return make(TransportDomain, QNetworkReply::TimeoutError, Localized::string(QStringLiteral("networkTimedOut")));
 }
 
+std::shared_ptr<PlatformError> replyTooLarge(qint64 limit)
+{
+    return transport(QNetworkReply::UnknownContentError,
+                     QStringLiteral("The reply is larger than %1 bytes.").arg(limit));
+}
+
 std::shared_ptr<PlatformError> json(const QJsonParseError &error)
 {
     return PlatformError::make(JSONDomain, error.error, {

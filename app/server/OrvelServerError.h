@@ -36,6 +36,9 @@ std::shared_ptr<PlatformError> httpStatus(const QString &domain, int status);
 std::shared_ptr<PlatformError> transport(int networkError, const QString &reason);
 // The request ran past its time limit.
 std::shared_ptr<PlatformError> timedOut();
+// The reply's body, as received or inflated, grew past `limit` bytes
+// (code: QNetworkReply::UnknownContentError).
+std::shared_ptr<PlatformError> replyTooLarge(qint64 limit);
 std::shared_ptr<PlatformError> json(const QJsonParseError &error);
 std::shared_ptr<PlatformError> xml(const QXmlStreamReader &reader);
 

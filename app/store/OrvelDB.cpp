@@ -9,6 +9,7 @@
 #include "OrvelDBDefaults.h"
 #include "OrvelDBRows.h"
 #include "OrvelDBTables.h"
+#include "TQDatabaseFiles.h"
 #include "TQSQLite.h"
 
 #include <QDir>
@@ -111,7 +112,7 @@ OrvelDB &OrvelDB::sharedInstance()
     std::unique_ptr<OrvelDB> &instance = instanceSlot();
     if (!instance) {
         instance = std::make_unique<OrvelDB>();
-        OrvelDBInterface::setSharedInstance(instance.get());
+        OrvelDBInterface::setShared(instance.get());
     }
     return *instance;
 }
@@ -119,7 +120,7 @@ OrvelDB &OrvelDB::sharedInstance()
 void OrvelDB::resetSharedInstanceForTests()
 {
     const std::lock_guard<std::mutex> lock(instanceMutex());
-    OrvelDBInterface::setSharedInstance(nullptr);
+    OrvelDBInterface::setShared(nullptr);
     instanceSlot().reset();
 }
 
@@ -133,9 +134,22 @@ OrvelDB::~OrvelDB()
     CloseDB();
 }
 
-OrvelDBRows OrvelDB::rows() const
+OrvelDBRows OrvelDB::rows()
 {
-    return OrvelDBRows(m_bOpen_ ? mSQLite_ : nullptr);
+    return OrvelDBRows(m_bOpen_ ? mSQLite_ : nullptr, [this] { setAsideDamagedFile(); });
+}
+
+void OrvelDB::setAsideDamagedFile()
+{
+    if (m_settingAside || !m_bOpen_)
+        return;
+    m_settingAside = true;
+    const QString path = mSQLite_->databasePath();
+    CloseDB();
+    mSQLite_.reset();
+    if (!TQDatabaseFiles::setAside(path).isNull())
+        InitDB();
+    m_settingAside = false;
 }
 
 // ---- File, schema and migration ------------------------------------------

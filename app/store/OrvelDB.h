@@ -33,6 +33,12 @@ using CoreBookAnnotationList = QList<std::shared_ptr<CoreBookAnnotation>>;
 // Used from the GUI thread only. Every value travels as a bound parameter.
 // While the database is closed (it failed to open, or CloseDB ran) every
 // operation touches nothing and answers false, or none for a load.
+//
+// A file found damaged while in use (a table whose pages cannot be read) is
+// handled like one found damaged at opening: the operation that met the
+// damage fails (false, or none for a load), the file is moved aside to
+// "orvel_v3.db.<n>.corrupt" with its side files, and a new database with
+// the default rows takes its place.
 class OrvelDB : public OrvelDBInterface {
 public:
     static inline const QString FileName = QStringLiteral("orvel_v3.db");
@@ -138,8 +144,13 @@ private:
     void createTables();
     bool checkPurchaseDB();
     bool updateSyncDate(const CoreUserInfo &user, const QString &column, const QString &date);
-    OrvelDBRows rows() const;
+    OrvelDBRows rows();
+    // A statement found the open file damaged: it is set aside with its
+    // side files (as a damaged file found at opening is) and a new database
+    // with the default rows takes its place.
+    void setAsideDamagedFile();
 
     std::shared_ptr<TQSQLite> mSQLite_;
     bool m_bOpen_ = false;
+    bool m_settingAside = false;
 };

@@ -2,11 +2,31 @@
 
 #include "RecordValues.h"
 
+#include <sqlite3.h>
+
 using RecordValues::presentText;
 
-OrvelDBRows::OrvelDBRows(std::shared_ptr<TQSQLite> db)
-    : m_db(std::move(db))
+OrvelDBRows::OrvelDBRows(std::shared_ptr<TQSQLite> db, std::function<void()> damaged)
+    : m_db(std::move(db)), m_damaged(std::move(damaged))
 {
+}
+
+bool OrvelDBRows::isDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+void OrvelDBRows::reportIfDamaged(int code) const
+{
+    if (isDamage(code) && m_damaged)
+        m_damaged();
+}
+
+bool OrvelDBRows::failed(const TQResultSet &rows) const
+{
+    reportIfDamaged(rows.lastErrorCode());
+    return rows.hadError();
 }
 
 bool OrvelDBRows::isExistsTable(const QString &table) const
@@ -14,23 +34,38 @@ bool OrvelDBRows::isExistsTable(const QString &table) const
     const auto rows = query(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"),
                             {table});
     const bool exists = rows && rows->next() && rows->intForColumnIndex(0) > 0;
-    if (rows)
+    if (rows) {
         rows->close();
+        failed(*rows);
+    }
+    return exists;
+}
+
+std::optional<bool> OrvelDBRows::rowExists(const QString &table, const QString &column, const QString &value) const
+{
+    const auto rows = query(OrvelDBSql::exists(table, column), {presentText(value)});
+    if (!rows)
+        return std::nullopt;
+    const bool exists = rows->next();
+    rows->close();
+    if (failed(*rows))
+        return std::nullopt;
     return exists;
 }
 
 bool OrvelDBRows::isExistsData(const QString &table, const QString &column, const QString &value) const
 {
-    const auto rows = query(OrvelDBSql::exists(table, column), {presentText(value)});
-    const bool exists = rows && rows->next();
-    if (rows)
-        rows->close();
-    return exists;
+    return rowExists(table, column, value).value_or(false);
 }
 
 bool OrvelDBRows::execute(const QString &sql, const QVariantList &values) const
 {
-    return m_db && m_db->executeUpdateWithArgumentsInArray(sql, values);
+    if (!m_db)
+        return false;
+    if (m_db->executeUpdateWithArgumentsInArray(sql, values))
+        return true;
+    reportIfDamaged(m_db->lastExtendedErrorCode());
+    return false;
 }
 
 bool OrvelDBRows::changeRows(const QString &sql, const QVariantList &values) const
@@ -44,6 +79,8 @@ QStringList OrvelDBRows::columnNames(const QString &table) const
     const auto rows = m_db ? m_db->getTableSchema(table) : nullptr;
     while (rows && rows->next())
         names.append(rows->stringForColumn(QStringLiteral("name")));
+    if (rows && failed(*rows))
+        return {};
     return names;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -15,11 +16,23 @@
 // The row operations every table of the application database shares, on
 // one connection. Without a connection (the database is closed) every
 // operation touches nothing and answers false or none.
+//
+// A statement that fails because the file is damaged (a scrambled page, or
+// no database at all) fails the operation and calls `damaged`, so that the
+// owner can set the file aside: unreadable rows are never answered as no
+// rows.
 class OrvelDBRows {
 public:
-    explicit OrvelDBRows(std::shared_ptr<TQSQLite> db);
+    explicit OrvelDBRows(std::shared_ptr<TQSQLite> db, std::function<void()> damaged = {});
+
+    // Whether SQLite's code (primary or extended) says the file is damaged.
+    static bool isDamage(int code);
 
     bool isExistsTable(const QString &table) const;
+    // Whether a row has the value in the column; none when the table could
+    // not be read.
+    std::optional<bool> rowExists(const QString &table, const QString &column, const QString &value) const;
+    // As rowExists(), an unreadable table answering false.
     bool isExistsData(const QString &table, const QString &column, const QString &value) const;
     // Names of the table's columns in table order; empty when unreadable.
     QStringList columnNames(const QString &table) const;
@@ -45,14 +58,17 @@ public:
     bool upsert(const OrvelDBTable<W, L> &table, const std::type_identity_t<W> &record) const
     {
         const QString key = table.keys.constFirst();
-        if (isExistsData(table.name, key, table.valueOf(key, record).toString()))
+        const std::optional<bool> stored = rowExists(table.name, key, table.valueOf(key, record).toString());
+        if (!stored)
+            return false;
+        if (*stored)
             return changeRows(table.updateSql(), table.updateValues(record));
         return insert(table, record);
     }
 
     // New records of the rows matching every where-column, in the order the
     // database gives them or ascending by the order column; none when the
-    // query fails.
+    // query fails or a row cannot be read.
     template <class W, class L>
     std::optional<QList<std::shared_ptr<L>>> load(const OrvelDBTable<W, L> &table, const QStringList &where = {},
                                                   const QVariantList &values = {},
@@ -68,6 +84,8 @@ public:
             table.load(*record, *rows, indexes);
             records.append(record);
         }
+        if (failed(*rows))
+            return std::nullopt;
         return records;
     }
 
@@ -84,6 +102,10 @@ public:
 
 private:
     std::shared_ptr<TQResultSet> query(const QString &sql, const QVariantList &values) const;
+    // Whether stepping the rows failed; reports a damaged file.
+    bool failed(const TQResultSet &rows) const;
+    void reportIfDamaged(int code) const;
 
     std::shared_ptr<TQSQLite> m_db;
+    std::function<void()> m_damaged;
 };

@@ -4,21 +4,19 @@
 
 TQDateFormatter::TQDateFormatter(QString pattern, bool gmt) : m_pattern(std::move(pattern)), m_gmt(gmt) {}
 
-// The shared formatter works in local time. For GMT the date's UTC fields are
-// handed over as local fields and read back the same way; only the hour a
-// daylight-saving jump skips in the local zone cannot be represented so.
+// GMT dates are written and read in UTC itself, so that every date has its
+// text, also one whose UTC fields fall in a local daylight-saving gap, and
+// the zone letters say GMT.
 QString TQDateFormatter::stringFromDate(const QDateTime &date) const
 {
-    if (!m_gmt || !date.isValid())
+    if (!m_gmt)
         return DateFormat::format(date, m_pattern);
-    const QDateTime utc = date.toUTC();
-    return DateFormat::format(QDateTime(utc.date(), utc.time(), Qt::LocalTime), m_pattern);
+    return DateFormat::format(date, m_pattern, QTimeZone::utc());
 }
 
 QDateTime TQDateFormatter::dateFromString(const QString &text) const
 {
-    const QDateTime local = DateFormat::parse(text, m_pattern);
-    if (!m_gmt || !local.isValid())
-        return local;
-    return QDateTime(local.date(), local.time(), Qt::UTC).toLocalTime();
+    if (!m_gmt)
+        return DateFormat::parse(text, m_pattern);
+    return DateFormat::parse(text, m_pattern, QTimeZone::utc());
 }

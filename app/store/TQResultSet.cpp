@@ -1,5 +1,6 @@
 #include "TQResultSet.h"
 
+#include "PlatformError.h"
 #include "TQSQLite.h"
 #include "TQStatement.h"
 
@@ -20,10 +21,28 @@ bool TQResultSet::next()
 {
     if (!m_statement)
         return false;
-    if (sqlite3_step(m_statement->statement()) == SQLITE_ROW)
+    sqlite3_stmt *statement = m_statement->statement();
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW)
         return true;
+    if (result != SQLITE_DONE) {
+        sqlite3 *db = sqlite3_db_handle(statement);
+        m_extendedErrorCode = db ? sqlite3_extended_errcode(db) : result;
+        m_errorCode = m_extendedErrorCode & 0xff;
+        if (m_errorCode == SQLITE_OK)
+            m_errorCode = m_extendedErrorCode = result;
+        m_errorMessage = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(result));
+    }
     close();
     return false;
+}
+
+std::shared_ptr<PlatformError> TQResultSet::lastError() const
+{
+    if (!hadError())
+        return nullptr;
+    return PlatformError::make(TQSQLite::ErrorDomain, m_errorCode,
+                               {{PlatformError::LocalizedDescriptionKey, m_errorMessage}});
 }
 
 void TQResultSet::close()

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class PlatformError;
 class TQSQLite;
 class TQStatement;
 
@@ -14,6 +15,10 @@ class TQStatement;
 // name in any letter case; NULL or a missing column reads as "" (text), 0,
 // false, no data or no date. The rows keep their connection alive until they
 // are closed, and close themselves at the end of the rows or on an error.
+//
+// A step that fails (a damaged page, an I/O error, a busy database) is not
+// the end of the rows: next() answers false and hadError() tells the two
+// apart, with SQLite's code and message in lastError().
 class TQResultSet {
 public:
     TQResultSet(std::shared_ptr<TQSQLite> parent, std::shared_ptr<TQStatement> statement);
@@ -22,6 +27,14 @@ public:
     TQResultSet &operator=(const TQResultSet &) = delete;
 
     bool next();
+    // Whether stepping failed; the rows then ended early.
+    bool hadError() const { return m_errorCode != 0; }
+    // SQLite's (primary) code of the failed step; 0 when none failed.
+    int lastErrorCode() const { return m_errorCode; }
+    int lastExtendedErrorCode() const { return m_extendedErrorCode; }
+    // The failure of the step as an error of the connection's domain; null
+    // when none failed.
+    std::shared_ptr<PlatformError> lastError() const;
     // Resets the statement and gives up the connection; a second call does nothing.
     void close();
 
@@ -55,5 +68,8 @@ private:
     std::shared_ptr<TQSQLite> m_parent;
     std::shared_ptr<TQStatement> m_statement;
     QString m_query;
+    int m_errorCode = 0;
+    int m_extendedErrorCode = 0;
+    QString m_errorMessage;
     mutable QHash<QString, int> m_columnNameToIndex;
 };

@@ -26,7 +26,6 @@ constexpr int CreationOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | S
     | SQLITE_OPEN_PRIVATECACHE;
 static_assert(CreationOpenFlags == 0x48006);
 
-const QString ErrorDomain = QStringLiteral("TQSQLite");
 // The platform's general error domain, used by validateSQL().
 const QString GeneralErrorDomain = QStringLiteral("NSCocoaErrorDomain");
 

@@ -43,6 +43,9 @@ using TQResultBlock = std::function<int(const QVariantMap &row)>;
 class TQSQLite : public std::enable_shared_from_this<TQSQLite> {
 public:
     ~TQSQLite();
+    // Domain of the connection's errors; codes are SQLite's.
+    static inline const QString ErrorDomain = QStringLiteral("TQSQLite");
+
     TQSQLite(const TQSQLite &) = delete;
     TQSQLite &operator=(const TQSQLite &) = delete;
 

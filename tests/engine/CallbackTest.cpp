@@ -1,6 +1,7 @@
 #include "JOVCallback.h"
 #include "JOVePubMacViewDelegate.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -42,11 +43,18 @@ TEST(CallbackTest, AHostReceivesExactlyTheOperationsItImplements)
     EXPECT_FALSE(JOVCallback::send(nullptr, Operation::OnPageChanged, [](auto &h) { h.OnPageChanged(1, 1); }));
 }
 
-TEST(CallbackTest, OperationsAreNamedAndCounted)
+TEST(CallbackTest, EveryOperationIsTracedUnderItsOwnName)
 {
     EXPECT_STREQ(JOVePubMacViewDelegate::operationName(Operation::OnPrepareContent), "OnPrepareContent");
     EXPECT_STREQ(JOVePubMacViewDelegate::operationName(Operation::OnPageCalEnd), "OnPageCalEnd");
     EXPECT_STREQ(JOVePubMacViewDelegate::operationName(Operation::OnSelectionNothing), "OnSelectionNothing");
-    EXPECT_EQ(int(Operation::OnSelectionNothing) + 1, JOVePubMacViewDelegate::OperationCount);
-    EXPECT_EQ(JOVePubMacViewDelegate::allOperations().count(), 34u);
+    QStringList names;
+    for (int i = 0; i < JOVePubMacViewDelegate::OperationCount; ++i) {
+        const char *name = JOVePubMacViewDelegate::operationName(Operation(i));
+        ASSERT_NE(name, nullptr) << i;
+        EXPECT_FALSE(QByteArray(name).isEmpty()) << i;
+        names << QString::fromLatin1(name);
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), JOVePubMacViewDelegate::OperationCount);
 }

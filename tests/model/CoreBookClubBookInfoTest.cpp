@@ -121,7 +121,8 @@ TEST_F(CoreBookClubBookInfoTest, CopyTakesOnlySomeClubFields)
         {QStringLiteral("epubid"), 8}, {QStringLiteral("isCancel"), 1},
         {QStringLiteral("syncDate"), QStringLiteral("2021-03-04 05:06:07")},
         {QStringLiteral("regDate"), QStringLiteral("2021-03-01 00:00:00")}});
-    const CoreBookClubBookInfo copy(original);
+    const std::shared_ptr<CoreBookClubBookInfo> made = CoreBookClubBookInfo::initWithInfo(original);
+    const CoreBookClubBookInfo &copy = *made;
     EXPECT_EQ(copy.epubid, 8);
     EXPECT_TRUE(copy.isCancel);
     EXPECT_EQ(copy.syncDate, original.syncDate);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,14 @@ TEST_F(CoreBookShelfTest, NewShelfIdsAreTheTimeAndTwoSmallNumbers)
         EXPECT_TRUE(form.match(id).hasMatch()) << id.toStdString();
         EXPECT_GE(id.left(14), start);
     }
+}
+
+TEST_F(CoreBookShelfTest, ShelvesMadeInOneSecondNeverShareAnId)
+{
+    QSet<QString> ids;
+    for (int i = 0; i < 1000; ++i)
+        ids.insert(CoreBookShelf(QStringLiteral("책장"), i, CoreBookShelf::UserShelf).bookshelfId);
+    EXPECT_EQ(ids.size(), 1000);
 }
 
 TEST_F(CoreBookShelfTest, CopiesTakeTheIdentityButNoBooks)

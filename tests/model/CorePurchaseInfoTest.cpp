@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <tuple>
 
 namespace {
@@ -170,7 +172,9 @@ TEST_F(CorePurchaseInfoTest, CopyTakesIdentityAndDownloadStateButNoRowsItemOrVol
     original->rentEndDateStr = QStringLiteral("");
     original->rentEndDate = RecordValues::distantPast();
 
-    const CorePurchaseInfo copy(*original);
+    const std::shared_ptr<CorePurchaseInfo> made = CorePurchaseInfo::initWithInfo(*original);
+    const CorePurchaseInfo &copy = *made;
+    static_assert(!std::is_copy_constructible_v<CorePurchaseInfo>, "records are copied only by name");
 
     EXPECT_EQ(copy.uniqueId, original->uniqueId);
     EXPECT_EQ(copy.cellType, CorePurchaseInfo::Downloading);
@@ -241,7 +245,7 @@ TEST_F(CorePurchaseInfoTest, CheckSafetyFillsEveryAbsentText)
 
 TEST_F(CorePurchaseInfoTest, WithoutDataManagerTheCoverPathStaysUnset)
 {
-    CoreDataManagerInterface::setSharedInstance(nullptr);
+    CoreDataManagerInterface::setShared(nullptr);
     const CorePurchaseInfo record(QJsonObject{{QStringLiteral("coverUrl"), QStringLiteral("http://h/c.jpg")}},
                                   QStringLiteral("st"), QStringLiteral("u1"), QStringLiteral("9"));
     EXPECT_TRUE(record.thumbnailPath.isNull());

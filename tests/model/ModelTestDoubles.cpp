@@ -29,14 +29,14 @@ bool FakeDatabase::SaveBookShelfInfo(CoreBookShelf &shelf)
 
 ModelDoublesScope::ModelDoublesScope()
 {
-    CoreDataManagerInterface::setSharedInstance(&manager);
-    OrvelDBInterface::setSharedInstance(&database);
+    CoreDataManagerInterface::setShared(&manager);
+    OrvelDBInterface::setShared(&database);
 }
 
 ModelDoublesScope::~ModelDoublesScope()
 {
-    CoreDataManagerInterface::setSharedInstance(nullptr);
-    OrvelDBInterface::setSharedInstance(nullptr);
+    CoreDataManagerInterface::setShared(nullptr);
+    OrvelDBInterface::setShared(nullptr);
 }
 
 namespace ModelFixtures {

@@ -1,3 +1,4 @@
+#include "DeviceIdentity.h"
 #include "Localized.h"
 #include "NetworkReachability.h"
 #include "ProgressOverlay.h"
@@ -229,12 +230,24 @@ TEST(Utilities, StoreAndCategoryNames)
         EXPECT_TRUE(Localized::contains(QLatin1String(key))) << key;
 }
 
-TEST(Utilities, DeviceAndNetwork)
+TEST(Utilities, DeviceNameTurnsTheEscapedNoBreakSpaceIntoABlank)
 {
-    const QString id = Utilities::deviceID();
-    EXPECT_TRUE(id.isEmpty() || id.size() == 64);
-    EXPECT_FALSE(Utilities::deviceName().contains(QStringLiteral("\\u00A0")));
+    const std::pair<const char *, const char *> cases[] = {
+        {"reader-desktop", "reader-desktop"},
+        {"Reader\\u00A0Laptop", "Reader Laptop"},
+        {"a\\u00A0b\\u00A0c", "a b c"},
+        // Only the six characters count, not the no-break space itself.
+        {"a\u00A0b", "a\u00A0b"},
+    };
+    for (const auto &[host, name] : cases) {
+        DeviceIdentity::setHostNameOverride(QString::fromUtf8(host));
+        EXPECT_EQ(Utilities::deviceName().toStdString(), name) << host;
+    }
+    DeviceIdentity::setHostNameOverride(std::nullopt);
+}
 
+TEST(Utilities, ConnectedNetworkFollowsTheReachabilityAnswer)
+{
     NetworkReachability::setOverride(false);
     EXPECT_FALSE(Utilities::isConnectedNetwork());
     NetworkReachability::setOverride(true);

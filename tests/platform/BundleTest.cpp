@@ -24,9 +24,10 @@ protected:
 
 TEST_F(BundleTest, VersionTextPadsTheBuildNumberToThreeDigits)
 {
-    const QString expected = Bundle::shortVersion() + QString::number(Bundle::buildNumber()).rightJustified(3, u'0');
-    EXPECT_EQ(Bundle::versionText(), expected);
-    EXPECT_GE(Bundle::versionText().size(), Bundle::shortVersion().size() + 3);
+    // The build's own numbers: version 1.0.0, build 1.
+    EXPECT_EQ(Bundle::shortVersion(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(Bundle::buildNumber(), 1);
+    EXPECT_EQ(Bundle::versionText(), QStringLiteral("1.0.0001"));
 }
 
 TEST_F(BundleTest, EnvironmentBeatsConfigurationFileBeatsCompiledDefaults)

@@ -32,12 +32,18 @@ TEST(DateFormat, ParsesTheWholeTextOrNothing)
         {"2021-03-04T05:06:07+0000", "yyyy-MM-dd'T'HH:mm:ssZZZZ", local(2021, 3, 4, 14, 6, 7)},
         {"2021-03-04 05:06:07 GMT+09:00", "yyyy-MM-dd HH:mm:ss z", local(2021, 3, 4, 5, 6, 7)},
         {"3rd March 2021", "d'rd' MMMM yyyy", local(2021, 3, 3)},
+        // Long digit runs: a fraction keeps its first digits, any other
+        // field wider than nine digits is refused (never overflows).
+        {"2021030405160712345678901234567890", "yyyyMMddHHmmssSSSSSSSSSSSSSSSSSSSS", local(2021, 3, 4, 5, 16, 7, 123)},
+        {"1234567890123456789003", "yyyyyyyyyyyyyyyyyyyyMM", QDateTime()},
+        {"99999999999999999999-03", "yyyy-MM", QDateTime()},
     };
     for (const ParseCase &c : cases) {
         const QDateTime got = DateFormat::parse(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern));
         EXPECT_EQ(got.isValid(), c.expected.isValid()) << c.text << " / " << c.pattern;
-        if (c.expected.isValid())
+        if (c.expected.isValid()) {
             EXPECT_EQ(got.toMSecsSinceEpoch(), c.expected.toMSecsSinceEpoch()) << c.text << " / " << c.pattern;
+        }
     }
 }
 

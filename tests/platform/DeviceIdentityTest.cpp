@@ -1,5 +1,8 @@
 #include "DeviceIdentity.h"
+#include "TestEnvironment.h"
 #include "TestFiles.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +31,15 @@ TEST(DeviceIdentity, NoMachineIdGivesTheEmptyText)
     EXPECT_TRUE(DeviceIdentity::identifierFromFile(machineIdFile(" \n")).isEmpty());
 }
 
-TEST(DeviceIdentity, MachineIdentifierIsEmptyOrAHash)
+TEST(DeviceIdentity, MachineIdentifierIsMadeFromTheMachineId)
 {
+    const QString machineIdPath = QStringLiteral("/etc/machine-id");
+    if (TestEnvironment::readFile(machineIdPath).trimmed().isEmpty())
+        GTEST_SKIP() << "this machine has no /etc/machine-id";
     const QString identifier = DeviceIdentity::identifier();
-    EXPECT_TRUE(identifier.isEmpty() || identifier.size() == 64) << identifier.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(identifier).hasMatch())
+        << identifier.toStdString();
+    EXPECT_EQ(identifier, DeviceIdentity::identifierFromFile(machineIdPath));
 }
 
 } // namespace

@@ -15,15 +15,4 @@ TEST(NetworkReachability, OnlyAKnownDisconnectionIsUnreachable)
     EXPECT_TRUE(NetworkReachability::counts(Reachability::Online));
 }
 
-TEST(NetworkReachability, TestsCanForceTheAnswer)
-{
-    NetworkReachability::setOverride(false);
-    EXPECT_FALSE(NetworkReachability::isReachable());
-    NetworkReachability::setOverride(true);
-    EXPECT_TRUE(NetworkReachability::isReachable());
-    NetworkReachability::setOverride(std::nullopt);
-    // The machine's own state: whatever it is, asking must not fail.
-    (void)NetworkReachability::isReachable();
-}
-
 } // namespace

@@ -1,5 +1,6 @@
 #include "NotificationCenter.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,23 @@ TEST(NotificationCenter, CarriesASharedObject)
     center.postNotificationName(kName, book);
     EXPECT_EQ(received, book);
     center.removeObserver(&observer);
+}
+
+TEST(NotificationCenter, APostToManyObserversTakesLinearTime)
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    const int observers = 50000;
+    int calls = 0;
+    int owner = 0;
+    for (int i = 0; i < observers; ++i)
+        center.addObserver(&owner, QStringLiteral("Many"), nullptr, [&calls](const Notification &) { ++calls; });
+    QElapsedTimer clock;
+    clock.start();
+    center.postNotificationName(QStringLiteral("Many"));
+    // Checking each observation against all the others would take seconds.
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(calls, observers);
+    center.removeObserver(&owner);
 }
 
 } // namespace

@@ -35,4 +35,27 @@ TEST(UrlOpener, OpensOnlyWebAndMailAddresses)
     EXPECT_EQ(recorder.opened, expected);
 }
 
+TEST(UrlOpener, MailAddressesKeepOnlyTheirHeaderFields)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"mailto:help@example.com?subject=Hi%20there&body=a%26b", "mailto:help@example.com?subject=Hi%20there&body=a%26b"},
+        {"mailto:help@example.com?attach=/home/reader/.ssh/id_rsa", "mailto:help@example.com"},
+        {"mailto:help@example.com?Subject=x&ATTACHMENT=file:///etc/passwd&cc=c@example.com",
+         "mailto:help@example.com?Subject=x&cc=c@example.com"},
+        {"mailto:help@example.com?bcc=b@example.com&to=t@example.com&x-header=1",
+         "mailto:help@example.com?bcc=b@example.com&to=t@example.com"},
+        {"mailto:help@example.com#fragment", "mailto:help@example.com"},
+        {"https://example.com/?attach=1", "https://example.com/?attach=1"},
+    };
+    RecordingUrlOpener recorder;
+    UrlOpener::setShared(&recorder);
+    for (const auto &[given, opened] : cases) {
+        recorder.opened.clear();
+        ASSERT_TRUE(UrlOpener::open(QUrl(QString::fromUtf8(given)))) << given;
+        ASSERT_EQ(recorder.opened.size(), 1);
+        EXPECT_EQ(recorder.opened.first().toString(QUrl::FullyEncoded).toStdString(), opened) << given;
+    }
+    UrlOpener::setShared(nullptr);
+}
+
 } // namespace

@@ -110,8 +110,8 @@ TEST_F(MessageRootsTest, DeviceGivenValuesAndDefaultsForMissingOnes)
 
 TEST_F(MessageRootsTest, ApplicationVersionIsShortVersionAndThreeDigitBuild)
 {
-    const QString expected = Bundle::shortVersion() + QString::number(Bundle::buildNumber()).rightJustified(3, u'0');
-    EXPECT_EQ(OrvelComObject::appVersion(), expected);
+    // Version 1.0.0, build 1 (the build's own numbers).
+    EXPECT_EQ(OrvelComObject::appVersion(), QStringLiteral("1.0.0001"));
 }
 
 TEST(OrvelResponseTest, SuccessIsAResultCodeAboveZero)

@@ -44,8 +44,9 @@ void expectRule(const std::optional<QVariantMap> &result, const std::shared_ptr<
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->domain(), c.domain);
     EXPECT_EQ(error->code(), c.code);
-    if (!c.description.isNull())
+    if (!c.description.isNull()) {
         EXPECT_EQ(error->userInfo().value(PlatformError::LocalizedDescriptionKey).toString(), c.description);
+    }
 }
 
 QString unknownText()
@@ -99,8 +100,9 @@ TEST(ReplyRulesTest, StoreRulesLookAtResultBeforeSuccess)
         std::shared_ptr<PlatformError> error;
         const auto result = connection->handleResponseFromPAXEL(c.reply, &error);
         expectRule(result, error, c);
-        if (!c.succeeds && c.code == -1)
+        if (!c.succeeds && c.code == -1) {
             EXPECT_EQ(error->userInfo().value(QStringLiteral("RESULT")).toString(), "false") << c.name;
+        }
     }
 }
 

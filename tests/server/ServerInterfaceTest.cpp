@@ -116,11 +116,11 @@ protected:
         AlertService::setShared(&alerts);
         accounts.add(QStringLiteral("mivo_paxel"), QStringLiteral("reader01"), QStringLiteral("U-77"));
         accounts.add(QStringLiteral("books"), QStringLiteral("other01"), QStringLiteral("B-1"));
-        OrvelAccountDirectory::setSharedInstance(&accounts);
+        OrvelAccountDirectory::setShared(&accounts);
     }
     void TearDown() override
     {
-        OrvelAccountDirectory::setSharedInstance(nullptr);
+        OrvelAccountDirectory::setShared(nullptr);
         AlertService::setShared(nullptr);
         FixedComputerTest::TearDown();
     }
@@ -346,8 +346,9 @@ TEST_F(ServerInterfaceTest, EveryCallHandsItsFailureToTheCaller)
             continue;
         }
         EXPECT_EQ(outcome.replies, 0);
-        if (call.mode != Mode::BlockingReturns)
+        if (call.mode != Mode::BlockingReturns) {
             EXPECT_EQ(outcome.errors, 1);
+        }
         ASSERT_NE(outcome.error, nullptr);
         EXPECT_EQ(outcome.error->code(), 503);
     }
@@ -468,7 +469,7 @@ TEST_F(ServerInterfaceTest, BookClubRepliesCarryTheStoreAccount)
     EXPECT_TRUE(selected->userId().isNull());
     EXPECT_EQ(store.requests().size(), 4);
 
-    OrvelAccountDirectory::setSharedInstance(nullptr);
+    OrvelAccountDirectory::setShared(nullptr);
     Interface::requestSyncBookClubList(list, [&](const auto &response) { titles = response; }, nullptr);
     EXPECT_TRUE(titles->userId().isNull()) << "before the data manager is there";
 }

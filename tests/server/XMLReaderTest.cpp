@@ -54,3 +54,29 @@ TEST(XMLReaderTest, MalformedOrMissingDocumentReportsTheReadersError)
         EXPECT_EQ(error->domain(), OrvelServerError::XMLDomain);
     }
 }
+
+TEST(XMLReaderTest, NestingIsReadToTheCapAndRefusedBeyondIt)
+{
+    const auto nested = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + "x" + QByteArray("</a>").repeated(depth);
+    };
+    const auto deepest = OrvelXMLReader::dictionaryForXMLData(nested(OrvelXMLReader::MaximumDepth));
+    ASSERT_TRUE(deepest);
+    QVariantMap level = *deepest;
+    for (int i = 1; i < OrvelXMLReader::MaximumDepth; ++i)
+        level = level.value(QStringLiteral("a")).toMap();
+    EXPECT_EQ(level.value(QStringLiteral("a")).toMap().value(QStringLiteral("text")).toString(), "x");
+
+    std::shared_ptr<PlatformError> error;
+    EXPECT_FALSE(OrvelXMLReader::dictionaryForXMLData(nested(OrvelXMLReader::MaximumDepth + 1), &error));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->domain(), OrvelServerError::XMLDomain);
+}
+
+TEST(XMLReaderTest, ChildNamedLikeAnAttributeJoinsItInAList)
+{
+    const QJsonObject expected = QJsonDocument::fromJson(R"({"r":{
+        "id":["7",{"text":"a"},{"text":"b"}],
+        "n":[{},{},{}]}})").object();
+    EXPECT_EQ(read(R"(<r id="7"><id>a</id><n/><id>b</id><n/><n/></r>)"), expected);
+}

@@ -342,10 +342,11 @@ TEST_F(OrvelDBBookRows, ClubLoadKeepsRentEndsOfRentalsAndClubTitlesOnly)
         const auto club = findIn(loaded, QString::fromLatin1(c.uniqueId));
         ASSERT_TRUE(club);
         EXPECT_EQ(club->saleType, c.saleType);
-        if (c.keepsDate)
+        if (c.keepsDate) {
             EXPECT_EQ(club->rentEndDate, localDate(2021, 4, 1, 23, 59, 59));
-        else
+        } else {
             EXPECT_TRUE(RecordValues::isDistantPast(club->rentEndDate));
+        }
         EXPECT_TRUE(RecordValues::isDistantPast(club->syncDate));
         EXPECT_TRUE(RecordValues::isDistantPast(club->ebookSelectDate));
         EXPECT_FALSE(club->isCancel);

@@ -82,6 +82,15 @@ TEST_F(OrvelDBReadingRows, ShelvesLoadBySequenceWithTheirNamesUnchanged)
     EXPECT_TRUE(none->isEmpty());
 }
 
+TEST_F(OrvelDBReadingRows, AThousandShelvesMadeAtOnceKeepAThousandRows)
+{
+    for (int sequence = 0; sequence < 1000; ++sequence) {
+        CoreBookShelf shelf(QStringLiteral("책장"), sequence, CoreBookShelf::UserShelf);
+        ASSERT_TRUE(db().SaveBookShelfInfo(shelf));
+    }
+    EXPECT_EQ(countOf(QStringLiteral("BookShelf")), 1001);
+}
+
 TEST_F(OrvelDBReadingRows, ShelfIsUpsertedByIdAndDeletedOnlyWhenStored)
 {
     CoreBookShelf shelf(QStringLiteral("소설"), 1, CoreBookShelf::UserShelf);

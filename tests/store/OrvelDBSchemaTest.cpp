@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "Utilities.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -272,6 +273,56 @@ TEST_F(OrvelDBSchema, DamagedFileIsSetAsideAndANewOneMade)
     EXPECT_TRUE(QFileInfo::exists(databasePath() + QStringLiteral(".0.corrupt")));
     EXPECT_EQ(countOf(QStringLiteral("BookShelf")), 1);
     EXPECT_EQ(db().LoadAppDBVersion(), Bundle::versionText());
+}
+
+// Scrambles the first bytes of the BookShelf table's root page (found with
+// SQLite's own page size) in the closed file, leaving the schema readable.
+void scrambleShelfTable(OrvelDBTest &test)
+{
+    const QList<QVariantMap> root = test.rowsOf(QStringLiteral("select rootpage from sqlite_master where name = 'BookShelf'"));
+    const QList<QVariantMap> size = test.rowsOf(QStringLiteral("pragma page_size"));
+    ASSERT_EQ(root.size(), 1);
+    ASSERT_EQ(size.size(), 1);
+    const qint64 page = root.first().value(QStringLiteral("rootpage")).toLongLong();
+    const qint64 pageSize = size.first().value(QStringLiteral("page_size")).toLongLong();
+    ASSERT_GT(page, 1);
+    test.db().CloseDB();
+    QFile file(test.databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((page - 1) * pageSize));
+    ASSERT_EQ(file.write(QByteArray(8, char(0xff))), 8);
+}
+
+TEST_F(OrvelDBSchema, ScrambledTableFailsItsLoadAndTheFileIsSetAside)
+{
+    for (int sequence = 0; sequence < 20; ++sequence) {
+        CoreBookShelf shelf(QStringLiteral("책장 %1").arg(sequence), sequence, CoreBookShelf::UserShelf);
+        ASSERT_TRUE(db().SaveBookShelfInfo(shelf));
+    }
+    scrambleShelfTable(*this);
+    const QByteArray damaged = TestEnvironment::readFile(databasePath());
+
+    // The schema still reads, so the file opens; the shelves do not.
+    ASSERT_TRUE(reopen().m_bOpen());
+    EXPECT_FALSE(QFileInfo::exists(databasePath() + QStringLiteral(".0.corrupt")));
+    EXPECT_FALSE(db().LoadBookShelfInfo()) << "unreadable rows must not load as no shelves";
+
+    // The damaged file is kept aside as it was; a new one with the default
+    // shelf takes its place.
+    EXPECT_EQ(TestEnvironment::readFile(databasePath() + QStringLiteral(".0.corrupt")), damaged);
+    ASSERT_TRUE(db().m_bOpen());
+    const auto fresh = db().LoadBookShelfInfo();
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->size(), 1);
+    EXPECT_EQ(fresh->first()->type, CoreBookShelf::DefaultShelf);
+
+    // A save into a scrambled table fails as well, and is not kept.
+    scrambleShelfTable(*this);
+    ASSERT_TRUE(reopen().m_bOpen());
+    CoreBookShelf shelf(QStringLiteral("새 책장"), 0, CoreBookShelf::UserShelf);
+    EXPECT_FALSE(db().SaveBookShelfInfo(shelf));
+    EXPECT_TRUE(QFileInfo::exists(databasePath() + QStringLiteral(".1.corrupt")));
+    EXPECT_EQ(countOf(QStringLiteral("BookShelf")), 1);
 }
 
 TEST_F(OrvelDBSchema, SharedInstanceOpensOnceAndServesTheRecords)

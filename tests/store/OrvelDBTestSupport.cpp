@@ -10,13 +10,13 @@ void OrvelDBTest::SetUp()
 {
     manager.databaseFolder = TestEnvironment::freshFolder(QStringLiteral("orveldb")) + QStringLiteral("/databases");
     QDir().mkpath(manager.databaseFolder);
-    CoreDataManagerInterface::setSharedInstance(&manager);
+    CoreDataManagerInterface::setShared(&manager);
 }
 
 void OrvelDBTest::TearDown()
 {
     m_db.reset();
-    CoreDataManagerInterface::setSharedInstance(nullptr);
+    CoreDataManagerInterface::setShared(nullptr);
 }
 
 OrvelDB &OrvelDBTest::db()

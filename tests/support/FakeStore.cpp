@@ -105,8 +105,12 @@ FakeStore::FakeStore()
                                      [](size_t, size_t, httplib::DataSink &) { return false; });
             return;
         }
+        if (reply.flood || reply.repeatedSize > 0) {
+            stream(reply, res);
+            return;
+        }
         res.set_content(text(reply.gzip ? gzipped(reply.body) : reply.body), text(reply.contentType));
-        if (reply.gzip)
+        if (reply.gzip || reply.compressed)
             res.set_header("Content-Encoding", "gzip");
     };
     m_server->Get(".*", handler);
@@ -130,6 +134,36 @@ FakeStore::~FakeStore()
         else
             qputenv(name.constData(), value);
     }
+}
+
+void FakeStore::stream(const Reply &reply, httplib::Response &res)
+{
+    // The body repeated from `offset` on, up to `length` bytes at a time.
+    const auto piece = [body = text(reply.body.isEmpty() ? QByteArray(" ") : reply.body)](size_t offset, size_t length) {
+        std::string out;
+        out.reserve(length);
+        while (out.size() < length)
+            out += body.substr((offset + out.size()) % body.size(), length - out.size());
+        return out;
+    };
+    const size_t chunk = 64 * 1024;
+    if (reply.flood) {
+        res.set_chunked_content_provider(text(reply.contentType), [this, piece, chunk](size_t offset, httplib::DataSink &sink) {
+            return !stopping() && sink.write(piece(offset, chunk).data(), chunk);
+        });
+        return;
+    }
+    res.set_content_provider(size_t(reply.repeatedSize), text(reply.contentType),
+                             [this, piece, chunk](size_t offset, size_t length, httplib::DataSink &sink) {
+        const std::string data = piece(offset, std::min(length, chunk));
+        return !stopping() && sink.write(data.data(), data.size());
+    });
+}
+
+bool FakeStore::stopping()
+{
+    std::lock_guard guard(m_stopLock);
+    return m_stopping;
 }
 
 void FakeStore::overrideInfoKey(const QString &key, const QString &path)

@@ -16,6 +16,7 @@
 
 namespace httplib {
 class Server;
+struct Response;
 }
 
 // A store on 127.0.0.1 for tests: an HTTP server in its own thread that
@@ -41,6 +42,9 @@ public:
         // Accept-Encoding then does not change what is sent.
         QByteArray contentType = "application/json; charset=utf-8";
         bool gzip = false;  // body sent gzip-compressed, with "Content-Encoding: gzip"
+        bool compressed = false;  // body already gzip-compressed: sent as it stands, with "Content-Encoding: gzip"
+        qint64 repeatedSize = 0;  // when above 0: the body repeated to this many bytes, streamed with that length
+        bool flood = false;  // the body repeated without end in chunks, until the client goes away
         int delayMs = 0;    // wait this long before answering
         bool hang = false;  // never answer (until the store is destroyed)
         bool drop = false;  // send the status line and headers, then close the connection
@@ -99,6 +103,9 @@ private:
     // Waits `ms` milliseconds, or for ever when negative; false once the
     // store is stopping.
     bool pause(int ms);
+    bool stopping();
+    // Answers a reply whose body is repeated (repeatedSize, flood).
+    void stream(const Reply &reply, httplib::Response &res);
 
     QList<QPair<QByteArray, QByteArray>> m_savedEnvironment;  // name, previous value (null: unset)
 

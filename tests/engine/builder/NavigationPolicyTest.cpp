@@ -4,6 +4,10 @@
 
 #include <QUrl>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +23,20 @@ struct PolicyCase {
     Action action;
     const char *payload;
 };
+
+void PrintTo(const PolicyCase &c, std::ostream *os)
+{
+    *os << c.url;
+}
+
+// The address with every character that cannot stand in a test name as "_".
+std::string caseName(const ::testing::TestParamInfo<PolicyCase> &info)
+{
+    std::string name;
+    for (const char c : std::string(info.param.url))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + "_" + std::to_string(info.index);
+}
 
 class NavigationPolicyTest : public ::testing::TestWithParam<PolicyCase> {};
 
@@ -66,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"FILE:///b/Text/ch2.xhtml", Action::Refused, ""},
         PolicyCase{"about:blank", Action::Proceed, ""},
         PolicyCase{"data:text/plain,x", Action::Proceed, ""}),
-    [](const ::testing::TestParamInfo<PolicyCase> &info) { return "case" + std::to_string(info.index); });
+    caseName);
 
 TEST(NavigationPolicyPointTest, TouchKeepsThePoint)
 {

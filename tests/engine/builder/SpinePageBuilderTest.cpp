@@ -123,6 +123,11 @@ struct RuleCase {
     QString expected;
 };
 
+void PrintTo(const RuleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class CssRuleTest : public SpinePageBuilderTest, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(CssRuleTest, RuleFromSetting)

@@ -72,7 +72,7 @@ TEST_F(PaginationTest, MovesBetweenPagesAndStopsAtEitherEnd)
 TEST_F(PaginationTest, LastPageHoldsTheEndOfTheChapter)
 {
     ASSERT_TRUE(openShared(mobyDick, loomings));
-    const int pages = layoutSingle();
+    layoutSingle();
     const QString lastWords = text(lastWordsScript);
     ASSERT_EQ(lastWords.size(), 30);
 
