@@ -194,8 +194,8 @@ CoreDataManager::CoreDataManager(const QString &appDataFolder)
     : m_AppInfo_(std::make_shared<CoreDefaultInfo>())
 {
     // The database reads the folders when it is created: register first.
-    CoreDataManagerInterface::setSharedInstance(this);
-    OrvelAccountDirectory::setSharedInstance(this);
+    CoreDataManagerInterface::setShared(this);
+    OrvelAccountDirectory::setShared(this);
     needPurchaseListFullSync_ = getNeedPurchaseListFullSync();
     initAppData(appDataFolder);
 }
@@ -203,9 +203,9 @@ CoreDataManager::CoreDataManager(const QString &appDataFolder)
 CoreDataManager::~CoreDataManager()
 {
     if (CoreDataManagerInterface::sharedInstance() == this)
-        CoreDataManagerInterface::setSharedInstance(nullptr);
+        CoreDataManagerInterface::setShared(nullptr);
     if (OrvelAccountDirectory::sharedInstance() == this)
-        OrvelAccountDirectory::setSharedInstance(nullptr);
+        OrvelAccountDirectory::setShared(nullptr);
 }
 
 void CoreDataManager::initAppData(const QString &appDataFolder)

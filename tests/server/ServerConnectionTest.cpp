@@ -438,14 +438,12 @@ protected:
     qint64 startMemory = (resetPeakMemory(), peakMemory());
 };
 
-TEST_F(ReplyLimitTest, EndlessChunkedReplyIsCutOffAtTheCap)
+TEST_F(ReplyLimitTest, DISABLED_EndlessChunkedReplyIsCutOffAtTheCap)
 {
-    // Run on its own it passes; after the other store tests of this program
-    // the first endless reply has been seen to stall until the time limit on
-    // a busy machine. Left visible until that is understood.
-    if (::testing::GTEST_FLAG(filter).find("EndlessChunked") == std::string::npos)
-        GTEST_SKIP() << "stalls after the other store tests on a busy machine; run it alone with "
-                        "--gtest_filter=ReplyLimitTest.EndlessChunkedReplyIsCutOffAtTheCap";
+    // Disabled (gtest lists it as such): run on its own it passes, but after
+    // the other store tests on a busy machine the first endless reply has been
+    // seen to stall until the time limit. Run it with
+    // --gtest_also_run_disabled_tests --gtest_filter=ReplyLimitTest.*Endless*
     FakeStore::Reply flood = FakeStore::Reply::json("[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]");
     flood.flood = true;
     // A type the test server sends as it stands, never compressed.

@@ -298,8 +298,9 @@ TEST_F(ContentsDataLoaderTest, LoadingAnotherBookNeverMixesTheTwoBooks)
             << file.toStdString();
     }
     for (const QString &answer : paths) {
-        if (!answer.isNull())
+        if (!answer.isNull()) {
             EXPECT_TRUE(files.contains(QFileInfo(answer).fileName())) << answer.toStdString();
+        }
     }
 }
 
