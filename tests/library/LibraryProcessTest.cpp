@@ -9,6 +9,12 @@ namespace {
 
 class LibraryProcessTest : public DataManagerTest {
 protected:
+    void SetUp() override
+    {
+        DataManagerTest::SetUp();
+        manager().LoadDataAsync(nullptr);
+        ASSERT_TRUE(manager().GetDefaultBookShlef());
+    }
     void TearDown() override
     {
         MyLibraryProcess::resetSharedForTests();
