@@ -2,6 +2,7 @@
 
 #include "AlertService.h"
 #include "BookInstallManager.h"
+#include "BookOpener.h"
 #include "CoreDataManager.h"
 #include "DownloadProcessDelegate.h"
 #include "DownloadStateCell.h"
@@ -301,9 +302,6 @@ void DownloadProcess::openBook(const std::shared_ptr<CorePurchaseInfo> &purchase
 {
     if (!purchaseInfo)
         return;
-    const std::shared_ptr<CoreBookInfo> book = CoreDataManager::sharedInstance().m_BookList().value(purchaseInfo->uniqueId);
-    if (!book)
-        return;
-    // Opening goes through the library's shared book opener, which is not
-    // part of the queue yet.
+    // Only an installed book opens; the opener does nothing for any other.
+    BookOpener::openBook(purchaseInfo->uniqueId);
 }

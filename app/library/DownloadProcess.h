@@ -39,8 +39,8 @@ public:
     void removeAllDownload();
     bool isExist(const std::shared_ptr<CorePurchaseInfo> &purchaseInfo) const;
     bool isDownloading() const { return !m_downloadBookList.isEmpty(); }
-    // Opens the installed book of a list row. Not wired to the viewers yet:
-    // a record without an installed book does nothing.
+    // Opens the installed book of a list row, as the library does; a record
+    // without an installed book does nothing.
     void openBook(const std::shared_ptr<CorePurchaseInfo> &purchaseInfo);
 
     int getKindOfDownloadView() const { return m_downloadView; }

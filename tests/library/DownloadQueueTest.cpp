@@ -240,7 +240,7 @@ TEST_F(DownloadQueueTest, ThreeBooksDownloadTwoAtATimeAndAreFiled)
 
 struct FailureCase {
     const char *name;
-    std::function<void(FakeStore &, const QString &id)> arrange;
+    std::function<void(FakeStore &, CorePurchaseInfo &bad)> arrange;
     QString toast;  // expected toast text, empty for none
     bool alert = false;
 };
@@ -254,7 +254,7 @@ TEST_P(DownloadFailureTest, FailedBookIsCancelledAndTheWaitingOneStarts)
     auto bad = bought(QStringLiteral("bad"), throttled(QStringLiteral("wasteland.epub")));
     auto slow = bought(QStringLiteral("slow"), throttled(QStringLiteral("childrens-literature.epub"), 16 * 1024, 20));
     auto next = bought(QStringLiteral("next"), throttled(QStringLiteral("wasteland.epub")));
-    c.arrange(store, bad->uniqueId);
+    c.arrange(store, *bad);
 
     queue().addDownload(bad);
     queue().addDownload(slow);
@@ -293,41 +293,50 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DownloadFailureTest,
     ::testing::Values(
         FailureCase{"AddressHttp500",
-                    [](FakeStore &store, const QString &) {
-                        store.queueReply(DownloadUrlPath, FakeStore::Reply::json(QByteArray(), 500));
+                    [](FakeStore &store, CorePurchaseInfo &bad) {
+                        // The store knows no address for this book: its
+                        // request gets the path's standing reply.
+                        bad.ebookId = QStringLiteral("unknown");
+                        store.setReply(DownloadUrlPath, FakeStore::Reply::json(QByteArray(), 500));
                     },
                     QString(), true},
         FailureCase{"AddressWithoutUrl",
-                    [](FakeStore &store, const QString &) {
-                        store.queueReply(DownloadUrlPath, FakeStore::Reply::json(R"({"resultCode":"-3","resultMessage":"no"})"));
+                    [](FakeStore &store, CorePurchaseInfo &bad) {
+                        bad.ebookId = QStringLiteral("unknown");
+                        store.setReply(DownloadUrlPath, FakeStore::Reply::json(R"({"resultCode":"-3","resultMessage":"no"})"));
                     },
                     QString(), true},
         FailureCase{"CutAfter100KB",
-                    [](FakeStore &store, const QString &id) {
+                    [](FakeStore &store, CorePurchaseInfo &bad) {
+                        const QString id = bad.uniqueId;
                         FakeStore::Reply reply = FakeStore::Reply::bytesOfFile(bookFixture(QStringLiteral("moby-dick.epub")));
                         reply.cutAfter = 100 * 1024;
                         store.setReply(fileRoute(id), reply);
                     },
                     QString()},
         FailureCase{"ContentLengthLargerThanBody",
-                    [](FakeStore &store, const QString &id) {
+                    [](FakeStore &store, CorePurchaseInfo &bad) {
+                        const QString id = bad.uniqueId;
                         FakeStore::Reply reply = FakeStore::Reply::bytesOfFile(bookFixture(QStringLiteral("wasteland.epub")));
                         reply.declaredLength = reply.body.size() + 5000;
                         store.setReply(fileRoute(id), reply);
                     },
                     QString()},
         FailureCase{"HttpStatus404",
-                    [](FakeStore &store, const QString &id) {
+                    [](FakeStore &store, CorePurchaseInfo &bad) {
+                        const QString id = bad.uniqueId;
                         store.setReply(fileRoute(id), FakeStore::Reply::json("missing", 404));
                     },
                     QString()},
         FailureCase{"BodyIsNotAZip",
-                    [](FakeStore &store, const QString &id) {
+                    [](FakeStore &store, CorePurchaseInfo &bad) {
+                        const QString id = bad.uniqueId;
                         store.setReply(fileRoute(id), FakeStore::Reply::bytes("this is not a zip archive"));
                     },
                     QStringLiteral("도서 설치 중 오류가 발생 하였습니다.[0xE2120001]")},
         FailureCase{"FileAddressRefused",
-                    [](FakeStore &store, const QString &id) { store.setDownloadAddress(id, QStringLiteral("file:///etc/hostname")); },
+                    [](FakeStore &store, CorePurchaseInfo &bad) {
+                        const QString id = bad.uniqueId; store.setDownloadAddress(id, QStringLiteral("file:///etc/hostname")); },
                     QString()}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
