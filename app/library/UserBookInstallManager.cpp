@@ -202,7 +202,11 @@ bool UserBookInstallManager::addUserPdfFile(const QUrl &url)
     // The picked name becomes a folder and a file name: made safe, and a
     // name that is empty before its first full stop gets a folder of its
     // own rather than landing in the book folder itself.
-    const QString extension = pathExtension(path);
+    // A name that only starts with a full stop (".pdf") still keeps its
+    // extension: deleting the book relies on the copy's name ending in it.
+    QString extension = QFileInfo(path).suffix();
+    if (extension.isEmpty())
+        extension = QStringLiteral("pdf");
     const QString title = UserBookInfo::getPathFileName(path) + u'.' + extension;
     QString baseName = UserBookInfo::getPathFileName(path);
     baseName = baseName.isEmpty() ? QString::number(getFolderName()) : JOVUtil::safePathComponent(baseName);
