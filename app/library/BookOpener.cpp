@@ -1,0 +1,79 @@
+#include "BookOpener.h"
+
+#include "AlertService.h"
+#include "CoreBookInfo.h"
+#include "CoreDataManager.h"
+#include "Localized.h"
+#include "NotificationCenter.h"
+
+namespace {
+
+// Imported files belong to no store account and are never synchronised.
+constexpr int OwnFileSaleType = 4;
+
+} // namespace
+
+void BookOpener::openBook(const QString &uniqueId)
+{
+    CoreDataManager &manager = CoreDataManager::sharedInstance();
+    const std::shared_ptr<CoreBookInfo> book = manager.m_BookList().value(uniqueId);
+    if (!book)
+        return;
+
+    if (book->saleType != OwnFileSaleType) {
+        // Asked whatever the setting, so that the record learns the
+        // store's sequence numbers.
+        const bool answered = manager.SyncBookLastReadInfo(book, QStringLiteral("S"));
+        if (answered && manager.m_AppInfo()->isSyncLastReadInfo && positionsDiffer(*book)) {
+            AlertRequest question;
+            question.messageText = Localized::string(QStringLiteral("SyncPositionDiffMove"));
+            question.buttons = {Localized::string(QStringLiteral("no")), Localized::string(QStringLiteral("yes"))};
+            if (AlertService::shared().runModal(question) == AlertService::FirstButtonReturn + 1)
+                takeStorePosition(*book);
+        }
+    }
+
+    if (book->finishRead == CoreBookInfo::NeverOpened) {
+        book->finishRead = CoreBookInfo::Opened;
+        manager.SaveBookInfo(book);
+    }
+
+    const QString name = viewerNotification(*book);
+    if (!name.isEmpty())
+        NotificationCenter::defaultCenter().postNotificationName(name, book);
+}
+
+bool BookOpener::positionsDiffer(const CoreBookInfo &book)
+{
+    if (book.isComic() || book.isPDF())
+        return book.tempLastReadFileIndex != book.lastReadFileIndex;
+    if (book.isEpub())
+        return book.tempLastReadFileIndex != book.lastReadFileIndex || book.tempLastReadCFI != book.lastReadCFI;
+    return false;
+}
+
+void BookOpener::takeStorePosition(CoreBookInfo &book)
+{
+    if (book.isComic() || book.isPDF()) {
+        book.lastReadPercent = book.tempLastReadPercent;
+        book.lastReadFileIndex = book.tempLastReadFileIndex;
+    } else if (book.isEpub()) {
+        book.lastReadPercent = book.tempLastReadPercent;
+        book.lastReadCFI = book.tempLastReadCFI;
+        book.lastReadXPath = book.tempLastReadXPath;
+        book.lastReadOffset = book.tempLastReadOffset;
+        book.lastReadPosType = book.tempLastReadPosType;
+        book.lastReadFileIndex = book.tempLastReadFileIndex;
+    }
+}
+
+QString BookOpener::viewerNotification(const CoreBookInfo &book)
+{
+    if (book.isComic() || book.isZip())
+        return ShowComicViewer;
+    if (book.isPDF())
+        return ShowPDFViewer;
+    if (book.isEpub())
+        return ShowEPUBViewer;
+    return QString();
+}

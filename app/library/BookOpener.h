@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class CoreBookInfo;
+
+// Opens an installed book: the library's grid, list and rows and the
+// download rows all come here, so a book opens the same way from anywhere.
+//
+// A store book first asks the store where the reader last stopped (a query
+// that changes nothing there); when position synchronisation is on and the
+// store's position differs from the book's own, the reader chooses which to
+// keep. A book never opened before is then marked opened and saved, and the
+// viewer is asked for with "ShowEPUBViewer", "ShowPDFViewer" or
+// "ShowComicViewer", the book record as object.
+//
+// GUI thread only; blocks while the store answers and while the question
+// is up.
+class BookOpener {
+public:
+    // Opens the installed book with this uniqueId; nothing happens when no
+    // such book is installed.
+    static void openBook(const QString &uniqueId);
+
+    // Names of the notifications that open a viewer.
+    static inline const QString ShowEPUBViewer = QStringLiteral("ShowEPUBViewer");
+    static inline const QString ShowPDFViewer = QStringLiteral("ShowPDFViewer");
+    static inline const QString ShowComicViewer = QStringLiteral("ShowComicViewer");
+
+private:
+    // Whether the store's position differs from the book's own.
+    static bool positionsDiffer(const CoreBookInfo &book);
+    // Takes the store's position into the record (memory only: the viewer
+    // saves it when it closes).
+    static void takeStorePosition(CoreBookInfo &book);
+    // The viewer notification for the book's kind; empty for none.
+    static QString viewerNotification(const CoreBookInfo &book);
+};
