@@ -10,6 +10,8 @@
 #include "OrvelDeviceDelete.h"
 #include "OrvelReqBookClubCPInsert.h"
 #include "OrvelRequestCouponCheck.h"
+#include "OrvelRequestDownloadDone.h"
+#include "OrvelRequestDownloadUrl.h"
 #include "OrvelRequestEbookSync.h"
 #include "OrvelRequestLastReadPageSync.h"
 #include "OrvelRequestScrapSync.h"
@@ -22,6 +24,9 @@
 #include "OrvelResBookClubCPInsert.h"
 #include "OrvelResponseAuthService.h"
 #include "OrvelResponseCouponCheck.h"
+#include "OrvelResponseDownloadDone.h"
+#include "OrvelResponseDownloadUrl.h"
+#include "OrvelServerError.h"
 #include "OrvelResponseEbookSync.h"
 #include "OrvelResponseEbookSyncInfo.h"
 #include "OrvelResponseLastReadPageSync.h"
@@ -678,6 +683,53 @@ bool CoreDataManager::DeleteBookPath(const QString &path)
         folder = QFileInfo(path).path();
     BookFolderGuard::removeFolderInside(folder, knownBookFolders());
     return true;
+}
+
+void CoreDataManager::RequestDownloadUrl(const std::shared_ptr<CorePurchaseInfo> &record, const DownloadUrlHandler &reply,
+                                         const PlatformErrorHandler &error)
+{
+    if (!record) {
+        if (error)
+            Dispatch::main([error] { error(OrvelServerError::make(OrvelServerError::ServerDomain, -99999, Localized::string(QStringLiteral("unknownError")))); });
+        return;
+    }
+    OrvelServerInterface::requestDownloadUrl(
+        OrvelRequestDownloadUrl(record),
+        [reply, error](const std::shared_ptr<OrvelResponseDownloadUrl> &response) {
+            if (response && response->isSuccess() && !response->downloadUrl().isEmpty()) {
+                if (reply)
+                    reply(response->downloadUrl());
+                return;
+            }
+            // A reply that reports no success, or no address, leaves
+            // nothing to download.
+            const int code = response ? response->resultCode().toInt() : 0;
+            const QString message = response && !response->resultMessage().isEmpty()
+                ? response->resultMessage()
+                : Localized::string(QStringLiteral("unknownError"));
+            if (error)
+                error(OrvelServerError::make(OrvelServerError::ServerDomain, code ? code : -99999, message));
+        },
+        [error](const std::shared_ptr<PlatformError> &failure) {
+            if (error)
+                error(failure);
+        });
+}
+
+void CoreDataManager::RequestDownloadFileDown(const std::shared_ptr<CorePurchaseInfo> &record,
+                                              const ResultReplyHandler &replyHandler,
+                                              const PlatformErrorHandler &errHandler)
+{
+    OrvelServerInterface::requestDownLoadDone(
+        OrvelRequestDownloadDone(record),
+        [replyHandler](const std::shared_ptr<OrvelResponseDownloadDone> &response) {
+            if (replyHandler)
+                replyHandler(response ? response->resultCode() : QString(), response ? response->resultMessage() : QString());
+        },
+        [errHandler](const std::shared_ptr<PlatformError> &failure) {
+            if (errHandler)
+                errHandler(failure);
+        });
 }
 
 void CoreDataManager::DeleteBookList(const QString &storeId)

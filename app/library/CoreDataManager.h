@@ -223,6 +223,17 @@ public:
     void ScrapItemSyncToServer(const std::shared_ptr<CoreBookInfo> &book, CoreBookAnnotation &anno,
                                const QString &statusCd);
 
+    // ---- Downloads (asynchronous; exactly one block runs, on the GUI thread)
+    using DownloadUrlHandler = std::function<void(const QString &downloadUrl)>;
+    using ResultReplyHandler = std::function<void(const QString &resultCode, const QString &resultMessage)>;
+    // The address of a bought book's file. A reply without success or
+    // without an address comes as an error.
+    void RequestDownloadUrl(const std::shared_ptr<CorePurchaseInfo> &record, const DownloadUrlHandler &reply,
+                            const PlatformErrorHandler &error);
+    // Tells the store that the book has been downloaded.
+    void RequestDownloadFileDown(const std::shared_ptr<CorePurchaseInfo> &record, const ResultReplyHandler &replyHandler,
+                                 const PlatformErrorHandler &errHandler);
+
     // Renews the copy of the accounts that other threads read; called after
     // every change of an account.
     void refreshAccountDirectory();

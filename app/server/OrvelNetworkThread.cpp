@@ -2,10 +2,13 @@
 
 #include "OrvelServerError.h"
 
+#include "Dispatch.h"
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 
@@ -20,6 +23,16 @@ struct OrvelNetworkThread::Pending {
     // body compressed and it is inflated here.
     bool inflates = false;
     bool timedOut = false;
+};
+
+struct OrvelNetworkThread::Transfer {
+    QNetworkReply *reply = nullptr;
+    QSaveFile *file = nullptr;
+    qint64 received = 0;
+    qint64 total = -1;
+    bool writeFailed = false;
+    TransferProgress progress;
+    TransferCompletion completion;
 };
 
 namespace {
@@ -192,8 +205,129 @@ void OrvelNetworkThread::finish(quint64 ticket)
         completion(result);
 }
 
+quint64 OrvelNetworkThread::startDownload(const QUrl &url, const QString &targetPath, TransferProgress progress,
+                                          TransferCompletion completion)
+{
+    const quint64 ticket = m_nextTicket++;
+    QMetaObject::invokeMethod(m_context, [this, ticket, url, targetPath, progress = std::move(progress),
+                                          completion = std::move(completion)]() mutable {
+        beginTransfer(ticket, url, targetPath, std::move(progress), std::move(completion));
+    }, Qt::QueuedConnection);
+    return ticket;
+}
+
+void OrvelNetworkThread::cancelDownload(quint64 ticket)
+{
+    QMetaObject::invokeMethod(m_context, [this, ticket] {
+        if (Transfer *transfer = m_transfers.take(ticket))
+            dropTransfer(transfer);
+    }, Qt::QueuedConnection);
+}
+
+void OrvelNetworkThread::beginTransfer(quint64 ticket, const QUrl &url, const QString &targetPath,
+                                       TransferProgress progress, TransferCompletion completion)
+{
+    const auto fail = [&completion](const QString &text) {
+        TransferResult result;
+        result.errorText = text;
+        Dispatch::main([completion, result] { completion(result); });
+    };
+    // The network layer would also read file:, qrc: and data: addresses; a
+    // book file only ever comes from a web server.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        fail(QStringLiteral("unsupported download address"));
+        return;
+    }
+    auto *file = new QSaveFile(targetPath);
+    if (!file->open(QIODevice::WriteOnly)) {
+        const QString text = file->errorString();
+        delete file;
+        fail(text);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(TransferTimeoutMs);
+    auto *transfer = new Transfer;
+    transfer->file = file;
+    transfer->progress = std::move(progress);
+    transfer->completion = std::move(completion);
+    transfer->reply = manager().get(request);
+    m_transfers.insert(ticket, transfer);
+    QObject::connect(transfer->reply, &QNetworkReply::readyRead, m_context, [this, ticket] { readTransfer(ticket); });
+    QObject::connect(transfer->reply, &QNetworkReply::finished, m_context, [this, ticket] { endTransfer(ticket); });
+}
+
+void OrvelNetworkThread::readTransfer(quint64 ticket)
+{
+    Transfer *transfer = m_transfers.value(ticket);
+    if (!transfer || transfer->writeFailed)
+        return;
+    QNetworkReply *reply = transfer->reply;
+    if (transfer->received == 0) {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        transfer->total = length.isValid() ? length.toLongLong() : -1;
+    }
+    const QByteArray chunk = reply->readAll();
+    if (chunk.isEmpty())
+        return;
+    if (transfer->file->write(chunk) != chunk.size()) {
+        // A full disk: stop fetching what cannot be kept.
+        transfer->writeFailed = true;
+        reply->abort();
+        return;
+    }
+    transfer->received += chunk.size();
+    if (transfer->progress) {
+        const qint64 received = transfer->received;
+        const qint64 total = transfer->total;
+        Dispatch::main([progress = transfer->progress, received, total] { progress(received, total); });
+    }
+}
+
+void OrvelNetworkThread::endTransfer(quint64 ticket)
+{
+    if (!m_transfers.contains(ticket))
+        return;
+    readTransfer(ticket);
+    Transfer *transfer = m_transfers.take(ticket);
+    QNetworkReply *reply = transfer->reply;
+    TransferResult result;
+    result.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.received = transfer->received;
+    if (transfer->writeFailed)
+        result.errorText = transfer->file->errorString();
+    else if (reply->error() != QNetworkReply::NoError)
+        result.errorText = reply->errorString();
+    else if (result.statusCode != 200)
+        result.errorText = QStringLiteral("HTTP status %1").arg(result.statusCode);
+    else if (transfer->total >= 0 && transfer->received != transfer->total)
+        result.errorText = QStringLiteral("received %1 of %2 bytes").arg(transfer->received).arg(transfer->total);
+    else if (!transfer->file->commit())
+        result.errorText = transfer->file->errorString();
+    else
+        result.ok = true;
+    const TransferCompletion completion = transfer->completion;
+    dropTransfer(transfer);
+    if (completion)
+        Dispatch::main([completion, result] { completion(result); });
+}
+
+void OrvelNetworkThread::dropTransfer(Transfer *transfer)
+{
+    transfer->reply->disconnect();
+    transfer->reply->abort();
+    transfer->reply->deleteLater();
+    // Without a commit the partial file is discarded.
+    delete transfer->file;
+    delete transfer;
+}
+
 void OrvelNetworkThread::abortAll()
 {
+    for (Transfer *transfer : std::as_const(m_transfers))
+        dropTransfer(transfer);
+    m_transfers.clear();
     for (Pending *pending : std::as_const(m_pending)) {
         pending->reply->disconnect();
         pending->reply->abort();

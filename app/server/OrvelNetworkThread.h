@@ -4,6 +4,8 @@
 #include "OrvelServerURLRequest.h"
 
 #include <QHash>
+#include <QString>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -28,6 +30,32 @@ public:
     // Aborts a request still running; its completion is not called.
     void cancel(quint64 ticket);
 
+    // ---- Streaming file transfers (book files)
+    // How a transfer ended. `ok` only when the reply was HTTP 200, carried
+    // exactly its Content-Length (when it gave one) and the file was
+    // committed at the target path.
+    struct TransferResult {
+        bool ok = false;
+        int statusCode = 0;
+        qint64 received = 0;
+        QString errorText;
+    };
+    // Bytes received so far and the expected total (-1 when unknown).
+    using TransferProgress = std::function<void(qint64 received, qint64 total)>;
+    using TransferCompletion = std::function<void(const TransferResult &)>;
+    static constexpr int TransferTimeoutMs = 30000;
+
+    // Fetches `url` (http or https only) with a GET and writes every chunk
+    // to `targetPath` through a QSaveFile as it arrives, so that the target
+    // only ever holds a complete file. Progress and completion are delivered
+    // on the GUI thread; the transfer fails after 30 s without data, but
+    // has no total time limit. Answers a ticket for cancelDownload().
+    quint64 startDownload(const QUrl &url, const QString &targetPath, TransferProgress progress,
+                          TransferCompletion completion);
+    // Aborts a transfer and discards its partial file; its completion is
+    // not called (a progress report already on its way may still arrive).
+    void cancelDownload(quint64 ticket);
+
 private:
     struct Pending;
 
@@ -40,10 +68,17 @@ private:
     void finish(quint64 ticket);
     void abortAll();
     QNetworkAccessManager &manager();
+    struct Transfer;
+    void beginTransfer(quint64 ticket, const QUrl &url, const QString &targetPath, TransferProgress progress,
+                       TransferCompletion completion);
+    void readTransfer(quint64 ticket);
+    void endTransfer(quint64 ticket);
+    void dropTransfer(Transfer *transfer);
 
     QThread *m_thread;
     QObject *m_context;
     QNetworkAccessManager *m_manager = nullptr;
     QHash<quint64, Pending *> m_pending;
+    QHash<quint64, Transfer *> m_transfers;
     std::atomic<quint64> m_nextTicket{1};
 };

@@ -73,6 +73,78 @@ FakeStore::Reply FakeStore::Reply::file(const QString &path, int status)
     return path.endsWith(QStringLiteral(".xml")) ? xml(body, status) : json(body, status);
 }
 
+FakeStore::Reply FakeStore::Reply::bytes(const QByteArray &body)
+{
+    Reply reply;
+    reply.body = body;
+    reply.contentType = "application/octet-stream";
+    reply.streamed = true;
+    return reply;
+}
+
+FakeStore::Reply FakeStore::Reply::bytesOfFile(const QString &path)
+{
+    QFile file(path);
+    return bytes(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
+int FakeStore::inFlight(const QString &path) const
+{
+    QMutexLocker locker(&m_lock);
+    return m_inFlight.value(path.toUtf8());
+}
+
+int FakeStore::maxInFlight(const QString &path) const
+{
+    QMutexLocker locker(&m_lock);
+    return m_maxInFlight.value(path.toUtf8());
+}
+
+void FakeStore::stream(void *response, const QByteArray &path, const Reply &reply)
+{
+    auto &res = *static_cast<httplib::Response *>(response);
+    {
+        QMutexLocker locker(&m_lock);
+        const int now = ++m_inFlight[path];
+        m_maxInFlight[path] = std::max(m_maxInFlight.value(path), now);
+    }
+    const auto body = std::make_shared<QByteArray>(reply.body);
+    const qint64 available = reply.cutAfter >= 0 ? std::min<qint64>(reply.cutAfter, body->size()) : body->size();
+    // Writes the next piece at `offset`; false once the connection is to close.
+    const auto writeFrom = [this, body, available, reply](size_t offset, httplib::DataSink &sink) {
+        if (qint64(offset) >= available)
+            return false;
+        if (!pause(reply.chunkDelayMs))
+            return false;
+        const qint64 piece = reply.chunkBytes > 0 ? std::min<qint64>(reply.chunkBytes, available - qint64(offset))
+                                                  : available - qint64(offset);
+        return sink.write(body->constData() + offset, size_t(piece));
+    };
+    const auto release = [this, path](bool) {
+        QMutexLocker locker(&m_lock);
+        --m_inFlight[path];
+    };
+    if (reply.chunked) {
+        res.set_chunked_content_provider(
+            text(reply.contentType),
+            [writeFrom, available, cut = reply.cutAfter >= 0](size_t offset, httplib::DataSink &sink) {
+                if (qint64(offset) >= available) {
+                    if (cut)
+                        return false;
+                    sink.done();
+                    return true;
+                }
+                return writeFrom(offset, sink);
+            },
+            release);
+        return;
+    }
+    const qint64 length = reply.declaredLength >= 0 ? reply.declaredLength : body->size();
+    res.set_content_provider(size_t(length), text(reply.contentType),
+                             [writeFrom](size_t offset, size_t, httplib::DataSink &sink) { return writeFrom(offset, sink); },
+                             release);
+}
+
 QByteArray FakeStore::Request::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -100,6 +172,10 @@ FakeStore::FakeStore()
         if (!pause(reply.hang ? -1 : reply.delayMs))
             return;
         res.status = reply.status;
+        if (reply.streamed) {
+            stream(&res, request.path, reply);
+            return;
+        }
         if (reply.drop) {
             res.set_content_provider(size_t(reply.body.size() + 1), text(reply.contentType),
                                      [](size_t, size_t, httplib::DataSink &) { return false; });

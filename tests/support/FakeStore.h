@@ -44,11 +44,23 @@ public:
         int delayMs = 0;    // wait this long before answering
         bool hang = false;  // never answer (until the store is destroyed)
         bool drop = false;  // send the status line and headers, then close the connection
+        // File transfers (see bytes()): the body goes out in pieces of
+        // chunkBytes (all at once when 0), each after chunkDelayMs.
+        bool streamed = false;
+        qint64 declaredLength = -1;  // Content-Length to announce instead of the body's size
+        qint64 cutAfter = -1;        // close the connection after this many body bytes
+        bool chunked = false;        // no Content-Length: chunked transfer encoding
+        int chunkBytes = 0;
+        int chunkDelayMs = 0;
 
         static Reply json(const QByteArray &body, int status = 200);
         static Reply xml(const QByteArray &body, int status = 200);
         // The body of a file; XML when the name ends in ".xml", else JSON.
         static Reply file(const QString &path, int status = 200);
+        // The bytes of a file (or given bytes), streamed as
+        // "application/octet-stream" with their Content-Length.
+        static Reply bytes(const QByteArray &body);
+        static Reply bytesOfFile(const QString &path);
     };
 
     struct Request {
@@ -84,6 +96,10 @@ public:
     // one on this store. Replies queued on the call's path go first.
     void setDownloadAddress(const QString &ebookId, const QString &address);
 
+    // Streamed replies of a path being sent now, and the most at once.
+    int inFlight(const QString &path) const;
+    int maxInFlight(const QString &path) const;
+
     // Requests received so far, in arrival order.
     QList<Request> requests() const;
     void clearRequests();
@@ -99,6 +115,7 @@ private:
     // Waits `ms` milliseconds, or for ever when negative; false once the
     // store is stopping.
     bool pause(int ms);
+    void stream(void *response, const QByteArray &path, const Reply &reply);
 
     QList<QPair<QByteArray, QByteArray>> m_savedEnvironment;  // name, previous value (null: unset)
 
@@ -110,6 +127,8 @@ private:
     QMap<QByteArray, Route> m_routes;
     QMap<QString, QString> m_downloadAddresses;  // ebook id -> address
     QList<Request> m_requests;
+    QMap<QByteArray, int> m_inFlight;
+    QMap<QByteArray, int> m_maxInFlight;
 
     std::mutex m_stopLock;
     std::condition_variable m_stopped;
