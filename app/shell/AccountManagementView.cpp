@@ -6,6 +6,7 @@
 #include "ColorPalette.h"
 #include "CoreDataManager.h"
 #include "DeviceIdentity.h"
+#include "DownloadProcess.h"
 #include "Dispatch.h"
 #include "KeyCodes.h"
 #include "Localized.h"
@@ -806,6 +807,9 @@ void AccountManagementView::removeAlertYesButton(const QString &text)
 
 void AccountManagementView::onSignOutReply(const QString &storeId)
 {
+    // Downloads of the signed-out account must not go on installing books
+    // that belong to nobody signed in.
+    DownloadProcess::sharedDownloadProcess().removeAllDownload();
     if (storeId == StoreId) {
         paxelIdTextField->setText(QStringLiteral("ID : 미등록"));
         isPaxelID = false;
