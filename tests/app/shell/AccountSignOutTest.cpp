@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 
 #include "CoreBookShelf.h"
+#include "DownloadProcess.h"
 #include "NetworkReachability.h"
 #include "OrvelButton.h"
 #include "OrvelIndicatorView.h"
@@ -31,6 +32,8 @@ protected:
     void TearDown() override
     {
         controller.reset();
+        DownloadProcess::resetSharedDownloadProcessForTests();
+        QTest::qWait(50);
         ShellTest::TearDown();
     }
     AccountManagementView *open()
@@ -83,6 +86,15 @@ TEST_F(AccountSignOutTest, SignOutRemovesEveryBookOfTheAccount)
     m.m_BookClubList().insert(club->uniqueId, club);
     m.MakeBookClubList();
 
+    // A download of the account is under way (its address never arrives).
+    FakeStore::Reply hang;
+    hang.hang = true;
+    store.setReply(QStringLiteral("/Service/License/LicenseService/GetDownloadUrl"), hang);
+    const auto queued = m.m_PurchaseList().value(QStringLiteral("p9"));
+    queued->ebookId = queued->uniqueId;
+    DownloadProcess::sharedDownloadProcess().addDownload(queued);
+    ASSERT_TRUE(DownloadProcess::sharedDownloadProcess().isDownloading());
+
     store.setReply(DeviceDeletePath, FakeStore::Reply::json(R"({"resultCode":"100"})"));
     AccountManagementView *view = open();
     view->onClickLogOut();
@@ -106,6 +118,7 @@ TEST_F(AccountSignOutTest, SignOutRemovesEveryBookOfTheAccount)
     EXPECT_TRUE(m.m_PurchaseList().isEmpty());
     EXPECT_TRUE(m.m_BookClubList().isEmpty());
     EXPECT_FALSE(m.isLogin());
+    EXPECT_TRUE(DownloadProcess::sharedDownloadProcess().downloadingBookArray().isEmpty());
     EXPECT_FALSE(view->isPaxelID);
     EXPECT_TRUE(view->accountRegisterView->isVisibleTo(view));
     EXPECT_GE(host.buttonImage, 2) << "opening and signing out both redraw the button";
