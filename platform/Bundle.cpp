@@ -1,5 +1,7 @@
 #include "Bundle.h"
 
+#include "StringFormat.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,7 +39,12 @@ QString bundleIdentifier()
 
 QString versionText()
 {
-    return shortVersion() + QString::number(buildNumber()).rightJustified(3, u'0');
+    return versionText(shortVersion(), buildNumber());
+}
+
+QString versionText(const QString &shortVersion, int buildNumber)
+{
+    return StringFormat::format(QStringLiteral("%@%03d"), shortVersion, buildNumber);
 }
 
 QString environmentName(const QString &key)

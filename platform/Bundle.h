@@ -19,6 +19,8 @@ QString bundleIdentifier();  // "CFBundleIdentifier"
 // Short version followed by the build number written with at least three
 // digits: 1.0.1 and 7 give "1.0.1007".
 QString versionText();
+// The same for a given short version and build number ("%@%03d").
+QString versionText(const QString &shortVersion, int buildNumber);
 
 // The value of an information key, null when no source has it.
 QString infoValue(const QString &key);

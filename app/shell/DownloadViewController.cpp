@@ -1,0 +1,90 @@
+#include "DownloadViewController.h"
+
+#include "DownloadView.h"
+#include "FrameGeometry.h"
+#include "KeyCodes.h"
+
+#include <QKeyEvent>
+
+DownloadViewController *DownloadViewController::initWithNibName(const QString &nibName, QWidget *onView,
+                                                                 QWidget *forButton)
+{
+    if (nibName.isNull())
+        return nullptr;
+    return new DownloadViewController(onView, forButton);
+}
+
+DownloadViewController::DownloadViewController(QWidget *onView, QWidget *forButton)
+    : m_parentView(onView)
+{
+    m_selfView = new DownloadView(onView);
+    QRectF button;
+    if (forButton)
+        button = FrameGeometry::frame(forButton);
+    const QRectF frame(forButton ? button.right() - 350 : -350, forButton ? button.top() - 360 : -360, kWidth,
+                       kHeight);
+    if (onView) {
+        FrameGeometry::setFrame(m_selfView, frame);
+        m_selfView->show();
+        m_selfView->raise();
+        m_selfView->setFocus();
+    } else {
+        m_selfView->resize(kWidth, kHeight);
+    }
+    m_selfView->installEventFilter(this);
+    m_selfView->reloadData();
+}
+
+DownloadViewController::~DownloadViewController()
+{
+    delete m_selfView.data();
+}
+
+bool DownloadViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_selfView && event->type() == QEvent::KeyPress) {
+        keyDown(KeyCodes::keyCode(static_cast<QKeyEvent *>(event)));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DownloadViewController::downloadDataList()
+{
+    if (m_selfView)
+        m_selfView->reloadData();
+}
+
+void DownloadViewController::keyDown(int keyCode)
+{
+    if (keyCode == KeyCodes::Escape)
+        DownloadViewRemoved();
+}
+
+void DownloadViewController::keyEvent(const QString &keyName)
+{
+    if (keyName == QLatin1String("ESC"))
+        DownloadViewRemoved();
+}
+
+void DownloadViewController::DownloadViewRemoved()
+{
+    if (m_selfView) {
+        m_selfView->hide();
+        m_selfView->setParent(nullptr);
+    }
+    if (DownloadViewControllerDelegate *d = delegate())
+        d->DownloadViewControllerShouldRemove(this);
+}
+
+void DownloadViewController::DownloadRemoved(const std::shared_ptr<CorePurchaseInfo> &record)
+{
+    if (DownloadViewControllerDelegate *d = delegate())
+        d->DownloadRemoved(record);
+}
+
+void DownloadViewController::DownloadAllRemoved(const QList<std::shared_ptr<CorePurchaseInfo>> &records)
+{
+    if (DownloadViewControllerDelegate *d = delegate())
+        d->DownloadAllRemoved(records);
+}

@@ -1,0 +1,118 @@
+#include "DownloadTableCellView.h"
+#include "DownloadView.h"
+#include "DownloadViewController.h"
+#include "ShellTestSupport.h"
+
+#include "CorePurchaseInfo.h"
+#include "DownloadProcess.h"
+#include "OrvelButton.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTest>
+
+namespace {
+
+struct Host : DownloadViewControllerDelegate {
+    int removed = 0;
+    void DownloadViewControllerShouldRemove(DownloadViewController *) override { ++removed; }
+};
+
+class DownloadPanelTest : public ShellTest {
+protected:
+    void TearDown() override
+    {
+        controller.reset();
+        DownloadProcess::resetSharedDownloadProcessForTests();
+        QTest::qWait(50);
+        ShellTest::TearDown();
+    }
+    DownloadTableCellView *row(int index) const
+    {
+        QListWidget *list = controller->selfView()->downloadTableView;
+        return qobject_cast<DownloadTableCellView *>(list->itemWidget(list->item(index)));
+    }
+
+    Host host;
+    std::unique_ptr<DownloadViewController> controller;
+};
+
+TEST_F(DownloadPanelTest, SizeText)
+{
+    EXPECT_EQ(DownloadTableCellView::fileSizeText(5242880), QStringLiteral("5.00MB"));
+    EXPECT_EQ(DownloadTableCellView::fileSizeText(1000000), QStringLiteral("0.95MB"));
+}
+
+TEST_F(DownloadPanelTest, RowsFollowTheQueueAndCancelAWaitingBook)
+{
+    // The address requests never answer, so the books stay queued.
+    FakeStore::Reply hang;
+    hang.hang = true;
+    store.setReply(QStringLiteral("/Service/License/LicenseService/GetDownloadUrl"), hang);
+    QList<std::shared_ptr<CorePurchaseInfo>> records;
+    for (const char *id : {"a", "b", "c"}) {
+        auto record = purchase(QString::fromLatin1(id));
+        record->ebookId = record->uniqueId;
+        record->title = QStringLiteral("<b>") + record->uniqueId + QStringLiteral("</b>");
+        record->fileSize = 5242880;
+        manager().m_PurchaseList().insert(record->uniqueId, record);
+        DownloadProcess::sharedDownloadProcess().addDownload(record);
+        records.append(record);
+    }
+    ASSERT_EQ(DownloadProcess::sharedDownloadProcess().downloadingBookArray().size(), 3);
+
+    QWidget *button = new QWidget(window.get());
+    button->setGeometry(700, 20, 40, 40);
+    controller.reset(DownloadViewController::initWithNibName(QStringLiteral("DownloadViewController"), window.get(),
+                                                             button));
+    controller->setDelegate(&host);
+    EXPECT_EQ(controller->selfView()->geometry(), QRect(390, 65, 400, 355));
+    ASSERT_EQ(controller->selfView()->downloadTableView->count(), 3);
+    DownloadTableCellView *third = row(2);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->titleLabel->text(), QStringLiteral("<b>c</b>"));
+    EXPECT_EQ(third->titleLabel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(third->fileSizeLabel->text(), QStringLiteral("5.00MB"));
+    EXPECT_TRUE(third->downloadReadyButton->isVisibleTo(third));
+    EXPECT_FALSE(third->downloadCancelButton->isVisibleTo(third));
+    EXPECT_EQ(records[2]->downloadCell(), third);
+
+    third->downloadReadyButton->click();
+    EXPECT_EQ(DownloadProcess::sharedDownloadProcess().downloadingBookArray().size(), 2);
+    EXPECT_FALSE(DownloadProcess::sharedDownloadProcess().isExist(records[2]));
+    controller->downloadDataList();
+    EXPECT_EQ(controller->selfView()->downloadTableView->count(), 2);
+}
+
+TEST_F(DownloadPanelTest, ProgressForAnotherRecordIsIgnored)
+{
+    auto own = purchase(QStringLiteral("own"));
+    auto other = purchase(QStringLiteral("other"));
+    DownloadTableCellView row;
+    row.initWithDownloadInfo(own, 0.3);
+    EXPECT_EQ(row.progressIndicator->value(), 30);
+    EXPECT_TRUE(row.downloadCancelButton->isVisibleTo(&row)) << "0.1 or more shows the cancel-download button";
+    row.waiting(other);
+    EXPECT_TRUE(row.downloadCancelButton->isVisibleTo(&row));
+    row.progressed(other, 0.9);
+    EXPECT_EQ(row.progressIndicator->value(), 30);
+    row.waiting(own);
+    EXPECT_TRUE(row.downloadReadyButton->isVisibleTo(&row));
+    row.progressed(own, 0.5);
+    EXPECT_EQ(row.progressIndicator->value(), 50);
+    EXPECT_FALSE(row.downloadReadyButton->isVisibleTo(&row));
+    EXPECT_TRUE(row.downloadCancelButton->isVisibleTo(&row));
+}
+
+TEST_F(DownloadPanelTest, EscapeClosesAndTellsTheHostOnce)
+{
+    controller.reset(DownloadViewController::initWithNibName(QStringLiteral("x"), window.get()));
+    controller->setDelegate(&host);
+    QTest::keyClick(controller->selfView(), Qt::Key_Escape);
+    EXPECT_EQ(host.removed, 1);
+    EXPECT_FALSE(controller->selfView()->isVisible());
+    EXPECT_EQ(DownloadViewController::initWithNibName(QString(), window.get()), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "ProgramInfoViewController.h"
+#include "SavePathChangeViewController.h"
+#include "ShellTestSupport.h"
+#include "SynchroSettingViewController.h"
+
+#include "AlertService.h"
+#include "Bundle.h"
+#include "ColorPalette.h"
+#include "Localized.h"
+#include "ModalService.h"
+#include "OpenPanelService.h"
+#include "OrvelButton.h"
+#include "OrvelDBTables.h"
+#include "StringFormat.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+
+struct Closer : SynchroSettingViewControllerDelegate {
+    int closed = 0;
+    void closeButtonReturn() override { ++closed; }
+};
+
+class SettingsDialogsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ModalService::setShared(&modal);
+        AlertService::setShared(&alerts);
+        OpenPanelService::setShared(&panels);
+        const QString table = OrvelDBTables::applicationInfo().name;
+        run(QStringLiteral("create table settingsWrites(n integer);"
+                           "create trigger countInsert after insert on %1 begin insert into settingsWrites values (1); end;"
+                           "create trigger countUpdate after update on %1 begin insert into settingsWrites values (1); end;")
+                .arg(table));
+    }
+    void TearDown() override
+    {
+        ModalService::setShared(nullptr);
+        AlertService::setShared(nullptr);
+        OpenPanelService::setShared(nullptr);
+        ShellTest::TearDown();
+    }
+    int writes() { return countOf(QStringLiteral("settingsWrites")); }
+    static QColor textColor(QLabel *label) { return label->palette().color(QPalette::WindowText); }
+
+    ScriptedModalService modal;
+    ScriptedAlertService alerts;
+    ScriptedOpenPanelService panels;
+};
+
+TEST_F(SettingsDialogsTest, OpeningChoosesTheStoredRadioAndSavesOnce)
+{
+    CoreDefaultInfo &info = *manager().m_AppInfo();
+    info.epubShowInfoType = 1;
+    info.isSyncLastReadInfo = false;
+    info.isPdfApplyGlobalConfig = true;
+    std::unique_ptr<SynchroSettingViewController> dialog(
+        SynchroSettingViewController::initWithNibName(QStringLiteral("SynchroSettingViewController"), window.get()));
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(dialog->pageRadioButton->normalImageName(), SynchroSettingViewController::RadioOn);
+    EXPECT_TRUE(dialog->pageRadioButton->isChecked());
+    EXPECT_EQ(dialog->bookTitleRadioButton->normalImageName(), SynchroSettingViewController::RadioOff);
+    EXPECT_EQ(textColor(dialog->pageRadioButtonText), colorWithHexValue(0x0070BD, 1.0));
+    EXPECT_EQ(textColor(dialog->allRadioButtonText), colorWithHexValue(0x617A97, 1.0));
+    EXPECT_EQ(dialog->checkButton->normalImageName(), SynchroSettingViewController::CheckOff)
+        << "the stored value corrects set-up's image";
+    EXPECT_EQ(dialog->pdfCheckButton->normalImageName(), SynchroSettingViewController::CheckOn);
+
+    dialog->show();
+    EXPECT_EQ(modal.shown.size(), 1);
+    EXPECT_TRUE(dialog->window()->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(dialog->window()->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog->window()->size(), QSize(450, 413));
+}
+
+TEST_F(SettingsDialogsTest, ClicksSaveAtOnce)
+{
+    std::unique_ptr<SynchroSettingViewController> dialog(
+        SynchroSettingViewController::initWithNibName(QStringLiteral("x"), window.get()));
+    CoreDefaultInfo &info = *manager().m_AppInfo();
+    const bool before = info.isEpubApplyGlobalConfig;
+    const int start = writes();
+    dialog->epubCheckButton->click();
+    EXPECT_NE(info.isEpubApplyGlobalConfig, before);
+    dialog->epubCheckButton->click();
+    EXPECT_EQ(info.isEpubApplyGlobalConfig, before);
+    EXPECT_EQ(writes(), start + 2);
+
+    dialog->allRadioButton->click();
+    EXPECT_EQ(info.epubShowInfoType, 2);
+    dialog->allRadioButton->click();
+    EXPECT_EQ(info.epubShowInfoType, 2);
+    EXPECT_TRUE(dialog->allRadioButton->isChecked()) << "a second click keeps the choice";
+    EXPECT_EQ(writes(), start + 4);
+
+    Closer closer;
+    dialog->setDelegate(&closer);
+    dialog->closeButtonPress();
+    EXPECT_EQ(closer.closed, 1);
+}
+
+TEST_F(SettingsDialogsTest, BooksFolder)
+{
+    CoreDataManager &m = manager();
+    std::unique_ptr<SavePathChangeViewController> dialog(
+        SavePathChangeViewController::initWithNibName(QStringLiteral("x"), window.get()));
+    EXPECT_EQ(dialog->basicSavePathLabel->text(), m.m_BookDataBasePath());
+    EXPECT_EQ(dialog->currentSavePathLabel->text(), m.m_BookDataPath().isEmpty() ? m.m_BookDataBasePath()
+                                                                                  : m.m_BookDataPath());
+
+    const QString other = TestEnvironment::freshFolder(QStringLiteral("OtherBooks"));
+    panels.choices = {QStringList{other}};
+    dialog->otherPathnoButtonPress();
+    ASSERT_EQ(panels.shown.size(), 1);
+    EXPECT_FALSE(panels.shown.first().canChooseFiles);
+    EXPECT_TRUE(panels.shown.first().canChooseDirectories);
+    EXPECT_EQ(dialog->currentSavePathLabel->text(), other);
+    EXPECT_EQ(m.m_BookDataPath(), other);
+    EXPECT_EQ(m.m_AppInfo()->nowSavePath, other);
+    EXPECT_TRUE(alerts.shown.isEmpty());
+
+    panels.choices = {QStringList{}};
+    dialog->otherPathnoButtonPress();
+    EXPECT_EQ(m.m_BookDataPath(), other) << "cancel changes nothing";
+
+    const QString missing = other + QStringLiteral("/not-there");
+    panels.choices = {QStringList{missing}};
+    dialog->otherPathnoButtonPress();
+    EXPECT_EQ(m.m_BookDataPath(), other) << "a folder that is not there is refused";
+    EXPECT_EQ(dialog->currentSavePathLabel->text(), other);
+    EXPECT_EQ(alerts.shown.size(), 1);
+
+    dialog->basicPathButtonPress();
+    EXPECT_EQ(m.m_BookDataPath(), m.m_BookDataBasePath());
+    EXPECT_EQ(dialog->currentSavePathLabel->text(), m.m_BookDataBasePath());
+}
+
+TEST_F(SettingsDialogsTest, ReadOnlyFolderIsRefused)
+{
+    CoreDataManager &m = manager();
+    std::unique_ptr<SavePathChangeViewController> dialog(
+        SavePathChangeViewController::initWithNibName(QStringLiteral("x"), window.get()));
+    const QString before = m.m_BookDataPath();
+    const QString readOnly = TestEnvironment::freshFolder(QStringLiteral("ReadOnlyBooks"));
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(readOnly).isWritable()) {
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this user may write into any folder, so no folder is read-only";
+    }
+    panels.choices = {QStringList{readOnly}};
+    dialog->otherPathnoButtonPress();
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(m.m_BookDataPath(), before);
+    EXPECT_EQ(dialog->currentSavePathLabel->text(), before.isEmpty() ? m.m_BookDataBasePath() : before);
+    EXPECT_EQ(alerts.shown.size(), 1);
+}
+
+TEST_F(SettingsDialogsTest, VersionText)
+{
+    struct Case {
+        const char *name;
+        QString shortVersion;
+        int build;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"short build padded", QStringLiteral("2.1"), 7, QStringLiteral("2.1007")},
+        {"long build as it is", QStringLiteral("2.1"), 1234, QStringLiteral("2.11234")},
+        {"no build", QStringLiteral("2.1"), 0, QStringLiteral("2.1000")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Bundle::versionText(c.shortVersion, c.build), c.expected);
+        EXPECT_EQ(ProgramInfoViewController::versionLabelText(c.shortVersion, c.build),
+                  StringFormat::format(Localized::string(QStringLiteral("VersionTextFormat")), c.expected));
+    }
+    std::unique_ptr<ProgramInfoViewController> about(
+        ProgramInfoViewController::initWithNibName(QStringLiteral("x"), window.get()));
+    EXPECT_TRUE(about->versionLabel->text().contains(Bundle::versionText()));
+    EXPECT_EQ(ProgramInfoViewController::initWithNibName(QString(), window.get()), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "SettingsViewController.h"
+#include "ShellTestSupport.h"
+
+#include "ModalService.h"
+#include "OpenPanelService.h"
+#include "SettingMenuButton.h"
+#include "UserBookImporter.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+struct RecordingImporter : UserBookImporter {
+    QStringList calls;
+    bool addUserEpubFile(const QUrl &url) override { return record("epub", url, true); }
+    bool addUserPdfFile(const QUrl &url) override { return record("pdf", url, true); }
+    bool addUserCpubFile(const QUrl &url) override { return record("zip", url, false); }
+    bool record(const char *kind, const QUrl &url, bool answer)
+    {
+        calls.append(QString::fromLatin1(kind) + QLatin1Char(':') + url.fileName());
+        return answer;
+    }
+};
+
+struct Host : SettingsViewControllerDelegate {
+    int removed = 0, reload = 0;
+    void SettingsViewControllerShouldRemove(SettingsViewController *) override { ++removed; }
+    void SettingsViewControllerShouldReloadBookshelf(SettingsViewController *) override { ++reload; }
+};
+
+class SettingsHubTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        OpenPanelService::setShared(&panels);
+        ModalService::setShared(&modal);
+        SettingsView::setImportStepInterval(0);
+        button = new QWidget(window.get());
+        button->setGeometry(600, 20, 40, 40);
+        controller.reset(SettingsViewController::initWithNibName(QStringLiteral("SettingsViewController"),
+                                                                 window.get(), button));
+        controller->setDelegate(&host);
+        hub()->setImporter(&importer);
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        SettingsView::setImportStepInterval(1.0);
+        OpenPanelService::setShared(nullptr);
+        ModalService::setShared(nullptr);
+        ShellTest::TearDown();
+    }
+    SettingsView *hub() { return controller->view(); }
+    void waitForImportEnd()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host.reload > 0; }, 5000));
+    }
+
+    ScriptedOpenPanelService panels;
+    ScriptedModalService modal;
+    RecordingImporter importer;
+    Host host;
+    QWidget *button = nullptr;
+    std::unique_ptr<SettingsViewController> controller;
+};
+
+TEST_F(SettingsHubTest, PlacedBelowTheButton)
+{
+    // The button's bottom-left frame is (600, 640, 40, 40) in a 700 high window: the
+    // hub's is (460, 280, 400, 355), which is y 65 from the top.
+    EXPECT_EQ(hub()->geometry(), QRect(460, 65, 400, 355));
+    EXPECT_FALSE(hub()->SNSManagementViewCallButton->isVisibleTo(hub()));
+}
+
+TEST_F(SettingsHubTest, ImportsChosenFilesInOrder)
+{
+    panels.choices = {QStringList{QStringLiteral("/tmp/a.epub"), QStringLiteral("/tmp/notes.txt"),
+                                  QStringLiteral("/tmp/pictures.zip"), QStringLiteral("/tmp/B.EPUB")}};
+    hub()->userBookAddViewCall();
+    ASSERT_EQ(panels.shown.size(), 1);
+    const OpenPanelRequest &request = panels.shown.first();
+    EXPECT_TRUE(request.canChooseFiles);
+    EXPECT_FALSE(request.canChooseDirectories);
+    EXPECT_TRUE(request.allowsMultipleSelection);
+    EXPECT_EQ(request.allowedFileTypes,
+              (QStringList{QStringLiteral("epub"), QStringLiteral("pdf"), QStringLiteral("zip"), QStringLiteral("txt")}));
+    ASSERT_TRUE(hub()->userBookAddViewController);
+    EXPECT_TRUE(hub()->userBookAddViewController->view()->isVisible());
+
+    waitForImportEnd();
+    EXPECT_EQ(importer.calls, (QStringList{QStringLiteral("epub:a.epub"), QStringLiteral("zip:pictures.zip")}))
+        << "the text file and the capitalised extension are passed over";
+    ASSERT_TRUE(hub()->fileWarningAlert);
+    EXPECT_EQ(window->findChildren<OrvelFileCautionAlert *>().size(), 1);
+    EXPECT_FALSE(hub()->userBookAddViewController);
+    EXPECT_EQ(host.reload, 1);
+    EXPECT_EQ(hub()->userBookCount, 0);
+    EXPECT_EQ(hub()->progressNum, 0);
+    EXPECT_EQ(host.removed, 0);
+}
+
+TEST_F(SettingsHubTest, ThePanelShowsTheProgressReport)
+{
+    panels.choices = {QStringList{QStringLiteral("/tmp/a.epub"), QStringLiteral("/tmp/b.epub"),
+                                  QStringLiteral("/tmp/c.epub")}};
+    SettingsView::setImportStepInterval(0.2);
+    hub()->userBookAddViewCall();
+    QPointer<UserBookAddViewController> panel = hub()->userBookAddViewController;
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel && panel->addingbookCountLabel->text() == QLatin1String("1"); },
+                                5000));
+    EXPECT_EQ(panel->addbookCountLabel->text(), QStringLiteral("3"));
+    EXPECT_EQ(panel->fileNameLabel->text(), QStringLiteral("a.epub"));
+    EXPECT_EQ(panel->progressIndicator->value(), 33);
+    waitForImportEnd();
+}
+
+TEST_F(SettingsHubTest, CancellingThePanelStopsTheRest)
+{
+    panels.choices = {QStringList{QStringLiteral("/tmp/a.epub"), QStringLiteral("/tmp/b.epub"),
+                                  QStringLiteral("/tmp/c.epub")}};
+    SettingsView::setImportStepInterval(0.2);
+    hub()->userBookAddViewCall();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return importer.calls.size() == 1; }, 5000));
+    hub()->userBookAddViewController->cancelButtonPress();
+    EXPECT_FALSE(hub()->userBookAddViewController);
+    waitForImportEnd();
+    EXPECT_EQ(importer.calls, QStringList{QStringLiteral("epub:a.epub")});
+    EXPECT_FALSE(hub()->isCancel) << "the import's end clears the cancel";
+}
+
+TEST_F(SettingsHubTest, ImportAfterACancelledPanelImportsEverything)
+{
+    panels.choices = {QStringList{}, QStringList{QStringLiteral("/tmp/a.epub"), QStringLiteral("/tmp/b.pdf")}};
+    hub()->userBookAddViewCall();
+    EXPECT_TRUE(hub()->isCancel);
+    EXPECT_FALSE(hub()->userBookAddViewController);
+    ShellTest::settle();
+    EXPECT_EQ(host.reload, 0);
+
+    hub()->userBookAddViewCall();
+    waitForImportEnd();
+    EXPECT_EQ(importer.calls, (QStringList{QStringLiteral("epub:a.epub"), QStringLiteral("pdf:b.pdf")}));
+}
+
+TEST_F(SettingsHubTest, EscapeKeepsTheHubWhileImporting)
+{
+    panels.choices = {QStringList{QStringLiteral("/tmp/a.epub")}};
+    SettingsView::setImportStepInterval(0.3);
+    hub()->userBookAddViewCall();
+    QTest::keyClick(hub(), Qt::Key_Escape);
+    EXPECT_EQ(host.removed, 0);
+    EXPECT_TRUE(hub()->isVisible());
+    waitForImportEnd();
+    QTest::keyClick(hub(), Qt::Key_Escape);
+    EXPECT_EQ(host.removed, 1);
+}
+
+TEST_F(SettingsHubTest, BackgroundClickClosesAndTellsTheHost)
+{
+    QTest::mouseClick(hub(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(host.removed, 1);
+    EXPECT_FALSE(hub()->isVisible());
+}
+
+TEST_F(SettingsHubTest, DialogsRunModallyAndCloseThroughTheHub)
+{
+    hub()->synchroSettingViewCallButton->click();
+    ASSERT_TRUE(hub()->synchroSettingViewController);
+    EXPECT_EQ(modal.shown.size(), 1);
+    hub()->synchroSettingViewController->closeButtonPress();
+    EXPECT_FALSE(hub()->synchroSettingViewController);
+    EXPECT_EQ(host.removed, 0);
+
+    hub()->programInfoViewCallButton->click();
+    ASSERT_TRUE(hub()->programInfoViewController);
+    controller->keyEvent(QStringLiteral("ESC"));
+    EXPECT_FALSE(hub()->programInfoViewController) << "Escape closes the dialog first";
+    EXPECT_EQ(host.removed, 0);
+    controller->keyEvent(QStringLiteral("ESC"));
+    EXPECT_EQ(host.removed, 1);
+}
+
+} // namespace
