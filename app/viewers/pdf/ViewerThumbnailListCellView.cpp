@@ -4,6 +4,7 @@
 #include "PageImageCache.h"
 #include "ViewerThumbnailListViewController.h"
 #include "ViewerThumbnailTableRowView.h"
+#include "ViewerThumbnailTableView.h"
 
 #include <QAbstractItemModel>
 #include <QPainter>
@@ -50,9 +51,11 @@ QString ViewerThumbnailListCellView::picturePath(const QModelIndex &index)
     return image.isEmpty() ? QString() : image;
 }
 
-QSize ViewerThumbnailListCellView::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize ViewerThumbnailListCellView::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 200, kRowHeight);
+    // A row spans the list's visible width.
+    const int width = m_controller && m_controller->tableView ? m_controller->tableView->viewport()->width() : 200;
+    return QSize(width, kRowHeight);
 }
 
 void ViewerThumbnailListCellView::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -8,5 +8,8 @@ ViewerThumbnailTableView::ViewerThumbnailTableView(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A steady row width: the scroll bar never comes and goes.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setResizeMode(QListView::Adjust);
     setFrameShape(QFrame::NoFrame);
 }

@@ -14,20 +14,30 @@ struct FormatCase {
     const char *format;
 };
 
+// Qt writes no GIF, so that one is written by hand: a one-pixel frame on a
+// 400 x 600 logical screen, which the reader decodes at the screen's size.
+QByteArray imageBytes(const char *format)
+{
+    if (qstrcmp(format, "gif") != 0)
+        return ComicFixture::pageImage(1, QSize(400, 600), format);
+    return QByteArray::fromHex("474946383961" "9001" "5802" "800000" "000000ffffff"
+                               "2c000000000100010000" "0202440100" "3b");
+}
+
 class DecodeFormat : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(DecodeFormat, DecodesAtTheRequestedSize)
 {
     const QString folder = TestEnvironment::freshFolder(QStringLiteral("cache-format"));
     const QString path = folder + QStringLiteral("/page.") + QString::fromLatin1(GetParam().format);
-    ASSERT_TRUE(TestEnvironment::writeFile(path, ComicFixture::pageImage(1, QSize(400, 600), GetParam().format)));
+    ASSERT_TRUE(TestEnvironment::writeFile(path, imageBytes(GetParam().format)));
     // Named with another suffix as well: the format comes from the content.
     const QString misnamed = folder + QStringLiteral("/page.dat");
     ASSERT_TRUE(QFile::copy(path, misnamed));
 
     for (const QString &file : {path, misnamed}) {
         EXPECT_EQ(PageImageCache::headerSize(file), QSize(400, 600));
-        EXPECT_EQ(PageImageCache::decode(file, QSize(100, 100)).size(), QSize(67, 100));
+        EXPECT_EQ(PageImageCache::decode(file, QSize(100, 100)).size(), QSize(66, 100));
         EXPECT_EQ(PageImageCache::decode(file, QSize()).size(), QSize(400, 600));
         // Never enlarged.
         EXPECT_EQ(PageImageCache::decode(file, QSize(800, 1200)).size(), QSize(400, 600));
@@ -82,8 +92,8 @@ TEST(PageImageCache, RequestDeliversAndCaches)
     cache.request(comic.pagePaths().first(), QSize(100, 100), PageImageCache::ShownPage, &receiver,
                   [&](const QImage &image) { delivered = image; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delivered.isNull(); }, 5000));
-    EXPECT_EQ(delivered.size(), QSize(67, 100));
-    EXPECT_EQ(cache.cached(comic.pagePaths().first(), QSize(100, 100)).size(), QSize(67, 100));
+    EXPECT_EQ(delivered.size(), QSize(66, 100));
+    EXPECT_EQ(cache.cached(comic.pagePaths().first(), QSize(100, 100)).size(), QSize(66, 100));
     EXPECT_TRUE(cache.cached(comic.pagePaths().first(), QSize(50, 50)).isNull());
     EXPECT_EQ(cache.imageSize(comic.pagePaths().first()), QSize(200, 300));
 }

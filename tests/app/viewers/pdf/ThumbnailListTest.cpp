@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QStandardItemModel>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -67,7 +69,15 @@ TEST_F(ThumbnailList, ComicGivesOneRowPerPageAndDoubleClickReportsThePage)
     }
     EXPECT_EQ(panel.tableView->visualRect(panel.model()->index(0, 0)).height(), 120);
 
-    QTest::mouseDClick(panel.tableView->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    // The platform's order: the second press arrives as the double click.
+    QWidget *viewport = panel.tableView->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, rowCentre(0), viewport->mapToGlobal(rowCentre(0)),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &doubleClick);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    EXPECT_EQ(panel.tableView->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(recorder.events, QStringList{QStringLiteral("page 1")});
     EXPECT_FALSE(panel.view()->isHidden());
 }
