@@ -1,0 +1,239 @@
+#include "PageImageCache.h"
+
+#include "Dispatch.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens the file for reading only when it is a regular file. The check is
+// made on the opened descriptor, and the open itself does not block on a
+// FIFO, so a file swapped for a pipe after a check cannot stall the reader.
+bool openRegularFile(const QString &path, QFile &file)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Reads of a regular file never block; clear the flag all the same.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool acceptableSize(const QSize &size)
+{
+    return size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() <= PageImageCache::kMaxPixels;
+}
+
+} // namespace
+
+PageImageCache::PageImageCache(QObject *parent)
+    : QObject(parent)
+    , m_pool(std::make_unique<QThreadPool>())
+{
+    m_pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+}
+
+PageImageCache::~PageImageCache()
+{
+    for (auto &pending : m_pending)
+        pending.cancelled->store(true);
+    m_pool->clear();
+    m_pool->waitForDone();
+}
+
+PageImageCache &PageImageCache::sharedCache()
+{
+    static PageImageCache cache;
+    return cache;
+}
+
+QString PageImageCache::cacheKey(const QString &path, const QSize &size)
+{
+    return QStringLiteral("%1x%2|").arg(size.width()).arg(size.height()) + path;
+}
+
+QSize PageImageCache::headerSize(const QString &path)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return QSize();
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    return acceptableSize(size) ? size : QSize();
+}
+
+QImage PageImageCache::decode(const QString &path, const QSize &size)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return QImage();
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    // Decoded as stored, so that the size agrees with the header's size.
+    reader.setAutoTransform(false);
+    const QSize stated = reader.size();
+    // A format whose header states no size is decoded under Qt's own
+    // allocation limit; one that states too large a size is refused here.
+    if (stated.isValid() && !acceptableSize(stated))
+        return QImage();
+    if (stated.isValid() && size.isValid() && !size.isEmpty()
+        && (stated.width() > size.width() || stated.height() > size.height()))
+        reader.setScaledSize(stated.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull() || qint64(image.width()) * image.height() > kMaxPixels)
+        return QImage();
+    return image;
+}
+
+int PageImageCache::request(const QString &path, const QSize &size, Priority priority, QObject *receiver,
+                            Handler handler, const QString &slot)
+{
+    const QString key = cacheKey(path, size);
+    if (!slot.isEmpty()) {
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->slot == slot && it->receiver == receiver) {
+                it->cancelled->store(true);
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    const QImage hit = cached(path, size);
+    if (!hit.isNull()) {
+        if (handler)
+            handler(hit);
+        return 0;
+    }
+    const int id = m_nextId++;
+    Pending pending;
+    pending.key = key;
+    pending.slot = slot;
+    pending.receiver = receiver;
+    pending.hadReceiver = receiver != nullptr;
+    pending.handler = std::move(handler);
+    pending.cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto cancelled = pending.cancelled;
+    m_pending.insert(id, std::move(pending));
+
+    QPointer<PageImageCache> self(this);
+    m_pool->start(
+        [self, cancelled, id, path, size]() {
+            if (cancelled->load())
+                return;
+            const QImage image = decode(path, size);
+            if (cancelled->load())
+                return;
+            Dispatch::main([self, cancelled, id, image]() {
+                if (self && !cancelled->load())
+                    self->deliver(id, image);
+            });
+        },
+        int(priority));
+    return id;
+}
+
+void PageImageCache::cancel(int requestId)
+{
+    auto it = m_pending.find(requestId);
+    if (it == m_pending.end())
+        return;
+    it->cancelled->store(true);
+    m_pending.erase(it);
+}
+
+void PageImageCache::deliver(int requestId, const QImage &image)
+{
+    auto it = m_pending.find(requestId);
+    if (it == m_pending.end())
+        return;
+    Pending pending = std::move(*it);
+    m_pending.erase(it);
+    if (!image.isNull())
+        insert(pending.key, image);
+    if (pending.hadReceiver && !pending.receiver)
+        return;
+    if (pending.handler)
+        pending.handler(image);
+}
+
+QImage PageImageCache::cached(const QString &path, const QSize &size)
+{
+    auto found = m_index.find(cacheKey(path, size));
+    if (found == m_index.end())
+        return QImage();
+    // Most recently used moves to the front.
+    m_entries.splice(m_entries.begin(), m_entries, found.value());
+    return m_entries.front().image;
+}
+
+QSize PageImageCache::imageSize(const QString &path)
+{
+    auto found = m_sizes.constFind(path);
+    if (found != m_sizes.constEnd())
+        return found.value();
+    const QSize size = headerSize(path);
+    m_sizes.insert(path, size);
+    return size;
+}
+
+void PageImageCache::insert(const QString &key, const QImage &image)
+{
+    auto found = m_index.find(key);
+    if (found != m_index.end()) {
+        m_cachedBytes -= found.value()->image.sizeInBytes();
+        m_entries.erase(found.value());
+        m_index.erase(found);
+    }
+    // An image larger than the whole budget is handed over but not kept.
+    if (image.sizeInBytes() > m_byteBudget)
+        return;
+    m_entries.push_front(Entry{key, image});
+    m_index.insert(key, m_entries.begin());
+    m_cachedBytes += image.sizeInBytes();
+    evict();
+}
+
+void PageImageCache::evict()
+{
+    while (m_cachedBytes > m_byteBudget && !m_entries.empty()) {
+        const Entry &last = m_entries.back();
+        m_cachedBytes -= last.image.sizeInBytes();
+        m_index.remove(last.key);
+        m_entries.pop_back();
+    }
+}
+
+void PageImageCache::setByteBudget(qint64 bytes)
+{
+    m_byteBudget = std::max<qint64>(0, bytes);
+    evict();
+}
+
+void PageImageCache::waitForDone()
+{
+    m_pool->waitForDone();
+}

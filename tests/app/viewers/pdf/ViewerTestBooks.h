@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class CoreBookInfo;
+
+// Books loaded into the shared content loader for the panel tests.
+namespace ViewerTestBooks {
+
+std::shared_ptr<CoreBookInfo> makeBook(const QString &type, const QString &savePath,
+                                       const QString &uniqueId = QStringLiteral("U"));
+// Loads a comic of `pages` generated pages (with thumbnails) and answers its folder.
+QString loadComic(int pages);
+// Loads the standard fixture PDF and answers the file's path.
+QString loadPdf();
+// The loader's thumbnail file of a 0-based page of the PDF at `pdfPath`.
+QString pdfThumbnailPath(const QString &pdfPath, int index);
+
+} // namespace ViewerTestBooks
