@@ -72,6 +72,7 @@ struct GridFixture {
         grid->setDelegate(&delegate);
         grid->setItemSize(QSizeF(198, 270));
         grid->resize(width, height);
+        grid->show(); // a hidden scroll area does not lay out its viewport
         grid->setClickInterval(60 * 1000); // the tests interpret clicks themselves
         grid->reloadData();
         grid->updateVisibleRect();

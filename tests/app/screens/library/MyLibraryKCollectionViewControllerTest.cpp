@@ -71,7 +71,9 @@ struct ControllerFixture {
         grid = controller->bookshelfCollectionView();
         grid->setFrameShape(QFrame::NoFrame);
         grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        host.resize(4 * 198, 600);
         grid->resize(4 * 198, 600);
+        host.show();
         controller->reloadData(books);
         grid->updateVisibleRect();
     }

@@ -20,6 +20,7 @@ class GridClicks : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(GridClicks, GatheredMouseUpsAreReadAsSingleAndDoubleClicks)
 {
+    // Items of one row, so that the gap a selection opens moves none of them.
     GridFixture f(8);
     for (qint64 index : GetParam().clicks)
         QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(index));
@@ -31,10 +32,10 @@ TEST_P(GridClicks, GatheredMouseUpsAreReadAsSingleAndDoubleClicks)
 INSTANTIATE_TEST_SUITE_P(
     Bursts, GridClicks,
     ::testing::Values(ClickCase{"OneItemTwice", {2, 2}, {"double 2"}},
-                      ClickCase{"TwoItems", {2, 5}, {"click 2", "click 5"}},
+                      ClickCase{"TwoItems", {2, 3}, {"click 2", "click 3"}},
                       ClickCase{"OneItemThrice", {3, 3, 3}, {"double 3"}},
-                      ClickCase{"AThenBTwice", {1, 4, 4}, {"click 1", "double 4"}},
-                      ClickCase{"ATwiceThenB", {1, 1, 4}, {"double 1", "click 4"}},
+                      ClickCase{"AThenBTwice", {1, 3, 3}, {"click 1", "double 3"}},
+                      ClickCase{"ATwiceThenB", {1, 1, 3}, {"double 1", "click 3"}},
                       ClickCase{"ThreeItems", {0, 1, 2}, {"click 0", "click 1", "click 2"}},
                       ClickCase{"FourIsIgnored", {0, 0, 0, 0}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
