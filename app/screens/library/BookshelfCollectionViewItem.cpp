@@ -3,6 +3,23 @@
 #include "Images.h"
 
 #include <QPainter>
+#include <QPixmapCache>
+
+namespace {
+
+// Cell pictures are drawn from vector images; painting a cell must not render them again.
+QPixmap cachedImage(const QString &name, const QSize &size)
+{
+    const QString key = QStringLiteral("grid:%1:%2x%3").arg(name).arg(size.width()).arg(size.height());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = Images::named(name, size);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+}
+
+} // namespace
 
 void BookshelfCollectionViewItem::setStatusInfo(qint32 kind)
 {
@@ -87,7 +104,7 @@ void BookshelfCollectionViewItem::drawContent(QPainter *painter, const QRectF &b
     // Covers stack to the upper left, each shifted by a few points, the first on top.
     const QSizeF coverSize(120, 170);
     const QPointF origin(bounds.center().x() - coverSize.width() / 2 - 8, bounds.top() + 24);
-    const QPixmap placeholder = Images::named(QStringLiteral("no-image"), coverSize.toSize());
+    const QPixmap placeholder = cachedImage(QStringLiteral("no-image"), coverSize.toSize());
     for (int n = 2; n >= 0; --n) {
         const bool shown = n == 0 || covers_[n].visible;
         if (!shown)
@@ -98,7 +115,7 @@ void BookshelfCollectionViewItem::drawContent(QPainter *painter, const QRectF &b
     if (badgeVisible_) {
         const QRectF badge(origin.x() + coverSize.width() - bookPackageImageWidth_ / 2.0, origin.y() - 10,
                            bookPackageImageWidth_, 20);
-        painter->drawPixmap(badge.toRect(), Images::named(badgeImageName_, badge.size().toSize()));
+        painter->drawPixmap(badge.toRect(), cachedImage(badgeImageName_, badge.size().toSize()));
         painter->setPen(Qt::white);
         painter->drawText(badge, Qt::AlignCenter, bookPacageLabel_);
     }
@@ -106,11 +123,11 @@ void BookshelfCollectionViewItem::drawContent(QPainter *painter, const QRectF &b
                            bounds.width() - 24 - imageWidth_, 36);
     if (imageWidth_ > 0)
         painter->drawPixmap(QRect(int(bounds.left()) + 10, int(titleRect.top()) + 2, 15, 15),
-                            Images::named(infoImageName_, QSize(15, 15)));
+                            cachedImage(infoImageName_, QSize(15, 15)));
     if (auto layout = currentLayout())
         painter->setPen(layout->itemTitleTextAttributes().foregroundColor);
     painter->drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, bookTitle_);
     if (editBookSelectedVisible())
         painter->drawPixmap(QRect(int(bounds.right()) - 30, int(bounds.top()) + 10, 20, 20),
-                            Images::named(QStringLiteral("menu_background_selectdropdown"), QSize(20, 20)));
+                            cachedImage(QStringLiteral("menu_background_selectdropdown"), QSize(20, 20)));
 }
