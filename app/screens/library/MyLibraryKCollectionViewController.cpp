@@ -9,6 +9,7 @@
 
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -173,10 +174,15 @@ void MyLibraryKCollectionViewController::scrollBackToSetOnce(qint64 index)
         return;
     for (qint64 i = 0; i < currentBookshelfBooks_.size(); ++i) {
         if (currentBookshelfBooks_.at(i) && currentBookshelfBooks_.at(i)->uniqueId == set->uniqueId) {
-            const QRectF rect = bookshelfCollectionView_->positionForItemAtIndex(i);
-            const QRectF clip = bookshelfCollectionView_->clippedRect();
-            if (rect.bottom() > clip.bottom())
-                bookshelfCollectionView_->verticalScrollBar()->setValue(int(rect.bottom() - clip.height()));
+            // Scrolled after the grid's current pass, which is still asking for items.
+            QTimer::singleShot(0, this, [this, i] {
+                if (!bookshelfCollectionView_ || i >= currentBookshelfBooks_.size())
+                    return;
+                const QRectF rect = bookshelfCollectionView_->positionForItemAtIndex(i);
+                const QRectF clip = bookshelfCollectionView_->clippedRect();
+                if (rect.bottom() > clip.bottom())
+                    bookshelfCollectionView_->verticalScrollBar()->setValue(int(rect.bottom() - clip.height()));
+            });
             return;
         }
     }

@@ -187,12 +187,14 @@ TEST(LibraryGridReload, LeavingASetScrollsToItOnceAndSetModeReopensIt)
     f.screen.lastSet = books.at(50);
     f.controller->reloadData(books);
     f.grid->updateVisibleRect();
+    QCoreApplication::processEvents();
     const int scrolled = f.grid->verticalScrollBar()->value();
     EXPECT_GT(scrolled, 0);
     EXPECT_GE(f.grid->clippedRect().bottom(), f.grid->rectForItemAtIndex(50).bottom());
 
     f.grid->verticalScrollBar()->setValue(0);
     f.grid->updateVisibleRect();
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.grid->verticalScrollBar()->value(), 0);
 
     f.screen.setMode = true;
