@@ -4,6 +4,7 @@
 #include "MyLibraryKCollectionViewControllerDelegate.h"
 #include "OrvelCollectionView.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QScrollBar>
 
