@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrvelCollectionView.h"
 #include "OrvelCollectionViewDataSource.h"
 #include "OrvelCollectionViewDelegate.h"
 #include "OrvelCollectionViewItemLayout.h"
@@ -15,7 +16,6 @@
 
 class CoreBookInfo;
 class MyLibraryKCollectionViewControllerDelegate;
-class OrvelCollectionView;
 
 // The library's cover grid: one cell per book or set of the current shelf,
 // or per volume of an opened set. It fills the cells, turns clicks into the
