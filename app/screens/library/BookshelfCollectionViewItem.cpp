@@ -1,0 +1,133 @@
+#include "BookshelfCollectionViewItem.h"
+
+#include "Images.h"
+
+#include <QPainter>
+#include <QPixmapCache>
+
+namespace {
+
+// Cell pictures are drawn from vector images; painting a cell must not render them again.
+QPixmap cachedImage(const QString &name, const QSize &size)
+{
+    const QString key = QStringLiteral("grid:%1:%2x%3").arg(name).arg(size.width()).arg(size.height());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = Images::named(name, size);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+}
+
+} // namespace
+
+void BookshelfCollectionViewItem::setStatusInfo(qint32 kind)
+{
+    statusInfo_ = kind;
+    switch (kind) {
+    case 1:
+        infoImageName_ = QStringLiteral("contents_mylibrary_icon_booknew");
+        imageWidth_ = 15;
+        break;
+    case 2:
+        infoImageName_ = QStringLiteral("contents_mylibrary_icon_bookmark");
+        imageWidth_ = 15;
+        break;
+    default:
+        infoImageName_.clear();
+        imageWidth_ = 0;
+        break;
+    }
+}
+
+void BookshelfCollectionViewItem::setBookPackageNumber(qint64 number)
+{
+    if (number <= 0) {
+        badgeVisible_ = false;
+        return;
+    }
+    bookPackageNumber_ = number;
+    badgeVisible_ = true;
+    bookPacageLabel_ = QString::number(number);
+    if (number < 10) {
+        badgeImageName_ = QStringLiteral("contents_mylibrary_icon_bookpackage_circle");
+        bookPackageImageWidth_ = 24;
+    } else {
+        badgeImageName_ = QStringLiteral("contents_mylibrary_icon_bookpackage_ellipse");
+        bookPackageImageWidth_ = number < 100 ? 32 : 40;
+    }
+}
+
+void BookshelfCollectionViewItem::setImageUrl(const QString &url)
+{
+    covers_[1].visible = covers_[2].visible = false;
+    covers_[0].url = url;
+}
+
+void BookshelfCollectionViewItem::setImagePath(const QString &path)
+{
+    covers_[1].visible = covers_[2].visible = false;
+    if (!path.isEmpty()) {
+        covers_[0].path = path;
+        covers_[0].visible = true;
+    } else {
+        covers_[0].path = QStringLiteral("no-image");
+        covers_[0].visible = false;
+        badgeVisible_ = false;
+    }
+}
+
+void BookshelfCollectionViewItem::setOtherUrl(Cover &cover, const QString &url)
+{
+    if (!url.isEmpty()) {
+        cover.url = url;
+    } else {
+        cover.url.clear();
+        cover.path.clear();
+        cover.visible = false;
+    }
+}
+
+void BookshelfCollectionViewItem::setOtherPath(Cover &cover, const QString &path)
+{
+    cover.path = path;
+    cover.visible = !path.isEmpty();
+}
+
+void BookshelfCollectionViewItem::prepareForReuse()
+{
+    OrvelCollectionViewItemBase::prepareForReuse();
+}
+
+void BookshelfCollectionViewItem::drawContent(QPainter *painter, const QRectF &bounds) const
+{
+    // Covers stack to the upper left, each shifted by a few points, the first on top.
+    const QSizeF coverSize(120, 170);
+    const QPointF origin(bounds.center().x() - coverSize.width() / 2 - 8, bounds.top() + 24);
+    const QPixmap placeholder = cachedImage(QStringLiteral("no-image"), coverSize.toSize());
+    for (int n = 2; n >= 0; --n) {
+        const bool shown = n == 0 || covers_[n].visible;
+        if (!shown)
+            continue;
+        const QRectF rect(origin + QPointF(8.0 * n, -8.0 * n), coverSize);
+        painter->drawPixmap(rect.toRect(), placeholder);
+    }
+    if (badgeVisible_) {
+        const QRectF badge(origin.x() + coverSize.width() - bookPackageImageWidth_ / 2.0, origin.y() - 10,
+                           bookPackageImageWidth_, 20);
+        painter->drawPixmap(badge.toRect(), cachedImage(badgeImageName_, badge.size().toSize()));
+        painter->setPen(Qt::white);
+        painter->drawText(badge, Qt::AlignCenter, bookPacageLabel_);
+    }
+    const QRectF titleRect(bounds.left() + 12 + imageWidth_, origin.y() + coverSize.height() + 12,
+                           bounds.width() - 24 - imageWidth_, 36);
+    if (imageWidth_ > 0)
+        painter->drawPixmap(QRect(int(bounds.left()) + 10, int(titleRect.top()) + 2, 15, 15),
+                            cachedImage(infoImageName_, QSize(15, 15)));
+    if (auto layout = currentLayout())
+        painter->setPen(layout->itemTitleTextAttributes().foregroundColor);
+    painter->drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, bookTitle_);
+    if (editBookSelectedVisible())
+        painter->drawPixmap(QRect(int(bounds.right()) - 30, int(bounds.top()) + 10, 20, 20),
+                            cachedImage(QStringLiteral("menu_background_selectdropdown"), QSize(20, 20)));
+}
