@@ -687,6 +687,15 @@ bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
     if (!webView || !m_builder || !_checkSpine(spine))
         return false;
     m_bookmarkPages.remove(webView);
+    // While counting, a counting view lays out, reads links and finds its
+    // table-of-contents pages in one call that waits for nothing.
+    if (isCountingView(webView) && countingRuns()) {
+        QStringList fragments;
+        tocFragments(m_arrToc, spine, fragments);
+        webView->setCountsOnly(true, fragments);
+    } else {
+        webView->setCountsOnly(false);
+    }
     if (m_builder->_loadHTMLWebView(webView, spine)) {
         strBaseHtmlPath = m_builder->strBaseHtmlPath;
         strBaseOrgHtmlPath = m_builder->strBaseOrgHtmlPath;
@@ -1980,21 +1989,28 @@ void JOVePubMacView::moveOrTarget(JOVWebView *webView, int page)
     webView->setLoadOrder(1);
 }
 
+bool JOVePubMacView::stepped(JOVWebView *webView, bool moved)
+{
+    m_stepFailed = !moved && webView && webView->lastMoveFailed();
+    return moved;
+}
+
 bool JOVePubMacView::_moveToNextPage()
 {
+    m_stepFailed = false;
     if (!countingRuns())
         return _moveToPageIndex(m_nCurrentPageCount + (_isDualMode() ? 2 : 1));
     JOVWebView *main = m_uMainWebView;
     if (!main || !main->enableMoveToNext())
         return false;
     if (!_isDualMode())
-        return main->moveToNextPage();
+        return stepped(main, main->moveToNextPage());
     const int s = main->currentSpine();
     const int c = main->currentPage();
     const int n = main->numberOfPages();
     if (c != n && c != n - 1) {
         setWebViewFrame(main, pageRect());
-        return main->moveToMoreNextPage();
+        return stepped(main, main->moveToMoreNextPage());
     }
     if (!_checkSpine(s + 1))
         return false;
@@ -2015,18 +2031,19 @@ bool JOVePubMacView::_moveToNextPage()
 
 bool JOVePubMacView::_moveToPrevPage()
 {
+    m_stepFailed = false;
     if (!countingRuns())
         return _moveToPageIndex(m_nCurrentPageCount - (_isDualMode() ? 2 : 1));
     JOVWebView *main = m_uMainWebView;
     if (!main || !main->enableMoveToPrev())
         return false;
     if (!_isDualMode())
-        return main->moveToPrevPage();
+        return stepped(main, main->moveToPrevPage());
     const int s = main->currentSpine();
     const int c = main->currentPage();
     if (c != 1 && c != 2) {
         setWebViewFrame(main, pageRect());
-        return main->moveToMorePrevPage();
+        return stepped(main, main->moveToMorePrevPage());
     }
     if (!_checkSpine(s - 1))
         return false;
@@ -2076,7 +2093,8 @@ void JOVePubMacView::MoveToNextPage()
         return;
     clearSelectionState();
     _closePopupMenu(true);
-    if (!_animationToNext())
+    // A turn whose script call failed is no end of the book: nothing is told.
+    if (!_animationToNext() && !m_stepFailed)
         notify(Op::OnPageCantMoved, [](JOVePubMacViewDelegate &host) { host.OnPageCantMoved(false); });
 }
 
@@ -2086,7 +2104,7 @@ void JOVePubMacView::MoveToPrevPage()
         return;
     clearSelectionState();
     _closePopupMenu(true);
-    if (!_animationToPrev())
+    if (!_animationToPrev() && !m_stepFailed)
         notify(Op::OnPageCantMoved, [](JOVePubMacViewDelegate &host) { host.OnPageCantMoved(true); });
 }
 
@@ -2639,6 +2657,22 @@ void JOVePubMacView::findToc(QVariantList &entries, JOVWebView *webView)
             entry.insert(QStringLiteral("navPoint"), children);
         }
         value = entry;
+    }
+}
+
+void JOVePubMacView::tocFragments(const QVariantList &entries, int spine, QStringList &fragments) const
+{
+    for (const QVariant &value : entries) {
+        const QVariantMap entry = value.toMap();
+        const int index = entry.contains(QStringLiteral("index")) ? entry.value(QStringLiteral("index")).toInt() : -1;
+        if (index == spine && !entry.contains(QStringLiteral("pageA"))) {
+            const QString href = entry.value(QStringLiteral("href")).toString();
+            const qsizetype hash = href.indexOf(QLatin1Char('#'));
+            if (hash >= 0 && hash + 1 < href.size() && !fragments.contains(href.mid(hash + 1)))
+                fragments.append(href.mid(hash + 1));
+        }
+        if (entry.contains(QStringLiteral("navPoint")))
+            tocFragments(entry.value(QStringLiteral("navPoint")).toList(), spine, fragments);
     }
 }
 
