@@ -85,6 +85,9 @@ public:
     // Bit 0x10 prints trace lines; 16 or 63 also keeps the standard context menu.
     JOV_PROPERTY(int, m_Debug, setDebug)
     JOV_PROPERTY(int, DefaultFontSize, setDefaultFontSize)
+    // Milliseconds between a load's finish handling and jovWebViewDidFinishLoad
+    // (FinishDelayMilliseconds unless set).
+    JOV_PROPERTY(int, finishDelay, setFinishDelay)
     // Marked by the engine view while it observes this view.
     JOV_PROPERTY(bool, bTouched, setBTouched)
 

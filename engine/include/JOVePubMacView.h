@@ -337,6 +337,8 @@ private:
     // Notes whether a step move of the web view answered NO because its
     // script call failed; passes the answer on.
     bool stepped(JOVWebView *webView, bool moved);
+    // Sends the pending OnReadyContent of readyContent's wait `ready` and hides the cover.
+    void finishReady(int ready);
     void handleDisplayFinish(JOVWebView *webView);
 
     // position state
@@ -394,4 +396,8 @@ private:
     bool m_initialized = false;
     // The last one-step move failed in the page script (not "cannot move").
     bool m_stepFailed = false;
+    // Counts readyContent's waits for the first paint; only the newest answers.
+    int m_readyNumber = 0;
+    bool m_readyPending = false;
+    static constexpr int FirstPaintWaitMilliseconds = 200;
 };

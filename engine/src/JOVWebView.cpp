@@ -125,6 +125,7 @@ JOVWebView::JOVWebView(QWidget *parent)
     setCurrentPage(-1);
     setCurrentPercent(-1.0f);
     setBLoadFinished(true);
+    setFinishDelay(FinishDelayMilliseconds);
     configurePage();
     new UserInputWatch(this, &m_userInput);
 }
@@ -367,7 +368,8 @@ void JOVWebView::checkReady()
 void JOVWebView::finishLater()
 {
     setBLoadFinished(true);
-    QTimer::singleShot(FinishDelayMilliseconds, Qt::PreciseTimer, this, [this] { deliver([this] { sendFinish(); }); });
+    QTimer::singleShot(std::max(0, finishDelay()), Qt::PreciseTimer, this,
+                       [this] { deliver([this] { sendFinish(); }); });
 }
 
 void JOVWebView::sendFinish()

@@ -16,6 +16,7 @@
 #include "ObjectValue.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,8 +28,36 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
+
+// Calls `paint` (once) after the watched widget's next paint event, then goes.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget *widget, std::function<void()> paint)
+        : QObject(widget)
+        , m_paint(std::move(paint))
+    {
+        widget->installEventFilter(this);
+        widget->update();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_paint) {
+            const std::function<void()> paint = std::move(m_paint);
+            m_paint = nullptr;
+            // After the paint itself, from the event loop.
+            QTimer::singleShot(0, watched, paint);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_paint;
+};
 
 const int TraceProgress = 1;
 const int TraceErrors = 2;
@@ -466,6 +495,9 @@ void JOVePubMacView::loadView()
             webView->setPageType(_isDualMode() ? 2 : 1);
             webView->setSplitWidth(int(r.width()));
             webView->setDrawsBackground(false);
+            // The cover waits for the first paint instead (readyContent), so
+            // a laid-out page is handled at once.
+            webView->setFinishDelay(0);
             webView->setDebug(m_Debug);
             webView->setGeometry(r.toRect());
             webView->show();
@@ -675,8 +707,29 @@ void JOVePubMacView::hideCover()
         m_uCoverView->hide();
 }
 
+// The page is ready once the main web view has drawn it: the cover goes
+// and the host hears of it at that first paint, at the latest after
+// FirstPaintWaitMilliseconds.
 void JOVePubMacView::readyContent()
 {
+    const int ready = ++m_readyNumber;
+    m_readyPending = true;
+    const QPointer<JOVePubMacView> self(this);
+    const auto send = [self, ready] {
+        if (self)
+            self->finishReady(ready);
+    };
+    QWidget *surface = m_uMainWebView ? m_uMainWebView->focusProxy() : nullptr;
+    if (surface)
+        new FirstPaintWatch(surface, send);
+    QTimer::singleShot(FirstPaintWaitMilliseconds, this, send);
+}
+
+void JOVePubMacView::finishReady(int ready)
+{
+    if (m_closed || !m_readyPending || ready != m_readyNumber)
+        return;
+    m_readyPending = false;
     if (!notify(Op::OnReadyContent, [](JOVePubMacViewDelegate &host) { host.OnReadyContent(true, QStringLiteral("")); }))
         return;
     hideCover();
@@ -1408,6 +1461,12 @@ void JOVePubMacView::_allSpineLoadFinished()
                                true);
     }
     releaseCountingViews();
+    // The first page is announced before the end of counting.
+    if (m_readyPending) {
+        finishReady(m_readyNumber);
+        if (m_closed)
+            return;
+    }
     const int total = m_nTotalPageCount;
     if (!notify(Op::OnPageCalEnd, [total](JOVePubMacViewDelegate &host) { host.OnPageCalEnd(1, total); }))
         return;
