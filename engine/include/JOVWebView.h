@@ -6,6 +6,7 @@
 #include "JOVePubAnchor.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -84,6 +85,9 @@ public:
     // Bit 0x10 prints trace lines; 16 or 63 also keeps the standard context menu.
     JOV_PROPERTY(int, m_Debug, setDebug)
     JOV_PROPERTY(int, DefaultFontSize, setDefaultFontSize)
+    // Milliseconds between a load's finish handling and jovWebViewDidFinishLoad
+    // (FinishDelayMilliseconds unless set).
+    JOV_PROPERTY(int, finishDelay, setFinishDelay)
     // Marked by the engine view while it observes this view.
     JOV_PROPERTY(bool, bTouched, setBTouched)
 
@@ -105,6 +109,10 @@ public:
     bool moveToPrevPage();
     bool moveToMoreNextPage();
     bool moveToMorePrevPage();
+    // True when the last of the four step moves above answered false
+    // because its script call failed or timed out, not because the page
+    // could not move.
+    bool lastMoveFailed() const { return m_moveFailed; }
     void moveToFirstPage();
     void moveToLastPage();
     void moveToPage(int page);
@@ -151,6 +159,13 @@ public:
     static int pageOfPercent(float percent, int pages);
     static int clampedPage(int page, int pages);
 
+    // A counting view only counts: a finished load is laid out, its links
+    // read and the pages of `anchors` found in one call that waits for
+    // nothing (no position, no finish delay); the finish callback follows
+    // its answer. getPageNumberFromAnchor answers those anchors from it.
+    void setCountsOnly(bool countsOnly, const QStringList &anchors = {});
+    bool countsOnly() const { return m_countsOnly; }
+
     // The script bridge's time limit for one call, in milliseconds.
     void setScriptTimeLimit(int milliseconds);
     // Delay between a load's finish handling and jovWebViewDidFinishLoad.
@@ -173,6 +188,9 @@ private:
     void moveToXPathTarget();
     std::optional<QString> startCfiOfXPath(const QString &xpath, int offset);
     void readAnchors();
+    void takeAnchors(const QString &list);
+    void countLoaded(bool ok);
+    void takeCount(const QString &answer);
     void moveForLoadOrder();
     void finishLater();
     void sendFinish();
@@ -180,6 +198,7 @@ private:
     void takePage(int page);
     void showFoundPage(int page, const QVariant &target);
     int stepPage(bool forward);
+    bool stepFailed(int page);
     bool pastEnd(bool forward);
     void trace(int line, const char *method, const QString &message) const;
     void releaseServedPage();
@@ -197,4 +216,10 @@ private:
     // Time of the reader's last button or key press on the page.
     QElapsedTimer m_userInput;
     bool m_loading = false;
+    bool m_moveFailed = false;
+    bool m_countsOnly = false;
+    QStringList m_countAnchors;
+    QHash<QString, int> m_anchorPages;
+    // Counts the loads, so that a late answer for an earlier one is dropped.
+    int m_loadNumber = 0;
 };

@@ -332,6 +332,13 @@ private:
     void retryOrCount(JOVWebView *webView);
     void finishCountingView(JOVWebView *webView);
     bool countingRuns() const;
+    // The anchors of the table of contents inside one item whose pages are not yet known.
+    void tocFragments(const QVariantList &entries, int spine, QStringList &fragments) const;
+    // Notes whether a step move of the web view answered NO because its
+    // script call failed; passes the answer on.
+    bool stepped(JOVWebView *webView, bool moved);
+    // Sends the pending OnReadyContent of readyContent's wait `ready` and hides the cover.
+    void finishReady(int ready);
     void handleDisplayFinish(JOVWebView *webView);
 
     // position state
@@ -387,4 +394,10 @@ private:
     QHash<const JOVWebView *, QHash<QString, int>> m_bookmarkPages;
     bool m_closed = false;
     bool m_initialized = false;
+    // The last one-step move failed in the page script (not "cannot move").
+    bool m_stepFailed = false;
+    // Counts readyContent's waits for the first paint; only the newest answers.
+    int m_readyNumber = 0;
+    bool m_readyPending = false;
+    static constexpr int FirstPaintWaitMilliseconds = 200;
 };

@@ -2,6 +2,9 @@
 
 #include "JOVScriptBridge.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 
 const QString Ctrl = QStringLiteral("KavoEngine.HtmlCtrl.");
@@ -50,6 +53,19 @@ QVariant JOVPageScript::initPage(int orientation, int width, int height, int gap
         JOVScriptBridge::call(ctrl(QStringLiteral("InitPage")), {false, orientation, width, height, gap, spine, 1}));
 }
 
+void JOVPageScript::countPage(int orientation, int width, int height, int gap, const QStringList &anchors,
+                              std::function<void(const QString &)> done)
+{
+    // The anchor names travel as one JSON text, never as script text.
+    const QString names =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(anchors)).toJson(QJsonDocument::Compact));
+    m_bridge->evaluateAsync(JOVScriptBridge::call(ctrl(QStringLiteral("CountPage")),
+                                                  {orientation, width, height, gap, names}),
+                            [done = std::move(done)](const QVariant &value) {
+                                done(value.typeId() == QMetaType::QString ? value.toString() : QString());
+                            });
+}
+
 int JOVPageScript::currPageNo()
 {
     return runInt(ctrl(QStringLiteral("PageInfo.GetCurrPageNo")), {}, 0);
@@ -57,12 +73,12 @@ int JOVPageScript::currPageNo()
 
 int JOVPageScript::moveNextPage()
 {
-    return runInt(ctrl(QStringLiteral("PageNavi.MoveNextPage")));
+    return runInt(ctrl(QStringLiteral("PageNavi.MoveNextPage")), {}, StepFailed);
 }
 
 int JOVPageScript::movePrevPage()
 {
-    return runInt(ctrl(QStringLiteral("PageNavi.MovePrevPage")));
+    return runInt(ctrl(QStringLiteral("PageNavi.MovePrevPage")), {}, StepFailed);
 }
 
 int JOVPageScript::moveFirstPage()

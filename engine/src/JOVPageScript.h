@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 class JOVScriptBridge;
 class QWebEnginePage;
@@ -27,9 +30,18 @@ public:
     QString readyState();
     // The page count of the layout; invalid when the layout failed.
     QVariant initPage(int orientation, int width, int height, int gap, int spine);
+    // A counting view's whole work on a load in one call that waits for
+    // nothing: the layout, the page's links and the pages of `anchors`.
+    // `done` gets the page's JSON answer ({"pages", "anchors",
+    // "anchorPages"}), or an empty text when the call failed.
+    void countPage(int orientation, int width, int height, int gap, const QStringList &anchors,
+                   std::function<void(const QString &)> done);
 
     // Page moves answer the new page, -1 when there is none (past an end,
     // not found); 0 for the current page when the page cannot tell.
+    // The one-page steps answer StepFailed instead when the call fails, so
+    // that a failure is never taken for the end of the item.
+    static constexpr int StepFailed = -2;
     int currPageNo();
     int moveNextPage();
     int movePrevPage();

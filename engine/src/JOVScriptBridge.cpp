@@ -71,6 +71,10 @@ QVariant JOVScriptBridge::evaluate(const QString &script)
 {
     if (s_waiting || !m_page || m_rendererGone)
         return QVariant();
+    if (s_failNext > 0) {
+        --s_failNext;
+        return QVariant();
+    }
     struct Answer {
         bool done = false;
         QVariant value;
@@ -122,4 +126,32 @@ void JOVScriptBridge::evaluateLater(const QString &script)
 {
     if (m_page && !m_rendererGone)
         m_page->runJavaScript(script);
+}
+
+void JOVScriptBridge::evaluateAsync(const QString &script, std::function<void(const QVariant &)> done)
+{
+    struct Call {
+        bool done = false;
+        std::function<void(const QVariant &)> answer;
+    };
+    const auto call = std::make_shared<Call>();
+    call->answer = std::move(done);
+    const QPointer<JOVScriptBridge> self(this);
+    const auto finish = [call, self](const QVariant &value) {
+        if (call->done || !self)
+            return;
+        call->done = true;
+        call->answer(value);
+    };
+    const bool failNow = s_failNext > 0 || !m_page || m_rendererGone;
+    if (s_failNext > 0)
+        --s_failNext;
+    if (failNow) {
+        QTimer::singleShot(0, this, [finish] { finish(QVariant()); });
+        return;
+    }
+    QTimer::singleShot(m_timeLimit, this, [finish] { finish(QVariant()); });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [finish] { finish(QVariant()); },
+            Qt::SingleShotConnection);
+    m_page->runJavaScript(script, [finish](const QVariant &value) { finish(value); });
 }

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class QWebEnginePage;
 
 // The engine's only way into a page's script. Calls whose answer the engine
@@ -39,10 +41,16 @@ public:
     int evaluateInt(const QString &script, int failure);
     // Runs the script without waiting for it.
     void evaluateLater(const QString &script);
+    // Runs the script without waiting and hands its value to `done` from
+    // the event loop, exactly once: invalid when the call fails or its time
+    // limit passes. Nothing is handed over once the bridge is gone.
+    void evaluateAsync(const QString &script, std::function<void(const QVariant &)> done);
 
     // True while a call of any page waits for its answer.
     static bool anyWaiting() { return s_waiting; }
     int timeLimit() const { return m_timeLimit; }
+    // Test hook: the next `count` waiting calls of any page fail as a time-out would.
+    static void failNextCalls(int count) { s_failNext = count; }
     void setTimeLimit(int milliseconds) { m_timeLimit = milliseconds; }
 
 signals:
@@ -52,6 +60,7 @@ signals:
 
 private:
     static inline bool s_waiting = false;
+    static inline int s_failNext = 0;
     static inline QList<JOVScriptBridge *> s_bridges;
 
     QPointer<QWebEnginePage> m_page;

@@ -125,6 +125,7 @@ JOVWebView::JOVWebView(QWidget *parent)
     setCurrentPage(-1);
     setCurrentPercent(-1.0f);
     setBLoadFinished(true);
+    setFinishDelay(FinishDelayMilliseconds);
     configurePage();
     new UserInputWatch(this, &m_userInput);
 }
@@ -279,12 +280,83 @@ void JOVWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
         return;
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         m_loading = true;
-        post([this] { m_sequencer->loadStarted(); });
+        post([this] {
+            ++m_loadNumber;
+            m_anchorPages.clear();
+            m_sequencer->loadStarted();
+        });
         return;
     }
     m_loading = false;
     const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-    post([this, ok] { m_sequencer->loadFinished(ok); });
+    post([this, ok] {
+        if (m_countsOnly)
+            countLoaded(ok);
+        else
+            m_sequencer->loadFinished(ok);
+    });
+}
+
+void JOVWebView::setCountsOnly(bool countsOnly, const QStringList &anchors)
+{
+    m_countsOnly = countsOnly;
+    m_countAnchors = countsOnly ? anchors : QStringList();
+}
+
+// A counting view's finished load: one call that waits for nothing, so that
+// counting never holds the GUI thread nor another view's script call.
+void JOVWebView::countLoaded(bool ok)
+{
+    if (!m_actionDelegate)
+        return;
+    if (!ok) {
+        trace(__LINE__, "onLoadFinished", QStringLiteral("didFailLoadWithError"));
+        if (m_actionDelegate->respondsTo(Operation::didFailLoadWithError))
+            m_actionDelegate->jovWebViewDidFailLoadWithError(this, QStringLiteral("The page could not be loaded."));
+        return;
+    }
+    if (currentSpine() == -1)
+        return;
+    if (m_actionDelegate->respondsTo(Operation::jovWebViewWillSplitScript))
+        m_actionDelegate->jovWebViewWillSplitScript(this);
+    const int width = pageType() == 2 ? splitWidth() / 2 : this->width();
+    const int gap = pageType() == 1 ? 0 : 20;
+    const int load = m_loadNumber;
+    const QPointer<JOVWebView> alive(this);
+    m_script->countPage(orientation(), width, height(), gap, m_countAnchors, [this, alive, load](const QString &answer) {
+        if (!alive)
+            return;
+        deliver([this, alive, load, answer] {
+            // A newer load has started meanwhile: its own answer counts.
+            if (alive && load == m_loadNumber && !m_loading)
+                takeCount(answer);
+        });
+    });
+}
+
+void JOVWebView::takeCount(const QString &answer)
+{
+    const QJsonObject result = QJsonDocument::fromJson(answer.toUtf8()).object();
+    const double count = result.value(QStringLiteral("pages")).toDouble(0);
+    setNumberOfPages(std::isfinite(count) ? std::max(0, int(count)) : 0);
+    if (answer.isEmpty())
+        trace(__LINE__, __func__, QStringLiteral("Initialize PAGES error"));
+    const QPointer<JOVWebView> alive(this);
+    if (numberOfPages() > 0) {
+        const QJsonObject pages = result.value(QStringLiteral("anchorPages")).toObject();
+        for (auto it = pages.begin(); it != pages.end(); ++it)
+            m_anchorPages.insert(it.key(), it.value().toInt(-1));
+        takeAnchors(result.value(QStringLiteral("anchors")).toString());
+        setCurrentPage(1);
+        updatePositionSyncPageIndex();
+        if (m_actionDelegate && m_actionDelegate->respondsTo(Operation::jovWebViewCalAnnotation))
+            m_actionDelegate->jovWebViewCalAnnotation(this);
+        if (!alive)
+            return;
+    }
+    setLoadOrder(0);
+    setBLoadFinished(true);
+    sendFinish();
 }
 
 void JOVWebView::checkReady()
@@ -296,7 +368,8 @@ void JOVWebView::checkReady()
 void JOVWebView::finishLater()
 {
     setBLoadFinished(true);
-    QTimer::singleShot(FinishDelayMilliseconds, Qt::PreciseTimer, this, [this] { deliver([this] { sendFinish(); }); });
+    QTimer::singleShot(std::max(0, finishDelay()), Qt::PreciseTimer, this,
+                       [this] { deliver([this] { sendFinish(); }); });
 }
 
 void JOVWebView::sendFinish()
@@ -354,8 +427,12 @@ void JOVWebView::readAnchors()
 {
     const QPointer<JOVWebView> alive(this);
     const QString list = getAnchorsList();
-    if (!alive)
-        return;
+    if (alive)
+        takeAnchors(list);
+}
+
+void JOVWebView::takeAnchors(const QString &list)
+{
     m_anchors.clear();
     if (list.isEmpty())
         return;
@@ -529,11 +606,23 @@ int JOVWebView::stepPage(bool forward)
     return forward ? m_script->moveNextPage() : m_script->movePrevPage();
 }
 
+// A step call that failed or timed out moves nothing and is not the end of
+// the item: no neighbouring item is asked for.
+bool JOVWebView::stepFailed(int page)
+{
+    if (page != JOVPageScript::StepFailed)
+        return false;
+    m_moveFailed = true;
+    trace(__LINE__, __func__, QStringLiteral("page step failed"));
+    return true;
+}
+
 bool JOVWebView::moveToNextPage()
 {
+    m_moveFailed = false;
     const QPointer<JOVWebView> alive(this);
     const int page = stepPage(true);
-    if (!alive)
+    if (!alive || stepFailed(page))
         return false;
     if (page == -1)
         return pastEnd(true);
@@ -543,9 +632,10 @@ bool JOVWebView::moveToNextPage()
 
 bool JOVWebView::moveToPrevPage()
 {
+    m_moveFailed = false;
     const QPointer<JOVWebView> alive(this);
     const int page = stepPage(false);
-    if (!alive)
+    if (!alive || stepFailed(page))
         return false;
     if (page == -1)
         return pastEnd(false);
@@ -555,9 +645,10 @@ bool JOVWebView::moveToPrevPage()
 
 bool JOVWebView::moveToMoreNextPage()
 {
+    m_moveFailed = false;
     const QPointer<JOVWebView> alive(this);
     int page = stepPage(true);
-    if (!alive)
+    if (!alive || stepFailed(page))
         return false;
     if (page == -1)
         return pastEnd(true);
@@ -565,6 +656,11 @@ bool JOVWebView::moveToMoreNextPage()
         page = stepPage(true);
         if (!alive)
             return false;
+        if (stepFailed(page)) {
+            // The first step went through: the page goes back to where it was.
+            m_script->scrollToPage(currentPage());
+            return false;
+        }
         if (page == -1)
             return pastEnd(true);
         if (page == numberOfPages() && m_actionDelegate && m_actionDelegate->jovWebViewEnableMoveToNextSpine(this)) {
@@ -579,9 +675,10 @@ bool JOVWebView::moveToMoreNextPage()
 
 bool JOVWebView::moveToMorePrevPage()
 {
+    m_moveFailed = false;
     const QPointer<JOVWebView> alive(this);
     int page = stepPage(false);
-    if (!alive)
+    if (!alive || stepFailed(page))
         return false;
     if (page == -1)
         return pastEnd(false);
@@ -589,6 +686,11 @@ bool JOVWebView::moveToMorePrevPage()
         page = stepPage(false);
         if (!alive)
             return false;
+        if (stepFailed(page)) {
+            // The first step went through: the page goes back to where it was.
+            m_script->scrollToPage(currentPage());
+            return false;
+        }
         if (page == -1)
             return pastEnd(false);
     }
@@ -694,6 +796,9 @@ int JOVWebView::getPageNumberFromAnchor(const QString &anchor)
 {
     if (anchor.isNull())
         return 1;
+    const auto counted = m_anchorPages.constFind(anchor);
+    if (counted != m_anchorPages.cend())
+        return counted.value();
     return m_script->anchorPageNumber(anchor);
 }
 

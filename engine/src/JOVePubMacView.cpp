@@ -16,6 +16,7 @@
 #include "ObjectValue.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,8 +28,36 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
+
+// Calls `paint` (once) after the watched widget's next paint event, then goes.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget *widget, std::function<void()> paint)
+        : QObject(widget)
+        , m_paint(std::move(paint))
+    {
+        widget->installEventFilter(this);
+        widget->update();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_paint) {
+            const std::function<void()> paint = std::move(m_paint);
+            m_paint = nullptr;
+            // After the paint itself, from the event loop.
+            QTimer::singleShot(0, watched, paint);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_paint;
+};
 
 const int TraceProgress = 1;
 const int TraceErrors = 2;
@@ -466,6 +495,9 @@ void JOVePubMacView::loadView()
             webView->setPageType(_isDualMode() ? 2 : 1);
             webView->setSplitWidth(int(r.width()));
             webView->setDrawsBackground(false);
+            // The cover waits for the first paint instead (readyContent), so
+            // a laid-out page is handled at once.
+            webView->setFinishDelay(0);
             webView->setDebug(m_Debug);
             webView->setGeometry(r.toRect());
             webView->show();
@@ -675,8 +707,29 @@ void JOVePubMacView::hideCover()
         m_uCoverView->hide();
 }
 
+// The page is ready once the main web view has drawn it: the cover goes
+// and the host hears of it at that first paint, at the latest after
+// FirstPaintWaitMilliseconds.
 void JOVePubMacView::readyContent()
 {
+    const int ready = ++m_readyNumber;
+    m_readyPending = true;
+    const QPointer<JOVePubMacView> self(this);
+    const auto send = [self, ready] {
+        if (self)
+            self->finishReady(ready);
+    };
+    QWidget *surface = m_uMainWebView ? m_uMainWebView->focusProxy() : nullptr;
+    if (surface)
+        new FirstPaintWatch(surface, send);
+    QTimer::singleShot(FirstPaintWaitMilliseconds, this, send);
+}
+
+void JOVePubMacView::finishReady(int ready)
+{
+    if (m_closed || !m_readyPending || ready != m_readyNumber)
+        return;
+    m_readyPending = false;
     if (!notify(Op::OnReadyContent, [](JOVePubMacViewDelegate &host) { host.OnReadyContent(true, QStringLiteral("")); }))
         return;
     hideCover();
@@ -687,6 +740,15 @@ bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
     if (!webView || !m_builder || !_checkSpine(spine))
         return false;
     m_bookmarkPages.remove(webView);
+    // While counting, a counting view lays out, reads links and finds its
+    // table-of-contents pages in one call that waits for nothing.
+    if (isCountingView(webView) && countingRuns()) {
+        QStringList fragments;
+        tocFragments(m_arrToc, spine, fragments);
+        webView->setCountsOnly(true, fragments);
+    } else {
+        webView->setCountsOnly(false);
+    }
     if (m_builder->_loadHTMLWebView(webView, spine)) {
         strBaseHtmlPath = m_builder->strBaseHtmlPath;
         strBaseOrgHtmlPath = m_builder->strBaseOrgHtmlPath;
@@ -1399,6 +1461,12 @@ void JOVePubMacView::_allSpineLoadFinished()
                                true);
     }
     releaseCountingViews();
+    // The first page is announced before the end of counting.
+    if (m_readyPending) {
+        finishReady(m_readyNumber);
+        if (m_closed)
+            return;
+    }
     const int total = m_nTotalPageCount;
     if (!notify(Op::OnPageCalEnd, [total](JOVePubMacViewDelegate &host) { host.OnPageCalEnd(1, total); }))
         return;
@@ -1980,21 +2048,28 @@ void JOVePubMacView::moveOrTarget(JOVWebView *webView, int page)
     webView->setLoadOrder(1);
 }
 
+bool JOVePubMacView::stepped(JOVWebView *webView, bool moved)
+{
+    m_stepFailed = !moved && webView && webView->lastMoveFailed();
+    return moved;
+}
+
 bool JOVePubMacView::_moveToNextPage()
 {
+    m_stepFailed = false;
     if (!countingRuns())
         return _moveToPageIndex(m_nCurrentPageCount + (_isDualMode() ? 2 : 1));
     JOVWebView *main = m_uMainWebView;
     if (!main || !main->enableMoveToNext())
         return false;
     if (!_isDualMode())
-        return main->moveToNextPage();
+        return stepped(main, main->moveToNextPage());
     const int s = main->currentSpine();
     const int c = main->currentPage();
     const int n = main->numberOfPages();
     if (c != n && c != n - 1) {
         setWebViewFrame(main, pageRect());
-        return main->moveToMoreNextPage();
+        return stepped(main, main->moveToMoreNextPage());
     }
     if (!_checkSpine(s + 1))
         return false;
@@ -2015,18 +2090,19 @@ bool JOVePubMacView::_moveToNextPage()
 
 bool JOVePubMacView::_moveToPrevPage()
 {
+    m_stepFailed = false;
     if (!countingRuns())
         return _moveToPageIndex(m_nCurrentPageCount - (_isDualMode() ? 2 : 1));
     JOVWebView *main = m_uMainWebView;
     if (!main || !main->enableMoveToPrev())
         return false;
     if (!_isDualMode())
-        return main->moveToPrevPage();
+        return stepped(main, main->moveToPrevPage());
     const int s = main->currentSpine();
     const int c = main->currentPage();
     if (c != 1 && c != 2) {
         setWebViewFrame(main, pageRect());
-        return main->moveToMorePrevPage();
+        return stepped(main, main->moveToMorePrevPage());
     }
     if (!_checkSpine(s - 1))
         return false;
@@ -2076,7 +2152,8 @@ void JOVePubMacView::MoveToNextPage()
         return;
     clearSelectionState();
     _closePopupMenu(true);
-    if (!_animationToNext())
+    // A turn whose script call failed is no end of the book: nothing is told.
+    if (!_animationToNext() && !m_stepFailed)
         notify(Op::OnPageCantMoved, [](JOVePubMacViewDelegate &host) { host.OnPageCantMoved(false); });
 }
 
@@ -2086,7 +2163,7 @@ void JOVePubMacView::MoveToPrevPage()
         return;
     clearSelectionState();
     _closePopupMenu(true);
-    if (!_animationToPrev())
+    if (!_animationToPrev() && !m_stepFailed)
         notify(Op::OnPageCantMoved, [](JOVePubMacViewDelegate &host) { host.OnPageCantMoved(true); });
 }
 
@@ -2639,6 +2716,22 @@ void JOVePubMacView::findToc(QVariantList &entries, JOVWebView *webView)
             entry.insert(QStringLiteral("navPoint"), children);
         }
         value = entry;
+    }
+}
+
+void JOVePubMacView::tocFragments(const QVariantList &entries, int spine, QStringList &fragments) const
+{
+    for (const QVariant &value : entries) {
+        const QVariantMap entry = value.toMap();
+        const int index = entry.contains(QStringLiteral("index")) ? entry.value(QStringLiteral("index")).toInt() : -1;
+        if (index == spine && !entry.contains(QStringLiteral("pageA"))) {
+            const QString href = entry.value(QStringLiteral("href")).toString();
+            const qsizetype hash = href.indexOf(QLatin1Char('#'));
+            if (hash >= 0 && hash + 1 < href.size() && !fragments.contains(href.mid(hash + 1)))
+                fragments.append(href.mid(hash + 1));
+        }
+        if (entry.contains(QStringLiteral("navPoint")))
+            tocFragments(entry.value(QStringLiteral("navPoint")).toList(), spine, fragments);
     }
 }
 

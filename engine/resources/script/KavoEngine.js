@@ -1873,6 +1873,21 @@
             return Layout.init(toInt(orientation, 1) !== 0, toInt(width, 0), toInt(height, 0), toInt(gap, 0));
         }, 0),
 
+        // A counting view's one call per load: (1 single page / 0 spread,
+        // page width, page height, gap, JSON list of anchor names) -> JSON
+        // text {pages, anchors (the link list), anchorPages (name -> page,
+        // -1 when not found)}.
+        CountPage: api('CountPage', function (orientation, width, height, gap, names) {
+            var pages = Layout.init(toInt(orientation, 1) !== 0, toInt(width, 0), toInt(height, 0), toInt(gap, 0));
+            var found = {};
+            var list = JSON.parse(String(names || '[]'));
+            for (var i = 0; i < list.length; ++i) {
+                var name = String(list[i]);
+                found[name] = Layout.ready ? Links.pageOfTarget(name) : -1;
+            }
+            return JSON.stringify({ pages: pages, anchors: Links.list(), anchorPages: found });
+        }, ''),
+
         GetCurrentHideHeight_ForVScrollMode: api('GetCurrentHideHeight', function () {
             return Math.round(global.scrollY);
         }, 0),

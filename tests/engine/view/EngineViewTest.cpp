@@ -280,6 +280,46 @@ TEST_F(EngineViewTest, SinglePageMoves)
     }
 }
 
+// While counting runs a turn is a step call of the shown page; one that
+// fails is neither the end of the book nor a move.
+TEST_F(EngineViewTest, AFailedTurnIsNotTheEnd)
+{
+    // Many items and one counting view keep counting running for a while.
+    open(writeBook(QStringLiteral("failing-step"), [](EpubFixture &book) {
+             QByteArray manifest, spine;
+             for (int i = 4; i <= 60; ++i) {
+                 const QByteArray id = "ch" + QByteArray::number(i);
+                 manifest += "<item id=\"" + id + "\" href=\"text/" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
+                 spine += "<itemref idref=\"" + id + "\"/>\n";
+                 book.files["OEBPS/text/" + id + ".xhtml"] = chapter(id, 30);
+             }
+             QByteArray &opf = book.files["OEBPS/content.opf"];
+             opf.replace("</manifest>", manifest + "</manifest>");
+             opf.replace("</spine>", spine + "</spine>");
+         }),
+         false, 1);
+    ASSERT_TRUE(waitForReady());
+    if (engine->m_bLoadFinished)
+        GTEST_SKIP() << "counting ended before the turn could be made";
+    JOVWebView *main = engine->m_uMainWebView;
+    ASSERT_NE(main, nullptr);
+    ASSERT_GT(main->numberOfPages(), 1);
+    const int page = main->currentPage();
+    const int from = int(host.events.size());
+    JOVScriptBridge::failNextCalls(1);
+    engine->MoveToNextPage();
+    pause(300);
+    for (int i = from; i < host.events.size(); ++i) {
+        EXPECT_FALSE(host.events.at(i).startsWith(QStringLiteral("OnPageCantMoved"))) << host.events.at(i).toStdString();
+        EXPECT_FALSE(host.events.at(i).startsWith(QStringLiteral("OnPageChanged"))) << host.events.at(i).toStdString();
+    }
+    EXPECT_EQ(main->currentPage(), page);
+    EXPECT_FALSE(engine->isCoverShown());
+    // The next turn goes through.
+    engine->MoveToNextPage();
+    EXPECT_EQ(main->currentPage(), page + 1);
+}
+
 TEST_F(EngineViewTest, SpreadMoves)
 {
     open(writeBook(QStringLiteral("spread")), true);

@@ -82,7 +82,7 @@ TEST_F(PageScriptCallsTest, TextsArriveAsTheyAreWhateverTheyHold)
 TEST_F(PageScriptCallsTest, AGonePageAnswersTheFailureValues)
 {
     page.reset();
-    EXPECT_EQ(script->moveNextPage(), -1);
+    EXPECT_EQ(script->moveNextPage(), JOVPageScript::StepFailed);
     EXPECT_EQ(script->currPageNo(), 0);
     EXPECT_FALSE(script->initPage(1, 600, 800, 0, 0).isValid());
     EXPECT_EQ(script->selectedText(), QString());

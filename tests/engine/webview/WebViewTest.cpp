@@ -215,6 +215,42 @@ TEST_F(WebViewTest, MovingPastTheEndsAsksForTheNeighbouringItem)
     EXPECT_TRUE(view->enableMoveToPrev());
 }
 
+TEST_F(WebViewTest, AFailedStepIsNotTheEnd)
+{
+    openMobyDick();
+    const int last = view->numberOfPages();
+    struct Case {
+        const char *name;
+        int from;
+        bool forward;
+        bool twoSteps;
+    };
+    const Case cases[] = {
+        {"next inside the item", 1, true, false},
+        {"next on the last page", last, true, false},
+        {"previous on the first page", 1, false, false},
+        {"two steps forward", 1, true, true},
+        {"two steps back on the first page", 1, false, true},
+    };
+    for (const Case &c : cases) {
+        view->moveToPage(c.from);
+        delegate.clear();
+        JOVScriptBridge::failNextCalls(1);
+        const bool moved = c.twoSteps ? (c.forward ? view->moveToMoreNextPage() : view->moveToMorePrevPage())
+                                      : (c.forward ? view->moveToNextPage() : view->moveToPrevPage());
+        EXPECT_FALSE(moved) << c.name;
+        EXPECT_TRUE(view->lastMoveFailed()) << c.name;
+        // Neither a neighbouring item is asked for nor a page taken.
+        EXPECT_TRUE(delegate.events.isEmpty()) << c.name << ": " << delegate.events.join(u',').toStdString();
+        EXPECT_EQ(view->currentPage(), c.from) << c.name;
+    }
+    // The next call goes through again, and an answered move is no failure.
+    view->moveToPage(1);
+    EXPECT_TRUE(view->moveToNextPage());
+    EXPECT_FALSE(view->lastMoveFailed());
+    EXPECT_EQ(view->currentPage(), 2);
+}
+
 TEST_F(WebViewTest, PositionsRoundTrip)
 {
     openMobyDick();
