@@ -27,6 +27,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,13 @@ class JOVePubCoverView;
 class JOVePubParser;
 class JOVSpinePageBuilder;
 class JOVWebView;
+class JOVePubPopover;
+class JOVePubPopupPosition;
+class JOVePubMainMenuController;
+class JOVePubColorMenuController;
+class JOVePubHighlightMenuController;
+class JOVePubMemoMenuController;
+class JOVePubShareMenuController;
 
 // The engine view: shows one open EPUB book. The host sets it up
 // (setEngine_delegate, InitView, SetEngineViewMargin, setDebug, setContent,
@@ -152,6 +160,78 @@ public:
     int countingViewCount() const { return m_countingViewCount; }
     // The counting views now alive (the background web view first).
     QList<JOVWebView *> countingViews() const;
+
+
+    // ---- selection menus
+    // Where a menu of size w × h goes for the anchor x, y, right, bottom (top-down
+    // view coordinates): the anchor rectangle, bottom-left based in the capture
+    // view, and whether the menu opens below it.
+    struct PopupPlace {
+        QRectF rect;
+        bool below = false;
+    };
+    PopupPlace _popupRect(int x, int y, int right, int bottom, int width, int height) const;
+    void _popupPosition(int x, int y, int right, int bottom, int width, int height);
+    std::shared_ptr<JOVePubPopupPosition> _calPopupPosition(int x, int y, int right, int bottom, int width,
+                                                            int height) const;
+    // The anchor inputs {x, y, right, bottom} of the selection and of an annotation.
+    std::optional<std::array<int, 4>> selectionAnchor() const;
+    std::array<int, 4> annotationAnchor(const std::shared_ptr<JOVePubAnnotation> &annotation,
+                                        const JOVWebView *webView) const;
+    JOVePubPopover *popOver() const;
+    JOVePubMainMenuController *mainMenuController = nullptr;
+    JOVePubColorMenuController *colorMenuContoller = nullptr;
+    JOVePubHighlightMenuController *highlightMenuController = nullptr;
+    JOVePubMemoMenuController *memoMenuController = nullptr;
+    JOVePubShareMenuController *shareMenuController = nullptr;
+
+    void _setDefaultMenuItem();
+    void _setHighlightMenuItem();
+    void _setMemoMenuItem();
+    void jovWebViewSelectedAnnotation(JOVWebView *webView, const QString &selectedAnnotation) override;
+    void _selectMemoView(QObject *sender);
+    void _closePopupMenu(bool clear);
+    void popoverDidShow();
+    void popoverDidClose();
+    void _newTTSAction();
+
+    // main menu
+    void _selectHLColorMenuItem(QObject *sender);
+    void _selectMemoColorMenuItem(QObject *sender);
+    void _selectSearchMenuItem(QObject *sender);
+    void _selectShareMenuItem(QObject *sender);
+    // colour menu, three families of six
+    void _selectAddHLYellowColorMenuItem(QObject *) { addHighlightWith(0); }
+    void _selectAddHLGreenColorMenuItem(QObject *) { addHighlightWith(1); }
+    void _selectAddHLBlueColorMenuItem(QObject *) { addHighlightWith(2); }
+    void _selectAddHLPinkColorMenuItem(QObject *) { addHighlightWith(3); }
+    void _selectAddHLPurpleColorMenuItem(QObject *) { addHighlightWith(4); }
+    void _selectAddHLUnderlineColorMenuItem(QObject *) { addHighlightWith(5); }
+    void _selectAddMemoYellowColorMenuItem(QObject *) { addMemoWith(0); }
+    void _selectAddMemoGreenColorMenuItem(QObject *) { addMemoWith(1); }
+    void _selectAddMemoBlueColorMenuItem(QObject *) { addMemoWith(2); }
+    void _selectAddMemoPinkColorMenuItem(QObject *) { addMemoWith(3); }
+    void _selectAddMemoPurpleColorMenuItem(QObject *) { addMemoWith(4); }
+    void _selectAddMemoUnderlineColorMenuItem(QObject *) { addMemoWith(5); }
+    void _selectChgYellowColorMenuItem(QObject *) { changeColorWith(0); }
+    void _selectChgGreenColorMenuItem(QObject *) { changeColorWith(1); }
+    void _selectChgBlueColorMenuItem(QObject *) { changeColorWith(2); }
+    void _selectChgPinkColorMenuItem(QObject *) { changeColorWith(3); }
+    void _selectChgPurpleColorMenuItem(QObject *) { changeColorWith(4); }
+    void _selectChgUnderlineColorMenuItem(QObject *) { changeColorWith(5); }
+    // highlight and memo menus
+    void _showHighlightToMemoAction(QObject *sender);
+    void _selectChgColorMenuItem(QObject *sender);
+    void _deleteMemoAction(QObject *sender);
+    void _selectAnnoSearchMenuItem(QObject *sender);
+    void _selectAnnoShareMenuItem(QObject *sender);
+    // share menu
+    void _selectShareTwitterMenuItem(QObject *) { shareSelection(Op::OnShareTwitterMenuSelected); }
+    void _selectShareFacebookMenuItem(QObject *) { shareSelection(Op::OnShareFacebookMenuSelected); }
+    void _selectShareEvernoteMenuItem(QObject *) { shareSelection(Op::OnShareEvernoteMenuSelected); }
+    void _selectAnnoShareTwitterMenuItem(QObject *) { shareAnnotation(Op::OnShareTwitterMenuSelected); }
+    void _selectAnnoShareFacebookMenuItem(QObject *) { shareAnnotation(Op::OnShareFacebookMenuSelected); }
+    void _selectAnnoShareEvernoteMenuItem(QObject *) { shareAnnotation(Op::OnShareEvernoteMenuSelected); }
 
     // ---- JOVWebViewDelegate
     Operations implementedOperations() const override;
@@ -369,13 +449,27 @@ private:
     std::shared_ptr<JOVePubAnnotation> findMark(const QString &annotationId) const;
 
     // seams filled by the interaction part of the engine
-    void _closePopupMenu(bool clear);
-    void _setDefaultMenuItem() {}
     void _updateMemoInWebView(JOVWebView * /*webView*/) {}
     void _updateAnchor(JOVWebView * /*webView*/) {}
     void _updateAllAnnotation() {}
     void _showMemoIcon() {}
     void _clearMemoIcon() {}
+
+    // selection menus
+    void addHighlightWith(int colorIndex);
+    void addMemoWith(int colorIndex);
+    void changeColorWith(int colorIndex);
+    void shareSelection(Op operation);
+    void shareAnnotation(Op operation);
+    void sendShare(Op operation, const QString &text);
+    void forgetPageSelection();
+    std::shared_ptr<JOVePubAnnotation> selectedAnnotation() const;
+    JOVePubPopover *ensurePopover();
+    void showMenu(QWidget *menu, const QSize &size, const std::array<int, 4> &anchor);
+    void wireColorMenu(int family);
+    void wireShareMenu(bool annotation);
+    // The popup, held as a widget: its class is the engine's own.
+    QPointer<QWidget> m_popOver;
 
     JOVePubMacViewDelegate *engine_delegate_ = nullptr;
     std::shared_ptr<JOVePubContent> content_;

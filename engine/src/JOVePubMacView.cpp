@@ -1,4 +1,5 @@
 #include "JOVePubMacView.h"
+#include "JOVePubMacViewNotify.h"
 
 #include "AnchorArchive.h"
 #include "DataManager.h"
@@ -111,17 +112,6 @@ JOVePubMacView::~JOVePubMacView()
 bool JOVePubMacView::responds(Op operation) const
 {
     return !m_closed && engine_delegate_ && engine_delegate_->respondsTo(operation);
-}
-
-template <class Call>
-bool JOVePubMacView::notify(Op operation, Call &&call)
-{
-    if (m_closed)
-        return false;
-    if (responds(operation))
-        JOV_TRACE(m_Debug, TraceCallbacks, QString::fromLatin1(JOVePubMacViewDelegate::operationName(operation)));
-    JOVCallback::send(engine_delegate_, operation, std::forward<Call>(call));
-    return !m_closed;
 }
 
 bool JOVePubMacView::prepareContent(bool block)
@@ -1553,7 +1543,7 @@ JOVWebViewDelegate::Operations JOVePubMacView::implementedOperations() const
     return requiredOperations()
         | operations({O::jovWebViewRequestPrevSpine, O::jovWebViewRequestNextSpine, O::jovWebViewRequestPrevSubSpine,
                       O::jovWebViewRequestNextSubSpine, O::moveToAnchor, O::CheckMoveToAnchor, O::XPathToCfiResult,
-                      O::jovWebViewEndSentence, O::jovWebViewGetSentence});
+                      O::jovWebViewEndSentence, O::jovWebViewGetSentence, O::selectedAnnotation});
 }
 
 void JOVePubMacView::jovWebViewWillSplitScript(JOVWebView * /*webView*/) {}
@@ -2463,13 +2453,6 @@ void JOVePubMacView::clearSelectionState()
     if (uAnnotationWebView)
         uAnnotationWebView->hideSelectionText();
     uAnnotationWebView = nullptr;
-}
-
-void JOVePubMacView::_closePopupMenu(bool clear)
-{
-    m_bMenuShow = false;
-    if (clear)
-        clearSelectionState();
 }
 
 void JOVePubMacView::closeAnimationFinished(JOVBaseView * /*view*/)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "JOVePubAnnotation.h"
 #include "JOVePubMacViewDelegate.h"
+#include "JOVePubPopupPosition.h"
 
 #include <QStringList>
 
@@ -54,6 +56,28 @@ public:
     }
     void OnAnnotationCreated(bool success, const std::shared_ptr<JOVePubAnnotation> &annotation) override;
     void OnSelectionNothing() override { record(QStringLiteral("OnSelectionNothing")); }
+    void OnAnnotationDeleted(const QString &id) override { record(QStringLiteral("OnAnnotationDeleted:") + id); }
+    void OnAnnotationInfo(const std::shared_ptr<JOVePubAnnotation> &annotation) override;
+    // Menu callbacks; positions are kept as "X,Y,Width,Height,ArrowType".
+    void OnMemoMenuSelected(const std::shared_ptr<JOVePubPopupPosition> &position, const QString &text,
+                            const QString &color, int drawType) override;
+    void OnSearchMenuSelected(const QString &text) override { record(QStringLiteral("OnSearchMenuSelected:") + text); }
+    void OnShareFacebookMenuSelected(const QString &text) override
+    {
+        record(QStringLiteral("OnShareFacebookMenuSelected:") + text);
+    }
+    void OnShareTwitterMenuSelected(const QString &text) override
+    {
+        record(QStringLiteral("OnShareTwitterMenuSelected:") + text);
+    }
+    void OnShareEvernoteMenuSelected(const QString &text) override
+    {
+        record(QStringLiteral("OnShareEvernoteMenuSelected:") + text);
+    }
+    void OnHighlightChangeMemoMenuSelected(const QString &id,
+                                           const std::shared_ptr<JOVePubPopupPosition> &position) override;
+    void OnMemoViewMenuSelected(const QString &id, const std::shared_ptr<JOVePubPopupPosition> &position) override;
+    std::shared_ptr<JOVePubPopupPosition> lastPosition;
 
 private:
     void record(const QString &event);

@@ -1,0 +1,167 @@
+#include "JOVePubPopover.h"
+
+#include "FrameGeometry.h"
+#include "KeyCodes.h"
+
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+// The popup's own diagnostics; silent unless the category is switched on.
+Q_LOGGING_CATEGORY(lcPopover, "kavo.engine.popover", QtWarningMsg)
+const int Inset = 1;
+} // namespace
+
+JOVePubPopover::JOVePubPopover(QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+{
+    // The click that closes the popup stays with the popup.
+    setAttribute(Qt::WA_NoMouseReplay);
+    setFocusPolicy(Qt::StrongFocus);
+    setBackgroundColor(QColor(QStringLiteral("#2E4158")));
+}
+
+void JOVePubPopover::setContentViewController(QWidget *content)
+{
+    if (m_content == content)
+        return;
+    if (m_content) {
+        m_content->hide();
+        m_content->setParent(nullptr);
+    }
+    m_content = content;
+    if (content) {
+        content->setParent(this);
+        content->move(Inset, Inset);
+        content->show();
+        setContentSize(content->size());
+    }
+}
+
+void JOVePubPopover::setContentSize(const QSize &size)
+{
+    if (m_content)
+        m_content->setFixedSize(size);
+    setFixedSize(size.width() + 2 * Inset, size.height() + 2 * Inset);
+}
+
+void JOVePubPopover::setBackgroundColor(const QColor &color)
+{
+    qCDebug(lcPopover) << "setBackgroundColor: popover:" << this << "color:" << color;
+    m_background = color;
+    update();
+}
+
+QColor JOVePubPopover::backgroundColor() const
+{
+    qCDebug(lcPopover) << "backgroundColor: popover:" << this;
+    return m_background;
+}
+
+void JOVePubPopover::showRelativeToRect(const QRectF &rect, QWidget *view, bool below)
+{
+    if (!view)
+        return;
+    const QRect anchor = FrameGeometry::fromBottomLeft(rect, view->height());
+    // The anchor has the popup's own size; the popup sits on its edge.
+    QPoint topLeft(anchor.center().x() - width() / 2, below ? anchor.bottom() + 1 : anchor.top() - height());
+    topLeft = view->mapToGlobal(topLeft);
+    m_placed = QRect(topLeft, size());
+    move(topLeft);
+    show();
+    raise();
+    activateWindow();
+    const QList<QToolButton *> list = buttons();
+    if (!list.isEmpty())
+        list.first()->setFocus(Qt::PopupFocusReason);
+}
+
+void JOVePubPopover::close()
+{
+    if (isVisible())
+        hide();
+}
+
+void JOVePubPopover::paintEvent(QPaintEvent * /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background.darker(140));
+    painter.fillRect(rect().adjusted(Inset, Inset, -Inset, -Inset), m_background);
+}
+
+QList<QToolButton *> JOVePubPopover::buttons() const
+{
+    QList<QToolButton *> list;
+    if (!m_content)
+        return list;
+    for (QToolButton *button : m_content->findChildren<QToolButton *>()) {
+        if (button->isVisibleTo(m_content) && button->isEnabled())
+            list.append(button);
+    }
+    std::sort(list.begin(), list.end(), [](QToolButton *a, QToolButton *b) { return a->x() < b->x(); });
+    return list;
+}
+
+void JOVePubPopover::moveFocus(int step)
+{
+    const QList<QToolButton *> list = buttons();
+    if (list.isEmpty())
+        return;
+    int at = list.indexOf(qobject_cast<QToolButton *>(focusWidget()));
+    at = at < 0 ? 0 : (at + step + int(list.size())) % int(list.size());
+    list.at(at)->setFocus(Qt::TabFocusReason);
+}
+
+void JOVePubPopover::keyPressEvent(QKeyEvent *event)
+{
+    switch (KeyCodes::keyCode(event)) {
+    case KeyCodes::LeftArrow:
+        moveFocus(-1);
+        return;
+    case KeyCodes::RightArrow:
+        moveFocus(1);
+        return;
+    case KeyCodes::Return:
+    case KeyCodes::KeypadEnter:
+    case KeyCodes::Space:
+        if (auto *button = qobject_cast<QToolButton *>(focusWidget()))
+            button->click();
+        return;
+    case KeyCodes::Escape:
+        close();
+        return;
+    default:
+        break;
+    }
+    if (event->key() == Qt::Key_Tab) {
+        moveFocus(1);
+        return;
+    }
+    if (event->key() == Qt::Key_Backtab) {
+        moveFocus(-1);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool JOVePubPopover::focusNextPrevChild(bool next)
+{
+    moveFocus(next ? 1 : -1);
+    return true;
+}
+
+void JOVePubPopover::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (didShow)
+        didShow();
+}
+
+void JOVePubPopover::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (didClose)
+        didClose();
+}
