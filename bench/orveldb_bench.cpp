@@ -4,6 +4,7 @@
 
 #include "CoreDataManagerInterface.h"
 #include "OrvelDB.h"
+#include "PlainSelect.h"
 #include "RecordValues.h"
 #include "TQSQLite.h"
 
@@ -95,21 +96,9 @@ BenchDatabase &database()
     return instance;
 }
 
-// Steps through every row reading each column as text, as a loader must.
 qint64 plainSelect(const char *sql)
 {
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(database().db->mSQLite()->sqliteHandle(), sql, -1, &statement, nullptr);
-    qint64 bytes = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        const int columns = sqlite3_column_count(statement);
-        for (int c = 0; c < columns; ++c) {
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-            bytes += sqlite3_column_bytes(statement, c);
-        }
-    }
-    sqlite3_finalize(statement);
-    return bytes;
+    return plainSelect(database().db->mSQLite()->sqliteHandle(), sql);
 }
 
 void LoadPurchaseInfo(benchmark::State &state)

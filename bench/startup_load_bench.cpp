@@ -5,6 +5,7 @@
 
 #include "CoreDataManager.h"
 #include "OrvelDB.h"
+#include "PlainSelect.h"
 #include "RecordValues.h"
 #include "TQSQLite.h"
 
@@ -133,22 +134,6 @@ BenchLibrary &library()
 {
     static BenchLibrary instance;
     return instance;
-}
-
-qint64 plainSelect(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    qint64 bytes = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        const int columns = sqlite3_column_count(statement);
-        for (int c = 0; c < columns; ++c) {
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-            bytes += sqlite3_column_bytes(statement, c);
-        }
-    }
-    sqlite3_finalize(statement);
-    return bytes;
 }
 
 void StartupLoad(benchmark::State &state)

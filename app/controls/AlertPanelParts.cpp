@@ -1,5 +1,6 @@
 #include "AlertPanelParts.h"
 
+#include "ColorPalette.h"
 #include "FrameGeometry.h"
 #include "OrvelButton.h"
 
@@ -59,6 +60,24 @@ QWidget *filledArea(QWidget *parent, const QColor &color, const QRectF &frame)
     setFill(area, color);
     FrameGeometry::setFrame(area, frame);
     return area;
+}
+
+TitledPanel buildTitledPanel(QWidget *panel, const QSize &size)
+{
+    TitledPanel parts;
+    panel->resize(size);
+    panel->setFocusPolicy(Qt::StrongFocus);
+    setFill(panel, colorWithHexValue(0x0E131B, 1.0));
+    const qreal width = size.width();
+    parts.body = filledArea(panel, colorWithHexValue(0xFFFFFF, 1.0), QRectF(1, 1, width - 2, 120));
+    parts.titleBar = filledArea(panel, colorWithHexValue(0x282E38, 1.0), QRectF(1, 121, width - 2, 30));
+    parts.title = plainLabel(parts.titleBar, 13, colorWithHexValue(0xFAFAFA, 1.0), true);
+    FrameGeometry::setFrame(parts.title, QRectF(14, 0, 320, 30));
+    parts.closeButton = new OrvelButton(parts.titleBar);
+    parts.closeButton->setFocusPolicy(Qt::NoFocus);
+    skinButton(parts.closeButton, QStringLiteral("popup_button_close"));
+    FrameGeometry::setFrame(parts.closeButton, QRectF(width - 2 - 27, 3, 24, 24));
+    return parts;
 }
 
 } // namespace AlertPanelParts

@@ -31,4 +31,14 @@ QLabel *plainLabel(QWidget *parent, int pixelSize, const QColor &color, bool bol
 QWidget *filledArea(QWidget *parent, const QColor &color, const QRectF &frame);
 void setFill(QWidget *widget, const QColor &color);
 
+// The frame the store panels share: a dark border, a white body above a
+// 30-point title bar with its bold title and its close button.
+struct TitledPanel {
+    QWidget *body = nullptr;
+    QWidget *titleBar = nullptr;
+    QLabel *title = nullptr;
+    OrvelButton *closeButton = nullptr;
+};
+TitledPanel buildTitledPanel(QWidget *panel, const QSize &size);
+
 } // namespace AlertPanelParts

@@ -39,14 +39,12 @@ OrvelAccountMagamentAlert *OrvelAccountMagamentAlert::initWithNibName(
 
 OrvelAccountMagamentAlert::OrvelAccountMagamentAlert()
 {
-    resize(kWidth, kHeight);
-    setFocusPolicy(Qt::StrongFocus);
-    setFill(this, colorWithHexValue(0x0E131B, 1.0));
-
-    backGroundView = filledArea(this, colorWithHexValue(0xFFFFFF, 1.0), QRectF(1, 1, kWidth - 2, 120));
-    titleView = filledArea(this, colorWithHexValue(0x282E38, 1.0), QRectF(1, 121, kWidth - 2, 30));
-    titleLabel = plainLabel(titleView, 13, colorWithHexValue(0xFAFAFA, 1.0), true);
-    FrameGeometry::setFrame(titleLabel, QRectF(14, 0, 320, 30));
+    const TitledPanel parts = buildTitledPanel(this, QSize(kWidth, kHeight));
+    backGroundView = parts.body;
+    titleView = parts.titleBar;
+    titleLabel = parts.title;
+    closeButton = parts.closeButton;
+    connect(closeButton, &QAbstractButton::clicked, this, &OrvelAccountMagamentAlert::cancleButtonPress);
 
     auto makeButton = [this](const QString &stem, void (OrvelAccountMagamentAlert::*action)()) {
         auto *button = new OrvelButton(this);
@@ -56,9 +54,6 @@ OrvelAccountMagamentAlert::OrvelAccountMagamentAlert()
         connect(button, &QAbstractButton::clicked, this, action);
         return button;
     };
-    closeButton = makeButton(QStringLiteral("popup_button_close"), &OrvelAccountMagamentAlert::cancleButtonPress);
-    closeButton->setParent(titleView);
-    FrameGeometry::setFrame(closeButton, QRectF(kWidth - 2 - 27, 3, 24, 24));
     yesButton = makeButton(QStringLiteral("popup_button_yes"), &OrvelAccountMagamentAlert::yesButtonPress);
     noButton = makeButton(QStringLiteral("popup_button_no"), &OrvelAccountMagamentAlert::noButtonPress);
     confirmButton = makeButton(QStringLiteral("popup_button_confirm"), &OrvelAccountMagamentAlert::confirmButtonPress);

@@ -31,19 +31,12 @@ OrvelPurchaseWarningAlert *OrvelPurchaseWarningAlert::initWithNibName(const QStr
 
 OrvelPurchaseWarningAlert::OrvelPurchaseWarningAlert()
 {
-    resize(kWidth, kHeight);
-    setFocusPolicy(Qt::StrongFocus);
-    setFill(this, colorWithHexValue(0x0E131B, 1.0));
-    backGroundView = filledArea(this, colorWithHexValue(0xFFFFFF, 1.0), QRectF(1, 1, kWidth - 2, 120));
-    titleView = filledArea(this, colorWithHexValue(0x282E38, 1.0), QRectF(1, 121, kWidth - 2, 30));
-    titleLabel = plainLabel(titleView, 13, colorWithHexValue(0xFAFAFA, 1.0), true);
+    const TitledPanel parts = buildTitledPanel(this, QSize(kWidth, kHeight));
+    backGroundView = parts.body;
+    titleView = parts.titleBar;
+    titleLabel = parts.title;
     titleLabel->setText(Localized::string(QStringLiteral("PurchaseWarningAlertTitle")));
-    FrameGeometry::setFrame(titleLabel, QRectF(14, 0, 320, 30));
-
-    closeButton = new OrvelButton(titleView);
-    closeButton->setFocusPolicy(Qt::NoFocus);
-    skinButton(closeButton, QStringLiteral("popup_button_close"));
-    FrameGeometry::setFrame(closeButton, QRectF(kWidth - 2 - 27, 3, 24, 24));
+    closeButton = parts.closeButton;
     connect(closeButton, &QAbstractButton::clicked, this, &OrvelPurchaseWarningAlert::cancleButtonPress);
 
     confirmButton = new OrvelButton(this);

@@ -62,6 +62,19 @@
 
 namespace {
 
+// Removes the records of one store from a record map; a record whose row
+// could not be deleted stays, so memory never shows less than the database.
+template <typename Map, typename DeleteRow>
+void removeStoreRecords(Map &records, const QString &storeId, DeleteRow deleteRow)
+{
+    const QStringList keys = records.keys();
+    for (const QString &key : keys) {
+        const auto record = records.value(key);
+        if (record && record->storeId == storeId && deleteRow(*record))
+            records.remove(key);
+    }
+}
+
 std::mutex &instanceMutex()
 {
     static std::mutex mutex;
@@ -564,12 +577,8 @@ void CoreDataManager::deletePurchaseItemAll()
 void CoreDataManager::DeletePurchaseItemsByStore(const QString &storeId)
 {
     OrvelDB &db = database();
-    const QStringList keys = m_PurchaseList_.keys();
-    for (const QString &key : keys) {
-        const std::shared_ptr<CorePurchaseInfo> record = m_PurchaseList_.value(key);
-        if (record && record->storeId == storeId && db.DeletePurchaseInfo(*record))
-            m_PurchaseList_.remove(key);
-    }
+    removeStoreRecords(m_PurchaseList_, storeId,
+                       [&db](const CorePurchaseInfo &record) { return db.DeletePurchaseInfo(record); });
     MakePurchaseList();
 }
 
@@ -583,12 +592,8 @@ void CoreDataManager::deleteBookClubItemAll()
 void CoreDataManager::DeleteBookClubItemsByStore(const QString &storeId)
 {
     OrvelDB &db = database();
-    const QStringList keys = m_BookClubList_.keys();
-    for (const QString &key : keys) {
-        const std::shared_ptr<CoreBookClubBookInfo> record = m_BookClubList_.value(key);
-        if (record && record->storeId == storeId && db.DeleteBookClubInfo(*record))
-            m_BookClubList_.remove(key);
-    }
+    removeStoreRecords(m_BookClubList_, storeId,
+                       [&db](const CoreBookClubBookInfo &record) { return db.DeleteBookClubInfo(record); });
     MakeBookClubList();
 }
 
