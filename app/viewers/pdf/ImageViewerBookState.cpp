@@ -34,9 +34,14 @@ ImageViewerBookState::ImageViewerBookState(const std::shared_ptr<CoreBookInfo> &
     CoreDataManager &manager = CoreDataManager::sharedInstance();
     const auto &appInfo = manager.m_AppInfo();
     const bool global = appInfo && appInfo->isPdfApplyGlobalConfig;
-    m_config = manager.LoadBookConfig(global ? globalConfigKey : (book ? book->uniqueId : QString()));
+    const QString key = global ? globalConfigKey : (book ? book->uniqueId : QString());
+    m_config = manager.LoadBookConfig(key);
     if (!m_config)
         m_config = std::make_shared<CoreBookConfig>();
+    // The record goes back under the key it was loaded with, so that the
+    // global settings stay global.
+    if (m_config->uniqueId.isEmpty())
+        m_config->uniqueId = key;
 }
 
 ImageViewerBookState::~ImageViewerBookState() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BaseKeyboardView.h"
 #include "BaseViewer.h"
 #include "ViewerTOCViewController.h"
 #include "ViewerScrapListViewController.h"

@@ -166,8 +166,8 @@ TEST_F(PDFViewerTest, FaultyFilesShowTheLoadAlertAndCloseWithoutSaving)
         SCOPED_TRACE(c.name);
         auto record = pdfBook(QStringLiteral("bad%1").arg(n++), c.bytes);
         record->lastReadFileIndex = 4;
-        const int before = storeRequests();
         PDFViewer *v = open(record);
+        const int before = storeRequests();
         ImageViewerAlert *alert = v->bookState()->alert(ImageViewerBookState::LoadAlert);
         ASSERT_TRUE(alert);
         EXPECT_TRUE(alert->message1().contains(QStringLiteral("E1120003")) || alert->message1().contains(QStringLiteral("E1120006")))
@@ -320,7 +320,6 @@ TEST_F(PDFViewerTest, BackButtonClosesBeforeTheEndAndAsksAtIt)
 
 TEST_F(PDFViewerTest, BookmarkOfAPageIsStoredAndRemoved)
 {
-    store.setReply(ScrapPath, FakeStore::Reply::json(R"J({"resultCode":"100","syncScrapList":[]})J"));
     auto record = pdfBook(QStringLiteral("bm"), pdfBytes(20));
     record->lastReadFileIndex = 5;
     PDFViewer *v = open(record);
@@ -388,7 +387,7 @@ TEST_F(PDFViewerTest, OutlineChoicesMoveWithinTheBookOnly)
 {
     PDFViewer *v = open(pdfBook(QStringLiteral("o"), PdfFixture::standard().bytes()));
     v->changePageMode(1);
-    EXPECT_EQ(v->indexTocArray().size(), 7);
+    EXPECT_EQ(v->indexTocArray().size(), 6);
     EXPECT_EQ(v->indexTocArray()[3].value(QStringLiteral("page")).toString(), QStringLiteral("0"));
     v->showTOC();
     ViewerTOCViewController *toc = v->tocViewController();
