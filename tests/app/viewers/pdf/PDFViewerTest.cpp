@@ -219,7 +219,9 @@ TEST_F(PDFViewerTest, AStoreBookSendsItsPositionWhenSyncIsOn)
     v->gotoBookshelf();
     const auto sent = requestsTo(PositionPath);
     ASSERT_FALSE(sent.isEmpty());
-    EXPECT_TRUE(sent.last().body.contains("\"U\"")) << sent.last().body.toStdString();
+    const QByteArray body = sent.last().body;
+    EXPECT_TRUE(body.contains("\"ebookId\":\"E-sync\"")) << body.toStdString();
+    EXPECT_TRUE(body.contains("\"lastReadPercent\":10")) << body.toStdString();
 }
 
 TEST_F(PDFViewerTest, PageFieldRefusesLettersAndPagesOutsideTheBook)
@@ -315,7 +317,8 @@ TEST_F(PDFViewerTest, BackButtonClosesBeforeTheEndAndAsksAtIt)
     v->gotoBookshelf();
     v->alertOtherReturn();
     EXPECT_EQ(record->finishRead, 0);
-    EXPECT_FALSE(record->finishReadDate.isValid());
+    // No finish date goes to the store.
+    EXPECT_TRUE(record->finishReadDateStr.isEmpty());
 }
 
 TEST_F(PDFViewerTest, BookmarkOfAPageIsStoredAndRemoved)
@@ -426,9 +429,17 @@ TEST_F(PDFViewerTest, NextVolumeOfASeriesOpensInItsOwnViewer)
     EXPECT_TRUE(alert->hasYesButton());
     EXPECT_EQ(v->bookState()->nextBookInfo(), four);
 
+    // The store does not answer the sync: the viewer still saves and goes
+    // back to where it came from.
+    posted.clear();
+    v->alertYesButtonReturn();
+    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowMyLibrary")});
+    EXPECT_EQ(three->lastReadFileIndex, 3);
+
     // Without volume 4 only the confirm button.
     set->setEbookList.removeLast();
-    v->alertOtherReturn();
+    v = open(three);
+    v->changePageMode(1);
     v->onNext();
     alert = v->bookState()->alert(ImageViewerBookState::LastPageNextBookAlert);
     ASSERT_TRUE(alert);
@@ -505,6 +516,32 @@ TEST_F(PDFViewerTest, ClosingDuringASlowRenderReturnsAtOnce)
     QCoreApplication::processEvents();
     EXPECT_LT(timer.elapsed(), 1000);
     PdfPageRenderer::setRenderDelayForTests(0);
+}
+
+TEST_F(PDFViewerTest, AWheelOpensTheViewsOwnWindowWhereAGoToLinkMovesToItsPage)
+{
+    TarnoPDFView::setInteractiveIntervalForTests(150);
+    PDFViewer *v = open(pdfBook(QStringLiteral("w"), PdfFixture::standard().bytes()));
+    v->changePageMode(1);
+    v->menuItem(nullptr, 6, nullptr); // 100 %: the page is taller than its area
+    TarnoPDFView *view = v->pdfView();
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+    v->mouseScrollWheel(wheel(-120));
+    EXPECT_TRUE(view->isInteractive());
+    EXPECT_FALSE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The GoTo link to the third page, at 450-470 points from the bottom.
+    const QRectF page = view->pageRectInViewport(0);
+    const QPoint link(int(page.x() + 60), int(page.y() + (792 - 460)));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, link);
+    EXPECT_EQ(view->pageNumber(), 2);
+    // A jump beyond the next page lands on the link's page, with history.
+    EXPECT_EQ(v->currentPage(), 3);
+    EXPECT_EQ(v->prevPage(), 1);
+    QTest::qWait(250);
+    EXPECT_FALSE(view->isInteractive());
+    EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+    TarnoPDFView::setInteractiveIntervalForTests(500);
 }
 
 } // namespace

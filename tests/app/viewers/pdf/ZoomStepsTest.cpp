@@ -28,7 +28,8 @@ TEST(ZoomSteps, ScaleForAStepInAPageArea)
         EXPECT_DOUBLE_EQ(ZoomSteps::scaleFor(c.step, c.page, c.area, 0.3), c.scale);
     }
     EXPECT_DOUBLE_EQ(ZoomSteps::targetSize(0, {600, 800}, {900, 600}).width(), 450);
-    EXPECT_DOUBLE_EQ(ZoomSteps::targetSize(2, {600, 800}, {900, 600}).height(), 1200);
+    // The ratio is taken in single precision.
+    EXPECT_NEAR(ZoomSteps::targetSize(2, {600, 800}, {900, 600}).height(), 1200, 1e-3);
 }
 
 TEST(ZoomSteps, UnmeasuredOrEmptySizesKeepTheScale)
