@@ -544,4 +544,34 @@ TEST_F(PDFViewerTest, AWheelOpensTheViewsOwnWindowWhereAGoToLinkMovesToItsPage)
     TarnoPDFView::setInteractiveIntervalForTests(500);
 }
 
+TEST_F(PDFViewerTest, YesToTheNextVolumeSyncsItAndOpensItInTheViewerOfItsKind)
+{
+    store.setReply(QStringLiteral("/Service/Synchronization/SyncService/RequestSelectedEbookSync"),
+                   FakeStore::Reply::json(R"J({"resultCode":"100","syncEbookList":[]})J"));
+    auto three = pdfBook(QStringLiteral("n3"), pdfBytes(2));
+    auto four = pdfBook(QStringLiteral("n4"), pdfBytes(2));
+    four->contentsType = QStringLiteral("EPUB");
+    auto set = std::make_shared<CoreBookInfo>();
+    for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
+        volume->parentCode = QStringLiteral("series");
+        volume->seriesCode = 2;
+        volume->serialNumber = number;
+        set->setEbookList << volume;
+    }
+    manager().m_BookList().insert(QStringLiteral("series"), set);
+    three->lastReadFileIndex = 2;
+    PDFViewer *v = open(three);
+    v->changePageMode(1);
+    v->onNext();
+    ASSERT_TRUE(v->bookState()->alert(ImageViewerBookState::LastPageNextBookAlert));
+    posted.clear();
+    v->alertYesButtonReturn();
+    const auto synced = requestsTo(QStringLiteral("/Service/Synchronization/SyncService/RequestSelectedEbookSync"));
+    ASSERT_FALSE(synced.isEmpty());
+    EXPECT_TRUE(synced.last().body.contains("\"ebookId\":\"E-n4\"")) << synced.last().body.toStdString();
+    // An EPUB volume opens in the EPUB viewer, not in a PDF viewer.
+    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowEPUBViewer")});
+    EXPECT_EQ(three->finishRead, 0);
+}
+
 } // namespace
