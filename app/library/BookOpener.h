@@ -26,6 +26,8 @@ public:
     static inline const QString ShowEPUBViewer = QStringLiteral("ShowEPUBViewer");
     static inline const QString ShowPDFViewer = QStringLiteral("ShowPDFViewer");
     static inline const QString ShowComicViewer = QStringLiteral("ShowComicViewer");
+    // The viewer notification for the book's kind; empty for none.
+    static QString viewerNotification(const CoreBookInfo &book);
 
 private:
     // Whether the store's position differs from the book's own.
@@ -33,6 +35,4 @@ private:
     // Takes the store's position into the record (memory only: the viewer
     // saves it when it closes).
     static void takeStorePosition(CoreBookInfo &book);
-    // The viewer notification for the book's kind; empty for none.
-    static QString viewerNotification(const CoreBookInfo &book);
 };

@@ -53,6 +53,7 @@ ViewerEvent ViewerEvent::fromMouseEvent(const QMouseEvent *event)
         return evt;
     evt.modifierFlags = KeyCodes::modifierFlags(event->modifiers());
     evt.locationInView = event->position();
+    evt.globalLocation = event->globalPosition();
     evt.buttons = event->buttons() | event->button();
     return evt;
 }
@@ -65,6 +66,10 @@ ViewerEvent ViewerEvent::fromWheelEvent(const QWheelEvent *event)
     evt.modifierFlags = KeyCodes::modifierFlags(event->modifiers());
     evt.locationInView = event->position();
     evt.scrollingDelta = QPointF(event->angleDelta()) / 8.0;
+    evt.angleDelta = event->angleDelta();
+    evt.pixelDelta = event->pixelDelta();
+    evt.phase = event->phase();
+    evt.globalLocation = event->globalPosition();
     evt.buttons = event->buttons();
     return evt;
 }

@@ -3,6 +3,7 @@
 #include "KeyCodes.h"
 
 #include <QMetaType>
+#include <QPoint>
 #include <QPointF>
 #include <QString>
 #include <QtGlobal>
@@ -21,6 +22,13 @@ struct ViewerEvent {
     QString characters;
     QPointF locationInView;
     QPointF scrollingDelta;
+    // The wheel as Qt reports it: eighths of a degree (120 a notch), the
+    // touchpad's pixels, and the gesture's phase.
+    QPoint angleDelta;
+    QPoint pixelDelta;
+    Qt::ScrollPhase phase = Qt::NoScrollPhase;
+    // The location in global coordinates (presses and wheels).
+    QPointF globalLocation;
     Qt::MouseButtons buttons = Qt::NoButton;
 
     // A key event. The arrow keys carry the numeric-pad flag, and Return,

@@ -4,11 +4,30 @@
 
 #include <QPalette>
 
-namespace {
-
-QLabel *makeLabel(QWidget *parent, quint32 color, int pixelSize, Qt::Alignment alignment)
+ViewerPageIndicator::ViewerPageIndicator(QWidget *parent)
+    : ViewerPageIndicator(QSize(135, 45), Qt::white, parent)
 {
-    auto *label = new QLabel(parent);
+    resizeEvent(nullptr);
+}
+
+ViewerPageIndicator::ViewerPageIndicator(const QSize &size, const QColor &background, QWidget *parent)
+    : QWidget(parent)
+{
+    // The nib's size; the viewer gives the panel its frame.
+    resize(size);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, background);
+    setPalette(palette);
+
+    pageInfo = makeLabel(0x0E88DD, 15, Qt::AlignRight | Qt::AlignVCenter);
+    pageWhole = makeLabel(0x2D4258, 13, Qt::AlignLeft | Qt::AlignVCenter);
+    separator = makeWhiteStrip();
+}
+
+QLabel *ViewerPageIndicator::makeLabel(quint32 color, int pixelSize, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
     QPalette palette = label->palette();
@@ -20,33 +39,26 @@ QLabel *makeLabel(QWidget *parent, quint32 color, int pixelSize, Qt::Alignment a
     return label;
 }
 
-} // namespace
-
-ViewerPageIndicator::ViewerPageIndicator(QWidget *parent)
-    : QWidget(parent)
+QWidget *ViewerPageIndicator::makeWhiteStrip()
 {
-    resize(135, 45);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
+    auto *strip = new QWidget(this);
+    strip->setAutoFillBackground(true);
+    QPalette palette = strip->palette();
     palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    strip->setPalette(palette);
+    return strip;
+}
 
-    pageInfo = makeLabel(this, 0x0E88DD, 15, Qt::AlignRight | Qt::AlignVCenter);
-    pageWhole = makeLabel(this, 0x2D4258, 13, Qt::AlignLeft | Qt::AlignVCenter);
-    // A white rule between the two texts, on the panel's bottom edge.
-    separator = new QWidget(this);
-    separator->setAutoFillBackground(true);
-    QPalette separatorPalette = separator->palette();
-    separatorPalette.setColor(QPalette::Window, Qt::white);
-    separator->setPalette(separatorPalette);
-    resizeEvent(nullptr);
+void ViewerPageIndicator::layoutPageRow(const QRect &row)
+{
+    const int half = row.width() / 2;
+    pageInfo->setGeometry(row.x(), row.y(), half, row.height());
+    pageWhole->setGeometry(row.x() + half + 4, row.y(), row.width() - half - 4, row.height());
 }
 
 void ViewerPageIndicator::resizeEvent(QResizeEvent *)
 {
-    const int w = width();
-    const int h = height();
-    pageInfo->setGeometry(0, 0, w / 2, h - 1);
-    pageWhole->setGeometry(w / 2 + 4, 0, w / 2 - 4, h - 1);
-    separator->setGeometry(0, h - 1, w, 1);
+    // A white rule under the two texts, on the panel's bottom edge.
+    layoutPageRow(QRect(0, 0, width(), height() - 1));
+    separator->setGeometry(0, height() - 1, width(), 1);
 }

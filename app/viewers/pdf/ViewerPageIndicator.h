@@ -5,7 +5,9 @@
 #include <QWidget>
 
 // The floating panel the comic viewer shows while the page slider is
-// dragged: the page (or the two pages of a spread) and the page count.
+// dragged: the page (or the two pages of a spread) and the page count. The
+// PDF viewer's indicator is the same panel with a chapter title above, so
+// the labels, colours and the page row's layout live here once.
 class ViewerPageIndicator : public QWidget {
     Q_OBJECT
 public:
@@ -21,5 +23,15 @@ public:
     QPointer<QWidget> separator;
 
 protected:
+    // For the PDF indicator: the panel's nib size and background.
+    ViewerPageIndicator(const QSize &size, const QColor &background, QWidget *parent);
+
+    // A plain-text label in the given colour and pixel size.
+    QLabel *makeLabel(quint32 color, int pixelSize, Qt::Alignment alignment);
+    // A white filled strip (the separator and the PDF panel's page strip).
+    QWidget *makeWhiteStrip();
+    // Places the page and count texts side by side in `row`.
+    void layoutPageRow(const QRect &row);
+
     void resizeEvent(QResizeEvent *event) override;
 };

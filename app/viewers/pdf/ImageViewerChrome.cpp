@@ -1,0 +1,429 @@
+#include "ImageViewerChrome.h"
+
+#include "ColorPalette.h"
+#include "HoverStrips.h"
+#include "Images.h"
+#include "Localized.h"
+#include "OrvelButton.h"
+#include "OrvelIndicatorView.h"
+#include "TarnoCounterButton.h"
+#include "ViewerPageSlider.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QPushButton>
+
+namespace {
+
+constexpr int HeaderHeight = 60;
+constexpr int FooterHeight = 50;
+constexpr int ArrowWidth = 60;
+
+const char *const ToolStems[] = {
+    "tooltop_button_gobacklibrary", "tooltop_button_plusscreen", "tooltop_button_minusscreen",
+    "tooltop_button_fullscreen",    "tooltop_button_setupviewer", "tooltop_button_index",
+    "tooltop_button_search",        "tooltop_button_scraplist",   "tooltop_button_bookmark",
+};
+
+void setImages(OrvelButton *button, const QString &normal, const QString &pressed, const QString &hover,
+               const QString &focus)
+{
+    if (!button)
+        return;
+    button->setNormalImageName(normal);
+    button->setPressedImageName(pressed);
+    button->setHoverImageName(hover);
+    button->setFocusedImageName(focus);
+    button->update();
+}
+
+void setStemImages(OrvelButton *button, const QString &stem)
+{
+    setImages(button, stem + QStringLiteral("_normal"), stem + QStringLiteral("_click"),
+              stem + QStringLiteral("_rollover"), stem + QStringLiteral("_focus"));
+}
+
+} // namespace
+
+void ImageViewerChrome::setBackground(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(color.alpha() > 0);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+QColor ImageViewerChrome::themeColor(int theme)
+{
+    static const quint32 colors[] = {0x1F2E3E, 0xFFFFFF, 0x000000, 0xE9D6C3, 0x959595};
+    if (theme < 1 || theme > 5)
+        return QColor();
+    return colorWithHexValue(colors[theme - 1], 1.0);
+}
+
+OrvelButton *ImageViewerChrome::toolButton(QWidget *parent, const QString &stem)
+{
+    auto *button = new OrvelButton(parent);
+    button->setFixedSize(40, 40);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (!stem.isEmpty())
+        button->setObjectName(stem);
+    return button;
+}
+
+ImageViewerChrome::ImageViewerChrome(QWidget *root, const Options &options, QObject *parent)
+    : QObject(parent)
+    , rootView(root)
+    , m_options(options)
+{
+    setBackground(root, colorWithHexValue(0x0A1018, 1.0));
+
+    pageView = new QWidget(root);
+    pageView->setObjectName(QStringLiteral("pageView"));
+    setBackground(pageView, colorWithHexValue(0x919FB5, 1.0));
+
+    // Header tool bar.
+    headView = new QWidget(root);
+    setBackground(headView, colorWithHexValue(0x0A1018, 1.0));
+    auto *head = new QHBoxLayout(headView);
+    head->setContentsMargins(10, 10, 10, 10);
+    showBookshelfButton = toolButton(headView);
+    head->addWidget(showBookshelfButton);
+    head->addStretch();
+    changeToSinglePageModeButton = toolButton(headView);
+    changeToTwoPageModeButton = toolButton(headView);
+    shrinkButton = toolButton(headView);
+    scalePopupMenuButton = new TarnoCounterButton(headView);
+    scalePopupMenuButton->setFixedSize(100, 30);
+    scalePopupMenuButton->setFocusPolicy(Qt::NoFocus);
+    expandButton = toolButton(headView);
+    for (QWidget *w : {static_cast<QWidget *>(changeToSinglePageModeButton.data()),
+                       static_cast<QWidget *>(changeToTwoPageModeButton.data()), static_cast<QWidget *>(shrinkButton.data()),
+                       static_cast<QWidget *>(scalePopupMenuButton.data()), static_cast<QWidget *>(expandButton.data())})
+        head->addWidget(w);
+    head->addStretch();
+    tocButton = toolButton(headView);
+    tocButton->setVisible(options.outlineButton);
+    scrapButton = toolButton(headView);
+    searchButton = toolButton(headView);
+    searchButton->setVisible(options.searchButton);
+    bookMarkButton = toolButton(headView);
+    settingsButton = toolButton(headView);
+    showFullScreenButton = toolButton(headView);
+    for (QWidget *w : {static_cast<QWidget *>(tocButton.data()), static_cast<QWidget *>(scrapButton.data()),
+                       static_cast<QWidget *>(searchButton.data()), static_cast<QWidget *>(bookMarkButton.data()),
+                       static_cast<QWidget *>(settingsButton.data()), static_cast<QWidget *>(showFullScreenButton.data())})
+        head->addWidget(w);
+    headerTrackingView = new QWidget(root);
+    headerTrackingView->hide();
+
+    // Footer with the slider, the page fields and the history buttons.
+    trackingFootView = new QWidget(root);
+    footView = new QWidget(root);
+    setBackground(footView, colorWithHexValue(0x2D4158, 1.0));
+    auto *foot = new QHBoxLayout(footView);
+    foot->setContentsMargins(20, 8, 20, 8);
+    prevHistoryButton = new QPushButton(footView);
+    nextHistoryButton = new QPushButton(footView);
+    for (QPushButton *b : {prevHistoryButton.data(), nextHistoryButton.data()}) {
+        b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(false);
+        b->hide();
+    }
+    pageSlider = new ViewerPageSlider(footView);
+    pageSlider->setRange(0, 0);
+    pageSlider->setValue(0);
+    currentPageTextField = new QLineEdit(footView);
+    currentPageTextField->setFixedWidth(50);
+    currentPageTextField->setAlignment(Qt::AlignRight);
+    totalPageTextField = new QLineEdit(footView);
+    totalPageTextField->setFixedWidth(50);
+    totalPageTextField->setReadOnly(true);
+    totalPageTextField->setFocusPolicy(Qt::NoFocus);
+    foot->addWidget(prevHistoryButton);
+    foot->addWidget(nextHistoryButton);
+    foot->addWidget(pageSlider, 1);
+    foot->addWidget(currentPageTextField);
+    foot->addWidget(new QLabel(QStringLiteral("/"), footView));
+    foot->addWidget(totalPageTextField);
+    footView->hide();
+
+    // Side arrows.
+    leftArrowBaseView = new QWidget(root);
+    rightArrowBaseView = new QWidget(root);
+    leftArrowButton = toolButton(root);
+    rightArrowButton = toolButton(root);
+    leftArrowButton->setFixedSize(ArrowWidth, 80);
+    rightArrowButton->setFixedSize(ArrowWidth, 80);
+    leftArrowButton->hide();
+    rightArrowButton->hide();
+
+    bookMarkImageView = new QLabel(root);
+    bookMarkImageView->setPixmap(Images::named(QStringLiteral("contents_icon_bookmark")));
+    bookMarkImageView->setFixedSize(30, 45);
+    bookMarkImageView->hide();
+
+    // The hint shown when the page field holds no number.
+    toolTopView = new QWidget(root);
+    setBackground(toolTopView, colorWithHexValue(0x0E131B, 0.7));
+    auto *hint = new QHBoxLayout(toolTopView);
+    auto *hintLabel = new QLabel(Localized::string(QStringLiteral("InputNumberText")), toolTopView);
+    hintLabel->setTextFormat(Qt::PlainText);
+    hintLabel->setStyleSheet(QStringLiteral("color: white"));
+    toolTopCloseButton = new QPushButton(QStringLiteral("×"), toolTopView);
+    toolTopCloseButton->setFlat(true);
+    toolTopCloseButton->setFocusPolicy(Qt::NoFocus);
+    hint->addWidget(hintLabel);
+    hint->addWidget(toolTopCloseButton);
+    toolTopView->hide();
+    connect(toolTopCloseButton, &QPushButton::clicked, toolTopView, &QWidget::hide);
+
+    // The blocking overlay under the panels, with its close-all button.
+    uBlockActionBaseAlertView = new QWidget(root);
+    setBackground(uBlockActionBaseAlertView, QColor(0, 0, 0, 80));
+    allMenuClosedButton = new QPushButton(uBlockActionBaseAlertView);
+    allMenuClosedButton->setFlat(true);
+    allMenuClosedButton->setFocusPolicy(Qt::NoFocus);
+    allMenuClosedButton->hide();
+    uBlockActionBaseAlertView->hide();
+
+    // Settings panel: five themes and the first-page pairing.
+    viewerSettingView = new QWidget(root);
+    setBackground(viewerSettingView, colorWithHexValue(0x1F2E3E, 1.0));
+    viewerSettingView->setStyleSheet(QStringLiteral("QWidget#settings { border: 1px solid #2B394A; }"));
+    viewerSettingView->setObjectName(QStringLiteral("settings"));
+    viewerSettingView->setFixedSize(260, 150);
+    viewerSettingTitleView = new QWidget(viewerSettingView);
+    setBackground(viewerSettingTitleView, colorWithHexValue(0x0E88DD, 1.0));
+    viewerSettingTitleView->setGeometry(0, 0, 260, 30);
+    for (int i = 0; i < 5; ++i) {
+        colorOptionButtons[i] = toolButton(viewerSettingView);
+        colorOptionButtons[i]->setTag(i + 1);
+        colorOptionButtons[i]->move(15 + i * 48, 45);
+    }
+    checkBoxButton = new QPushButton(viewerSettingView);
+    checkBoxButton->setFlat(true);
+    checkBoxButton->setFocusPolicy(Qt::NoFocus);
+    checkBoxButton->setGeometry(15, 105, 24, 24);
+    pageSetupLabel = new QLabel(Localized::string(QStringLiteral("FirstPageTwoPageText")), viewerSettingView);
+    pageSetupLabel->setTextFormat(Qt::PlainText);
+    pageSetupLabel->setStyleSheet(QStringLiteral("color: white"));
+    pageSetupLabel->setGeometry(45, 105, 200, 24);
+    pageSetupLabel->installEventFilter(this);
+    viewerSettingView->hide();
+
+    showToolbarButton = toolButton(root);
+    showToolbarButton->hide();
+
+    m_hover = new HoverStrips(root);
+    root->installEventFilter(this);
+    layout();
+}
+
+ImageViewerChrome::~ImageViewerChrome()
+{
+    if (m_indicator)
+        m_indicator->deleteLater();
+}
+
+bool ImageViewerChrome::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pageSetupLabel && event->type() == QEvent::MouseButtonRelease)
+        emit pageSetupLabelClicked();
+    if (watched == rootView && event->type() == QEvent::Resize)
+        layout();
+    return QObject::eventFilter(watched, event);
+}
+
+QRect ImageViewerChrome::pageAreaRect() const
+{
+    if (!rootView)
+        return QRect();
+    const bool header = m_headerShown;
+    const int top = header ? HeaderHeight : 0;
+    const int bottom = header ? FooterHeight : 0;
+    return QRect(0, top, rootView->width(), std::max(0, rootView->height() - top - bottom));
+}
+
+void ImageViewerChrome::layout()
+{
+    if (!rootView)
+        return;
+    const int w = rootView->width();
+    const int h = rootView->height();
+    pageView->setGeometry(pageAreaRect());
+    headView->setGeometry(0, 0, w, HeaderHeight);
+    headerTrackingView->setGeometry(0, 0, w, 20);
+    footView->setGeometry(0, h - FooterHeight, w, FooterHeight);
+    trackingFootView->setGeometry(0, h - FooterHeight, w, FooterHeight);
+    leftArrowBaseView->setGeometry(0, HeaderHeight, ArrowWidth + 20, std::max(0, h - HeaderHeight - FooterHeight));
+    rightArrowBaseView->setGeometry(w - ArrowWidth - 20, HeaderHeight, ArrowWidth + 20,
+                                    std::max(0, h - HeaderHeight - FooterHeight));
+    leftArrowButton->move(10, (h - leftArrowButton->height()) / 2);
+    rightArrowButton->move(w - ArrowWidth - 10, (h - rightArrowButton->height()) / 2);
+    bookMarkImageView->move(w - 60, HeaderHeight);
+    toolTopView->setGeometry(w - 330, h - FooterHeight - 40, 320, 36);
+    uBlockActionBaseAlertView->setGeometry(0, 0, w, h);
+    allMenuClosedButton->setGeometry(0, 0, w, h);
+    viewerSettingView->move(w - viewerSettingView->width() - 20, HeaderHeight);
+    showToolbarButton->move(w - 50, 10);
+    // Overlays above the page area, in the order they cover each other.
+    const QList<QWidget *> overlays{headView, footView, leftArrowButton, rightArrowButton, bookMarkImageView,
+                                    toolTopView, uBlockActionBaseAlertView, viewerSettingView, showToolbarButton};
+    for (QWidget *widget : overlays)
+        widget->raise();
+}
+
+void ImageViewerChrome::configControlImages()
+{
+    const QList<OrvelButton *> buttons{showBookshelfButton, expandButton, shrinkButton, showFullScreenButton,
+                                       settingsButton, tocButton, searchButton, scrapButton, bookMarkButton};
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (i == 3)
+            continue; // the full-screen button follows the window state
+        setStemImages(buttons[i], QString::fromLatin1(ToolStems[i]));
+    }
+    applyFullScreen(m_fullScreen);
+    setImages(leftArrowButton, QStringLiteral("contents_button_preview_rollover"),
+              QStringLiteral("contents_button_preview_click"), QStringLiteral("contents_button_preview_rollover"),
+              QStringLiteral("contents_button_preview_normal"));
+    setImages(rightArrowButton, QStringLiteral("contents_button_next_rollover"),
+              QStringLiteral("contents_button_next_click"), QStringLiteral("contents_button_next_rollover"),
+              QStringLiteral("contents_button_next_normal"));
+}
+
+void ImageViewerChrome::togglePageModeButtons(int pageMode)
+{
+    auto set = [](OrvelButton *button, const QString &stem, bool shown) {
+        const QString front = stem + QStringLiteral("_front");
+        const QString back = stem + QStringLiteral("_back");
+        if (shown)
+            setImages(button, front, back, front, front);
+        else
+            setImages(button, back, front, back, back);
+        button->setTag(shown ? 1 : 0);
+    };
+    set(changeToSinglePageModeButton, QStringLiteral("tooltop_button_viewonepage"), pageMode == 1);
+    set(changeToTwoPageModeButton, QStringLiteral("tooltop_button_viewtwopage"), pageMode == 2);
+}
+
+void ImageViewerChrome::selectThemeButton(int theme)
+{
+    for (int i = 0; i < 5; ++i) {
+        const QString stem = QStringLiteral("menu_setupviewer_backgroundimage_coloroption0%1").arg(i + 1);
+        OrvelButton *button = colorOptionButtons[i];
+        if (i + 1 == theme)
+            setImages(button, stem + QStringLiteral("_select"), stem + QStringLiteral("_select"),
+                      stem + QStringLiteral("_select"), stem + QStringLiteral("_focus"));
+        else
+            setImages(button, stem + QStringLiteral("_normal"), stem + QStringLiteral("_select"),
+                      stem + QStringLiteral("_focus"), stem + QStringLiteral("_focus"));
+        button->setCheckable(true);
+        button->setChecked(i + 1 == theme);
+    }
+}
+
+void ImageViewerChrome::setCheckBox(bool on)
+{
+    m_checkBoxOn = on;
+    checkBoxButton->setIcon(Images::icon(on ? QStringLiteral("menu_scraplist_checkbox_on")
+                                            : QStringLiteral("menu_scraplist_checkbox_off")));
+}
+
+void ImageViewerChrome::onPageHistoryUI(bool back, int page)
+{
+    QPushButton *shown = back ? prevHistoryButton : nextHistoryButton;
+    QPushButton *hidden = back ? nextHistoryButton : prevHistoryButton;
+    hidden->hide();
+    hidden->setEnabled(false);
+    shown->setText(QString(Localized::string(QStringLiteral("ReturnToPage"))).replace(QStringLiteral("%d"),
+                                                                                        QString::number(page)));
+    shown->setStyleSheet(QStringLiteral("color: white"));
+    shown->setEnabled(true);
+    shown->show();
+}
+
+void ImageViewerChrome::setOverlayVisible(bool visible)
+{
+    uBlockActionBaseAlertView->setVisible(visible);
+    allMenuClosedButton->setVisible(visible);
+    if (visible)
+        uBlockActionBaseAlertView->raise();
+}
+
+void ImageViewerChrome::showSettingView()
+{
+    setOverlayVisible(true);
+    viewerSettingView->show();
+    viewerSettingView->raise();
+}
+
+void ImageViewerChrome::closeSettingView()
+{
+    viewerSettingView->hide();
+    settingsButton->mouseExited();
+}
+
+void ImageViewerChrome::setContentsLoadingUI(bool on)
+{
+    if (on) {
+        if (!m_indicator) {
+            m_indicator = new OrvelIndicatorView(rootView);
+            m_indicator->setCenterPostion(QPointF(rootView->width() * 0.5, rootView->height() * 0.5));
+            m_indicator->startAnimation();
+        }
+    } else if (m_indicator) {
+        m_indicator->removeOrvelIndicatorView();
+        m_indicator->deleteLater();
+        m_indicator = nullptr;
+    }
+}
+
+void ImageViewerChrome::applyFullScreen(bool fullScreen)
+{
+    m_fullScreen = fullScreen;
+    showFullScreenButton->mouseExited();
+    showToolbarButton->setVisible(fullScreen);
+    setHeaderShown(!fullScreen);
+    setStemImages(showFullScreenButton, fullScreen ? QStringLiteral("tooltop_button_smallscreen")
+                                                   : QStringLiteral("tooltop_button_fullscreen"));
+}
+
+void ImageViewerChrome::setHeaderShown(bool shown)
+{
+    m_headerShown = shown;
+    headView->setVisible(shown);
+    layout();
+}
+
+void ImageViewerChrome::setTrackingAreas(bool fullScreen)
+{
+    if (fullScreen)
+        addHeaderTrackingArea();
+    m_hover->addTrackingArea(trackingFootView, footView, QStringLiteral("footView"));
+    m_hover->addTrackingArea(leftArrowBaseView, leftArrowButton, QStringLiteral("button"));
+    m_hover->addTrackingArea(rightArrowBaseView, rightArrowButton, QStringLiteral("button"));
+}
+
+void ImageViewerChrome::addHeaderTrackingArea()
+{
+    if (!m_hover->hasTrackingArea(QStringLiteral("headerview")))
+        m_hover->addTrackingArea(headerTrackingView, headView, QStringLiteral("headerview"));
+    headerTrackingView->show();
+}
+
+void ImageViewerChrome::removeHeaderTrackingArea()
+{
+    m_hover->removeTrackingArea(QStringLiteral("headerview"));
+    headerTrackingView->hide();
+    if (!m_headerShown)
+        setHeaderShown(true);
+}
+
+void ImageViewerChrome::removeTrackingAreas()
+{
+    removeHeaderTrackingArea();
+    m_hover->removeAll();
+}

@@ -1,0 +1,221 @@
+#include "ContentsDataLoader.h"
+#include "PdfFixture.h"
+#include "PdfTextFinder.h"
+#include "SearchProgressViewController.h"
+#include "SearchTableCellView.h"
+#include "SearchViewController.h"
+#include "TestEnvironment.h"
+#include "ViewerTOCViewController.h"
+#include "ViewerTOCViewTableCell.h"
+#include "ViewerTestBooks.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <poppler-qt6.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Entry = ViewerTOCViewController::Entry;
+
+class RecordingOutline : public ViewerTOCViewControllerDelegate {
+public:
+    void gotoPDFPageNumber(int page, ViewerTOCViewController *) override { pages << page; }
+    void doPDFAction(const QString &action, ViewerTOCViewController *) override { actions << action; }
+    void viewerTOCViewDidClose(ViewerTOCViewController *) override { ++closed; }
+    QList<int> pages;
+    QStringList actions;
+    int closed = 0;
+};
+
+TEST(OutlinePanel, MarksTheEntryHoldingTheCurrentPage)
+{
+    const QList<Entry> flat{{QStringLiteral("One"), 1, {}, {}}, {QStringLiteral("Six"), 6, {}, {}},
+                            {QStringLiteral("Ten"), 10, {}, {}}};
+    const struct {
+        const char *name;
+        QList<Entry> entries;
+        int current;
+        int markedRow; // -1: none
+    } cases[] = {
+        {"page 5 in the first", flat, 5, 0},
+        {"page 6 in the second", flat, 6, 1},
+        {"page 12 in the third", flat, 12, 2},
+        {"before the first entry", {{QStringLiteral("Three"), 3, {}, {}}, {QStringLiteral("Nine"), 9, {}, {}}}, 1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewerTOCViewController panel;
+        panel.doStartWithSourceData(c.entries, c.current);
+        const QModelIndex marked = panel.markedIndex();
+        EXPECT_EQ(marked.isValid() ? marked.row() : -1, c.markedRow);
+        int markedRows = 0;
+        for (int i = 0; i < panel.model()->rowCount(); ++i)
+            markedRows += panel.model()->index(i, 0).data(ViewerTOCViewTableCell::MarkedRole).toBool();
+        EXPECT_EQ(markedRows, c.markedRow < 0 ? 0 : 1);
+    }
+}
+
+TEST(OutlinePanel, ChoicesGoToPagesOrActionsAndEscapeCloses)
+{
+    RecordingOutline delegate;
+    ViewerTOCViewController panel;
+    panel.setDelegate(&delegate);
+    panel.setPageCount(10);
+    panel.doStartWithSourceData({{QStringLiteral("Seven"), 7, {}, {}},
+                                 {QStringLiteral("Web"), 0, QStringLiteral("https://example.com/"), {}},
+                                 {QStringLiteral("Nowhere"), 0, {}, {}},
+                                 {QStringLiteral("Beyond"), 12, {}, {}}},
+                                1);
+    for (int row = 0; row < 4; ++row)
+        panel.selectEntry(panel.model()->index(row, 0));
+    EXPECT_EQ(delegate.pages, QList<int>{7});
+    EXPECT_EQ(delegate.actions, QStringList{QStringLiteral("https://example.com/")});
+    EXPECT_EQ(panel.markedIndex().row(), 3);
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_EQ(delegate.closed, 1);
+}
+
+TEST(OutlinePanel, ReadsTheOutlineOfAFile)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(PdfFixture::standard().bytes());
+    ASSERT_TRUE(document);
+    const QList<Entry> entries = ViewerTOCViewController::entriesFromOutline(document->outline());
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].page, 1);
+    EXPECT_EQ(entries[0].children[1].page, 2);
+    EXPECT_EQ(entries[1].page, 0);
+    EXPECT_EQ(entries[2].children[0].uri, QStringLiteral("https://example.com/c"));
+}
+
+TEST(SearchText, MatchesIgnoreCaseWithRectanglesAndSnippets)
+{
+    PdfTextFinder::PageText page;
+    page.text = QStringLiteral("first line\nAlpha <b> beta gamma delta epsilon");
+    for (int i = 0; i < page.text.size(); ++i)
+        page.boxes << (page.text[i] == QLatin1Char('\n') ? QRectF() : QRectF(i * 5.0, i < 10 ? 0 : 20, 5, 10));
+    const QList<PdfSelection> found = PdfTextFinder::matchesInText(page, 0, QStringLiteral("ALPHA"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].text, QStringLiteral("Alpha"));
+    EXPECT_EQ(found[0].snippet, QStringLiteral("irst line\nAlpha <b> beta gamma delt"));
+    ASSERT_EQ(found[0].rects.size(), 1);
+    EXPECT_EQ(found[0].rects[0], QRectF(55, 20, 25, 10));
+    // A match across a line break has one rectangle per line.
+    const QList<PdfSelection> across = PdfTextFinder::matchesInText(page, 2, QStringLiteral("line\nalpha"));
+    ASSERT_EQ(across.size(), 1);
+    EXPECT_EQ(across[0].rects.size(), 2);
+
+    EXPECT_EQ(SearchTableCellView::displaySnippet(QStringLiteral("  one\r\ntwo <b>\n")), QStringLiteral("one  two <b>"));
+    EXPECT_EQ(SearchTableCellView::pageLabel(0), QStringLiteral("1p"));
+}
+
+class RecordingSearch : public SearchViewControllerDelegate {
+public:
+    void colorPDFText(const PdfSelection &selection, SearchViewController *) override { colored << selection; }
+    void highlightSelections(const QList<PdfSelection> &selections, SearchViewController *) override
+    {
+        highlights << selections.size();
+    }
+    void viewerPageSelected(int page, SearchViewController *) override { pages << page; }
+    void searchViewControllerDidClose(SearchViewController *) override { ++closed; }
+    QList<PdfSelection> colored;
+    QList<int> highlights;
+    QList<int> pages;
+    int closed = 0;
+};
+
+class SearchPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = ViewerTestBooks::loadPdf();
+        book = ContentsDataLoader::sharedInstance().bookInfo();
+    }
+    bool waitForEnd(SearchViewController &panel)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (panel.finder()->isFinding() && timer.elapsed() < 10000)
+            QTest::qWait(5);
+        return !panel.finder()->isFinding();
+    }
+    QString path;
+    std::shared_ptr<CoreBookInfo> book;
+};
+
+TEST_F(SearchPanelTest, OneCharacterShowsTheAlertAndStartsNoFind)
+{
+    SearchViewController panel(book);
+    panel.resize(800, 600);
+    panel.searchTextInput->setText(QStringLiteral("a"));
+    panel.search();
+    ASSERT_TRUE(panel.searchResultAlert());
+    EXPECT_FALSE(panel.searchTextInput->isEnabled());
+    EXPECT_FALSE(panel.finder()->isFinding());
+    panel.alertButtonReturn(OrvelAccountMagamentAlert::Confirm);
+    EXPECT_TRUE(panel.searchTextInput->isEnabled());
+    EXPECT_FALSE(panel.searchResultAlert());
+}
+
+TEST_F(SearchPanelTest, FindsEveryMatchAndHighlightsThemAtTheEnd)
+{
+    RecordingSearch delegate;
+    SearchViewController panel(book);
+    panel.setDelegate(&delegate);
+    panel.resize(800, 600);
+    panel.searchTextInput->setText(QStringLiteral("ALPHA"));
+    panel.search();
+    ASSERT_TRUE(waitForEnd(panel));
+    ASSERT_EQ(panel.selectionList().size(), 2);
+    EXPECT_EQ(panel.selectionList()[0].pageIndex, 0);
+    EXPECT_EQ(panel.model()->index(0, 0).data(SearchTableCellView::PageRole).toInt(), 0);
+    EXPECT_EQ(panel.model()->rowCount(), 2);
+    EXPECT_EQ(delegate.colored.size(), 2);
+    EXPECT_EQ(delegate.highlights, (QList<int>{0, 2}));
+    EXPECT_FALSE(panel.progressViewController());
+    panel.doublClicked(1);
+    EXPECT_EQ(delegate.pages, QList<int>{2});
+}
+
+TEST_F(SearchPanelTest, PuttingTheSheetAwayKeepsTheFindAndEscapeClosesAfterIt)
+{
+    RecordingSearch delegate;
+    SearchViewController panel(book);
+    panel.setDelegate(&delegate);
+    panel.resize(800, 600);
+    panel.searchTextInput->setText(QStringLiteral("bravo"));
+    panel.search();
+    QElapsedTimer timer;
+    timer.start();
+    while (!panel.progressViewController() && panel.finder()->isFinding() && timer.elapsed() < 5000)
+        QTest::qWait(1);
+    if (panel.progressViewController()) {
+        QTest::keyClick(&panel, Qt::Key_Escape);
+        EXPECT_FALSE(panel.progressViewController());
+        EXPECT_EQ(delegate.closed, 0);
+    }
+    ASSERT_TRUE(waitForEnd(panel));
+    EXPECT_EQ(panel.selectionList().size(), 2);
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_EQ(delegate.closed, 1);
+}
+
+TEST_F(SearchPanelTest, ASecondSearchShowsOnlyItsOwnMatches)
+{
+    SearchViewController panel(book);
+    panel.resize(800, 600);
+    panel.searchTextInput->setText(QStringLiteral("alpha"));
+    panel.search();
+    panel.searchTextInput->setText(QStringLiteral("charlie"));
+    panel.search();
+    ASSERT_TRUE(waitForEnd(panel));
+    QTest::qWait(50);
+    ASSERT_EQ(panel.selectionList().size(), 1);
+    EXPECT_EQ(panel.selectionList()[0].text.toLower(), QStringLiteral("charlie"));
+}
+
+} // namespace

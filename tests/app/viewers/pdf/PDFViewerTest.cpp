@@ -1,0 +1,577 @@
+#include "CoreBookAnnotation.h"
+#include "CoreBookConfig.h"
+#include "CoreBookInfo.h"
+#include "CoreDefaultInfo.h"
+#include "ImageViewerChrome.h"
+#include "NotificationCenter.h"
+#include "PDFViewer.h"
+#include "PdfFixture.h"
+#include "PdfPageRenderer.h"
+#include "SearchViewController.h"
+#include "StoreTestSupport.h"
+#include "TarnoCounterButton.h"
+#include "TarnoPDFView.h"
+#include "TestEnvironment.h"
+#include "UrlOpener.h"
+#include "ViewerScrapListViewController.h"
+#include "ViewerTOCViewController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QThread>
+#include <QTest>
+
+namespace {
+
+const QString PositionPath = QStringLiteral("/Service/Synchronization/SyncService/RequestLastReadPageSync");
+const QString ScrapPath = QStringLiteral("/Service/Synchronization/SyncService/RequestScrapSync");
+
+QByteArray pdfBytes(int pages)
+{
+    PdfFixture pdf;
+    for (int i = 0; i < pages; ++i)
+        pdf.addPage(QSizeF(600, 800), {QStringLiteral("page %1 text").arg(i + 1)});
+    return pdf.bytes();
+}
+
+ViewerEvent wheel(int angleY)
+{
+    ViewerEvent evt;
+    evt.angleDelta = QPoint(0, angleY);
+    evt.scrollingDelta = QPointF(0, angleY / 8.0);
+    return evt;
+}
+
+ViewerEvent key(int code)
+{
+    ViewerEvent evt;
+    evt.keyCode = code;
+    return evt;
+}
+
+class PDFViewerTest : public StoreDataManagerTest {
+protected:
+    void SetUp() override
+    {
+        StoreDataManagerTest::SetUp();
+        signIn(QStringLiteral("mivo_paxel"), QStringLiteral("reader01"), QStringLiteral("U-77"));
+        PDFViewer::setPageTurnPauseForTests(0);
+        opener = std::make_unique<RecordingUrlOpener>();
+        UrlOpener::setShared(opener.get());
+        for (const QString &name : {QStringLiteral("ShowMyLibrary"), QStringLiteral("CloseViewer"),
+                                    QStringLiteral("ShowPDFViewer"), QStringLiteral("ShowEPUBViewer"),
+                                    QStringLiteral("ShowComicViewer")})
+            NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
+                                                            [this](const Notification &n) { posted << n.name; });
+    }
+    void TearDown() override
+    {
+        viewer.reset();
+        NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+        UrlOpener::setShared(nullptr);
+        StoreDataManagerTest::TearDown();
+    }
+
+    std::shared_ptr<CoreBookInfo> pdfBook(const QString &uniqueId, const QByteArray &bytes,
+                                          const QString &storeId = QStringLiteral("mivo_paxel"))
+    {
+        auto record = book(uniqueId, manager().GetDefaultBookShlef()->bookshelfId, storeId);
+        record->contentsType = QStringLiteral("PDF");
+        record->userId = QStringLiteral("reader01");
+        record->savePath = TestEnvironment::freshFolder(QStringLiteral("pdf-") + uniqueId) + QStringLiteral("/book.pdf");
+        EXPECT_TRUE(TestEnvironment::writeFile(record->savePath, bytes));
+        EXPECT_TRUE(manager().SaveBookInfo(record));
+        return record;
+    }
+
+    PDFViewer *open(const std::shared_ptr<CoreBookInfo> &record)
+    {
+        viewer = std::make_unique<PDFViewer>(record);
+        viewer->view()->resize(1000, 760);
+        viewer->view()->show();
+        viewer->readyToStart();
+        QElapsedTimer timer;
+        timer.start();
+        while (!viewer->isStarted() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(viewer->isStarted());
+        return viewer.get();
+    }
+
+    int storeRequests() const { return int(store.requests().size()); }
+
+    std::unique_ptr<RecordingUrlOpener> opener;
+    std::unique_ptr<PDFViewer> viewer;
+    QStringList posted;
+};
+
+TEST_F(PDFViewerTest, OpensWithDefaultsWithoutASettingsRow)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("d"), pdfBytes(10)));
+    ASSERT_TRUE(v->pdfView());
+    EXPECT_EQ(v->pageMode(), 2);
+    EXPECT_EQ(v->currentPage(), 1);
+    EXPECT_EQ(v->scaleFactor(), 0);
+    EXPECT_EQ(v->selectedThemeIdx(), 1);
+    EXPECT_EQ(v->selectedFirstPageTwoPage(), 0);
+    EXPECT_EQ(v->pdfView()->backgroundColor(), QColor(0x1F, 0x2E, 0x3E));
+    // Page 1 alone on the right half.
+    EXPECT_EQ(v->pdfView()->rowPages(), (QList<int>{-1, 0}));
+    EXPECT_EQ(v->chrome()->totalPageTextField->text(), QStringLiteral("10"));
+}
+
+TEST_F(PDFViewerTest, GlobalSettingsCarryOverToTheNextBook)
+{
+    manager().m_AppInfo()->isPdfApplyGlobalConfig = true;
+    PDFViewer *v = open(pdfBook(QStringLiteral("g1"), pdfBytes(6)));
+    v->onBGTheme(3);
+    v->changePageMode(1);
+    v->closeThis();
+    EXPECT_EQ(manager().LoadBookConfig(QStringLiteral("PDF"))->themeIdx, 3);
+    v = open(pdfBook(QStringLiteral("g2"), pdfBytes(6)));
+    EXPECT_EQ(v->selectedThemeIdx(), 3);
+    EXPECT_EQ(v->pageMode(), 1);
+    EXPECT_EQ(v->pdfView()->backgroundColor(), QColor(Qt::black));
+}
+
+TEST_F(PDFViewerTest, AStoredPositionBeyondTheBookOpensOnTheLastPage)
+{
+    auto record = pdfBook(QStringLiteral("far"), pdfBytes(10));
+    record->lastReadFileIndex = 50;
+    PDFViewer *v = open(record);
+    EXPECT_EQ(v->currentPage(), 10);
+    EXPECT_EQ(v->bookState()->firstOpenAlert(), nullptr);
+}
+
+TEST_F(PDFViewerTest, FaultyFilesShowTheLoadAlertAndCloseWithoutSaving)
+{
+    const QByteArray good = pdfBytes(3);
+    PdfFixture locked;
+    locked.addPage(QSizeF(600, 800), {QStringLiteral("secret")}).setLocked(true);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"damaged", QByteArray("this is no pdf at all")},
+        {"truncated", good.left(good.size() / 3)},
+        {"locked", locked.bytes()},
+        {"zero pages", PdfFixture().bytes()},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = pdfBook(QStringLiteral("bad%1").arg(n++), c.bytes);
+        record->lastReadFileIndex = 4;
+        PDFViewer *v = open(record);
+        const int before = storeRequests();
+        ImageViewerAlert *alert = v->bookState()->alert(ImageViewerBookState::LoadAlert);
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(alert->message1().contains(QStringLiteral("E1120003")) || alert->message1().contains(QStringLiteral("E1120006")))
+            << alert->message1().toStdString();
+        EXPECT_FALSE(v->pdfView());
+        posted.clear();
+        v->gotoBookshelf();
+        EXPECT_EQ(posted, QStringList{QStringLiteral("ShowMyLibrary")});
+        EXPECT_EQ(record->lastReadFileIndex, 4);
+        EXPECT_EQ(record->lastReadPercent, 0);
+        EXPECT_EQ(storeRequests(), before);
+    }
+}
+
+TEST_F(PDFViewerTest, ClosingStoresThePositionAndPercentage)
+{
+    const struct {
+        int pages, page, percent;
+    } cases[] = {{10, 7, 70}, {7, 3, 42}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pages);
+        auto record = pdfBook(QStringLiteral("p%1").arg(c.pages), pdfBytes(c.pages));
+        record->lastReadFileIndex = c.page;
+        PDFViewer *v = open(record);
+        v->changePageMode(1);
+        v->gotoBookshelf();
+        EXPECT_EQ(record->lastReadFileIndex, c.page);
+        EXPECT_EQ(record->lastReadPercent, c.percent);
+    }
+}
+
+TEST_F(PDFViewerTest, AnImportedBookKeepsItsPositionLocally)
+{
+    manager().m_AppInfo()->isSyncLastReadInfo = true;
+    auto record = pdfBook(QStringLiteral("own"), pdfBytes(10), QStringLiteral("user"));
+    PDFViewer *v = open(record);
+    const int before = storeRequests();
+    v->bookmark();
+    v->gotoBookshelf();
+    EXPECT_EQ(storeRequests(), before);
+    EXPECT_FALSE(record->lastReadDateStr.isEmpty());
+    EXPECT_FALSE(record->lastReadUpdateDateStr.isEmpty());
+}
+
+TEST_F(PDFViewerTest, AStoreBookSendsItsPositionWhenSyncIsOn)
+{
+    manager().m_AppInfo()->isSyncLastReadInfo = true;
+    PDFViewer *v = open(pdfBook(QStringLiteral("sync"), pdfBytes(10)));
+    v->gotoBookshelf();
+    const auto sent = requestsTo(PositionPath);
+    ASSERT_FALSE(sent.isEmpty());
+    const QByteArray body = sent.last().body;
+    EXPECT_TRUE(body.contains("\"ebookId\":\"E-sync\"")) << body.toStdString();
+    EXPECT_TRUE(body.contains("\"lastReadPercent\":10")) << body.toStdString();
+}
+
+TEST_F(PDFViewerTest, PageFieldRefusesLettersAndPagesOutsideTheBook)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("f"), pdfBytes(10)));
+    QLineEdit *field = v->chrome()->currentPageTextField;
+    field->setText(QStringLiteral("abc"));
+    v->onPageMove();
+    EXPECT_FALSE(v->chrome()->toolTopView->isHidden());
+    EXPECT_EQ(field->text(), QStringLiteral("1"));
+    for (const char *text : {"0", "11"}) {
+        SCOPED_TRACE(text);
+        field->setText(QString::fromLatin1(text));
+        v->onPageMove();
+        ImageViewerAlert *alert = v->bookState()->alert(ImageViewerBookState::EmptyPageAlert);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(field->text(), QStringLiteral("1"));
+        v->alertConfirmReturn();
+    }
+    field->setText(QStringLiteral("5"));
+    v->onPageMove();
+    EXPECT_EQ(v->currentPage(), 4); // the spread (4,5) with page 1 alone
+}
+
+TEST_F(PDFViewerTest, KeysArrowsAndWheelTurnOnePageAtWholePageZoom)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("k"), pdfBytes(10)));
+    v->changePageMode(1);
+    v->handleKey(key(KeyCodes::RightArrow));
+    EXPECT_EQ(v->currentPage(), 2);
+    v->handleKey(key(KeyCodes::Space));
+    EXPECT_EQ(v->currentPage(), 3);
+    v->handleKey(key(KeyCodes::LeftArrow));
+    EXPECT_EQ(v->currentPage(), 2);
+    v->mouseScrollWheel(wheel(-120));
+    EXPECT_EQ(v->currentPage(), 3);
+    // Half notches add up to one.
+    v->mouseScrollWheel(wheel(-60));
+    EXPECT_EQ(v->currentPage(), 3);
+    v->mouseScrollWheel(wheel(-60));
+    EXPECT_EQ(v->currentPage(), 4);
+    v->mouseScrollWheel(wheel(120));
+    EXPECT_EQ(v->currentPage(), 3);
+}
+
+TEST_F(PDFViewerTest, AtTwoHundredPercentTheWheelScrollsAndTurnsAtTheEnds)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("z"), pdfBytes(10)));
+    v->changePageMode(1);
+    v->handleKey(key(KeyCodes::RightArrow));
+    ASSERT_EQ(v->currentPage(), 2);
+    v->menuItem(nullptr, 10, nullptr);
+    ASSERT_DOUBLE_EQ(v->pdfView()->scaleFactor(), 2.0);
+    QScrollBar *bar = v->pdfView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    v->mouseScrollWheel(wheel(-120));
+    EXPECT_EQ(v->currentPage(), 2);
+    EXPECT_GT(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    v->mouseScrollWheel(wheel(-120));
+    EXPECT_EQ(v->currentPage(), 3);
+    // After the turn the page is at its top: up turns back.
+    v->mouseScrollWheel(wheel(120));
+    QTest::qWait(5);
+    v->pdfView()->verticalScrollBar()->setValue(0);
+    v->mouseScrollWheel(wheel(120));
+    EXPECT_EQ(v->currentPage(), 2);
+}
+
+TEST_F(PDFViewerTest, BackButtonClosesBeforeTheEndAndAsksAtIt)
+{
+    auto record = pdfBook(QStringLiteral("b"), pdfBytes(10));
+    record->lastReadFileIndex = 8;
+    PDFViewer *v = open(record);
+    v->changePageMode(1);
+    v->gotoBookshelf();
+    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowMyLibrary")});
+
+    posted.clear();
+    record->lastReadFileIndex = 9;
+    v = open(record);
+    v->changePageMode(1);
+    v->gotoBookshelf();
+    EXPECT_TRUE(posted.isEmpty());
+    ASSERT_TRUE(v->bookState()->alert(ImageViewerBookState::AllReadAlert));
+    v->alertYesButtonReturn();
+    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowMyLibrary")});
+    EXPECT_EQ(record->finishRead, 1);
+
+    posted.clear();
+    v = open(record);
+    v->changePageMode(1);
+    v->gotoBookshelf();
+    v->alertOtherReturn();
+    EXPECT_EQ(record->finishRead, 0);
+    // No finish date goes to the store.
+    EXPECT_TRUE(record->finishReadDateStr.isEmpty());
+}
+
+TEST_F(PDFViewerTest, BookmarkOfAPageIsStoredAndRemoved)
+{
+    auto record = pdfBook(QStringLiteral("bm"), pdfBytes(20));
+    record->lastReadFileIndex = 5;
+    PDFViewer *v = open(record);
+    v->changePageMode(1);
+    ASSERT_EQ(v->currentPage(), 5);
+    const int before = int(requestsTo(ScrapPath).size());
+    v->bookmark();
+    EXPECT_TRUE(v->bookMarkShown());
+    auto stored = manager().LoadScrapList(record->ebookId).value_or(QList<std::shared_ptr<CoreBookAnnotation>>{});
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0]->annotationType, 1);
+    EXPECT_EQ(stored[0]->fileIndex, 5);
+    EXPECT_EQ(stored[0]->pagePercent, 25);
+    const auto created = requestsTo(ScrapPath);
+    ASSERT_GT(created.size(), before);
+    v->bookmark();
+    EXPECT_FALSE(v->bookMarkShown());
+    stored = manager().LoadScrapList(record->ebookId).value_or(QList<std::shared_ptr<CoreBookAnnotation>>{});
+    EXPECT_TRUE(stored.isEmpty());
+    bool sawCreate = false, sawDelete = false;
+    for (const auto &request : requestsTo(ScrapPath)) {
+        sawCreate = sawCreate || request.body.contains("\"C\"");
+        sawDelete = sawDelete || request.body.contains("\"D\"");
+    }
+    EXPECT_TRUE(sawCreate);
+    EXPECT_TRUE(sawDelete);
+}
+
+TEST_F(PDFViewerTest, TwoImportedBooksKeepSeparateBookmarks)
+{
+    auto one = pdfBook(QStringLiteral("i1"), pdfBytes(5), QStringLiteral("user"));
+    auto two = pdfBook(QStringLiteral("i2"), pdfBytes(5), QStringLiteral("user"));
+    one->ebookId = one->uniqueId;
+    two->ebookId = two->uniqueId;
+    open(one)->bookmark();
+    viewer->closeThis();
+    PDFViewer *v = open(two);
+    EXPECT_FALSE(v->bookMarkShown());
+    EXPECT_TRUE(v->bookState()->scrapListArray().isEmpty());
+}
+
+TEST_F(PDFViewerTest, SidePanelsExcludeEachOther)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("s"), PdfFixture::standard().bytes()));
+    v->onClickScrapListView();
+    ASSERT_TRUE(v->scrapListViewController());
+    v->showTOC();
+    EXPECT_FALSE(v->scrapListViewController());
+    ASSERT_TRUE(v->tocViewController());
+    EXPECT_FALSE(v->chrome()->uBlockActionBaseAlertView->isHidden());
+    v->showTOC();
+    EXPECT_FALSE(v->tocViewController());
+    EXPECT_TRUE(v->chrome()->uBlockActionBaseAlertView->isHidden());
+
+    v->showSearchStringViewController();
+    ASSERT_TRUE(v->searchTextViewController());
+    v->highlightSelections({PdfSelection{0, {QRectF(1, 1, 5, 5)}, QStringLiteral("a"), QStringLiteral("a")}}, nullptr);
+    v->searchTextViewController()->close();
+    EXPECT_FALSE(v->searchTextViewController());
+    EXPECT_TRUE(v->chrome()->uBlockActionBaseAlertView->isHidden());
+    EXPECT_TRUE(v->pdfView()->highlightedSelections().isEmpty());
+}
+
+TEST_F(PDFViewerTest, OutlineChoicesMoveWithinTheBookOnly)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("o"), PdfFixture::standard().bytes()));
+    v->changePageMode(1);
+    EXPECT_EQ(v->indexTocArray().size(), 6);
+    EXPECT_EQ(v->indexTocArray()[3].value(QStringLiteral("page")).toString(), QStringLiteral("0"));
+    v->showTOC();
+    ViewerTOCViewController *toc = v->tocViewController();
+    ASSERT_TRUE(toc);
+    QStandardItemModel *model = toc->model();
+    // "Chapter 2" leads to page 4.
+    toc->selectEntry(model->index(2, 0));
+    EXPECT_EQ(v->currentPage(), 4);
+    EXPECT_EQ(v->prevPage(), 1);
+    // No destination: nowhere.
+    toc->selectEntry(model->index(1, 0));
+    EXPECT_EQ(v->currentPage(), 4);
+    EXPECT_EQ(v->bookState()->firstOpenAlert(), nullptr);
+}
+
+TEST_F(PDFViewerTest, NextVolumeOfASeriesOpensInItsOwnViewer)
+{
+    auto three = pdfBook(QStringLiteral("v3"), pdfBytes(3));
+    auto four = pdfBook(QStringLiteral("v4"), pdfBytes(3));
+    auto set = std::make_shared<CoreBookInfo>();
+    set->uniqueId = QStringLiteral("set");
+    for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
+        volume->parentCode = QStringLiteral("set");
+        volume->seriesCode = 9;
+        volume->serialNumber = number;
+        set->setEbookList << volume;
+    }
+    four->contentsType = QStringLiteral("EPUB");
+    manager().m_BookList().insert(QStringLiteral("set"), set);
+    three->lastReadFileIndex = 3;
+    PDFViewer *v = open(three);
+    v->changePageMode(1);
+    v->onNext();
+    ImageViewerAlert *alert = v->bookState()->alert(ImageViewerBookState::LastPageNextBookAlert);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->hasYesButton());
+    EXPECT_EQ(v->bookState()->nextBookInfo(), four);
+
+    // The store does not answer the sync: the viewer still saves and goes
+    // back to where it came from.
+    posted.clear();
+    v->alertYesButtonReturn();
+    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowMyLibrary")});
+    EXPECT_EQ(three->lastReadFileIndex, 3);
+
+    // Without volume 4 only the confirm button.
+    set->setEbookList.removeLast();
+    v = open(three);
+    v->changePageMode(1);
+    v->onNext();
+    alert = v->bookState()->alert(ImageViewerBookState::LastPageNextBookAlert);
+    ASSERT_TRUE(alert);
+    EXPECT_FALSE(alert->hasYesButton());
+    EXPECT_TRUE(alert->hasConfirmButton());
+}
+
+TEST_F(PDFViewerTest, LinksOpenOnlyWebAddressesOnAPress)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("l"), PdfFixture::standard().bytes()));
+    v->changePageMode(1);
+    v->menuItem(nullptr, 6, nullptr); // 100 %: page points are pixels
+    TarnoPDFView *view = v->pdfView();
+    const QRectF page = view->pageRectInViewport(0);
+    auto pressAt = [&](double pdfX, double pdfY) {
+        ViewerEvent evt;
+        const QPointF inViewport(page.x() + pdfX, page.y() + (792 - pdfY));
+        evt.locationInView = view->viewport()->mapTo(v->view(), inViewport.toPoint());
+        v->mouseDragDown(evt);
+        v->mouseDragUp(evt);
+    };
+    pressAt(50, 580); // https
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened[0], QUrl(QStringLiteral("https://example.com/b")));
+    pressAt(50, 520); // file
+    pressAt(50, 490); // javascript
+    pressAt(50, 550); // mailto
+    EXPECT_EQ(opener->opened.size(), 1);
+
+    QList<QPointF> passed;
+    QObject::connect(v, &PDFViewer::mouseDownPassedOn, [&](const QPointF &p) { passed << p; });
+    v->closeThis();
+    ViewerEvent outside;
+    outside.locationInView = QPointF(5, 5);
+    v->mouseDragDown(outside);
+    EXPECT_EQ(passed.size(), 1);
+}
+
+TEST_F(PDFViewerTest, RendersRunOffTheGuiThreadAndPrefetchTheNextPage)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("r"), pdfBytes(6)));
+    v->changePageMode(1);
+    TarnoPDFView *view = v->pdfView();
+    PdfPageRenderer *renderer = view->renderer();
+    QSignalSpy painted(view, &TarnoPDFView::rowPainted);
+    QElapsedTimer timer;
+    timer.start();
+    // Wait for the next page's prefetch.
+    const QSize size = PdfPageRenderer::cappedPixelSize(QSizeF(600, 800) * view->scaleFactor() * view->devicePixelRatioF());
+    while (renderer->cached(1, size).isNull() && timer.elapsed() < 10000)
+        QTest::qWait(10);
+    ASSERT_FALSE(renderer->cached(1, size).isNull());
+    EXPECT_FALSE(renderer->renderThreads().contains(QThread::currentThreadId()));
+    EXPECT_FALSE(renderer->renderThreads().isEmpty());
+    const int renders = renderer->renderCount();
+    v->onNext();
+    view->viewport()->repaint();
+    EXPECT_GE(painted.size(), 1);
+    EXPECT_EQ(view->pageNumber(), 1);
+    // The turn painted from the cache; the renders since are prefetches only.
+    EXPECT_FALSE(renderer->cached(1, size).isNull());
+    EXPECT_LE(renderer->renderCount(), renders + 1);
+}
+
+TEST_F(PDFViewerTest, ClosingDuringASlowRenderReturnsAtOnce)
+{
+    PdfPageRenderer::setRenderDelayForTests(2000);
+    PDFViewer *v = open(pdfBook(QStringLiteral("slow"), pdfBytes(3)));
+    QTest::qWait(50);
+    QElapsedTimer timer;
+    timer.start();
+    v->gotoBookshelf();
+    viewer.reset();
+    QCoreApplication::processEvents();
+    EXPECT_LT(timer.elapsed(), 1000);
+    PdfPageRenderer::setRenderDelayForTests(0);
+}
+
+TEST_F(PDFViewerTest, AWheelOpensTheViewsOwnWindowWhereAGoToLinkMovesToItsPage)
+{
+    TarnoPDFView::setInteractiveIntervalForTests(150);
+    PDFViewer *v = open(pdfBook(QStringLiteral("w"), PdfFixture::standard().bytes()));
+    v->changePageMode(1);
+    v->menuItem(nullptr, 6, nullptr); // 100 %: the page is taller than its area
+    TarnoPDFView *view = v->pdfView();
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+    v->mouseScrollWheel(wheel(-120));
+    EXPECT_TRUE(view->isInteractive());
+    EXPECT_FALSE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The GoTo link to the third page, at 450-470 points from the bottom.
+    const QRectF page = view->pageRectInViewport(0);
+    const QPoint link(int(page.x() + 60), int(page.y() + (792 - 460)));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, link);
+    EXPECT_EQ(view->pageNumber(), 2);
+    // A jump beyond the next page lands on the link's page, with history.
+    EXPECT_EQ(v->currentPage(), 3);
+    EXPECT_EQ(v->prevPage(), 1);
+    QTest::qWait(250);
+    EXPECT_FALSE(view->isInteractive());
+    EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+    TarnoPDFView::setInteractiveIntervalForTests(500);
+}
+
+TEST_F(PDFViewerTest, YesToTheNextVolumeSyncsItAndOpensItInTheViewerOfItsKind)
+{
+    store.setReply(QStringLiteral("/Service/Synchronization/SyncService/RequestSelectedEbookSync"),
+                   FakeStore::Reply::json(R"J({"resultCode":"100","syncEbookList":[]})J"));
+    auto three = pdfBook(QStringLiteral("n3"), pdfBytes(2));
+    auto four = pdfBook(QStringLiteral("n4"), pdfBytes(2));
+    four->contentsType = QStringLiteral("EPUB");
+    auto set = std::make_shared<CoreBookInfo>();
+    for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
+        volume->parentCode = QStringLiteral("series");
+        volume->seriesCode = 2;
+        volume->serialNumber = number;
+        set->setEbookList << volume;
+    }
+    manager().m_BookList().insert(QStringLiteral("series"), set);
+    three->lastReadFileIndex = 2;
+    PDFViewer *v = open(three);
+    v->changePageMode(1);
+    v->onNext();
+    ASSERT_TRUE(v->bookState()->alert(ImageViewerBookState::LastPageNextBookAlert));
+    posted.clear();
+    v->alertYesButtonReturn();
+    const auto synced = requestsTo(QStringLiteral("/Service/Synchronization/SyncService/RequestSelectedEbookSync"));
+    ASSERT_FALSE(synced.isEmpty());
+    EXPECT_TRUE(synced.last().body.contains("\"ebookId\":\"E-n4\"")) << synced.last().body.toStdString();
+    // An EPUB volume opens in the EPUB viewer, not in a PDF viewer.
+    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowEPUBViewer")});
+    EXPECT_EQ(three->finishRead, 0);
+}
+
+} // namespace
