@@ -84,6 +84,9 @@ void AppDelegate::FromSplashUpdateCheck(const Notification &)
 
 void AppDelegate::closeSplash(const Notification &notification)
 {
+    if (m_splashClosed)
+        return;
+    m_splashClosed = true;
     const CoreErrorList errors = notification.objectAs<CoreErrorList>();
     QPointer<AppDelegate> self(this);
     Dispatch::main([self, errors] {

@@ -65,4 +65,6 @@ public:
 private:
     MainWindow *m_window = nullptr;
     OrvelSplashWindow *m_splash = nullptr;
+    // The splash ends once per launch.
+    bool m_splashClosed = false;
 };
