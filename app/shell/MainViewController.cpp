@@ -590,6 +590,8 @@ void MainViewController::releaseTabScreen(TabScreen *&screen)
     if (QWidget *screenView = going->view()) {
         screenView->hide();
         m_baseLayout->removeWidget(screenView);
+        // The screen owns its view; it no longer belongs to the content area.
+        screenView->setParent(nullptr);
     }
     // The grid controller's observations go with it (the notification centre
     // drops a destroyed object's observations). A screen may be inside one of
@@ -716,6 +718,7 @@ void MainViewController::releaseViewer(bool closedItself)
         if (QWidget *viewerView = going->view()) {
             viewerView->hide();
             m_rootLayout->removeWidget(viewerView);
+            viewerView->setParent(nullptr);
         }
         // The viewer posts its closing notification from its own handler.
         releaseLater(going);

@@ -167,21 +167,24 @@ TEST_F(AppDelegateTest, DeletingCachedFilesAsksFirst)
     const QString content = JOVUtil::contentDirectory();
     ASSERT_FALSE(content.isEmpty());
     ASSERT_TRUE(TestEnvironment::writeFile(content + QStringLiteral("/book.cache"), "pages"));
-    auto config = manager().LoadBookConfig(QStringLiteral("EPUB"));
-    ASSERT_EQ(countOf(QStringLiteral("BookConfig")), 1);
+    for (const char *key : {"EPUB", "book-1"}) {
+        auto config = manager().LoadBookConfig(QLatin1String(key));
+        ASSERT_TRUE(manager().SaveBookConfig(*config));
+    }
+    const int rows = countOf(QStringLiteral("BookConfig"));
+    ASSERT_GE(rows, 2);
 
     alerts.answers = {AlertService::FirstButtonReturn + 1};
     delegate->window()->deleteCacheMenu->trigger();
     ASSERT_EQ(alerts.shown.size(), 1);
     EXPECT_EQ(alerts.shown.first().messageText, QStringLiteral("임시 파일 삭제"));
-    EXPECT_EQ(countOf(QStringLiteral("BookConfig")), 1);
+    EXPECT_EQ(countOf(QStringLiteral("BookConfig")), rows);
     EXPECT_TRUE(QFile::exists(content + QStringLiteral("/book.cache")));
 
     alerts.answers = {AlertService::FirstButtonReturn};
     delegate->window()->deleteCacheMenu->trigger();
     EXPECT_EQ(countOf(QStringLiteral("BookConfig")), 0);
     EXPECT_TRUE(QDir(content).isEmpty());
-    (void)config;
 }
 
 TEST_F(AppDelegateTest, DeletingCachedFilesIsOffWhileAViewerIsOpen)
