@@ -1,9 +1,10 @@
 // PAXEL_eBook: the desktop reading client.
+#include "AppDelegate.h"
+#include "Images.h"
 #include "JOVURLProtocol.h"
-#include "Localized.h"
+#include "OrvelDB.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
@@ -13,13 +14,19 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("PAXEL_eBook"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.orvel.paxel.ebook"));
+    QGuiApplication::setWindowIcon(Images::icon(QStringLiteral("com.orvel.paxel.ebook")));
+    // Panels and sheets come and go; the process ends only through the main
+    // window's close path (status 0).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    QMainWindow window;
-    window.setWindowTitle(Localized::string(QStringLiteral("appTitle")));
-    window.resize(1280, 800);
-    window.show();
+    // The tab screens and the viewers plug into the main window's factory
+    // slots here (MainViewController::set...Factory) as they are built; an
+    // empty slot leaves its tab's content area empty and refuses its books.
 
-    // Closing the main window ends the event loop with status 0; a failure
-    // that ends it otherwise keeps its status.
+    AppDelegate delegate;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    delegate.applicationDidFinishLaunching();
     return app.exec();
 }

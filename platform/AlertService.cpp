@@ -1,11 +1,18 @@
 #include "AlertService.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 
 namespace {
+
+QPointer<QWidget> &defaultWindowSlot()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
 
 // Alerts as Qt message boxes; a sheet is a window-modal box on its window.
 class MessageBoxAlertService : public AlertService {
@@ -21,7 +28,7 @@ public:
     void beginSheet(const AlertRequest &request, QWidget *window, std::function<void(int)> completion) override
     {
         if (!window)
-            window = QApplication::activeWindow();
+            window = AlertService::defaultWindow();
         auto *box = new QMessageBox(window);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
@@ -83,4 +90,16 @@ void ScriptedAlertService::beginSheet(const AlertRequest &request, QWidget *, st
     const int answer = nextAnswer();
     if (completion)
         completion(answer);
+}
+
+void AlertService::setDefaultWindow(QWidget *window)
+{
+    defaultWindowSlot() = window;
+}
+
+QWidget *AlertService::defaultWindow()
+{
+    if (QWidget *window = defaultWindowSlot())
+        return window;
+    return QApplication::activeWindow();
 }

@@ -27,6 +27,11 @@ public:
 
     virtual ~AlertService() = default;
 
+    // The window a sheet goes on when it is given none (the application's
+    // main window); the active window when none is set.
+    static void setDefaultWindow(QWidget *window);
+    static QWidget *defaultWindow();
+
     // Runs the alert modally and answers the chosen button.
     virtual int runModal(const AlertRequest &request) = 0;
     // Shows the alert as a sheet on `window` (the main window when null) and

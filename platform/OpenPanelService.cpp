@@ -1,9 +1,16 @@
 #include "OpenPanelService.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QFileDialog>
 
 namespace {
+
+QPointer<QWidget> &defaultWindowSlot()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
 
 class FileDialogOpenPanelService : public OpenPanelService {
 public:
@@ -18,7 +25,7 @@ public:
                     std::function<void(const QStringList &)> completion) override
     {
         if (!window)
-            window = QApplication::activeWindow();
+            window = OpenPanelService::defaultWindow();
         auto *dialog = new QFileDialog(window);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
@@ -80,4 +87,16 @@ void ScriptedOpenPanelService::beginSheet(const OpenPanelRequest &request, QWidg
     const QStringList chosen = nextChoice(request);
     if (completion)
         completion(chosen);
+}
+
+void OpenPanelService::setDefaultWindow(QWidget *window)
+{
+    defaultWindowSlot() = window;
+}
+
+QWidget *OpenPanelService::defaultWindow()
+{
+    if (QWidget *window = defaultWindowSlot())
+        return window;
+    return QApplication::activeWindow();
 }

@@ -28,6 +28,11 @@ class OpenPanelService : public InstalledService<OpenPanelService> {
 public:
     virtual ~OpenPanelService() = default;
 
+    // The window a sheet goes on when it is given none (the application's
+    // main window); the active window when none is set.
+    static void setDefaultWindow(QWidget *window);
+    static QWidget *defaultWindow();
+
     virtual QStringList runModal(const OpenPanelRequest &request, QWidget *parent) = 0;
     // Shows the panel as a sheet on `window` and calls `completion` with the
     // chosen paths once it is dismissed.

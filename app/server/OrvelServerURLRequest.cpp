@@ -76,6 +76,17 @@ QByteArray OrvelServerURLRequest::headerValue(const QByteArray &name) const
     return QByteArray();
 }
 
+void OrvelServerURLRequest::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    for (Header &header : m_headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header.second = value;
+            return;
+        }
+    }
+    m_headers.append({name, value});
+}
+
 QNetworkRequest OrvelServerURLRequest::networkRequest() const
 {
     QNetworkRequest request(m_url);

@@ -32,6 +32,8 @@ public:
     const QList<Header> &headers() const { return m_headers; }
     // The value of a header set on this request, null when it has none.
     QByteArray headerValue(const QByteArray &name) const;
+    // Sets a header, replacing one of the same name.
+    void setHeader(const QByteArray &name, const QByteArray &value);
     const QByteArray &body() const { return m_body; }
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }

@@ -1,5 +1,7 @@
 // The application as a whole: started as a reader starts it, closed with
 // the window's close button.
+#include "FakeStore.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -67,6 +69,12 @@ TEST(Application, ClosingTheMainWindowEndsWithStatusZero)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+
+    // Every store address of the program points at a store on this machine:
+    // the start-up asks for updates and for its notice.
+    FakeStore store;
+    for (const char *key : {"Orvel Platform API Server", "Orvel Store API Server", "Orvel Update Server"})
+        store.overrideInfoKey(QString::fromLatin1(key));
 
     QProcess app;
     app.setProgram(QStringLiteral(ORVEL_APP_PATH));

@@ -41,6 +41,14 @@ void BaseViewer::readyToCloseViewer()
         finishClosing();
 }
 
+void BaseViewer::closeQuietly()
+{
+    saveReadingState();
+    ContentsDataLoader::sharedInstance().unload();
+    closeReadingSurface();
+    removeAllNotification();
+}
+
 void BaseViewer::saveReadingState() {}
 
 bool BaseViewer::stoppedOnLastPage() const

@@ -49,6 +49,12 @@ public:
     virtual void keyDown(QKeyEvent *event);
     // Runs the closing contract above.
     virtual void readyToCloseViewer();
+    // For a viewer the host drops without the closing contract (another book
+    // replaces it, a tab switch, a library rebuild): saves the reading state
+    // (step 1), releases the page loader's book and closes the reading
+    // surface, without the end-of-book question and without posting a close
+    // notification.
+    void closeQuietly();
 
 protected:
     // Step 1: writes the position and percentage into the book record and

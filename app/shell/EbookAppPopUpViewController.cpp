@@ -1,0 +1,148 @@
+#include "EbookAppPopUpViewController.h"
+
+#include "ColorPalette.h"
+#include "EbookAppPopupMessage.h"
+#include "FrameGeometry.h"
+#include "Localized.h"
+#include "OrvelButton.h"
+#include "OrvelButtonCell.h"
+#include "UrlOpener.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+void fill(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(color.alpha() != 0);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Button, color);
+    widget->setPalette(palette);
+}
+
+QPushButton *coloredButton(QWidget *parent, quint32 rgb)
+{
+    auto *button = new QPushButton(parent);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: #ffffff; border: none; }")
+                              .arg(colorWithHexValue(rgb, 1.0).name()));
+    return button;
+}
+
+} // namespace
+
+EbookAppPopUpViewController *EbookAppPopUpViewController::initWithNibName(
+    const QString &nibName, QWidget *parentView, const std::shared_ptr<EbookAppPopupMessage> &info,
+    std::function<void()> closeHandler)
+{
+    if (nibName.isNull() || !info)
+        return nullptr;
+    auto *controller = new EbookAppPopUpViewController(info, std::move(closeHandler));
+    if (parentView) {
+        controller->m_view->setParent(parentView);
+        controller->m_view->move((parentView->width() - kWidth) / 2, (parentView->height() - kHeight) / 2);
+        controller->m_view->show();
+        controller->m_view->raise();
+    }
+    return controller;
+}
+
+EbookAppPopUpViewController::EbookAppPopUpViewController(const std::shared_ptr<EbookAppPopupMessage> &info,
+                                                         std::function<void()> closeHandler)
+    : m_message(info)
+    , closeClosure(std::move(closeHandler))
+{
+    m_view = new QWidget;
+    m_view->setObjectName(QStringLiteral("EbookAppPopUpViewController"));
+    m_view->resize(kWidth, kHeight);
+    viewDidLoad();
+}
+
+EbookAppPopUpViewController::~EbookAppPopUpViewController()
+{
+    delete m_view.data();
+}
+
+void EbookAppPopUpViewController::viewDidLoad()
+{
+    fill(m_view, colorWithHexValue(0x0A1018, 1.0));
+
+    labelTitle = new QLabel(m_view);
+    labelTitle->setTextFormat(Qt::PlainText);
+    labelTitle->setStyleSheet(QStringLiteral("color: #ffffff; font-size: 15px; font-weight: bold;"));
+    FrameGeometry::setFrame(labelTitle, QRectF(20, kHeight - 46, kWidth - 80, 30));
+
+    btnExit = new OrvelButton(m_view);
+    btnExit->cell()->setBordered(false);
+    btnExit->setNormalImageName(QStringLiteral("contents_button_closeoverlay_normal"));
+    btnExit->setHoverImageName(QStringLiteral("contents_button_closeoverlay_rollover"));
+    btnExit->setFocusedImageName(QStringLiteral("contents_button_closeoverlay_rollover"));
+    btnExit->setPressedImageName(QStringLiteral("contents_button_closeoverlay_click"));
+    FrameGeometry::setFrame(btnExit, QRectF(kWidth - 44, kHeight - 44, 28, 28));
+    connect(btnExit, &QAbstractButton::clicked, this, [this] { onClose(); });
+
+    contentsView = new QWidget(m_view);
+    fill(contentsView, colorWithHexValue(0xFFFFFF, 1.0));
+    FrameGeometry::setFrame(contentsView, QRectF(16, 64, kWidth - 32, kHeight - 124));
+
+    scrollView = new QScrollArea(contentsView);
+    scrollView->setFrameShape(QFrame::NoFrame);
+    scrollView->setWidgetResizable(true);
+    scrollView->setGeometry(8, 8, kWidth - 48, kHeight - 140);
+    fill(scrollView->viewport(), colorWithHexValue(0xFFFFFF, 1.0));
+
+    labelContents = new QLabel;
+    labelContents->setTextFormat(Qt::PlainText);
+    labelContents->setWordWrap(true);
+    labelContents->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labelContents->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    labelContents->setStyleSheet(QStringLiteral("background: transparent; color: #000000;"));
+    scrollView->setWidget(labelContents);
+
+    bottomView = new QWidget(m_view);
+    fill(bottomView, QColor(Qt::transparent));
+    FrameGeometry::setFrame(bottomView, QRectF(0, 0, kWidth, 60));
+
+    btnCancel = coloredButton(bottomView, 0x919FB5);
+    btnCancel->setText(Localized::string(QStringLiteral("AppNoticeCloseButton")));
+    btnCancel->setGeometry(kWidth / 2 - 130, 14, 120, 34);
+    connect(btnCancel, &QAbstractButton::clicked, this, [this] { onCancel(); });
+    btnOk = coloredButton(bottomView, 0x0A141E);
+    btnOk->setGeometry(kWidth / 2 + 10, 14, 120, 34);
+    connect(btnOk, &QAbstractButton::clicked, this, [this] { onClickOk(); });
+
+    // Button titles are never read as mnemonics or markup.
+    QString buttonTitle = m_message->buttonName;
+    btnOk->setText(buttonTitle.replace(u'&', QStringLiteral("&&")));
+    labelTitle->setText(m_message->title);
+    labelContents->setText(m_message->message);
+}
+
+void EbookAppPopUpViewController::onClickOk()
+{
+    const QUrl url(m_message->linkUrl, QUrl::StrictMode);
+    if (url.isValid() && UrlOpener::isAllowed(url))
+        UrlOpener::open(url);
+    close();
+}
+
+void EbookAppPopUpViewController::onCancel()
+{
+    close();
+}
+
+void EbookAppPopUpViewController::onClose()
+{
+    close();
+}
+
+void EbookAppPopUpViewController::close()
+{
+    if (closeClosure)
+        closeClosure();
+}

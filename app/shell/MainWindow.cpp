@@ -1,0 +1,151 @@
+#include "MainWindow.h"
+
+#include "Images.h"
+#include "KeyCodes.h"
+#include "Localized.h"
+#include "MainViewController.h"
+#include "OrvelDB.h"
+#include "OrvelSplashWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(Localized::string(QStringLiteral("appTitle")));
+    setWindowIcon(Images::icon(QStringLiteral("com.orvel.paxel.ebook")));
+    resize(1280, 800);
+    buildMenuBar();
+}
+
+MainWindow::~MainWindow()
+{
+    delete m_mainViewController.data();
+}
+
+void MainWindow::buildMenuBar()
+{
+    const auto text = [](const char *key) { return Localized::string(QLatin1String(key)); };
+
+    QMenu *file = menuBar()->addMenu(text("MenuFile"));
+    downloadAlarmMenu = file->addAction(text("MenuDownloadAlarm"));
+    downloadAlarmMenu->setCheckable(true);
+    deleteCacheMenu = file->addAction(text("MenuDeleteCache"));
+    file->addSeparator();
+    quitAction = file->addAction(text("MenuQuit"));
+    quitAction->setShortcut(QKeySequence::Quit);
+    connect(quitAction, &QAction::triggered, this, [this] { close(); });
+
+    QMenu *edit = menuBar()->addMenu(text("MenuEdit"));
+    const auto editAction = [this, edit](QAction *&action, const QString &title, QKeySequence::StandardKey key,
+                                         const QString &command) {
+        action = edit->addAction(title);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [command] { editFocusedText(command); });
+    };
+    editAction(undoAction, text("MenuUndo"), QKeySequence::Undo, QStringLiteral("undo"));
+    edit->addSeparator();
+    editAction(cutAction, text("MenuCut"), QKeySequence::Cut, QStringLiteral("cut"));
+    editAction(copyAction, text("MenuCopy"), QKeySequence::Copy, QStringLiteral("copy"));
+    editAction(pasteAction, text("MenuPaste"), QKeySequence::Paste, QStringLiteral("paste"));
+    editAction(selectAllAction, text("MenuSelectAll"), QKeySequence::SelectAll, QStringLiteral("selectAll"));
+
+    QMenu *view = menuBar()->addMenu(text("MenuView"));
+    fullScreenAction = view->addAction(text("MenuFullScreen"));
+    fullScreenAction->setShortcut(QKeySequence::FullScreen);
+    connect(fullScreenAction, &QAction::triggered, this, [this] { toggleFullScreen(); });
+}
+
+bool MainWindow::editFocusedText(const QString &command)
+{
+    QWidget *focused = QApplication::focusWidget();
+    const char *method = nullptr;
+    if (command == QLatin1String("undo"))
+        method = "undo";
+    else if (command == QLatin1String("cut"))
+        method = "cut";
+    else if (command == QLatin1String("copy"))
+        method = "copy";
+    else if (command == QLatin1String("paste"))
+        method = "paste";
+    else if (command == QLatin1String("selectAll"))
+        method = "selectAll";
+    if (!focused || !method)
+        return false;
+    if (!qobject_cast<QLineEdit *>(focused) && !qobject_cast<QTextEdit *>(focused)
+        && !qobject_cast<QPlainTextEdit *>(focused))
+        return false;
+    return QMetaObject::invokeMethod(focused, method);
+}
+
+void MainWindow::toggleFullScreen()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void MainWindow::centerWindow()
+{
+    OrvelSplashWindow::centerWindow(this);
+}
+
+void MainWindow::doStart(const CoreErrorList &startResult)
+{
+    centerWindow();
+    if (!m_mainViewController) {
+        m_mainViewController = new MainViewController;
+        connect(m_mainViewController, &MainViewController::viewerShownChanged, this, [this](bool shown) {
+            // Deleting the cached files would empty the open book's unpacked
+            // content under its viewer.
+            deleteCacheMenu->setEnabled(!shown);
+        });
+    }
+    m_mainViewController->doStart(startResult);
+    // Pinned with zero margins: the central widget fills the window.
+    setCentralWidget(m_mainViewController->view());
+}
+
+void MainWindow::windowWillClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_mainViewController) {
+        m_mainViewController->setShuttingDown(true);
+        m_mainViewController->notifyWindowWillCloseToViewer();
+    }
+    OrvelDB::sharedInstance().CloseDB();
+    if (m_quit)
+        m_quit(0);
+    else
+        QCoreApplication::exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    windowWillClose();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_mainViewController) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (KeyCodes::keyCode(event) == KeyCodes::Escape)
+        m_mainViewController->keyEvent(QStringLiteral("ESC"));
+    else
+        m_mainViewController->keyDown(event);
+}

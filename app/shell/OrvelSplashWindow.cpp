@@ -1,0 +1,101 @@
+#include "OrvelSplashWindow.h"
+
+#include "ColorPalette.h"
+#include "CoreDataManager.h"
+#include "Dispatch.h"
+#include "Images.h"
+#include "Localized.h"
+#include "NotificationCenter.h"
+#include "VersionChecker.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+OrvelSplashWindow::OrvelSplashWindow(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("OrvelSplashWindow"));
+    setFixedSize(480, 300);
+    // The translucency of the backdrop needs a compositor; the colour is kept.
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colorWithHexValue(0x333333, 1.0));
+    palette.setColor(QPalette::WindowText, colorWithHexValue(0xFAFAFA, 1.0));
+    setPalette(palette);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 40, 24, 24);
+    auto *icon = new QLabel(this);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(Images::named(QStringLiteral("com.orvel.paxel.ebook"), QSize(96, 96)));
+    auto *title = new QLabel(Localized::string(QStringLiteral("appTitle")), this);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+    currentMsg = new QLabel(this);
+    currentMsg->setObjectName(QStringLiteral("currentMsg"));
+    currentMsg->setTextFormat(Qt::PlainText);
+    currentMsg->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    layout->addWidget(title);
+    layout->addStretch(1);
+    layout->addWidget(currentMsg);
+}
+
+OrvelSplashWindow::~OrvelSplashWindow() = default;
+
+void OrvelSplashWindow::centerWindow(QWidget *window)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QSize size = window->frameGeometry().size().isValid() ? window->frameGeometry().size() : window->size();
+    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+void OrvelSplashWindow::centerWindow()
+{
+    centerWindow(this);
+}
+
+void OrvelSplashWindow::doStart()
+{
+    centerWindow();
+    show();
+    QPointer<OrvelSplashWindow> self(this);
+    Dispatch::main([self] {
+        if (self)
+            self->startUpSequence();
+    });
+}
+
+void OrvelSplashWindow::showMessage(const QString &text)
+{
+    if (!currentMsg)
+        return;
+    // Set at once and painted now: the load runs on this thread, so a queued
+    // text would only show after it.
+    currentMsg->setText(text);
+    currentMsg->repaint();
+}
+
+void OrvelSplashWindow::startUpSequence()
+{
+    CoreDataManager &manager = CoreDataManager::sharedInstance();
+    manager.LoadUserList();
+    NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("OrvelSplashUpdateCheck"));
+    QPointer<OrvelSplashWindow> self(this);
+    manager.LoadDataAsync([self](const QString &text) {
+        if (self)
+            self->showMessage(text);
+    });
+    VersionChecker checker;
+    checker.setUpdateNoticeHandler(m_updateNotice);
+    checker.checkVersion();
+    manager.IsRegisterUserDeviceCheckSyncToServer(
+        [] { NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("OrvelSplashEnd")); },
+        [](const CoreErrorList &errors) {
+            NotificationCenter::defaultCenter().postNotification(
+                Notification{QStringLiteral("OrvelSplashEnd"), nullptr, errors, {}});
+        });
+}
