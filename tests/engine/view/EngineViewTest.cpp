@@ -779,3 +779,32 @@ TEST_F(EngineViewTest, SystemFontAppliesByFamilyName)
 }
 
 } // namespace
+
+namespace {
+
+// An item that keeps giving no pages (here every layout call fails) is
+// loaded three times in all, then counts as one page and the book opens.
+TEST_F(EngineViewTest, AnItemWithoutPagesIsLoadedThreeTimes)
+{
+    const QString folder = writeBook(QStringLiteral("no-pages"));
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    closeEngine();
+    host.events.clear();
+    // Reopened from the page cache: only the shown views load.
+    JOVScriptBridge::failNextCalls(1000000);
+    open(folder);
+    const bool ready = waitForReady();
+    pause(1000);
+    JOVWebView *main = engine->m_uMainWebView;
+    const int loads = main ? main->loads() : -1;
+    const int spine = main ? main->currentSpine() : -1;
+    JOVScriptBridge::failNextCalls(0);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(host.starting(QStringLiteral("OnReadyContent")), QStringList{QStringLiteral("OnReadyContent:1:")});
+    EXPECT_EQ(spine, 0);
+    EXPECT_EQ(loads, 3);
+}
+
+} // namespace
