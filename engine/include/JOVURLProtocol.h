@@ -49,6 +49,9 @@ public:
     // URL of the page script, and of a font file below the user's cache folder.
     static QString scriptURL();
     static QString fontURL(const QString &fontPath);
+    // The font file that a font path (relative to the user's cache folder)
+    // names, when it is one that fontURL serves; null otherwise.
+    static QString servedFontFile(const QString &fontPath);
 
     // Files below the folder may be served while it is added; every add
     // needs its own remove.

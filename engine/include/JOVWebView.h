@@ -90,6 +90,10 @@ public:
     JOV_PROPERTY(int, finishDelay, setFinishDelay)
     // Marked by the engine view while it observes this view.
     JOV_PROPERTY(bool, bTouched, setBTouched)
+    // How the laid-out item's pages follow each other: 0 side by side
+    // (horizontal text), 1 downwards with lines running right-to-left,
+    // 2 downwards with lines running left-to-right (vertical text).
+    JOV_PROPERTY(int, pageFlow, setPageFlow)
 
 public:
     // Links of the loaded page, rebuilt on every counted load.
@@ -99,6 +103,8 @@ public:
     // book files are served from `bookFolder` while the page is shown.
     void loadHTMLString(const QString &string, const QString &baseURL, const QString &bookFolder);
     bool isLoading() const { return m_loading; }
+    // How many loads this view has started.
+    int loads() const { return m_loads; }
     void stopLoading();
     // Without a background of its own the view shows what lies beneath.
     void setDrawsBackground(bool draws);
@@ -216,6 +222,7 @@ private:
     // Time of the reader's last button or key press on the page.
     QElapsedTimer m_userInput;
     bool m_loading = false;
+    int m_loads = 0;
     bool m_moveFailed = false;
     bool m_countsOnly = false;
     QStringList m_countAnchors;

@@ -32,6 +32,7 @@
 #include <optional>
 
 class DataManager;
+class JOVFacingPage;
 class JOVePubCoverView;
 class JOVePubParser;
 class JOVSpinePageBuilder;
@@ -342,6 +343,8 @@ public:
     bool isCoverShown() const;
     // Whether the page web view is shown (stacked above the backdrop).
     bool isWebViewShown(const JOVWebView *webView) const;
+    // The web view that draws a vertical item's second page of a spread; null until needed.
+    JOVWebView *facingWebView() const;
     bool isClosed() const { return m_closed; }
     QColor backgroundColor() const { return m_background; }
 
@@ -397,6 +400,8 @@ private:
     JOVWebView *freeWebViewFor(int spine) const;
     QRectF leftHalf() const;
     QRectF rightHalf() const;
+    // Shows or hides the facing page for the main web view's spread.
+    void updateFacingPage();
 
     // counting
     bool isCountingView(const JOVWebView *webView) const;
@@ -430,6 +435,8 @@ private:
 
     // moves
     void requestSpine(JOVWebView *webView, int target, bool toEnd, bool moveBeforeMain);
+    void placeAtEdge(JOVWebView *webView, bool toEnd);
+    bool loadAtEdge(JOVWebView *webView, int spine, bool toEnd);
     void linkMove(JOVWebView *webView, const QString &path, bool check);
     bool _animationToNext();
     bool _animationToPrev();
@@ -478,6 +485,7 @@ private:
     QColor m_background = Qt::white;
     QPointer<QWidget> m_backdrop;
     QSet<const JOVWebView *> m_shownViews;
+    std::unique_ptr<JOVFacingPage> m_facing;
     QList<QPointer<JOVWebView>> m_countingViews;
     // The item each busy counting view is counting.
     QHash<const JOVWebView *, int> m_countingSpine;

@@ -71,6 +71,11 @@ int JOVPageScript::currPageNo()
     return runInt(ctrl(QStringLiteral("PageInfo.GetCurrPageNo")), {}, 0);
 }
 
+int JOVPageScript::pageFlow()
+{
+    return runInt(ctrl(QStringLiteral("PageInfo.GetPageFlow")), {}, 0);
+}
+
 int JOVPageScript::moveNextPage()
 {
     return runInt(ctrl(QStringLiteral("PageNavi.MoveNextPage")), {}, StepFailed);

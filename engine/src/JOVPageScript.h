@@ -43,6 +43,8 @@ public:
     // that a failure is never taken for the end of the item.
     static constexpr int StepFailed = -2;
     int currPageNo();
+    // 0 pages side by side, 1 vertical right-to-left, 2 vertical left-to-right.
+    int pageFlow();
     int moveNextPage();
     int movePrevPage();
     int moveFirstPage();

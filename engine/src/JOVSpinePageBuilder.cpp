@@ -313,20 +313,24 @@ QString backgroundRule(const QString &colour)
                             : QStringLiteral("background-color: #%1 !important;").arg(colour);
 }
 
+// Only a font file below the user's cache folder is served to the page.
+// Any other font applies by its family name, which the web engine finds
+// among the installed fonts: a rule whose file cannot load would hide it.
 QString fontFaceRule(const QString &font, const QString &fontPath)
 {
-    if (font.isEmpty() || fontPath.isEmpty())
+    if (font.isEmpty() || fontPath.isEmpty() || JOVURLProtocol::servedFontFile(fontPath).isNull())
         return QStringLiteral("");
     return QStringLiteral("@font-face { font-family:'%1'; src: url('%2'); }")
         .arg(font, JOVURLProtocol::fontURL(fontPath));
 }
 
-QString fontRule(const QString &font, const QString &weight, bool hasFontFace)
+// The family applies with or without a font file of its own.
+QString fontRule(const QString &font, const QString &weight)
 {
     const QString family = QStringLiteral("font-family : '%1', serif !important;").arg(font);
-    if (hasFontFace && !weight.isEmpty())
+    if (!font.isEmpty() && !weight.isEmpty())
         return QStringLiteral("%1 font-weight: %2 !important;").arg(family, weight);
-    if (hasFontFace)
+    if (!font.isEmpty())
         return family;
     if (!weight.isEmpty())
         return QStringLiteral("font-weight: %1 !important;").arg(weight);
@@ -623,7 +627,7 @@ QString JOVSpinePageBuilder::pageHtml(const HeadBody &parts, const QString &css,
         m_strTemplateHtml,
         {parts.head_attr, css, background, settings.fontSize, background, background, background, width, width, width,
          colourRule(settings.fontColor), background, fontFace,
-         fontRule(settings.font, settings.fontWeight, !fontFace.isEmpty()), QStringLiteral("#000FFFF"),
+         fontRule(settings.font, settings.fontWeight), QStringLiteral("#000FFFF"),
          alignmentRule(settings.textAlign), emRule("line-height", settings.lineHeight * 2),
          emRule("margin-bottom", settings.paraMargin), emRule("text-indent", settings.paraIndent), QStringLiteral(""),
          QStringLiteral(""), m_JsPath, parts.body_attr, parts.body_html}), parts.html_attr);

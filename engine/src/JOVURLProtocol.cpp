@@ -138,6 +138,15 @@ QString JOVURLProtocol::fontURL(const QString &fontPath)
     return QString::fromLatin1(EngineScheme) + QLatin1Char(':') + FontFolder + percentEncodedPath(fontPath);
 }
 
+QString JOVURLProtocol::servedFontFile(const QString &fontPath)
+{
+    const QString cache = JOVUtil::cacheDirectory();
+    const QString font = FileSystem::resolveInside(cache, cache, fontPath);
+    if (font.isNull() || !FontSuffixes.contains(QFileInfo(font).suffix().toLower()))
+        return QString();
+    return font;
+}
+
 void JOVURLProtocol::addRoot(const QString &folder)
 {
     if (!folder.isEmpty())
@@ -210,9 +219,8 @@ bool JOVURLProtocol::answerEngine(const QString &path, QByteArray *data, QByteAr
     }
     if (!path.startsWith(FontFolder))
         return false;
-    const QString cache = JOVUtil::cacheDirectory();
-    const QString font = FileSystem::resolveInside(cache, cache, path.mid(FontFolder.size()));
-    if (font.isNull() || !FontSuffixes.contains(QFileInfo(font).suffix().toLower()))
+    const QString font = servedFontFile(path.mid(FontFolder.size()));
+    if (font.isNull())
         return false;
     *mimeType = mimeTypeOf(font);
     return readWhole(font, data);

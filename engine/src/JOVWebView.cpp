@@ -234,6 +234,7 @@ void JOVWebView::loadHTMLString(const QString &string, const QString &baseURL, c
     protocol.setPage(m_servedPage, string.toUtf8());
     protocol.addRoot(m_servedRoot);
     m_loading = true;
+    ++m_loads;
     m_page->load(JOVURLProtocol::fileURL(m_servedPage));
 }
 
@@ -391,6 +392,12 @@ int JOVWebView::layoutPage()
     setNumberOfPages(ok && std::isfinite(count) ? std::max(0, int(count)) : 0);
     if (!ok)
         trace(__LINE__, __func__, QStringLiteral("Initialize PAGES error : %1").arg(pages.toString()));
+    if (numberOfPages() > 0) {
+        const int flow = m_script->pageFlow();
+        if (!alive)
+            return 0;
+        setPageFlow(flow);
+    }
     return numberOfPages();
 }
 

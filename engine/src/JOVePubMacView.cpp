@@ -5,6 +5,7 @@
 #include "DataManager.h"
 #include "JOVCallback.h"
 #include "JOVConfigChange.h"
+#include "JOVFacingPage.h"
 #include "JOVPageCache.h"
 #include "JOVScriptBridge.h"
 #include "JOVSpinePageBuilder.h"
@@ -438,6 +439,32 @@ QRectF JOVePubMacView::rightHalf() const
     return QRectF(r.x() + r.width() / 2, r.y(), r.width() / 2, r.height());
 }
 
+JOVWebView *JOVePubMacView::facingWebView() const
+{
+    return m_facing ? m_facing->webView() : nullptr;
+}
+
+// A vertical item's pages follow each other downwards, so the main web view
+// shows one page of its spread; the facing page shows the other one.
+void JOVePubMacView::updateFacingPage()
+{
+    JOVWebView *main = m_uMainWebView;
+    const bool subShown = m_uSubWebView && m_uSubWebView != main && isWebViewShown(m_uSubWebView);
+    if (m_closed || subShown || !JOVFacingPage::needed(main, _isDualMode(), int(pageRect().width()))) {
+        if (m_facing)
+            hideWebView(m_facing->webView());
+        return;
+    }
+    if (!m_facing) {
+        m_facing = std::make_unique<JOVFacingPage>(
+            uCaptureView, [this](JOVWebView *webView, int spine) { return _loadHTMLWebView(webView, spine); });
+        m_facing->webView()->setDebug(m_Debug);
+    }
+    setWebViewFrame(m_facing->webView(), main->pageFlow() == 2 ? rightHalf() : leftHalf());
+    m_facing->follow(main);
+    showWebView(m_facing->webView());
+}
+
 void JOVePubMacView::applyBackground(const QColor &color)
 {
     m_background = color;
@@ -833,6 +860,7 @@ void JOVePubMacView::_setMainWebView(JOVWebView *webView)
     addObserverView(webView);
     if (hadMain && !_isDualMode())
         _checkNeedLoadWebView(webView->currentSpine());
+    updateFacingPage();
 }
 
 void JOVePubMacView::_setSubWebView(JOVWebView *webView)
@@ -851,6 +879,7 @@ void JOVePubMacView::_setSubWebView(JOVWebView *webView)
     showWebView(webView);
     _checkNeedLoadWebView(webView->currentSpine());
     addObserverView(webView);
+    updateFacingPage();
 }
 
 bool JOVePubMacView::_checkNeedLoadWebView(int spine)
@@ -1280,6 +1309,9 @@ void JOVePubMacView::_releaseEngine()
     m_dictManifest.clear();
     m_arrSizeOfSpine.clear();
     m_arrToc.clear();
+    if (m_facing)
+        m_shownViews.remove(m_facing->webView());
+    m_facing.reset();
     for (int i = int(m_arrWebView.size()) - 1; i >= 0; --i)
         releaseWebView(m_arrWebView.at(i));
     m_arrWebView.clear();
@@ -1662,6 +1694,8 @@ void JOVePubMacView::jovWebView(JOVWebView *webView, int /*moveDidFinished*/)
         webView->setCurrentXPathOffset(position.at(2).toInt());
     }
     _updatePageCount();
+    if (!m_closed)
+        updateFacingPage();
 }
 
 bool JOVePubMacView::jovWebViewEnableMoveToPrevSpine(JOVWebView *webView)
@@ -2069,12 +2103,7 @@ bool JOVePubMacView::_moveToNextPage()
             _setMainWebView(webView);
         return true;
     }
-    if (!prepareContent())
-        return true;
-    showCover();
-    main->setCurrentPercent(0);
-    main->setLoadOrder(2);
-    _loadHTMLWebView(main, s + 1);
+    loadAtEdge(main, s + 1, false);
     return true;
 }
 
@@ -2105,12 +2134,7 @@ bool JOVePubMacView::_moveToPrevPage()
             setWebViewFrame(webView, rightHalf());
         return true;
     }
-    if (!prepareContent())
-        return true;
-    showCover();
-    main->setCurrentPercent(100);
-    main->setLoadOrder(2);
-    _loadHTMLWebView(main, s - 1);
+    loadAtEdge(main, s - 1, true);
     return true;
 }
 
@@ -2173,38 +2197,48 @@ void JOVePubMacView::requestSpine(JOVWebView *webView, int target, bool toEnd, b
         return;
     }
     if (JOVWebView *found = _findWebViewAtSpine(target)) {
-        const auto place = [&] {
-            if (found->bLoadFinished()) {
-                if (toEnd)
-                    found->moveToLastPage();
-                else
-                    found->moveToFirstPage();
-            } else {
-                showCover();
-                found->setCurrentPercent(toEnd ? 100 : 0);
-                found->setLoadOrder(2);
-            }
-        };
         if (moveBeforeMain) {
-            place();
+            placeAtEdge(found, toEnd);
             if (!m_closed)
                 _setMainWebView(found);
         } else {
             _setMainWebView(found);
             if (!m_closed)
-                place();
+                placeAtEdge(found, toEnd);
         }
         return;
     }
-    if (!prepareContent())
+    if (m_uMainWebView)
+        loadAtEdge(m_uMainWebView, target, toEnd);
+}
+
+// A web view that holds the item goes to its first or last page; one still
+// loading it is given that place as its load's target.
+void JOVePubMacView::placeAtEdge(JOVWebView *webView, bool toEnd)
+{
+    if (webView->bLoadFinished()) {
+        if (toEnd)
+            webView->moveToLastPage();
+        else
+            webView->moveToFirstPage();
         return;
+    }
     showCover();
-    JOVWebView *main = m_uMainWebView;
-    if (!main)
-        return;
-    main->setCurrentPercent(toEnd ? 100 : 0);
-    main->setLoadOrder(2);
-    _loadHTMLWebView(main, target);
+    webView->setCurrentPercent(toEnd ? 100 : 0);
+    webView->setLoadOrder(2);
+}
+
+// Loads the item into the web view, under the cover, to show its first or
+// last page; false when the host closed the view meanwhile.
+bool JOVePubMacView::loadAtEdge(JOVWebView *webView, int spine, bool toEnd)
+{
+    if (!prepareContent())
+        return false;
+    showCover();
+    webView->setCurrentPercent(toEnd ? 100 : 0);
+    webView->setLoadOrder(2);
+    _loadHTMLWebView(webView, spine);
+    return true;
 }
 
 void JOVePubMacView::jovWebViewRequestNextSpine(JOVWebView *webView)
@@ -2232,27 +2266,14 @@ void JOVePubMacView::jovWebViewRequestNextSubSpine(JOVWebView *webView)
         return;
     }
     if (JOVWebView *found = _findWebViewAtSpine(target)) {
-        if (found->bLoadFinished()) {
-            found->moveToFirstPage();
-        } else {
-            showCover();
-            found->setCurrentPercent(0);
-            found->setLoadOrder(2);
-        }
+        placeAtEdge(found, false);
         if (!m_closed)
             _setSubWebView(found);
         return;
     }
-    if (!prepareContent())
-        return;
-    showCover();
     JOVWebView *free = freeWebViewFor(target);
-    if (!free)
-        return;
-    free->setCurrentPercent(0);
-    free->setLoadOrder(2);
-    _loadHTMLWebView(free, target);
-    _setSubWebView(free);
+    if (free && loadAtEdge(free, target, false))
+        _setSubWebView(free);
 }
 
 void JOVePubMacView::moveToPageOfView(JOVWebView *webView)

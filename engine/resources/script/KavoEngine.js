@@ -1721,6 +1721,16 @@
             return Layout.current;
         }), 0),
 
+        // How the pages follow each other: 0 side by side, 1 downwards
+        // with lines running right-to-left, 2 downwards with lines running
+        // left-to-right.
+        GetPageFlow: api('GetPageFlow', needLayout(0, function () {
+            if (!Layout.vertical) {
+                return 0;
+            }
+            return Layout.writingMode === 'vertical-lr' ? 2 : 1;
+        }), 0),
+
         GetCfiPageNumber: api('GetCfiPageNumber', needLayout(-1, function (cfi) {
             return Layout.pageOfPoint(Cfi.toPoint(cfi));
         }), -1),

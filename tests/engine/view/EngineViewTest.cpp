@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -596,6 +597,214 @@ TEST_F(EngineViewTest, CountsDoNotDependOnHowManyViewsCount)
         closeEngine();
     }
     EXPECT_EQ(counts[0], counts[1]);
+}
+
+} // namespace
+
+namespace {
+
+// Runs a script in the page and hands back its value.
+QVariant pageValue(JOVWebView *webView, const QString &script)
+{
+    QVariant value;
+    bool done = false;
+    webView->page()->runJavaScript(script, [&](const QVariant &result) {
+        value = result;
+        done = true;
+    });
+    waitFor([&] { return done; }, 5000);
+    return value;
+}
+
+
+// A vertical book's pages follow each other downwards, so a spread's second
+// page of the same item is drawn by the facing page view beside the shown
+// one; turning forward shows every page of every item once.
+TEST_F(EngineViewTest, VerticalBookInSpreadShowsEveryPage)
+{
+    open(writeBook(QStringLiteral("vertical"),
+                   [](EpubFixture &book) {
+                       for (const QByteArray name : {"ch1", "ch2", "ch3"})
+                           book.files["OEBPS/text/" + name + ".xhtml"].replace(
+                               "<body>", "<body style=\"writing-mode: vertical-rl\">");
+                   }),
+         true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return host.count(QStringLiteral("OnDualPageChanged:")) > 0; }));
+    const QStringList idrefs{QStringLiteral("ch1"), QStringLiteral("ch2"), QStringLiteral("ch3")};
+    ASSERT_GT(engine->m_dictSpine.value(QStringLiteral("ch3")).toInt(), 3) << "a chapter of several pages";
+
+    QSet<QPair<int, int>> shown;
+    const QRectF page = engine->pageRect();
+    for (int turn = 0; turn < 200; ++turn) {
+        JOVWebView *main = engine->m_uMainWebView;
+        ASSERT_NE(main, nullptr);
+        shown.insert({main->currentSpine(), main->currentPage()});
+        JOVWebView *sub = engine->m_uSubWebView;
+        if (sub && engine->isWebViewShown(sub)) {
+            shown.insert({sub->currentSpine(), sub->currentPage()});
+        } else if (main->geometry().width() >= int(page.width()) && main->currentPage() < main->numberOfPages()) {
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    JOVWebView *facing = engine->facingWebView();
+                    return facing && engine->isWebViewShown(facing) && facing->bLoadFinished() && !facing->isLoading()
+                        && facing->currentSpine() == main->currentSpine()
+                        && facing->currentPage() == main->currentPage() + 1;
+                },
+                10000))
+                << "spine " << main->currentSpine() << " page " << main->currentPage();
+            JOVWebView *facing = engine->facingWebView();
+            // Lines run right-to-left: the shown page lies on the right half
+            // of the main web view, the next page on the left half.
+            EXPECT_LT(facing->geometry().center().x(), page.center().x());
+            EXPECT_GE(pageValue(main, QStringLiteral("document.documentElement.getBoundingClientRect().left")).toDouble(),
+                      main->width() / 2 - 2);
+            shown.insert({facing->currentSpine(), facing->currentPage()});
+        }
+        const int from = int(host.events.size());
+        engine->MoveToNextPage();
+        ASSERT_TRUE(waitFor([&] {
+            for (int i = from; i < host.events.size(); ++i) {
+                if (host.events.at(i).startsWith(QStringLiteral("OnDualPageChanged:"))
+                    || host.events.at(i).startsWith(QStringLiteral("OnPageCantMoved:")))
+                    return true;
+            }
+            return false;
+        }));
+        if (host.indexOf(QStringLiteral("OnPageCantMoved:0")) >= from)
+            break;
+    }
+    for (int spine = 0; spine < idrefs.size(); ++spine) {
+        const int pages = engine->m_dictSpine.value(idrefs.at(spine)).toInt();
+        for (int p = 1; p <= pages; ++p)
+            EXPECT_TRUE(shown.contains({spine, p})) << "spine " << spine << " page " << p << " never shown";
+    }
+}
+
+// Selects the text of the page's first paragraph by script.
+bool selectFirstParagraph(JOVWebView *webView)
+{
+    bool done = false;
+    webView->page()->runJavaScript(
+        QStringLiteral("(function(){var p=document.querySelector('#jov_content p')||document.querySelector('p');"
+                       "var r=document.createRange();r.selectNodeContents(p);var s=getSelection();"
+                       "s.removeAllRanges();s.addRange(r);return s.toString().length;})()"),
+        [&done](const QVariant &) { done = true; });
+    return waitFor([&] { return done; }, 5000);
+}
+
+
+TEST_F(EngineViewTest, HighlightOverASelection)
+{
+    open(writeBook(QStringLiteral("highlight-selection")));
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    JOVWebView *main = engine->m_uMainWebView;
+    const auto takeSelection = [&] {
+        ASSERT_TRUE(selectFirstParagraph(main));
+        engine->strSelectionText = main->selectionText();
+        engine->arrSelectionCfi = main->selectionCFI();
+        engine->uAnnotationWebView = main;
+        ASSERT_FALSE(engine->strSelectionText.isEmpty());
+        ASSERT_GE(engine->arrSelectionCfi.size(), 10);
+    };
+    takeSelection();
+    engine->CreateAnnotation(2, 0, QStringLiteral("#ff0000"), QString());
+    ASSERT_EQ(host.starting(QStringLiteral("OnAnnotationCreated:")), QStringList{QStringLiteral("OnAnnotationCreated:1")});
+    ASSERT_NE(host.lastAnnotation, nullptr);
+    EXPECT_TRUE(host.lastAnnotation->AnnotationId().startsWith(QStringLiteral("bhl")));
+    EXPECT_EQ(host.lastAnnotation->pageNo(), 1);
+    EXPECT_FALSE(host.lastAnnotation->StartPos().isEmpty());
+    EXPECT_EQ(engine->getDefaultAnnotationColor(), QStringLiteral("#ff0000")) << "the new default colour";
+
+    // The page script's answer fails: no mark, and the colour stays.
+    takeSelection();
+    JOVScriptBridge::failNextCalls(1);
+    engine->CreateAnnotation(2, 0, QStringLiteral("#00ff00"), QString());
+    EXPECT_EQ(host.starting(QStringLiteral("OnAnnotationCreated:")).value(1), QStringLiteral("OnAnnotationCreated:0"));
+    EXPECT_EQ(host.lastAnnotation, nullptr);
+    EXPECT_EQ(engine->getDefaultAnnotationColor(), QStringLiteral("#ff0000"));
+    EXPECT_EQ(engine->m_arrAnnotation.size(), 1);
+}
+
+// Read-aloud starts on the shown page and is switched off by the host's
+// second start; while it reads, pages do not turn.
+TEST_F(EngineViewTest, ReadAloudIsSwitchedOffByTheHost)
+{
+    open(writeBook(QStringLiteral("read-aloud")));
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    engine->setUseTTS(true);
+    const QString sentence = engine->StartTTSWithPage(QStringLiteral("#ffff00"));
+    EXPECT_TRUE(sentence.contains(QStringLiteral("One"))) << sentence.toStdString();
+    const int before = int(host.events.size());
+    engine->MoveToNextPage();
+    engine->MoveToPage(2);
+    pause(300);
+    EXPECT_EQ(host.events.size(), before) << host.events.mid(before).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(engine->StartTTSWithPage(QStringLiteral("#ffff00")).isEmpty());
+    EXPECT_FALSE(engine->m_bTTSIng);
+    EXPECT_EQ(engine->uTTSWebView, nullptr);
+    const int from = int(host.events.size());
+    engine->MoveToNextPage();
+    EXPECT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:2:")));
+}
+
+
+// A font outside the user's cache folder is never served to the page: it
+// applies by its family name, which the web engine finds among the
+// installed fonts.
+TEST_F(EngineViewTest, SystemFontAppliesByFamilyName)
+{
+    open(writeBook(QStringLiteral("font")));
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    host.events.clear();
+    auto book = readerSettings();
+    book->setFont(QStringLiteral("NanumGothic"));
+    book->setFontPath(QStringLiteral("/usr/share/fonts/truetype/nanum/NanumGothic.ttf"));
+    engine->readConfig(book, readerSettings(), false);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitFor([&] { return engine->m_uMainWebView && engine->m_uMainWebView->bLoadFinished(); }));
+    JOVWebView *main = engine->m_uMainWebView;
+    const QVariant fontFaces = pageValue(
+        main, QStringLiteral("Array.from(document.styleSheets).reduce(function(n,s){return n+Array.from(s.cssRules)"
+                             ".filter(function(r){return r instanceof CSSFontFaceRule;}).length;},0)"));
+    EXPECT_EQ(fontFaces.toInt(), 0) << pageValue(main, QStringLiteral("Array.from(document.styleSheets).map(function(s){return Array.from(s.cssRules).filter(function(r){return r instanceof CSSFontFaceRule;}).map(function(r){return r.cssText;}).join(' ');}).join(' ')")).toString().toStdString();
+    EXPECT_FALSE(pageValue(main, QStringLiteral("document.documentElement.outerHTML.indexOf('@font-face')>=0")).toBool());
+    EXPECT_TRUE(pageValue(main, QStringLiteral("getComputedStyle(document.querySelector('p')).fontFamily"))
+                    .toString()
+                    .contains(QStringLiteral("NanumGothic")));
+}
+
+} // namespace
+
+namespace {
+
+// An item that keeps giving no pages (here every layout call fails) is
+// loaded three times in all, then counts as one page and the book opens.
+TEST_F(EngineViewTest, AnItemWithoutPagesIsLoadedThreeTimes)
+{
+    const QString folder = writeBook(QStringLiteral("no-pages"));
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    closeEngine();
+    host.events.clear();
+    // Reopened from the page cache: only the shown views load.
+    JOVScriptBridge::failNextCalls(1000000);
+    open(folder);
+    const bool ready = waitForReady();
+    pause(1000);
+    JOVWebView *main = engine->m_uMainWebView;
+    const int loads = main ? main->loads() : -1;
+    const int spine = main ? main->currentSpine() : -1;
+    JOVScriptBridge::failNextCalls(0);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(host.starting(QStringLiteral("OnReadyContent")), QStringList{QStringLiteral("OnReadyContent:1:")});
+    EXPECT_EQ(spine, 0);
+    EXPECT_EQ(loads, 3);
 }
 
 } // namespace

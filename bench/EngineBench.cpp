@@ -1,0 +1,210 @@
+#include "EngineBench.h"
+
+#include "DataManager.h"
+#include "EpubFixture.h"
+#include "JOVURLProtocol.h"
+#include "JOVUnZip.h"
+#include "JOVePubConfig.h"
+#include "JOVePubContent.h"
+#include "JOVePubMacView.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMap>
+#include <QTimer>
+#include <QWidget>
+
+// The benchmarks run with a window system (xvfb-run) like the gui tests.
+extern const bool kOrvelGuiTest = true;
+
+namespace {
+
+std::shared_ptr<JOVePubConfig> readerSettings()
+{
+    auto config = std::make_shared<JOVePubConfig>();
+    config->setKeepBookStyle(false);
+    config->setFont(QStringLiteral(""));
+    config->setFontPath(QStringLiteral(""));
+    config->setFontWeight(QStringLiteral(""));
+    config->setFontColor(QStringLiteral("000000"));
+    config->setBackColor(QStringLiteral("ffffff"));
+    config->setFontSize(100);
+    config->setTextAlign(4);
+    config->setLineHeight(1.0f);
+    config->setLeftRightMargin(1.0f);
+    config->setTopBottomMargin(1.0f);
+    config->setParagraphMargin(0.5f);
+    config->setParagraphIndent(0.0f);
+    config->setPagingEffect(0);
+    return config;
+}
+
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+} // namespace
+
+void EngineBench::prepareEnvironment()
+{
+    TestEnvironment::prepare();
+    JOVURLProtocol::registerSchemes();
+}
+
+QString EngineBench::mobyDick()
+{
+    static QString folder;
+    if (folder.isEmpty()) {
+        const QString target = TestEnvironment::freshFolder(QStringLiteral("moby-dick"));
+        JOVUnZip unzip;
+        if (unzip.unzipFile(QStringLiteral(ORVEL_TEST_FIXTURES "/epub/moby-dick.epub"), target) == JOVUnZip::Success)
+            folder = target;
+    }
+    return folder;
+}
+
+QString EngineBench::generatedBook(int chapters, int bytes)
+{
+    static QMap<QPair<int, int>, QString> books;
+    const QPair<int, int> shape(chapters, bytes);
+    if (books.contains(shape))
+        return books.value(shape);
+    EpubFixture book;
+    book.files.clear();
+    book.files["mimetype"] = "application/epub+zip";
+    book.files["META-INF/container.xml"] = EpubFixture::containerFor("OEBPS/content.opf");
+    QByteArray manifest = "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n";
+    QByteArray spine;
+    QByteArray navMap;
+    for (int c = 1; c <= chapters; ++c) {
+        const QByteArray id = "c" + QByteArray::number(c);
+        manifest += "<item id=\"" + id + "\" href=\"text/" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
+        spine += "<itemref idref=\"" + id + "\"/>\n";
+        navMap += "<navPoint id=\"n" + id + "\" playOrder=\"" + QByteArray::number(c) + "\"><navLabel><text>Chapter "
+            + QByteArray::number(c) + "</text></navLabel><content src=\"text/" + id + ".xhtml\"/></navPoint>\n";
+        QByteArray body;
+        for (int p = 0; body.size() < bytes; ++p)
+            body += "<p>Chapter " + QByteArray::number(c) + ", paragraph " + QByteArray::number(p)
+                + ". The quick brown fox jumps over the lazy dog while the reader turns the page once more.</p>\n";
+        book.files["OEBPS/text/" + id + ".xhtml"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>"
+            + id + "</title></head><body><h1>Chapter " + QByteArray::number(c) + "</h1>\n" + body + "</body></html>\n";
+    }
+    book.files["OEBPS/content.opf"] = EpubFixture::package(
+        "2.0", "<dc:title>Generated</dc:title>\n<dc:identifier id=\"bookid\">urn:uuid:generated</dc:identifier>\n",
+        manifest, "toc=\"ncx\"", spine);
+    book.files["OEBPS/toc.ncx"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><navMap>\n"
+        + navMap + "</navMap></ncx>\n";
+    const QString folder =
+        TestEnvironment::freshFolder(QStringLiteral("generated-%1-%2").arg(chapters).arg(bytes));
+    if (!book.writeFolder(folder))
+        return QString();
+    books.insert(shape, folder);
+    return folder;
+}
+
+bool EngineBench::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
+}
+
+bool EngineBench::paintAfter(QWidget *widget, const std::function<void()> &action, int timeoutMs)
+{
+    if (!widget)
+        return false;
+    PaintWatch watch;
+    widget->installEventFilter(&watch);
+    if (action)
+        action();
+    QElapsedTimer clock;
+    clock.start();
+    while (!watch.painted && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    widget->removeEventFilter(&watch);
+    return watch.painted;
+}
+
+EngineBench::EngineBench()
+    : m_window(std::make_unique<QWidget>())
+{
+    m_window->resize(900, 700);
+    m_window->show();
+    waitFor([this] { return m_window->isVisible(); }, 5000);
+}
+
+EngineBench::~EngineBench()
+{
+    close();
+}
+
+void EngineBench::open(const QString &folder, const QString &bookId, int countingViews, bool spread)
+{
+    close();
+    m_events.clear();
+    m_times.clear();
+    m_engine = new JOVePubMacView(m_window.get());
+    m_engine->setGeometry(m_window->rect());
+    m_engine->show();
+    m_engine->setCountingViewCount(countingViews);
+    m_engine->setEngine_delegate(this);
+    m_engine->InitView();
+    m_engine->SetEngineViewMargin(70.0, 50.0);
+    m_engine->setDebug(0);
+    auto content = std::make_shared<JOVePubContent>();
+    content->setBookId(bookId);
+    content->setTitle(QStringLiteral("Book"));
+    content->setContentPath(folder);
+    content->setType(QStringLiteral("EPUB"));
+    content->setLastSpineID(QStringLiteral("0"));
+    m_engine->setContent(content);
+    m_engine->setAnnotation({});
+    m_engine->setUseTTS(false);
+    m_engine->setDefaultAnnotationColor(QStringLiteral("#ffd700"));
+    m_engine->setConfig(readerSettings(), readerSettings(), spread);
+    m_clock.start();
+    m_engine->loadView();
+}
+
+void EngineBench::close()
+{
+    if (m_engine) {
+        m_engine->closeView();
+        m_engine->deleteLater();
+        m_engine = nullptr;
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+double EngineBench::at(const QString &prefix) const
+{
+    for (int i = 0; i < m_events.size(); ++i) {
+        if (m_events.at(i).startsWith(prefix))
+            return m_times.at(i);
+    }
+    return -1;
+}
+
+void EngineBench::record(const QString &event)
+{
+    m_events.append(event);
+    m_times.append(double(m_clock.nsecsElapsed()) / 1e6);
+}

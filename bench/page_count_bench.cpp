@@ -1,0 +1,180 @@
+// Counting a whole book's pages from an empty cache: the engine view from
+// loadView to OnPageCalEnd, against the floor of the same number of bare
+// page web views, shown off screen, loading the engine's built pages in
+// spine order and laying each out once (the counting call, no finish
+// delay), with no engine logic. Goal: engine ≤ 1.2 × floor ("ratio").
+// While the engine counts, a 4 ms timer on the GUI thread measures how late
+// the event loop answers ("timer_late_max_ms", goal ≤ 16 ms).
+//
+// Arguments: book (0 moby-dick.epub, 1 a generated book of 300 chapters of
+// about 33 KB) and the number of counting views N.
+// Run under xvfb-run -a.
+#include "EngineBench.h"
+
+#include "JOVSpinePageBuilder.h"
+#include "JOVWebView.h"
+#include "JOVWebViewDelegate.h"
+#include "JOVePubMacView.h"
+#include "JOVePubParser.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString bookFolder(int book)
+{
+    return book == 0 ? EngineBench::mobyDick() : EngineBench::generatedBook(300, 33 * 1024);
+}
+
+// N bare web views counting every item of the engine's book: each takes
+// the next item in spine order as soon as its last one is laid out.
+class FloorCounter : public JOVWebViewDelegate {
+public:
+    FloorCounter(JOVePubMacView &engine, int views)
+    {
+        m_builder.setBook(engine.content(), engine.m_epubParser.get());
+        m_builder.setDataManager(engine.m_gDataMgr);
+        m_items = int(engine._arrSpine().size());
+        const QRectF r = engine.pageRect();
+        for (int i = 0; i < views; ++i) {
+            auto webView = std::make_unique<JOVWebView>();
+            webView->setAttribute(Qt::WA_DontShowOnScreen);
+            webView->resize(r.size().toSize());
+            webView->setOrientation(1);
+            webView->setPageType(1);
+            webView->setSplitWidth(int(r.width()));
+            webView->setActionDelegate(this);
+            webView->show();
+            m_views.push_back(std::move(webView));
+        }
+    }
+
+    // Seconds to count every item.
+    double run()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (auto &webView : m_views)
+            next(webView.get());
+        EngineBench::waitFor([this] { return m_done == m_items; });
+        return double(clock.nsecsElapsed()) / 1e9;
+    }
+    int pages() const { return m_pages; }
+
+    void jovWebViewDidFinishLoad(JOVWebView *webView) override
+    {
+        m_pages += webView->numberOfPages();
+        ++m_done;
+        next(webView);
+    }
+    void jovWebViewWillSplitScript(JOVWebView *) override {}
+    void jovWebViewDidStartLoad(JOVWebView *) override {}
+    void jovWebViewDidFailLoadWithError(JOVWebView *, const QString &) override {}
+    void jovWebViewCalAnnotation(JOVWebView *) override {}
+    void jovWebView(JOVWebView *, int) override {}
+    bool jovWebViewEnableMoveToPrevSpine(JOVWebView *) override { return false; }
+    bool jovWebViewEnableMoveToNextSpine(JOVWebView *) override { return false; }
+    void jovWebViewSelectionData(JOVWebView *, const QString &) override {}
+    void jovWebViewSelectionNone(JOVWebView *) override {}
+
+private:
+    void next(JOVWebView *webView)
+    {
+        while (m_next < m_items) {
+            const int item = m_next++;
+            webView->setCountsOnly(true);
+            if (m_builder._loadHTMLWebView(webView, item))
+                return;
+            ++m_done;
+        }
+    }
+
+    JOVSpinePageBuilder m_builder;
+    std::vector<std::unique_ptr<JOVWebView>> m_views;
+    int m_items = 0;
+    int m_next = 0;
+    int m_done = 0;
+    int m_pages = 0;
+};
+
+void BM_PageCount(benchmark::State &state)
+{
+    const int book = int(state.range(0));
+    const int views = int(state.range(1));
+    const QString folder = bookFolder(book);
+    if (folder.isEmpty()) {
+        state.SkipWithError("the book could not be prepared");
+        return;
+    }
+    static int run = 0;
+    double engineSeconds = 0, floorSeconds = 0, lateMax = 0;
+    int enginePages = 0, floorPages = 0;
+    for (auto _ : state) {
+        EngineBench bench;
+        // A book id of its own: the page cache is empty.
+        bench.open(folder, QStringLiteral("count-%1").arg(++run), views);
+        QElapsedTimer tick;
+        tick.start();
+        qint64 last = 0;
+        double late = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(4);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = tick.nsecsElapsed();
+            late = std::max(late, double(now - last) / 1e6 - 4.0);
+            last = now;
+        });
+        probe.start();
+        if (!EngineBench::waitFor([&] { return bench.has(QStringLiteral("OnPageCalEnd")); })) {
+            state.SkipWithError("counting did not end");
+            return;
+        }
+        probe.stop();
+        const double seconds = bench.at(QStringLiteral("OnPageCalEnd")) / 1e3;
+        engineSeconds += seconds;
+        lateMax = std::max(lateMax, late);
+        enginePages = bench.engine()->m_nTotalPageCount;
+        state.SetIterationTime(seconds);
+
+        // The engine view stays open, idle: its parser reads the book's files.
+        FloorCounter floor(*bench.engine(), views);
+        floorSeconds += floor.run();
+        floorPages = floor.pages();
+    }
+    const double n = double(state.iterations());
+    state.counters["engine_s"] = engineSeconds / n;
+    state.counters["floor_s"] = floorSeconds / n;
+    state.counters["ratio"] = engineSeconds / floorSeconds;
+    state.counters["timer_late_max_ms"] = lateMax;
+    state.counters["pages"] = enginePages;
+    state.counters["floor_pages"] = floorPages;
+}
+BENCHMARK(BM_PageCount)
+    ->ArgNames({"book", "N"})
+    ->Args({0, 1})
+    ->Args({0, 4})
+    ->Args({1, 1})
+    ->Args({1, 4})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    EngineBench::prepareEnvironment();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
