@@ -129,6 +129,9 @@ public:
     void hideSelectionText();
     QStringList selectionCFI();
     QString search();
+    // The search without waiting: `done` gets the hit XML (empty when the
+    // call failed) from the event loop, unless the view went meanwhile.
+    void search(std::function<void(const QString &)> done);
     QStringList highlightingHLId(const QString &annotationId, const QString &start, const QString &end,
                                  const QString &color, int drawType);
     void removeMemo(const QString &annotationId);

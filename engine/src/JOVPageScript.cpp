@@ -205,6 +205,16 @@ QString JOVPageScript::search(const QString &keyword)
                      {QStringLiteral("XML"), keyword, 1, 1000000, 20, QStringLiteral("<b>"), QStringLiteral("</b>")});
 }
 
+void JOVPageScript::search(const QString &keyword, std::function<void(const QString &)> done)
+{
+    m_bridge->evaluateAsync(
+        JOVScriptBridge::call(ctrl(QStringLiteral("SearchControl.Search")),
+                              {QStringLiteral("XML"), keyword, 1, 1000000, 20, QStringLiteral("<b>"), QStringLiteral("</b>")}),
+        [done = std::move(done)](const QVariant &value) {
+            done(value.typeId() == QMetaType::QString ? value.toString() : QString());
+        });
+}
+
 int JOVPageScript::ttsInitPage(bool rightColumn)
 {
     return runInt(ctrl(QStringLiteral("TTSHandler.TTSInitPage")), {rightColumn}, 0);

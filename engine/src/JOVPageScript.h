@@ -75,6 +75,9 @@ public:
     int currentHideHeight();
     QString anchorsText();
     QString search(const QString &keyword);
+    // The same search without waiting: `done` gets the XML, or an empty
+    // text when the call failed.
+    void search(const QString &keyword, std::function<void(const QString &)> done);
 
     int ttsInitPage(bool rightColumn);
     int findSentence(const QString &cfi);

@@ -837,6 +837,20 @@ QString JOVWebView::search()
     return m_script->search(searchKeyword());
 }
 
+void JOVWebView::search(std::function<void(const QString &)> done)
+{
+    const QPointer<JOVWebView> alive(this);
+    m_script->search(searchKeyword(), [this, alive, done = std::move(done)](const QString &answer) {
+        if (!alive)
+            return;
+        // Handed over like any page event: never inside another call's wait.
+        deliver([alive, done, answer] {
+            if (alive)
+                done(answer);
+        });
+    });
+}
+
 QStringList JOVWebView::highlightingHLId(const QString &annotationId, const QString &start, const QString &end,
                                          const QString &color, int drawType)
 {
