@@ -110,6 +110,7 @@ bool JOVePubMacView::_animationToNext()
     }
     if (m_closed || !animated)
         return true;
+    _setupLayers();
     setFLeafEdge(1.0f);
     _setLayerImages();
     _showLayers();
@@ -135,6 +136,7 @@ bool JOVePubMacView::_animationToPrev()
     }
     if (m_closed || !animated)
         return true;
+    _setupLayers();
     setFLeafEdge(0.0f);
     _setLayerImages();
     _showLayers();

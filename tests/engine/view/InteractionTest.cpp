@@ -4,7 +4,9 @@
 #include "JOVePubMemoView.h"
 #include "JOVePubPageTurnView.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -132,12 +134,16 @@ TEST_F(InteractionTest, AnnotationsConvertDrawAndReport)
     ASSERT_TRUE(waitForReady());
     ASSERT_TRUE(waitForCounted());
     ASSERT_TRUE(waitFor([&] { return host.count(QStringLiteral("OnAnnotationInfo:")) >= 4; }));
+    // Drawing before the end of counting reports nothing; the end of
+    // counting reports each annotation once, before OnPageCalEnd.
     const int end = host.indexOf(QStringLiteral("OnPageCalEnd"));
-    for (int i = 0; i < end; ++i)
-        EXPECT_FALSE(host.events.at(i).startsWith(QStringLiteral("OnAnnotationInfo"))) << "before counting ended";
-    // One report per annotation at the end of counting.
+    const int drawn = host.indexOf(QStringLiteral("OnXPathToCFIError:lost"));
+    ASSERT_GE(drawn, 0);
+    for (int i = 0; i < drawn; ++i)
+        EXPECT_FALSE(host.events.at(i).startsWith(QStringLiteral("OnAnnotationInfo"))) << host.events.join(' ').toStdString();
     for (const auto &a : annotations)
-        EXPECT_GE(host.count(QStringLiteral("OnAnnotationInfo:") + a->AnnotationId()), 1) << a->AnnotationId().toStdString();
+        EXPECT_EQ(host.events.mid(0, end).count(QStringLiteral("OnAnnotationInfo:") + a->AnnotationId()), 1)
+            << a->AnnotationId().toStdString();
     // The held list was converted once; the unconvertible one stays XPath and is reported.
     const auto held = [&](const QString &id) {
         for (const auto &a : std::as_const(engine->m_arrAnnotation))
@@ -172,31 +178,32 @@ TEST_F(InteractionTest, AnnotationsConvertDrawAndReport)
 
 TEST_F(InteractionTest, NoteReferencesPairWithTheirBackLinks)
 {
-    const QString folder = unpacked(QStringLiteral("wasteland.epub"));
-    ASSERT_FALSE(folder.isEmpty());
-    ASSERT_TRUE(openCounted(folder));
-    int inside = 0;
-    std::shared_ptr<JOVePubAnchor> pair;
-    for (const auto &anchor : std::as_const(engine->m_arrAnchors)) {
-        if (anchor->IsInsideLink()) {
-            ++inside;
-            if (!pair && anchor->Href().startsWith(QLatin1Char('#')))
-                pair = anchor;
-        }
-    }
-    ASSERT_TRUE(pair) << "no link was paired";
-    EXPECT_GE(inside, 2);
-    const std::shared_ptr<JOVePubAnchor> target =
-        engine->m_dictAnchors.value(QStringLiteral("%1__%2").arg(pair->TargetSpineIdx()).arg(pair->TargetId()));
-    ASSERT_TRUE(target);
-    EXPECT_TRUE(target->IsInsideLink());
-    EXPECT_EQ(target->TargetId(), pair->Id());
+    // A note reference in the first chapter and its back-link in the second.
+    ASSERT_TRUE(openCounted(writeBook(QStringLiteral("notes"), [](EpubFixture &book) {
+        book.files["OEBPS/text/ch1.xhtml"].replace(
+            "<h1 id=\"top\">One</h1>", "<h1 id=\"top\">One</h1><p>See<a id=\"r1\" href=\"ch2.xhtml#n1\">[1]</a>.</p>"
+                                      "<p><a href=\"https://example.com/#x\">Out</a></p>");
+        book.files["OEBPS/text/ch2.xhtml"].replace(
+            "<h1 id=\"top\">Two</h1>", "<h1 id=\"top\">Two</h1><p id=\"n1\"><a href=\"ch1.xhtml#r1\">Back</a> The note.</p>");
+    })));
+    const std::shared_ptr<JOVePubAnchor> reference = engine->m_dictAnchors.value(QStringLiteral("0__r1"));
+    const std::shared_ptr<JOVePubAnchor> back = engine->m_dictAnchors.value(QStringLiteral("1__n1"));
+    ASSERT_TRUE(reference);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(reference->IsInsideLink());
+    EXPECT_TRUE(back->IsInsideLink());
+    EXPECT_EQ(reference->TargetId(), QStringLiteral("n1"));
+    EXPECT_EQ(reference->TargetSpineIdx(), 1);
+    EXPECT_EQ(back->TargetId(), QStringLiteral("r1"));
+    EXPECT_EQ(back->TargetSpineIdx(), 0);
+    for (const auto &anchor : std::as_const(engine->m_arrAnchors))
+        EXPECT_FALSE(anchor->Href().startsWith(QStringLiteral("https:"))) << "outside links are not registered";
     // Following a link whose target is itself a link tells the host and stays.
-    const int start = from();
+    JOVWebView *main = engine->m_uMainWebView;
+    const QString folder = QFileInfo(QUrl::fromPercentEncoding(main->strOrgPath().toUtf8())).path();
     const int page = engine->m_nCurrentPageCount;
-    engine->jovWebViewCheckMoveToAnchor(engine->m_uMainWebView,
-                                        engine->m_uMainWebView->strOrgPath() + QStringLiteral("#") + pair->Id());
-    EXPECT_TRUE(host.has(QStringLiteral("OnAnchorFired:") + pair->Id())) << host.events.mid(start).join(' ').toStdString();
+    engine->jovWebViewCheckMoveToAnchor(main, folder + QStringLiteral("/ch2.xhtml#n1"));
+    EXPECT_TRUE(host.has(QStringLiteral("OnAnchorFired:n1")));
     pause(100);
     EXPECT_EQ(engine->m_nCurrentPageCount, page);
 }
@@ -290,7 +297,7 @@ TEST_F(InteractionTest, SpreadTurnShowsTheLeafAndEnds)
     JOVePubPageTurnView *turn = engine->pageTurnView();
     ASSERT_NE(turn, nullptr);
     EXPECT_TRUE(turn->isVisible());
-    EXPECT_FALSE(turn->topPageLayer.image.isNull());
+    EXPECT_FALSE(turn->topPageLayer.image.isNull()) << host.events.mid(start).join(' ').toStdString();
     EXPECT_FALSE(turn->leftPageLayer.image.isNull());
     EXPECT_GT(engine->captureCount(), grabs);
     EXPECT_FLOAT_EQ(engine->fLeafEdge(), 1.0f);
