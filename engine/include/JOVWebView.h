@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QWebEngineView>
 
 #include <functional>
@@ -166,8 +167,11 @@ public:
     // read and the pages of `anchors` found in one call that waits for
     // nothing (no position, no finish delay); the finish callback follows
     // its answer. getPageNumberFromAnchor answers those anchors from it.
-    void setCountsOnly(bool countsOnly, const QStringList &anchors = {});
+    // `marks`, a JSON array of the item's annotations, are placed in the
+    // same call; countedMarks() holds the answer for each until the next load.
+    void setCountsOnly(bool countsOnly, const QStringList &anchors = {}, const QString &marks = QString());
     bool countsOnly() const { return m_countsOnly; }
+    const QVariantList &countedMarks() const { return m_countedMarks; }
 
     // The script bridge's time limit for one call, in milliseconds.
     void setScriptTimeLimit(int milliseconds);
@@ -222,6 +226,8 @@ private:
     bool m_moveFailed = false;
     bool m_countsOnly = false;
     QStringList m_countAnchors;
+    QString m_countMarks;
+    QVariantList m_countedMarks;
     QHash<QString, int> m_anchorPages;
     // Counts the loads, so that a late answer for an earlier one is dropped.
     int m_loadNumber = 0;

@@ -559,6 +559,10 @@ private:
     // The popup, held as a widget: its class is the engine's own.
     QPointer<QWidget> m_popOver;
 
+    // annotations placed by a counting view's one call
+    QString countingMarks(int spine) const;
+    void placeCountedAnnotations(JOVWebView *webView);
+
     // page turn
     void startTurn(bool forward);
     // A turn asked for while one runs first ends that one at once.

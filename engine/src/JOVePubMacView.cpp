@@ -710,7 +710,7 @@ bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
     if (isCountingView(webView) && countingRuns()) {
         QStringList fragments;
         tocFragments(m_arrToc, spine, fragments);
-        webView->setCountsOnly(true, fragments);
+        webView->setCountsOnly(true, fragments, countingMarks(spine));
     } else if (webView == m_uSearchView) {
         webView->setCountsOnly(true);
     } else {
@@ -1558,7 +1558,11 @@ void JOVePubMacView::jovWebViewCalAnnotation(JOVWebView *webView)
         return;
     if (isCountingView(webView)) {
         // Counted as soon as it is laid out: the finish delay only lets a
-        // shown page draw. Its links are paired on the way.
+        // shown page draw. Its annotations are placed and its links paired
+        // on the way.
+        placeCountedAnnotations(webView);
+        if (m_closed)
+            return;
         _updateAnchor(webView);
         if (m_closed)
             return;

@@ -8,11 +8,15 @@
 #include "JOVWebView.h"
 #include "JOVePubMemoView.h"
 #include "NSImageExtension.h"
+#include "ObjectValue.h"
 #include "TextValue.h"
 #include "UrlText.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 namespace {
@@ -130,6 +134,79 @@ void JOVePubMacView::_updateAllAnnotation()
         trace(TraceCallbacks, __LINE__, __func__, QStringLiteral("OnAnnotationInfo - id : %1").arg(a->AnnotationId()));
         if (!notify(Op::OnAnnotationInfo, [&a](JOVePubMacViewDelegate &host) { host.OnAnnotationInfo(a); }))
             return;
+    }
+}
+
+// A counting view places the annotations of its item in the call that
+// counts it, so that every annotation has its page when counting ends.
+QString JOVePubMacView::countingMarks(int spine) const
+{
+    QJsonArray marks;
+    for (const std::shared_ptr<JOVePubAnnotation> &a : m_arrAnnotation) {
+        if (TextValue::intValue(a->SpineID()) != spine || a->Type() < 1 || a->Type() > 3)
+            continue;
+        QJsonObject mark;
+        mark.insert(QStringLiteral("id"), a->AnnotationId());
+        mark.insert(QStringLiteral("type"), a->Type());
+        mark.insert(QStringLiteral("version"), a->Version());
+        mark.insert(QStringLiteral("startXPath"), pageXPath(a->StartXPath()));
+        mark.insert(QStringLiteral("endXPath"), pageXPath(a->EndXPath()));
+        mark.insert(QStringLiteral("startOffset"), a->startXPathOffset());
+        mark.insert(QStringLiteral("endOffset"), a->endXPathOffset());
+        mark.insert(QStringLiteral("start"), a->StartPos());
+        mark.insert(QStringLiteral("end"), a->EndPos());
+        mark.insert(QStringLiteral("color"), a->Color());
+        mark.insert(QStringLiteral("drawType"), a->drawType());
+        marks.append(mark);
+    }
+    if (marks.isEmpty())
+        return QString();
+    return QString::fromUtf8(QJsonDocument(marks).toJson(QJsonDocument::Compact));
+}
+
+void JOVePubMacView::placeCountedAnnotations(JOVWebView *webView)
+{
+    if (m_closed || !webView)
+        return;
+    const int spine = webView->currentSpine();
+    const QList<std::shared_ptr<JOVePubAnnotation>> annotations = m_arrAnnotation;
+    for (const QVariant &value : webView->countedMarks()) {
+        const QVariantMap placed = value.toMap();
+        const QString id = placed.value(QStringLiteral("id")).toString();
+        std::shared_ptr<JOVePubAnnotation> a;
+        for (const std::shared_ptr<JOVePubAnnotation> &candidate : annotations) {
+            if (candidate->AnnotationId() == id && TextValue::intValue(candidate->SpineID()) == spine) {
+                a = candidate;
+                break;
+            }
+        }
+        if (!a)
+            continue;
+        if (placed.contains(QStringLiteral("cfi")) && a->Version() == 0) {
+            const QString answer = placed.value(QStringLiteral("cfi")).toString();
+            if (answer.isEmpty() || !answer.contains(QLatin1Char(','))) {
+                trace(TraceCallbacks, __LINE__, __func__, QStringLiteral("OnXPathToCFIError - id : %1").arg(id));
+                if (!notify(Op::OnXPathToCFIError, [&id](JOVePubMacViewDelegate &host) { host.OnXPathToCFIError(id); }))
+                    return;
+                continue;
+            }
+            const QStringList cfis = answer.split(QLatin1Char(','));
+            a->setStartPos(cfis.at(0));
+            a->setEndPos(cfis.at(1));
+            a->setVersion(1);
+        }
+        if (placed.contains(QStringLiteral("drawn"))) {
+            const QStringList r = placed.value(QStringLiteral("drawn")).toString().split(QLatin1Char(':'));
+            if (!drawn(r))
+                continue;
+            a->set_pageNo(TextValue::intValue(r.at(2)));
+            a->setX(TextValue::intValue(r.at(3)));
+            a->setY(TextValue::intValue(r.at(4)));
+            a->setWidth(TextValue::intValue(r.at(5)));
+            a->setHeight(TextValue::intValue(r.at(6)));
+        } else if (placed.contains(QStringLiteral("page"))) {
+            a->set_pageNo(ObjectValue::intValue(placed.value(QStringLiteral("page"))));
+        }
     }
 }
 

@@ -79,7 +79,7 @@ protected:
         if (before)
             before(*engine, *content);
         engine->setContent(content);
-        engine->setAnnotation({});
+        engine->setAnnotation(annotations);
         engine->setUseTTS(false);
         engine->setDefaultAnnotationColor(QStringLiteral("#ffd700"));
         engine->setConfig(readerSettings(), readerSettings(), spread);
@@ -107,6 +107,8 @@ protected:
 
     std::unique_ptr<QWidget> window;
     QPointer<JOVePubMacView> engine;
+    // Handed to the engine view at set-up.
+    QList<std::shared_ptr<JOVePubAnnotation>> annotations;
     RecordingHost host;
 };
 

@@ -119,18 +119,13 @@ std::shared_ptr<JOVePubAnnotation> annotation(const QString &id, int type, int s
 
 TEST_F(InteractionTest, AnnotationsConvertDrawAndReport)
 {
-    const QList<std::shared_ptr<JOVePubAnnotation>> annotations = {
+    annotations = {
         annotation(QStringLiteral("memo-shown"), 3, 0, QStringLiteral("/HTML/BODY/P[1]"), QStringLiteral("/HTML/BODY/P[1]")),
         annotation(QStringLiteral("memo-later"), 3, 2, QStringLiteral("/HTML/BODY/P[18]"), QStringLiteral("/HTML/BODY/P[18]")),
         annotation(QStringLiteral("highlight"), 2, 0, QStringLiteral("/HTML/BODY/P[2]"), QStringLiteral("/HTML/BODY/P[2]")),
         annotation(QStringLiteral("lost"), 3, 0, QStringLiteral("/HTML/BODY/P[99]"), QStringLiteral("/HTML/BODY/P[99]")),
     };
-    open(writeBook(QStringLiteral("annotations")), false, 4, [&](JOVePubMacView &view, JOVePubContent &) {
-        // setAnnotation comes after the content in the host's order; the
-        // list is handed in again there.
-        Q_UNUSED(view);
-    });
-    engine->setAnnotation(annotations);
+    open(writeBook(QStringLiteral("annotations")));
     ASSERT_TRUE(waitForReady());
     ASSERT_TRUE(waitForCounted());
     ASSERT_TRUE(waitFor([&] { return host.count(QStringLiteral("OnAnnotationInfo:")) >= 4; }));
@@ -141,7 +136,7 @@ TEST_F(InteractionTest, AnnotationsConvertDrawAndReport)
     ASSERT_GE(drawn, 0);
     for (int i = 0; i < drawn; ++i)
         EXPECT_FALSE(host.events.at(i).startsWith(QStringLiteral("OnAnnotationInfo"))) << host.events.join(' ').toStdString();
-    for (const auto &a : annotations)
+    for (const auto &a : std::as_const(annotations))
         EXPECT_EQ(host.events.mid(0, end).count(QStringLiteral("OnAnnotationInfo:") + a->AnnotationId()), 1)
             << a->AnnotationId().toStdString();
     // The held list was converted once; the unconvertible one stays XPath and is reported.
@@ -159,6 +154,11 @@ TEST_F(InteractionTest, AnnotationsConvertDrawAndReport)
     EXPECT_GE(host.count(QStringLiteral("OnXPathToCFIError:lost")), 1);
     EXPECT_EQ(host.count(QStringLiteral("OnXPathToCFIError:memo-shown")), 0);
     EXPECT_EQ(held(QStringLiteral("memo-shown"))->pageNo(), 1);
+    // An item never shown was placed by the view that counted it.
+    const auto later = held(QStringLiteral("memo-later"));
+    EXPECT_EQ(later->Version(), 1);
+    EXPECT_GT(later->_pageNo(), 1);
+    EXPECT_EQ(later->pageNo(), engine->_totalPageCountAtSpine(2, later->_pageNo()));
     EXPECT_GT(held(QStringLiteral("highlight"))->Width(), 0);
 
     // Memo icons only for the shown page: the first page's memo.
@@ -312,6 +312,7 @@ TEST_F(InteractionTest, SpreadTurnShowsTheLeafAndEnds)
 
     // At the last page: no turn, and the host hears it.
     engine->MoveToPage(engine->m_nTotalPageCount);
+    ASSERT_TRUE(waitFor([&] { return engine->m_nCurrentPageCount >= engine->m_nTotalPageCount - 1 && !turn->isVisible(); }));
     pause(300);
     const int end = from();
     engine->MoveToNextPage();
