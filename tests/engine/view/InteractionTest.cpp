@@ -1,11 +1,16 @@
 #include "EngineViewFixture.h"
 
 #include "JOVWebView.h"
+#include "JOVePubColorMenuController.h"
+#include "JOVePubHighlightMenuController.h"
+#include "JOVePubMainMenuController.h"
 #include "JOVePubMemoView.h"
+#include "JOVePubPopover.h"
 #include "JOVePubPageTurnView.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -330,6 +335,78 @@ TEST_F(InteractionTest, SinglePageTurnGrabsNothing)
     ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:")));
     EXPECT_EQ(engine->captureCount(), 0);
     EXPECT_TRUE(!engine->pageTurnView() || !engine->pageTurnView()->isVisible());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Selection menus on a shown page
+
+namespace {
+
+class MenuOnPageTest : public InteractionTest {
+protected:
+    // Selects paragraph `index` of the main page by script and presses the
+    // context-menu key on the page.
+    bool selectAndOpenMenu(int index)
+    {
+        JOVWebView *main = engine->m_uMainWebView;
+        main->page()->runJavaScript(
+            QStringLiteral("window.getSelection().selectAllChildren(document.querySelectorAll('p')[%1]);").arg(index));
+        if (!waitFor([&] { return !main->page()->selectedText().isEmpty(); }, 5000))
+            return false;
+        QTest::keyClick(surface(), Qt::Key_Menu);
+        return waitFor([&] { return engine->popOver() && engine->popOver()->isVisible(); }, 5000);
+    }
+    QWidget *shownMenu() const
+    {
+        JOVePubPopover *popover = engine->popOver();
+        return popover && popover->isVisible() ? popover->contentViewController() : nullptr;
+    }
+};
+
+TEST_F(MenuOnPageTest, ContextMenuKeyHighlightsAndDeletes)
+{
+    ASSERT_TRUE(openCounted(writeBook(QStringLiteral("menus"))));
+    engine->setPreventInteraction(false);
+
+    // The default colour highlights at once, in yellow, reached by keyboard.
+    ASSERT_TRUE(selectAndOpenMenu(2));
+    ASSERT_EQ(shownMenu(), engine->mainMenuController);
+    EXPECT_EQ(engine->popOver()->focusWidget(), static_cast<QWidget *>(engine->mainMenuController->uAddHighlight));
+    QTest::keyClick(engine->popOver()->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnAnnotationCreated:1")); }, 5000));
+    const std::shared_ptr<JOVePubAnnotation> yellow = host.lastAnnotation;
+    EXPECT_EQ(yellow->Color(), QStringLiteral("#ffd700"));
+    EXPECT_EQ(yellow->drawType(), 0);
+    EXPECT_FALSE(yellow->SelectedText().isEmpty());
+
+    // Red underlines.
+    engine->setDefaultAnnotationColor(QStringLiteral("#ff0000"));
+    ASSERT_TRUE(selectAndOpenMenu(4));
+    engine->mainMenuController->uAddHighlight->click();
+    ASSERT_TRUE(waitFor([&] { return host.count(QStringLiteral("OnAnnotationCreated:1")) == 2; }, 5000));
+    EXPECT_EQ(host.lastAnnotation->drawType(), 1);
+
+    // Without a default the colour menu opens.
+    engine->setDefaultAnnotationColor(QString());
+    ASSERT_TRUE(selectAndOpenMenu(5));
+    engine->mainMenuController->uAddHighlight->click();
+    EXPECT_EQ(shownMenu(), static_cast<QWidget *>(engine->colorMenuContoller));
+
+    // The search button carries the selected text.
+    engine->_closePopupMenu(true);
+    ASSERT_TRUE(selectAndOpenMenu(6));
+    engine->mainMenuController->uDictionary->click();
+    EXPECT_EQ(host.count(QStringLiteral("OnSearchMenuSelected:")), 1);
+    EXPECT_GT(host.starting(QStringLiteral("OnSearchMenuSelected:")).first().size(), 30);
+
+    // A highlight's menu deletes it.
+    engine->_closePopupMenu(true);
+    engine->jovWebViewSelectedAnnotation(engine->m_uMainWebView, yellow->AnnotationId());
+    ASSERT_TRUE(waitFor([&] { return shownMenu() == static_cast<QWidget *>(engine->highlightMenuController); }, 5000));
+    engine->highlightMenuController->uDeleteAnno->click();
+    EXPECT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnAnnotationDeleted:") + yellow->AnnotationId()); }, 5000));
 }
 
 } // namespace
