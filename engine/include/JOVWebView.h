@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QWebEngineView>
 
 #include <functional>
@@ -135,6 +136,9 @@ public:
     void hideSelectionText();
     QStringList selectionCFI();
     QString search();
+    // The search without waiting: `done` gets the hit XML (empty when the
+    // call failed) from the event loop, unless the view went meanwhile.
+    void search(std::function<void(const QString &)> done);
     QStringList highlightingHLId(const QString &annotationId, const QString &start, const QString &end,
                                  const QString &color, int drawType);
     void removeMemo(const QString &annotationId);
@@ -169,8 +173,11 @@ public:
     // read and the pages of `anchors` found in one call that waits for
     // nothing (no position, no finish delay); the finish callback follows
     // its answer. getPageNumberFromAnchor answers those anchors from it.
-    void setCountsOnly(bool countsOnly, const QStringList &anchors = {});
+    // `marks`, a JSON array of the item's annotations, are placed in the
+    // same call; countedMarks() holds the answer for each until the next load.
+    void setCountsOnly(bool countsOnly, const QStringList &anchors = {}, const QString &marks = QString());
     bool countsOnly() const { return m_countsOnly; }
+    const QVariantList &countedMarks() const { return m_countedMarks; }
 
     // The script bridge's time limit for one call, in milliseconds.
     void setScriptTimeLimit(int milliseconds);
@@ -226,6 +233,8 @@ private:
     bool m_moveFailed = false;
     bool m_countsOnly = false;
     QStringList m_countAnchors;
+    QString m_countMarks;
+    QVariantList m_countedMarks;
     QHash<QString, int> m_anchorPages;
     // Counts the loads, so that a late answer for an earlier one is dropped.
     int m_loadNumber = 0;

@@ -14,6 +14,8 @@
 #include "JOVePubPosition.h"
 
 #include <QColor>
+#include <QImage>
+#include <QSizeF>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -44,6 +46,12 @@ class JOVePubColorMenuController;
 class JOVePubHighlightMenuController;
 class JOVePubMemoMenuController;
 class JOVePubShareMenuController;
+class JOVePubMemoView;
+class JOVePubPageTurnView;
+class QTimer;
+class QVariantAnimation;
+class QKeyEvent;
+class JOVePubSearchItem;
 
 // The engine view: shows one open EPUB book. The host sets it up
 // (setEngine_delegate, InitView, SetEngineViewMargin, setDebug, setContent,
@@ -234,6 +242,90 @@ public:
     void _selectAnnoShareFacebookMenuItem(QObject *) { shareAnnotation(Op::OnShareFacebookMenuSelected); }
     void _selectAnnoShareEvernoteMenuItem(QObject *) { shareAnnotation(Op::OnShareEvernoteMenuSelected); }
 
+    // ---- reader input on the page web views
+    // Whether ptTouchBegan (bottom-left based) lies in a tap zone.
+    bool _touchedPrevRect() const { return zoneContains(rtPrevPage, ptTouchBegan); }
+    bool _touchedNextRect() const { return zoneContains(rtNextPage, ptTouchBegan); }
+    bool _touchedCenterRect() const { return zoneContains(rtCenterPage, ptTouchBegan); }
+    // Left and bottom edges inside, right and top edges outside.
+    static bool zoneContains(const QRectF &zone, const QPointF &point);
+    // A left-button release at `point`, in the engine view's own (top-down) coordinates.
+    void mouseUp(const QPointF &point);
+    // A wheel event's deltas: a step forward, back, or nothing.
+    void scrollWheel(const QPoint &angleDelta, const QPoint &pixelDelta);
+    // 1 forward, -1 back, 0 nothing; pixelDelta counts when angleDelta is 0.
+    static int wheelTurn(const QPoint &angleDelta, const QPoint &pixelDelta);
+    // True when the key was taken (a turn follows after keyTurnDelay()).
+    bool performKeyEquivalent(const QKeyEvent *event);
+    void setKeyTurnDelay(int milliseconds) { m_keyTurnDelay = milliseconds; }
+    int keyTurnDelay() const { return m_keyTurnDelay; }
+    bool acceptsFirstResponder() const { return true; }
+
+    // ---- in-book search
+    void Search(const QString &keyword);
+    void StopSearch(bool stop) { m_bSearchStop = stop; }
+    void _setupSearchWebView();
+    void _releaseSearchWebView();
+    bool _loadSearchWebView();
+    void _getSearchData();
+    void _allSearchLoad();
+    // idref → invalid while the item is not searched, then its page count.
+    QVariantMap m_dictSearch;
+
+    // ---- page-turn animation: T (the turn) and L (the lead time), in seconds;
+    // both 0 unless a spread turns with the paging effect on.
+    float _animationDuration() const;
+    float leadTime() const;
+    void _animationPrevToNextPage();
+    void _animationNextToPrevPage();
+    void _didTurnPageForward();
+    void _didTurnPageBackward();
+    QImage _capturePage();
+    QImage _captureLeftPage();
+    QImage _captureRightPage();
+    void _setupLayers();
+    void _releaseLayers();
+    void _setupLayersForDualMode();
+    void _setLayerFrames();
+    void _setLayerImages();
+    void _showLayers();
+    void _hideLayers();
+    void _updateLayoutSubviews();
+    void setFLeafEdge(float edge);
+    JOVePubPageTurnView *pageTurnView() const;
+    // Grabs of the capture view made so far.
+    int captureCount() const { return m_captureCount; }
+    QImage imgTopPage, imgBottomPage, imgPrevPage, imgNextPage;
+    QSizeF szViewerPage;
+
+    // ---- annotation, memo-icon and link display
+    void _updateMemoInWebView(JOVWebView *webView);
+    void _updateAnchor(JOVWebView *webView);
+    void _updateAllAnnotation();
+    void _showMemoIcon();
+    void _clearMemoIcon();
+    QList<QPointer<JOVePubMemoView>> m_arrMemoIcon;
+    // What the engine view knows of one shown page web view when it places memo icons.
+    struct ShownPage {
+        bool exists = false;
+        int spine = -1;
+        int page = -1;
+    };
+    // Where the memo icon of an annotation goes: its frame, bottom-left based
+    // in the capture view, and its image; none when it gets no icon.
+    struct MemoIconPlace {
+        QRectF frame;
+        QString image;
+    };
+    static std::optional<MemoIconPlace> memoIconPlace(const JOVePubAnnotation &annotation, bool dual,
+                                                      const ShownPage &main, const ShownPage &sub, bool counted,
+                                                      double width, double height, double topInset);
+    // The file a link of the page at `strPath` (built from `strOrgPath`) leads
+    // to, as a plain absolute path; null when the link registers nothing.
+    static QString anchorTargetPath(const QString &href, const QString &strPath, const QString &strOrgPath);
+    // A stored XPath as the shown page has it (its body wrapped in two levels).
+    static QString pageXPath(const QString &xpath);
+
     // ---- JOVWebViewDelegate
     Operations implementedOperations() const override;
     void jovWebViewWillSplitScript(JOVWebView *webView) override;
@@ -255,6 +347,9 @@ public:
     void jovWebViewXPathToCfiResult(JOVWebView *webView, bool XPathToCfiResult) override;
     void jovWebViewEndSentence(JOVWebView *webView, const QString &color) override;
     void jovWebViewGetSentence(JOVWebView *webView, const QString &sentence, int current, int total) override;
+    void jovWebViewSelectedImage(JOVWebView *webView, const QString &selectedImage) override;
+    void jovWebViewLinkClicked(JOVWebView *webView, bool linkClicked) override;
+    void jovWebViewUrlClicked(JOVWebView *webView, const QString &urlClicked) override;
 
     // ---- JOVBaseViewDelegate
     void closeAnimationFinished(JOVBaseView *view) override;
@@ -455,13 +550,6 @@ private:
     void clearSelectionState();
     std::shared_ptr<JOVePubAnnotation> findMark(const QString &annotationId) const;
 
-    // seams filled by the interaction part of the engine
-    void _updateMemoInWebView(JOVWebView * /*webView*/) {}
-    void _updateAnchor(JOVWebView * /*webView*/) {}
-    void _updateAllAnnotation() {}
-    void _showMemoIcon() {}
-    void _clearMemoIcon() {}
-
     // selection menus
     void addHighlightWith(int colorIndex);
     void addMemoWith(int colorIndex);
@@ -477,6 +565,40 @@ private:
     void wireShareMenu(bool annotation);
     // The popup, held as a widget: its class is the engine's own.
     QPointer<QWidget> m_popOver;
+
+    // annotations placed by a counting view's one call
+    QString countingMarks(int spine) const;
+    void placeCountedAnnotations(JOVWebView *webView);
+
+    // page turn
+    void startTurn(bool forward);
+    // A turn asked for while one runs first ends that one at once.
+    void finishTurnNow();
+    void captureNewPage(bool forward);
+    void captureHalves(QImage &left, QImage &right);
+    void placeImages(bool presentOnly);
+    QPointer<JOVePubPageTurnView> m_turnView;
+    QPointer<QTimer> m_leafTimer;
+    QPointer<QTimer> m_endTimer;
+    QPointer<QVariantAnimation> m_leafAnimation;
+    bool m_newPagePending = false;
+    int m_captureCount = 0;
+
+    // search
+    void searchLoadFinished(JOVWebView *webView);
+    void takeSearchResult(JOVWebView *webView, const QString &answer);
+    // A re-layout drops the search web view: a search that ran ends.
+    void endSearchForLayout();
+    int m_searchEmptyLoads = 0;
+
+    // reader input
+    void watchPageInput();
+    bool pageInputEvent(QObject *watched, QEvent *event);
+    JOVWebView *pageViewOfSurface(const QObject *surface) const;
+    // A side-zone turn: the prepared turn runs, or the host hears it cannot move.
+    void turnFromInput(bool forward);
+    bool m_inputWatched = false;
+    int m_keyTurnDelay = 150;
 
     JOVePubMacViewDelegate *engine_delegate_ = nullptr;
     std::shared_ptr<JOVePubContent> content_;

@@ -54,13 +54,14 @@ QVariant JOVPageScript::initPage(int orientation, int width, int height, int gap
 }
 
 void JOVPageScript::countPage(int orientation, int width, int height, int gap, const QStringList &anchors,
-                              std::function<void(const QString &)> done)
+                              std::function<void(const QString &)> done, const QString &marks)
 {
     // The anchor names travel as one JSON text, never as script text.
     const QString names =
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(anchors)).toJson(QJsonDocument::Compact));
     m_bridge->evaluateAsync(JOVScriptBridge::call(ctrl(QStringLiteral("CountPage")),
-                                                  {orientation, width, height, gap, names}),
+                                                  {orientation, width, height, gap, names,
+                                                   marks.isEmpty() ? QStringLiteral("[]") : marks}),
                             [done = std::move(done)](const QVariant &value) {
                                 done(value.typeId() == QMetaType::QString ? value.toString() : QString());
                             });
@@ -208,6 +209,16 @@ QString JOVPageScript::search(const QString &keyword)
 {
     return runString(ctrl(QStringLiteral("SearchControl.Search")),
                      {QStringLiteral("XML"), keyword, 1, 1000000, 20, QStringLiteral("<b>"), QStringLiteral("</b>")});
+}
+
+void JOVPageScript::search(const QString &keyword, std::function<void(const QString &)> done)
+{
+    m_bridge->evaluateAsync(
+        JOVScriptBridge::call(ctrl(QStringLiteral("SearchControl.Search")),
+                              {QStringLiteral("XML"), keyword, 1, 1000000, 20, QStringLiteral("<b>"), QStringLiteral("</b>")}),
+        [done = std::move(done)](const QVariant &value) {
+            done(value.typeId() == QMetaType::QString ? value.toString() : QString());
+        });
 }
 
 int JOVPageScript::ttsInitPage(bool rightColumn)

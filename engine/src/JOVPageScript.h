@@ -34,8 +34,10 @@ public:
     // nothing: the layout, the page's links and the pages of `anchors`.
     // `done` gets the page's JSON answer ({"pages", "anchors",
     // "anchorPages"}), or an empty text when the call failed.
+    // `marks` (a JSON array text) are the item's annotations, placed in the
+    // same call; the answer then holds "marks" too.
     void countPage(int orientation, int width, int height, int gap, const QStringList &anchors,
-                   std::function<void(const QString &)> done);
+                   std::function<void(const QString &)> done, const QString &marks = QString());
 
     // Page moves answer the new page, -1 when there is none (past an end,
     // not found); 0 for the current page when the page cannot tell.
@@ -77,6 +79,9 @@ public:
     int currentHideHeight();
     QString anchorsText();
     QString search(const QString &keyword);
+    // The same search without waiting: `done` gets the XML, or an empty
+    // text when the call failed.
+    void search(const QString &keyword, std::function<void(const QString &)> done);
 
     int ttsInitPage(bool rightColumn);
     int findSentence(const QString &cfi);

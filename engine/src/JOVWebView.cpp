@@ -298,10 +298,12 @@ void JOVWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
     });
 }
 
-void JOVWebView::setCountsOnly(bool countsOnly, const QStringList &anchors)
+void JOVWebView::setCountsOnly(bool countsOnly, const QStringList &anchors, const QString &marks)
 {
     m_countsOnly = countsOnly;
     m_countAnchors = countsOnly ? anchors : QStringList();
+    m_countMarks = countsOnly ? marks : QString();
+    m_countedMarks.clear();
 }
 
 // A counting view's finished load: one call that waits for nothing, so that
@@ -324,15 +326,18 @@ void JOVWebView::countLoaded(bool ok)
     const int gap = pageType() == 1 ? 0 : 20;
     const int load = m_loadNumber;
     const QPointer<JOVWebView> alive(this);
-    m_script->countPage(orientation(), width, height(), gap, m_countAnchors, [this, alive, load](const QString &answer) {
-        if (!alive)
-            return;
-        deliver([this, alive, load, answer] {
-            // A newer load has started meanwhile: its own answer counts.
-            if (alive && load == m_loadNumber && !m_loading)
-                takeCount(answer);
-        });
-    });
+    m_script->countPage(
+        orientation(), width, height(), gap, m_countAnchors,
+        [this, alive, load](const QString &answer) {
+            if (!alive)
+                return;
+            deliver([this, alive, load, answer] {
+                // A newer load has started meanwhile: its own answer counts.
+                if (alive && load == m_loadNumber && !m_loading)
+                    takeCount(answer);
+            });
+        },
+        m_countMarks);
 }
 
 void JOVWebView::takeCount(const QString &answer)
@@ -348,6 +353,7 @@ void JOVWebView::takeCount(const QString &answer)
         for (auto it = pages.begin(); it != pages.end(); ++it)
             m_anchorPages.insert(it.key(), it.value().toInt(-1));
         takeAnchors(result.value(QStringLiteral("anchors")).toString());
+        m_countedMarks = result.value(QStringLiteral("marks")).toArray().toVariantList();
         setCurrentPage(1);
         updatePositionSyncPageIndex();
         if (m_actionDelegate && m_actionDelegate->respondsTo(Operation::jovWebViewCalAnnotation))
@@ -842,6 +848,20 @@ QStringList JOVWebView::selectionCFI()
 QString JOVWebView::search()
 {
     return m_script->search(searchKeyword());
+}
+
+void JOVWebView::search(std::function<void(const QString &)> done)
+{
+    const QPointer<JOVWebView> alive(this);
+    m_script->search(searchKeyword(), [this, alive, done = std::move(done)](const QString &answer) {
+        if (!alive)
+            return;
+        // Handed over like any page event: never inside another call's wait.
+        deliver([alive, done, answer] {
+            if (alive)
+                done(answer);
+        });
+    });
 }
 
 QStringList JOVWebView::highlightingHLId(const QString &annotationId, const QString &start, const QString &end,

@@ -4,6 +4,7 @@
 #include "AnchorArchive.h"
 #include "DataManager.h"
 #include "JOVCallback.h"
+#include "JOVFirstPaintWatch.h"
 #include "JOVConfigChange.h"
 #include "JOVFacingPage.h"
 #include "JOVPageCache.h"
@@ -33,33 +34,6 @@
 #include <functional>
 
 namespace {
-
-// Calls `paint` (once) after the watched widget's next paint event, then goes.
-class FirstPaintWatch : public QObject {
-public:
-    FirstPaintWatch(QWidget *widget, std::function<void()> paint)
-        : QObject(widget)
-        , m_paint(std::move(paint))
-    {
-        widget->installEventFilter(this);
-        widget->update();
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && m_paint) {
-            const std::function<void()> paint = std::move(m_paint);
-            m_paint = nullptr;
-            // After the paint itself, from the event loop.
-            QTimer::singleShot(0, watched, paint);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_paint;
-};
 
 const int TraceProgress = 1;
 const int TraceErrors = 2;
@@ -135,6 +109,7 @@ void JOVePubMacView::InitView()
     qRegisterMetaType<JOVePubCoverView *>();
     m_DisplayScale = 1.0f;
     _initialize();
+    watchPageInput();
 }
 
 void JOVePubMacView::_initialize()
@@ -738,7 +713,7 @@ void JOVePubMacView::readyContent()
     };
     QWidget *surface = m_uMainWebView ? m_uMainWebView->focusProxy() : nullptr;
     if (surface)
-        new FirstPaintWatch(surface, send);
+        new JOVFirstPaintWatch(surface, send);
     QTimer::singleShot(FirstPaintWaitMilliseconds, this, send);
 }
 
@@ -762,7 +737,9 @@ bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
     if (isCountingView(webView) && countingRuns()) {
         QStringList fragments;
         tocFragments(m_arrToc, spine, fragments);
-        webView->setCountsOnly(true, fragments);
+        webView->setCountsOnly(true, fragments, countingMarks(spine));
+    } else if (webView == m_uSearchView) {
+        webView->setCountsOnly(true);
     } else {
         webView->setCountsOnly(false);
     }
@@ -1148,6 +1125,9 @@ void JOVePubMacView::_initNumberOfSpine(bool reset)
         }
     }
     _releaseBackgroundWebView();
+    endSearchForLayout();
+    if (m_closed)
+        return;
     m_nCurrentPageCount = 0;
     m_emptyLoads.clear();
     const QStringList idrefs = spineIdrefs();
@@ -1299,6 +1279,7 @@ void JOVePubMacView::_releaseEngine()
     }
     _clearMemoIcon();
     _clearBackgroundWebView();
+    _releaseSearchWebView();
     arrSelectionCfi.clear();
     strSelectionText = QString();
     strSelectedAnnotationId = QString();
@@ -1575,7 +1556,8 @@ JOVWebViewDelegate::Operations JOVePubMacView::implementedOperations() const
     return requiredOperations()
         | operations({O::jovWebViewRequestPrevSpine, O::jovWebViewRequestNextSpine, O::jovWebViewRequestPrevSubSpine,
                       O::jovWebViewRequestNextSubSpine, O::moveToAnchor, O::CheckMoveToAnchor, O::XPathToCfiResult,
-                      O::jovWebViewEndSentence, O::jovWebViewGetSentence, O::selectedAnnotation});
+                      O::jovWebViewEndSentence, O::jovWebViewGetSentence, O::selectedAnnotation,
+                      O::selectedImage, O::linkClicked, O::urlClicked});
 }
 
 void JOVePubMacView::jovWebViewWillSplitScript(JOVWebView * /*webView*/) {}
@@ -1593,21 +1575,35 @@ void JOVePubMacView::jovWebViewDidFailLoadWithError(JOVWebView *webView, const Q
         return;
     if (isCountingView(webView) && m_countingSpine.value(webView, -2) != webView->currentSpine())
         return;
+    if (webView == m_uSearchView) {
+        webView->setNumberOfPages(0);
+        searchLoadFinished(webView);
+        return;
+    }
     // A failed load is a load without pages.
     retryOrCount(webView);
 }
 
 void JOVePubMacView::jovWebViewCalAnnotation(JOVWebView *webView)
 {
-    if (m_closed)
+    if (m_closed || webView == m_uSearchView)
         return;
     if (isCountingView(webView)) {
         // Counted as soon as it is laid out: the finish delay only lets a
-        // shown page draw.
+        // shown page draw. Its annotations are placed and its links paired
+        // on the way.
+        placeCountedAnnotations(webView);
+        if (m_closed)
+            return;
+        _updateAnchor(webView);
+        if (m_closed)
+            return;
         finishCountingView(webView);
         return;
     }
     _updateMemoInWebView(webView);
+    if (m_closed)
+        return;
     _updateAnchor(webView);
 }
 
@@ -1615,6 +1611,10 @@ void JOVePubMacView::jovWebViewDidFinishLoad(JOVWebView *webView)
 {
     if (m_closed || !webView)
         return;
+    if (webView == m_uSearchView) {
+        searchLoadFinished(webView);
+        return;
+    }
     if (isCountingView(webView)) {
         if (webView->currentSpine() >= 0 && !webView->isLoading() && webView->numberOfPages() == 0
             && m_countingSpine.value(webView, -2) == webView->currentSpine())
@@ -2138,37 +2138,13 @@ bool JOVePubMacView::_moveToPrevPage()
     return true;
 }
 
-// The page turn's preparation; the animation itself is drawn by the turn
-// layers, which take over from here.
-bool JOVePubMacView::_animationToNext()
-{
-    if (m_bTTSIng)
-        return true;
-    if (_moveToNextPage())
-        return true;
-    hideCover();
-    return false;
-}
-
-bool JOVePubMacView::_animationToPrev()
-{
-    if (m_bTTSIng)
-        return true;
-    if (_moveToPrevPage())
-        return true;
-    hideCover();
-    return false;
-}
-
 void JOVePubMacView::MoveToNextPage()
 {
     if (m_closed)
         return;
     clearSelectionState();
     _closePopupMenu(true);
-    // A turn whose script call failed is no end of the book: nothing is told.
-    if (!_animationToNext() && !m_stepFailed)
-        notify(Op::OnPageCantMoved, [](JOVePubMacViewDelegate &host) { host.OnPageCantMoved(false); });
+    startTurn(true);
 }
 
 void JOVePubMacView::MoveToPrevPage()
@@ -2177,8 +2153,7 @@ void JOVePubMacView::MoveToPrevPage()
         return;
     clearSelectionState();
     _closePopupMenu(true);
-    if (!_animationToPrev() && !m_stepFailed)
-        notify(Op::OnPageCantMoved, [](JOVePubMacViewDelegate &host) { host.OnPageCantMoved(true); });
+    startTurn(false);
 }
 
 void JOVePubMacView::MoveToPage(int page)

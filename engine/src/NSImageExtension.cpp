@@ -39,8 +39,14 @@ QImage NSImageExtension::imageNamed(const QString &name, const void *session)
     if (!image.isNull())
         return image;
     const QFileInfo info(name);
-    const QString type = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
-    image = QImage(QStringLiteral(":/images/%1.%2").arg(info.completeBaseName(), type));
+    if (info.suffix().isEmpty()) {
+        // Drawn images are SVG; a PNG of the same name wins.
+        image = QImage(QStringLiteral(":/images/%1.png").arg(name));
+        if (image.isNull())
+            image = QImage(QStringLiteral(":/images/%1.svg").arg(name));
+    } else {
+        image = QImage(QStringLiteral(":/images/%1.%2").arg(info.completeBaseName(), info.suffix()));
+    }
     if (!image.isNull())
         sessionForKey(key).insert(name, image);
     return image;

@@ -19,8 +19,8 @@ public:
     // The image of that name in any session, or a null image.
     static QImage findImageWithName(const QString &name);
     // The image from the session, else from any session, else loaded from
-    // the application's images (":/images/<name>", "png" when the name has
-    // no extension) and cached in the session. Null when there is none.
+    // the application's images (":/images/<name>", "png" and then "svg" when
+    // the name has no extension) and cached in the session. Null when there is none.
     static QImage imageNamed(const QString &name, const void *session);
     static void clearSession(const void *session);
 

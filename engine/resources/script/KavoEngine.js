@@ -1887,7 +1887,7 @@
         // page width, page height, gap, JSON list of anchor names) -> JSON
         // text {pages, anchors (the link list), anchorPages (name -> page,
         // -1 when not found)}.
-        CountPage: api('CountPage', function (orientation, width, height, gap, names) {
+        CountPage: api('CountPage', function (orientation, width, height, gap, names, marks) {
             var pages = Layout.init(toInt(orientation, 1) !== 0, toInt(width, 0), toInt(height, 0), toInt(gap, 0));
             var found = {};
             var list = JSON.parse(String(names || '[]'));
@@ -1895,7 +1895,8 @@
                 var name = String(list[i]);
                 found[name] = Layout.ready ? Links.pageOfTarget(name) : -1;
             }
-            return JSON.stringify({ pages: pages, anchors: Links.list(), anchorPages: found });
+            return JSON.stringify({ pages: pages, anchors: Links.list(), anchorPages: found,
+                marks: Layout.ready ? placeMarks(JSON.parse(String(marks || '[]'))) : [] });
         }, ''),
 
         GetCurrentHideHeight_ForVScrollMode: api('GetCurrentHideHeight', function () {
@@ -1944,6 +1945,36 @@
         var endCfi = end && Cfi.fromPoint(end);
         return startCfi && endCfi ? startCfi + ',' + endCfi : '';
     }, '');
+
+    // The annotations of a counted page placed as the shown pages place them:
+    // each {id} with "cfi" (the converted position when it was an XPath,
+    // "" when it could not be converted), "drawn" (a highlight's or memo's
+    // answer) or "page" (a bookmark's page).
+    function placeMarks(marks) {
+        return marks.map(function (m) {
+            var placed = { id: String(m.id) };
+            var start = m.start;
+            var end = m.end;
+            if (toInt(m.version, 1) === 0) {
+                var cfi = toInt(m.type, 0) === 1
+                    ? global.jov_XPathToCfi2_ios(m.startXPath, m.startOffset)
+                    : global.jov_XPathToCfi_ios(m.startXPath, m.endXPath, m.startOffset, m.endOffset);
+                placed.cfi = cfi || '';
+                if (!cfi || cfi.indexOf(',') < 0) {
+                    return placed;
+                }
+                start = cfi.split(',')[0];
+                end = cfi.split(',')[1];
+            }
+            var type = toInt(m.type, 0);
+            if (type === 2 || type === 3) {
+                placed.drawn = global.jov_add_highlight_ios(placed.id, start, end, m.color, m.drawType);
+            } else if (type === 1) {
+                placed.page = HtmlCtrl.PageInfo.GetCfiPageNumber(start);
+            }
+            return placed;
+        });
+    }
 
     // "CFI,CFI" of one XPath place; "" when it cannot be found.
     global.jov_XPathToCfi2_ios = api('jov_XPathToCfi2_ios', function (path, offset) {

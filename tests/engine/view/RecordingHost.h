@@ -1,6 +1,8 @@
 #pragma once
 
+#include "JOVePubAnchor.h"
 #include "JOVePubAnnotation.h"
+#include "JOVePubSearchItem.h"
 #include "JOVePubMacViewDelegate.h"
 #include "JOVePubPopupPosition.h"
 
@@ -78,6 +80,24 @@ public:
                                            const std::shared_ptr<JOVePubPopupPosition> &position) override;
     void OnMemoViewMenuSelected(const QString &id, const std::shared_ptr<JOVePubPopupPosition> &position) override;
     std::shared_ptr<JOVePubPopupPosition> lastPosition;
+
+    void toggleToolbar(bool show) override { record(QStringLiteral("toggleToolbar:%1").arg(int(show))); }
+    void OnXPathToCFIError(const QString &id) override { record(QStringLiteral("OnXPathToCFIError:") + id); }
+    void OnSelectedImage(const QString &source) override { record(QStringLiteral("OnSelectedImage:") + source); }
+    void OnStartBrowseWithLink(const QString &link) override { record(QStringLiteral("OnStartBrowseWithLink:") + link); }
+    void OnAnchorFired(const std::shared_ptr<JOVePubAnchor> &anchor) override
+    {
+        record(QStringLiteral("OnAnchorFired:") + (anchor ? anchor->Id() : QStringLiteral("none")));
+    }
+    void OnSearchStart() override { record(QStringLiteral("OnSearchStart")); }
+    // "OnSearchStatus:index:total:hits" ; the hits are kept in searchHits.
+    void OnSearchStatus(int index, int total, const QList<std::shared_ptr<JOVePubSearchItem>> &result) override
+    {
+        searchHits.append(result);
+        record(QStringLiteral("OnSearchStatus:%1:%2:%3").arg(index).arg(total).arg(result.size()));
+    }
+    void OnSearchEnd() override { record(QStringLiteral("OnSearchEnd")); }
+    QList<std::shared_ptr<JOVePubSearchItem>> searchHits;
 
 private:
     void record(const QString &event);

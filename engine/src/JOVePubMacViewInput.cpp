@@ -1,0 +1,218 @@
+// The engine view's answers to the reader's mouse, wheel and keys on the
+// page web views: tap zones, the hit test, arrow keys and the scroll wheel.
+#include "JOVePubMacView.h"
+#include "JOVePubMacViewNotify.h"
+
+#include "FrameGeometry.h"
+#include "JOVInputWatch.h"
+#include "JOVWebView.h"
+#include "KeyCodes.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWheelEvent>
+
+namespace {
+
+const int TraceProgress = 1;
+
+} // namespace
+
+bool JOVePubMacView::zoneContains(const QRectF &zone, const QPointF &point)
+{
+    return point.x() >= zone.left() && point.x() < zone.left() + zone.width() && point.y() >= zone.top()
+        && point.y() < zone.top() + zone.height();
+}
+
+void JOVePubMacView::watchPageInput()
+{
+    if (m_inputWatched)
+        return;
+    m_inputWatched = true;
+    const QPointer<JOVePubMacView> self(this);
+    new JOVInputWatch(this, [self](QObject *watched, QEvent *event) {
+        return self && self->pageInputEvent(watched, event);
+    });
+}
+
+// The page web view whose render surface (or the view itself) is `surface`.
+JOVWebView *JOVePubMacView::pageViewOfSurface(const QObject *surface) const
+{
+    for (JOVWebView *webView : m_arrWebView) {
+        if (webView && (webView == surface || webView->focusProxy() == surface))
+            return webView;
+    }
+    return nullptr;
+}
+
+bool JOVePubMacView::pageInputEvent(QObject *watched, QEvent *event)
+{
+    if (m_closed)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        JOVWebView *webView = pageViewOfSurface(watched);
+        if (!webView || webView != watched && webView->focusProxy() != watched)
+            return false;
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        // Observed, not taken: the page still ends its selection. The
+        // answer runs once the page has had the release.
+        const QPointF point = static_cast<QWidget *>(watched)->mapTo(this, mouse->position().toPoint());
+        QTimer::singleShot(0, this, [this, point] {
+            if (!m_closed)
+                mouseUp(point);
+        });
+        return false;
+    }
+    case QEvent::Wheel: {
+        if (!pageViewOfSurface(watched))
+            return false;
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        // The pages must not scroll their columns: every wheel event is taken.
+        scrollWheel(wheel->angleDelta(), wheel->pixelDelta());
+        return true;
+    }
+    case QEvent::KeyPress: {
+        // Keys of the pages and of the engine view itself; the menus have their own.
+        if (watched != this && !pageViewOfSurface(watched))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Menu) {
+            // The context-menu key opens the menu of the selection, as a right click does.
+            JOVWebView *webView = pageViewOfSurface(watched);
+            if (!webView)
+                return false;
+            const QString selected = webView->page()->selectedText();
+            if (selected.isEmpty())
+                return true;
+            const QPointer<JOVWebView> view(webView);
+            QTimer::singleShot(0, this, [this, view, selected] {
+                if (!m_closed && view)
+                    jovWebViewSelectionData(view, selected);
+            });
+            return true;
+        }
+        return performKeyEquivalent(key);
+    }
+    default:
+        return false;
+    }
+}
+
+void JOVePubMacView::mouseUp(const QPointF &point)
+{
+    if (m_closed)
+        return;
+    ptTouchBegan = FrameGeometry::flippedPoint(point, height());
+    JOVWebView *main = m_uMainWebView;
+    if (!main)
+        return;
+    const QPointer<JOVePubMacView> self(this);
+    strSelectionText = main->selectionText();
+    if (!self || m_closed)
+        return;
+    if (strSelectionText.isEmpty() && m_uSubWebView) {
+        strSelectionText = m_uSubWebView->selectionText();
+        if (!self || m_closed)
+            return;
+    }
+    if (m_bMenuShow) {
+        m_bMenuShow = false;
+        return;
+    }
+    // The page script tests the spot in the page's own pixels, from the top
+    // left of the web view under the click.
+    JOVWebView *target = main;
+    if (m_uSubWebView && m_uSubWebView->geometry().contains(m_uSubWebView->parentWidget()->mapFrom(this, point.toPoint())))
+        target = m_uSubWebView;
+    const QPointF local = target->mapFrom(this, point.toPoint());
+    const bool hit = target->GetHitTest(float(local.x()), float(local.y()));
+    if (!self || m_closed)
+        return;
+    if (hit) {
+        m_bSelectContent = false;
+        return;
+    }
+    if (m_bSelectContent) {
+        m_bSelectContent = false;
+        return;
+    }
+    if (m_CanInteractionFromUI)
+        return;
+    const bool noSelection = strSelectionText.isEmpty() && strSelectedAnnotationId.isNull();
+    if (m_Debug & TraceProgress) {
+        trace(TraceProgress, __LINE__, __func__, QStringLiteral("mouse left up"));
+        trace(TraceProgress, __LINE__, __func__,
+              QStringLiteral("text %1, id : %2, MENU : %3, swipe : %4")
+                  .arg(strSelectionText, strSelectedAnnotationId)
+                  .arg(int(m_bMenuShow))
+                  .arg(int(m_bSwipeActivied)));
+    }
+    if (_touchedPrevRect() && noSelection) {
+        turnFromInput(false);
+    } else if (_touchedNextRect() && noSelection) {
+        turnFromInput(true);
+    } else if (_touchedCenterRect() && engine_delegate_ && noSelection) {
+        notify(Op::toggleToolbar, [](JOVePubMacViewDelegate &host) { host.toggleToolbar(true); });
+    } else if (!m_bMenuShow && !strSelectedAnnotationId.isNull()) {
+        strSelectedAnnotationId = QString();
+        uAnnotationWebView = nullptr;
+    }
+}
+
+void JOVePubMacView::turnFromInput(bool forward)
+{
+    if (forward)
+        MoveToNextPage();
+    else
+        MoveToPrevPage();
+}
+
+int JOVePubMacView::wheelTurn(const QPoint &angleDelta, const QPoint &pixelDelta)
+{
+    const QPoint delta = angleDelta.isNull() ? pixelDelta : angleDelta;
+    const int v = delta.x() != 0 ? delta.x() : delta.y();
+    if (v < 0)
+        return 1;
+    if (v > 0)
+        return -1;
+    return 0;
+}
+
+void JOVePubMacView::scrollWheel(const QPoint &angleDelta, const QPoint &pixelDelta)
+{
+    if (m_closed || !strSelectionText.isEmpty() || m_CanInteractionFromUI)
+        return;
+    const int turn = wheelTurn(angleDelta, pixelDelta);
+    if (turn > 0)
+        MoveToNextPage();
+    else if (turn < 0)
+        MoveToPrevPage();
+}
+
+bool JOVePubMacView::performKeyEquivalent(const QKeyEvent *event)
+{
+    if (m_closed || m_CanInteractionFromUI || event->type() != QEvent::KeyPress)
+        return false;
+    const int code = KeyCodes::keyCode(event);
+    bool forward = false;
+    if (code == KeyCodes::LeftArrow || code == KeyCodes::UpArrow)
+        forward = false;
+    else if (code == KeyCodes::RightArrow || code == KeyCodes::DownArrow)
+        forward = true;
+    else
+        return false;
+    QTimer::singleShot(m_keyTurnDelay, this, [this, forward] {
+        if (m_closed)
+            return;
+        if (forward)
+            MoveToNextPage();
+        else
+            MoveToPrevPage();
+    });
+    return true;
+}

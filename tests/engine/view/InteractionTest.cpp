@@ -1,0 +1,412 @@
+#include "EngineViewFixture.h"
+
+#include "JOVWebView.h"
+#include "JOVePubColorMenuController.h"
+#include "JOVePubHighlightMenuController.h"
+#include "JOVePubMainMenuController.h"
+#include "JOVePubMemoView.h"
+#include "JOVePubPopover.h"
+#include "JOVePubPageTurnView.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InteractionTest : public EngineViewTest {
+protected:
+    // The render surface of the main page web view and a point of the
+    // engine view mapped onto it.
+    QWidget *surface() const
+    {
+        JOVWebView *main = engine->m_uMainWebView;
+        return main ? main->focusProxy() : nullptr;
+    }
+    QPoint onSurface(const QPoint &enginePoint) const { return surface()->mapFrom(engine.data(), enginePoint); }
+    int from() const { return int(host.events.size()); }
+    bool openCounted(const QString &folder, bool spread = false)
+    {
+        open(folder, spread);
+        return waitForReady() && waitForCounted()
+            && waitFor([&] { return host.count(QStringLiteral("OnPageChanged:")) + host.count(QStringLiteral("OnDualPageChanged:")) > 0; });
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Reader input through the page's render widget
+
+TEST_F(InteractionTest, ClicksKeysAndWheelTurnPages)
+{
+    ASSERT_TRUE(openCounted(writeBook(QStringLiteral("input"))));
+    engine->setPreventInteraction(false);
+    ASSERT_NE(surface(), nullptr);
+    const int total = engine->m_nTotalPageCount;
+    const int W = engine->width();
+    const int H = engine->height();
+
+    // A left release in the next zone turns one page.
+    int start = from();
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, onSurface(QPoint(int(W * 0.85), H / 2)));
+    ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:2:%1").arg(total)));
+    engine->setPreventInteraction(false);
+
+    // In the centre the host's toolbar is asked for, and no page turns.
+    start = from();
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, onSurface(QPoint(W / 2, H / 2)));
+    ASSERT_TRUE(waitForReport(start, QStringLiteral("toggleToolbar:1")));
+    pause(100);
+    EXPECT_EQ(host.count(QStringLiteral("OnPageChanged:")), host.starting(QStringLiteral("OnPageChanged:")).size());
+    for (int i = start; i < host.events.size(); ++i)
+        EXPECT_FALSE(host.events.at(i).startsWith(QStringLiteral("OnPageChanged"))) << host.events.at(i).toStdString();
+
+    // With text selected a release in the next zone turns nothing.
+    JOVWebView *main = engine->m_uMainWebView;
+    main->page()->runJavaScript(QStringLiteral(
+        "window.getSelection().selectAllChildren(document.querySelectorAll('p')[3]);"));
+    ASSERT_TRUE(waitFor([&] { return !main->selectionText().isEmpty(); }, 5000));
+    start = from();
+    engine->mouseUp(QPointF(W * 0.85, H / 2));
+    pause(100);
+    for (int i = start; i < host.events.size(); ++i)
+        EXPECT_FALSE(host.events.at(i).startsWith(QStringLiteral("OnPageChanged"))) << host.events.at(i).toStdString();
+    main->hideSelectionText();
+    engine->strSelectionText.clear();
+
+    // Arrow keys turn after the injected delay: down forward, up back.
+    engine->setKeyTurnDelay(50);
+    engine->setPreventInteraction(false);
+    start = from();
+    QTest::keyClick(surface(), Qt::Key_Down);
+    EXPECT_EQ(int(host.events.size()), start) << "nothing before the delay";
+    ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:3:%1").arg(total)));
+    engine->setPreventInteraction(false);
+    start = from();
+    QTest::keyClick(surface(), Qt::Key_Up);
+    ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:2:%1").arg(total)));
+    engine->setPreventInteraction(false);
+
+    // One wheel event turns once.
+    start = from();
+    const QPoint at = onSurface(QPoint(W / 2, H / 2));
+    QWheelEvent wheel(at, surface()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface(), &wheel);
+    ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:3:%1").arg(total)));
+    pause(200);
+    EXPECT_EQ(host.count(QStringLiteral("OnPageChanged:4:")), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Annotation display
+
+std::shared_ptr<JOVePubAnnotation> annotation(const QString &id, int type, int spine, const QString &start,
+                                              const QString &end)
+{
+    auto a = std::make_shared<JOVePubAnnotation>();
+    a->setAnnotationId(id);
+    a->setType(type);
+    a->setVersion(0);
+    a->setSpineID(QString::number(spine));
+    a->setStartXPath(start);
+    a->setEndXPath(end);
+    a->setStartXPathOffset(0);
+    a->setEndXPathOffset(8);
+    a->setColor(QStringLiteral("#ffd700"));
+    a->setDrawType(0);
+    a->setMemo(type == 3 ? QStringLiteral("memo") : QString());
+    return a;
+}
+
+TEST_F(InteractionTest, AnnotationsConvertDrawAndReport)
+{
+    annotations = {
+        annotation(QStringLiteral("memo-shown"), 3, 0, QStringLiteral("/HTML/BODY/P[1]"), QStringLiteral("/HTML/BODY/P[1]")),
+        annotation(QStringLiteral("memo-later"), 3, 2, QStringLiteral("/HTML/BODY/P[18]"), QStringLiteral("/HTML/BODY/P[18]")),
+        annotation(QStringLiteral("highlight"), 2, 0, QStringLiteral("/HTML/BODY/P[2]"), QStringLiteral("/HTML/BODY/P[2]")),
+        annotation(QStringLiteral("lost"), 3, 0, QStringLiteral("/HTML/BODY/P[99]"), QStringLiteral("/HTML/BODY/P[99]")),
+    };
+    open(writeBook(QStringLiteral("annotations")));
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return host.count(QStringLiteral("OnAnnotationInfo:")) >= 4; }));
+    // Drawing before the end of counting reports nothing; the end of
+    // counting reports each annotation once, before OnPageCalEnd.
+    const int end = host.indexOf(QStringLiteral("OnPageCalEnd"));
+    const int drawn = host.indexOf(QStringLiteral("OnXPathToCFIError:lost"));
+    ASSERT_GE(drawn, 0);
+    for (int i = 0; i < drawn; ++i)
+        EXPECT_FALSE(host.events.at(i).startsWith(QStringLiteral("OnAnnotationInfo"))) << host.events.join(' ').toStdString();
+    for (const auto &a : std::as_const(annotations))
+        EXPECT_EQ(host.events.mid(0, end).count(QStringLiteral("OnAnnotationInfo:") + a->AnnotationId()), 1)
+            << a->AnnotationId().toStdString();
+    // The held list was converted once; the unconvertible one stays XPath and is reported.
+    const auto held = [&](const QString &id) {
+        for (const auto &a : std::as_const(engine->m_arrAnnotation))
+            if (a->AnnotationId() == id)
+                return a;
+        return std::shared_ptr<JOVePubAnnotation>();
+    };
+    ASSERT_TRUE(held(QStringLiteral("memo-shown")));
+    EXPECT_EQ(held(QStringLiteral("memo-shown"))->Version(), 1);
+    EXPECT_TRUE(held(QStringLiteral("memo-shown"))->StartPos().contains(QLatin1Char('/')));
+    EXPECT_EQ(held(QStringLiteral("highlight"))->Version(), 1);
+    EXPECT_EQ(held(QStringLiteral("lost"))->Version(), 0);
+    EXPECT_GE(host.count(QStringLiteral("OnXPathToCFIError:lost")), 1);
+    EXPECT_EQ(host.count(QStringLiteral("OnXPathToCFIError:memo-shown")), 0);
+    EXPECT_EQ(held(QStringLiteral("memo-shown"))->pageNo(), 1);
+    // An item never shown was placed by the view that counted it.
+    const auto later = held(QStringLiteral("memo-later"));
+    EXPECT_EQ(later->Version(), 1);
+    EXPECT_GT(later->_pageNo(), 1);
+    EXPECT_EQ(later->pageNo(), engine->_totalPageCountAtSpine(2, later->_pageNo()));
+    EXPECT_GT(held(QStringLiteral("highlight"))->Width(), 0);
+
+    // Memo icons only for the shown page: the first page's memo.
+    engine->MoveToPage(1);
+    ASSERT_TRUE(waitFor([&] { return !engine->m_arrMemoIcon.isEmpty(); }, 5000));
+    QStringList ids;
+    for (const auto &icon : std::as_const(engine->m_arrMemoIcon))
+        ids.append(icon ? icon->SelectAnnotationId() : QString());
+    EXPECT_EQ(ids, QStringList{QStringLiteral("memo-shown")});
+    EXPECT_EQ(engine->m_arrMemoIcon.first()->imageName(), QStringLiteral("annotation_icon_memo_right"));
+    EXPECT_EQ(engine->m_arrMemoIcon.first()->x(), engine->m_nDeviceWidth - 17);
+    // A click on the icon opens the memo's menu at the host.
+    const int start = from();
+    QTest::mouseClick(engine->m_arrMemoIcon.first(), Qt::LeftButton);
+    EXPECT_TRUE(waitForReport(start, QStringLiteral("OnMemoViewMenuSelected")));
+}
+
+TEST_F(InteractionTest, NoteReferencesPairWithTheirBackLinks)
+{
+    // A note reference in the first chapter and its back-link in the second.
+    ASSERT_TRUE(openCounted(writeBook(QStringLiteral("notes"), [](EpubFixture &book) {
+        book.files["OEBPS/text/ch1.xhtml"].replace(
+            "<h1 id=\"top\">One</h1>", "<h1 id=\"top\">One</h1><p>See<a id=\"r1\" href=\"ch2.xhtml#n1\">[1]</a>.</p>"
+                                      "<p><a href=\"https://example.com/#x\">Out</a></p>");
+        book.files["OEBPS/text/ch2.xhtml"].replace(
+            "<h1 id=\"top\">Two</h1>", "<h1 id=\"top\">Two</h1><p id=\"n1\"><a href=\"ch1.xhtml#r1\">Back</a> The note.</p>");
+    })));
+    const std::shared_ptr<JOVePubAnchor> reference = engine->m_dictAnchors.value(QStringLiteral("0__r1"));
+    const std::shared_ptr<JOVePubAnchor> back = engine->m_dictAnchors.value(QStringLiteral("1__n1"));
+    ASSERT_TRUE(reference);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(reference->IsInsideLink());
+    EXPECT_TRUE(back->IsInsideLink());
+    EXPECT_EQ(reference->TargetId(), QStringLiteral("n1"));
+    EXPECT_EQ(reference->TargetSpineIdx(), 1);
+    EXPECT_EQ(back->TargetId(), QStringLiteral("r1"));
+    EXPECT_EQ(back->TargetSpineIdx(), 0);
+    for (const auto &anchor : std::as_const(engine->m_arrAnchors))
+        EXPECT_FALSE(anchor->Href().startsWith(QStringLiteral("https:"))) << "outside links are not registered";
+    // Following a link whose target is itself a link tells the host and stays.
+    JOVWebView *main = engine->m_uMainWebView;
+    const QString folder = QFileInfo(QUrl::fromPercentEncoding(main->strOrgPath().toUtf8())).path();
+    const int page = engine->m_nCurrentPageCount;
+    engine->jovWebViewCheckMoveToAnchor(main, folder + QStringLiteral("/ch2.xhtml#n1"));
+    EXPECT_TRUE(host.has(QStringLiteral("OnAnchorFired:n1")));
+    pause(100);
+    EXPECT_EQ(engine->m_nCurrentPageCount, page);
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+TEST_F(InteractionTest, SearchReportsEveryItemOnceAndStops)
+{
+    ASSERT_TRUE(openCounted(writeBook(QStringLiteral("search"))));
+    engine->Search(QStringLiteral("quick brown"));
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }));
+    EXPECT_EQ(host.count(QStringLiteral("OnSearchStart")), 1);
+    EXPECT_EQ(host.starting(QStringLiteral("OnSearchStatus:")),
+              (QStringList{QStringLiteral("OnSearchStatus:1:3:12"), QStringLiteral("OnSearchStatus:2:3:3"),
+                           QStringLiteral("OnSearchStatus:3:3:20")}));
+    EXPECT_LT(host.indexOf(QStringLiteral("OnSearchStatus:3:")), host.indexOf(QStringLiteral("OnSearchEnd")));
+    // Book pages: the second chapter's hits lie after the first chapter's pages.
+    const int firstChapter = engine->m_dictSpine.value(QStringLiteral("ch1")).toInt();
+    ASSERT_EQ(host.searchHits.size(), 35);
+    EXPECT_GT(host.searchHits.at(12)->PageNo().toInt(), firstChapter);
+    EXPECT_TRUE(host.searchHits.first()->Text().contains(QStringLiteral("<b>quick brown</b>")));
+    EXPECT_EQ(engine->m_uSearchView, nullptr);
+
+    // A stop while an item loads: its hits are not reported, the search ends.
+    host.events.clear();
+    host.searchHits.clear();
+    engine->Search(QStringLiteral("fox"));
+    engine->StopSearch(true);
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }));
+    EXPECT_EQ(host.count(QStringLiteral("OnSearchStatus:")), 0);
+    EXPECT_EQ(host.count(QStringLiteral("OnSearchEnd")), 1);
+    EXPECT_TRUE(waitFor([&] { return engine->m_uSearchView.isNull(); }, 2000)) << "the stopped search's view goes";
+
+    // The next search runs cleanly.
+    host.events.clear();
+    engine->Search(QStringLiteral("Three paragraph 1"));
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }));
+    EXPECT_EQ(host.count(QStringLiteral("OnSearchStatus:")), 3);
+
+    // A re-layout during a search ends it.
+    host.events.clear();
+    engine->Search(QStringLiteral("fox"));
+    engine->reloadView(true);
+    EXPECT_EQ(host.count(QStringLiteral("OnSearchEnd")), 1);
+    EXPECT_EQ(engine->m_uSearchView, nullptr);
+    pause(300);
+    EXPECT_EQ(host.count(QStringLiteral("OnSearchStatus:")), 0);
+}
+
+TEST_F(InteractionTest, SearchOfALongBook)
+{
+    const QString folder = unpacked(QStringLiteral("moby-dick.epub"));
+    ASSERT_FALSE(folder.isEmpty());
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitFor([&] { return host.indexOf(QStringLiteral("OnPageCalEnd")) >= 0; }, 180000));
+    engine->Search(QStringLiteral("whale"));
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }, 180000));
+    const QStringList statuses = host.starting(QStringLiteral("OnSearchStatus:"));
+    ASSERT_EQ(statuses.size(), 150);
+    for (int i = 0; i < statuses.size(); ++i)
+        EXPECT_TRUE(statuses.at(i).startsWith(QStringLiteral("OnSearchStatus:%1:150:").arg(i + 1))) << statuses.at(i).toStdString();
+    ASSERT_FALSE(host.searchHits.isEmpty());
+    for (const auto &hit : std::as_const(host.searchHits)) {
+        const int page = hit->PageNo().toInt();
+        ASSERT_GE(page, 1);
+        ASSERT_LE(page, engine->m_nTotalPageCount);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Page turn
+
+std::shared_ptr<JOVePubConfig> withPagingEffect()
+{
+    auto config = readerSettings();
+    config->setPagingEffect(1);
+    return config;
+}
+
+TEST_F(InteractionTest, SpreadTurnShowsTheLeafAndEnds)
+{
+    ASSERT_TRUE(openCounted(writeBook(QStringLiteral("turn")), true));
+    engine->readConfig(withPagingEffect(), withPagingEffect(), true);
+    ASSERT_TRUE(waitFor([&] { return !engine->isCoverShown(); }));
+    ASSERT_GT(engine->_animationDuration(), 0.0f);
+    const int grabs = engine->captureCount();
+    const int start = from();
+    engine->MoveToNextPage();
+    JOVePubPageTurnView *turn = engine->pageTurnView();
+    ASSERT_NE(turn, nullptr);
+    EXPECT_TRUE(turn->isVisible());
+    EXPECT_FALSE(turn->topPageLayer.image.isNull()) << host.events.mid(start).join(' ').toStdString();
+    EXPECT_FALSE(turn->leftPageLayer.image.isNull());
+    EXPECT_GT(engine->captureCount(), grabs);
+    EXPECT_FLOAT_EQ(engine->fLeafEdge(), 1.0f);
+    float lowest = 1.0f;
+    ASSERT_TRUE(waitFor([&] {
+        lowest = std::min(lowest, engine->fLeafEdge());
+        return !turn->isVisible();
+    }, 5000));
+    EXPECT_LT(lowest, 0.5f) << "the leaf swept across";
+    EXPECT_FLOAT_EQ(engine->fLeafEdge(), 1.0f);
+    EXPECT_TRUE(waitForReport(start, QStringLiteral("OnDualPageChanged:")));
+
+    // At the last page: no turn, and the host hears it.
+    engine->MoveToPage(engine->m_nTotalPageCount);
+    ASSERT_TRUE(waitFor([&] { return engine->m_nCurrentPageCount >= engine->m_nTotalPageCount - 1 && !turn->isVisible(); }));
+    pause(300);
+    const int end = from();
+    engine->MoveToNextPage();
+    EXPECT_TRUE(waitForReport(end, QStringLiteral("OnPageCantMoved:0")));
+    EXPECT_FALSE(turn->isVisible());
+}
+
+TEST_F(InteractionTest, SinglePageTurnGrabsNothing)
+{
+    ASSERT_TRUE(openCounted(writeBook(QStringLiteral("single-turn"))));
+    engine->readConfig(withPagingEffect(), withPagingEffect(), false);
+    ASSERT_TRUE(waitFor([&] { return !engine->isCoverShown(); }));
+    const int start = from();
+    engine->MoveToNextPage();
+    ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:")));
+    EXPECT_EQ(engine->captureCount(), 0);
+    EXPECT_TRUE(!engine->pageTurnView() || !engine->pageTurnView()->isVisible());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Selection menus on a shown page
+
+namespace {
+
+class MenuOnPageTest : public InteractionTest {
+protected:
+    // Selects paragraph `index` of the main page by script and presses the
+    // context-menu key on the page.
+    bool selectAndOpenMenu(int index)
+    {
+        JOVWebView *main = engine->m_uMainWebView;
+        main->page()->runJavaScript(
+            QStringLiteral("window.getSelection().selectAllChildren(document.querySelectorAll('p')[%1]);").arg(index));
+        if (!waitFor([&] { return !main->page()->selectedText().isEmpty(); }, 5000))
+            return false;
+        QTest::keyClick(surface(), Qt::Key_Menu);
+        return waitFor([&] { return engine->popOver() && engine->popOver()->isVisible(); }, 5000);
+    }
+    QWidget *shownMenu() const
+    {
+        JOVePubPopover *popover = engine->popOver();
+        return popover && popover->isVisible() ? popover->contentViewController() : nullptr;
+    }
+};
+
+TEST_F(MenuOnPageTest, ContextMenuKeyHighlightsAndDeletes)
+{
+    ASSERT_TRUE(openCounted(writeBook(QStringLiteral("menus"))));
+    engine->setPreventInteraction(false);
+
+    // The default colour highlights at once, in yellow, reached by keyboard.
+    ASSERT_TRUE(selectAndOpenMenu(2));
+    ASSERT_EQ(shownMenu(), engine->mainMenuController);
+    EXPECT_EQ(engine->popOver()->focusWidget(), static_cast<QWidget *>(engine->mainMenuController->uAddHighlight));
+    QTest::keyClick(engine->popOver()->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnAnnotationCreated:1")); }, 5000));
+    const std::shared_ptr<JOVePubAnnotation> yellow = host.lastAnnotation;
+    EXPECT_EQ(yellow->Color(), QStringLiteral("#ffd700"));
+    EXPECT_EQ(yellow->drawType(), 0);
+    EXPECT_FALSE(yellow->SelectedText().isEmpty());
+
+    // Red underlines.
+    engine->setDefaultAnnotationColor(QStringLiteral("#ff0000"));
+    ASSERT_TRUE(selectAndOpenMenu(4));
+    engine->mainMenuController->uAddHighlight->click();
+    ASSERT_TRUE(waitFor([&] { return host.count(QStringLiteral("OnAnnotationCreated:1")) == 2; }, 5000));
+    EXPECT_EQ(host.lastAnnotation->drawType(), 1);
+
+    // Without a default the colour menu opens.
+    engine->setDefaultAnnotationColor(QString());
+    ASSERT_TRUE(selectAndOpenMenu(5));
+    engine->mainMenuController->uAddHighlight->click();
+    EXPECT_EQ(shownMenu(), static_cast<QWidget *>(engine->colorMenuContoller));
+
+    // The search button carries the selected text.
+    engine->_closePopupMenu(true);
+    ASSERT_TRUE(selectAndOpenMenu(6));
+    engine->mainMenuController->uDictionary->click();
+    EXPECT_EQ(host.count(QStringLiteral("OnSearchMenuSelected:")), 1);
+    EXPECT_GT(host.starting(QStringLiteral("OnSearchMenuSelected:")).first().size(), 30);
+
+    // A highlight's menu deletes it.
+    engine->_closePopupMenu(true);
+    engine->jovWebViewSelectedAnnotation(engine->m_uMainWebView, yellow->AnnotationId());
+    ASSERT_TRUE(waitFor([&] { return shownMenu() == static_cast<QWidget *>(engine->highlightMenuController); }, 5000));
+    engine->highlightMenuController->uDeleteAnno->click();
+    EXPECT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnAnnotationDeleted:") + yellow->AnnotationId()); }, 5000));
+}
+
+} // namespace
