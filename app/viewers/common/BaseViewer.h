@@ -1,10 +1,11 @@
 #pragma once
 
+#include "BaseKeyboardView.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class BaseKeyboardView;
 class QKeyEvent;
 
 // The base of the three viewers. The main window creates a viewer, sets its

@@ -1,0 +1,1193 @@
+#include "JOVePubViewController.h"
+
+#include "BaseKeyboardView.h"
+#include "ColorPalette.h"
+#include "ContentsDataLoader.h"
+#include "CoreBookConfig.h"
+#include "CoreBookInfo.h"
+#include "CoreDataManager.h"
+#include "EpubRecordConversions.h"
+#include "JOVePubAnchor.h"
+#include "JOVePubConfig.h"
+#include "JOVePubContent.h"
+#include "JOVePubMacView.h"
+#include "JOVePubPosition.h"
+#include "Localized.h"
+#include "NotificationCenter.h"
+#include "OrvelButton.h"
+#include "OrvelIndicatorView.h"
+#include "OrvelMoveableView.h"
+#include "OrvelMoveableWindow.h"
+#include "StringFormat.h"
+#include "UrlOpener.h"
+#include "ViewerAlert.h"
+#include "ViewerAnchorAlert.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int HeaderHeight = 65;
+constexpr int BottomHeight = 60;
+constexpr int SideStripWidth = 60;
+constexpr int SidePanelWidth = 300;
+
+void fill(QWidget *view, const QColor &color)
+{
+    view->setAutoFillBackground(color.alpha() > 0);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, color);
+    view->setPalette(palette);
+}
+
+void fill(QWidget *view, quint32 rgb)
+{
+    fill(view, colorWithHexValue(rgb, 1.0));
+}
+
+void setTextColor(QWidget *view, const QColor &color)
+{
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    view->setPalette(palette);
+}
+
+void setImages(OrvelButton *button, const QString &normal, const QString &pressed, const QString &hover,
+               const QString &focused)
+{
+    button->setNormalImageName(normal);
+    button->setPressedImageName(pressed);
+    button->setHoverImageName(hover);
+    button->setFocusedImageName(focused);
+}
+
+// The usual four states of a tool-bar image family.
+void setFamily(OrvelButton *button, const QString &base)
+{
+    setImages(button, base + QStringLiteral("_normal"), base + QStringLiteral("_click"),
+              base + QStringLiteral("_rollover"), base + QStringLiteral("_focus"));
+}
+
+QLabel *label(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    // Titles, chapters and authors come from the book: plain text only.
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QWidget *panel(QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->hide();
+    return w;
+}
+
+// "RRGGBB…" read as a colour, black when it is too short or not hexadecimal.
+QColor colorFromHexText(const QString &text)
+{
+    if (text.isNull() || text.size() <= 4)
+        return Qt::black;
+    int rgb[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        rgb[i] = text.mid(i * 2, 2).toInt(&ok, 16);
+        if (!ok)
+            rgb[i] = 0;
+    }
+    return QColor::fromRgbF(rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, 1.0);
+}
+
+} // namespace
+
+JOVePubViewController::JOVePubViewController(const QString &nibName, const std::shared_ptr<CoreBookInfo> &bookInfo,
+                                             QObject *parent)
+    : BaseViewer(nibName, parent)
+{
+    m_bPrepareContent = true;
+    m_bShowToolbar = false;
+    m_MouseDown = false;
+    bookInfo_ = bookInfo;
+    content_ = bookInfo_ ? EpubRecordConversions::makeEngineContentFromBook(*bookInfo_)
+                         : std::make_shared<JOVePubContent>();
+    m_TwoPage = true;
+    leftPageNo = rightPageNo = -1;
+    m_Config = std::make_shared<JOVePubConfig>();
+    m_GlobalConfig = std::make_shared<JOVePubConfig>();
+    m_arrSearchDatas.clear();
+    m_arrTocDatas.clear();
+    m_arrAnnotation.clear();
+    scrapListData.clear();
+
+    CoreDataManager &manager = CoreDataManager::sharedInstance();
+    if (bookInfo_ && bookInfo_->storeId != QLatin1String("user"))
+        manager.ScrapListSyncToServer(bookInfo_, QStringLiteral("S"), scrapListData);
+    if (bookInfo_)
+        scrapListData = manager.LoadScrapList(bookInfo_->ebookId).value_or(CoreBookAnnotationList());
+
+    _selectedScrapType = 2;
+    selectScrapListArray.clear();
+    deleteScrapListArray.clear();
+
+    buildView();
+
+    // The keyboard, wheel, resize and full-screen observations are made by
+    // the navigation and layout parts of the viewer.
+    loadRes = ContentsDataLoader::sharedInstance().load(bookInfo_);
+    isScrapEditing = false;
+    selectedFontTableIdx = -1;
+}
+
+JOVePubViewController::~JOVePubViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+    if (uePubView)
+        uePubView->setEngine_delegate(nullptr);
+    delete uImagePopupView;
+}
+
+// ---------------------------------------------------------------- view
+
+void JOVePubViewController::buildView()
+{
+    rootView = view();
+    QWidget *root = rootView;
+
+    uePubView = new JOVePubMacView(root);
+
+    uHeaderView = new QWidget(root);
+    textBookTitle = label(uHeaderView);
+    textBookTitle->setAlignment(Qt::AlignCenter);
+    setTextColor(textBookTitle, Qt::white);
+    uCloseButton = new OrvelButton(uHeaderView);
+    uTwoPageViewButton = new OrvelButton(uHeaderView);
+    uOnePageViewButton = new OrvelButton(uHeaderView);
+    uTocButton = new OrvelButton(uHeaderView);
+    uAnnoButton = new OrvelButton(uHeaderView);
+    uConfigButton = new OrvelButton(uHeaderView);
+    uSearchButton = new OrvelButton(uHeaderView);
+    uBookmarkButton = new OrvelButton(uHeaderView);
+    uScreenButton = new OrvelButton(uHeaderView);
+    QObject::connect(uCloseButton, &OrvelButton::clicked, this, &JOVePubViewController::onClose);
+
+    uBookmarkImageView = label(root);
+    uBookmarkImageView->hide();
+
+    uBottomView = new QWidget(root);
+    uPositionSlider = new QSlider(Qt::Horizontal, uBottomView);
+    uPageUndoBtn = new OrvelButton(uBottomView);
+    uPageRedoBtn = new OrvelButton(uBottomView);
+    ubottomBookInfoView = new QWidget(uBottomView);
+    ubottomBookpageLeftLb = label(ubottomBookInfoView);
+    ubottomBookpageRightLb = label(ubottomBookInfoView);
+    ubottomBookTitleLb = label(ubottomBookInfoView);
+    ubottomBookContentLb = label(ubottomBookInfoView);
+    ubottomBookOnePageInfo = label(ubottomBookInfoView);
+    ubottomBookpageRightLb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ubottomBookOnePageInfo->setAlignment(Qt::AlignCenter);
+
+    // The hover strips only watch the pointer; clicks pass to the page.
+    bottomTrackingView = new QWidget(root);
+    headerTrackingView = new QWidget(root);
+    leftArrowBaseView = new QWidget(root);
+    rightArrowBaseView = new QWidget(root);
+    for (QWidget *strip : {bottomTrackingView, headerTrackingView, leftArrowBaseView, rightArrowBaseView})
+        strip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    headerTrackingView->hide();
+    leftArrowButton = new OrvelButton(root);
+    rightArrowButton = new OrvelButton(root);
+    uShowToolbarBtn = new OrvelButton(root);
+
+    percenText = label(root);
+    percenText->setAlignment(Qt::AlignCenter);
+
+    viewTocSet = panel(root);
+    uviewTocTitleView = new QWidget(viewTocSet);
+    tocTableView = new QTableWidget(viewTocSet);
+    viewAnnoSet = panel(root);
+    uviewAnnoTitleView = new QWidget(viewAnnoSet);
+    annoTableView = new QTableWidget(viewAnnoSet);
+    uAnnoAllButton = new OrvelButton(viewAnnoSet);
+    uAnnoBookmarkButton = new OrvelButton(viewAnnoSet);
+    uAnnoHighlightButton = new OrvelButton(viewAnnoSet);
+    uAnnoMemoButton = new OrvelButton(viewAnnoSet);
+    for (int i = 0; i < 4; ++i)
+        annoTabFocusViews.append(new QWidget(viewAnnoSet));
+    uAnnoEditButton = new OrvelButton(viewAnnoSet);
+    uAnnoEditToolBarView = new QWidget(viewAnnoSet);
+    viewSearchSet = panel(root);
+    uviewSearchTitleView = new QWidget(viewSearchSet);
+    uSearchFieldBGView = new QWidget(viewSearchSet);
+    uSearchBackGroundTextField = new QLineEdit(uSearchFieldBGView);
+    uSearchTabSearchTextField = new QLineEdit(uSearchFieldBGView);
+    uSearchTabSearchCancelBtn = new OrvelButton(uSearchFieldBGView);
+    searchResultScrollView = new QScrollArea(viewSearchSet);
+    searchTableView = new QTableWidget(viewSearchSet);
+    uSearchStateLb = label(viewSearchSet);
+    configMenuView = panel(root);
+    uviewSettingsTitleView = new QWidget(configMenuView);
+    uFontListScrollView = new QScrollArea(configMenuView);
+    uFontListTableView = new QTableWidget(configMenuView);
+    uPreviewBtn = new OrvelButton(configMenuView);
+    uFontSizeUpBtn = new OrvelButton(configMenuView);
+    uFontSizeDownBtn = new OrvelButton(configMenuView);
+    uLineSpacingUpBtn = new OrvelButton(configMenuView);
+    uLineSpacingDownBtn = new OrvelButton(configMenuView);
+    previewView = new QWidget(configMenuView);
+
+    uMemoPopupBaseView = panel(root);
+    uMemoPopupBackgoundView = new QWidget(uMemoPopupBaseView);
+    uMemoPopupScrollView = new QScrollArea(uMemoPopupBaseView);
+    uMemoPopupMemoTextField = new QTextEdit(uMemoPopupBaseView);
+    uMemoPopupMemoTextField->setAcceptRichText(false);
+    uMemoPopupTitleLb = label(uMemoPopupBaseView);
+    uMemoPopupLineSeperator = new QWidget(uMemoPopupBaseView);
+    uMemoPopupCancelBtn = new OrvelButton(uMemoPopupBaseView);
+    uMemoPopupSaveBtn = new OrvelButton(uMemoPopupBaseView);
+
+    uImagePopupView = new OrvelMoveableWindow(nullptr);
+    imagePopupBaseView = new QWidget(uImagePopupView);
+    imagePopupTitleView = new OrvelMoveableView(imagePopupBaseView);
+    imagePopupTitleLb = label(imagePopupTitleView);
+    imgPopupScrollView = new QScrollArea(imagePopupBaseView);
+    imagePopupImageView = new QLabel;
+    imgPopupScrollView->setWidget(imagePopupImageView);
+
+    uBlockActionBaseView = new QWidget(root);
+    uBlockActionBaseAlertView = new QWidget(root);
+
+    awakeFromNib();
+    root->installEventFilter(this);
+    layoutSubviews();
+}
+
+void JOVePubViewController::awakeFromNib()
+{
+    fill(rootView, 0xFFFFFF);
+    fill(uMemoPopupBackgoundView, 0xFFFFFF);
+    fill(uHeaderView, 0x0A1018);
+    for (QWidget *v : {configMenuView, viewAnnoSet, viewSearchSet, viewTocSet, uBottomView})
+        fill(v, 0x1F2E3E);
+    for (QWidget *v : {uviewTocTitleView, uviewAnnoTitleView, uviewSearchTitleView, uviewSettingsTitleView,
+                       static_cast<QWidget *>(uePubView), uAnnoEditToolBarView})
+        fill(v, 0x0E88DD);
+    for (QWidget *v : annoTabFocusViews)
+        fill(v, 0x0E88DD);
+    fill(uMemoPopupLineSeperator, 0xD6D6D6);
+    fill(uMemoPopupBaseView, 0x0E131B);
+    for (QWidget *v : {bottomTrackingView, headerTrackingView, leftArrowBaseView, rightArrowBaseView,
+                       static_cast<QWidget *>(leftArrowButton), static_cast<QWidget *>(rightArrowButton)})
+        fill(v, QColor(Qt::transparent));
+
+    setTextColor(uSearchTabSearchTextField, Qt::black);
+    uSearchTabSearchTextField->setAttribute(Qt::WA_MacShowFocusRect, false);
+    fill(uSearchBackGroundTextField, 0xFFFFFF);
+    setTextColor(uMemoPopupMemoTextField, Qt::black);
+    uMemoPopupCancelBtn->setAttributedTitle(Localized::string(QStringLiteral("cancel")), Qt::white);
+    uMemoPopupSaveBtn->setAttributedTitle(Localized::string(QStringLiteral("save")), colorWithHexValue(0x0E88DD, 1.0));
+    fill(uFontListTableView, 0x384A5D);
+    uFontListScrollView->hide();
+    uFontListTableView->hide();
+
+    bottomViewPage = 2;
+    for (QTableWidget *table : {tocTableView, searchTableView, annoTableView, uFontListTableView}) {
+        table->horizontalHeader()->hide();
+        table->verticalHeader()->hide();
+    }
+    tocTableView->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: red; }"));
+    previewView->hide();
+
+    setupButtons();
+
+    setTextColor(percenText, Qt::black);
+    fill(percenText, 0xFFFFFF);
+    percenText->hide();
+
+    // The book information line by the application's choice.
+    switch (CoreDataManager::sharedInstance().m_AppInfo()->epubShowInfoType) {
+    case 0:
+        for (QWidget *v : {ubottomBookInfoView, static_cast<QWidget *>(ubottomBookpageLeftLb),
+                           static_cast<QWidget *>(ubottomBookpageRightLb), static_cast<QWidget *>(ubottomBookTitleLb),
+                           static_cast<QWidget *>(ubottomBookContentLb)})
+            v->show();
+        break;
+    case 1:
+        ubottomBookInfoView->show();
+        ubottomBookpageLeftLb->show();
+        ubottomBookpageRightLb->show();
+        ubottomBookTitleLb->hide();
+        ubottomBookContentLb->hide();
+        break;
+    case 2:
+        ubottomBookInfoView->hide();
+        break;
+    default:
+        break;
+    }
+
+    uHeaderView->show();
+    uShowToolbarBtn->hide();
+    leftArrowButton->hide();
+    rightArrowButton->hide();
+    uBottomView->hide();
+}
+
+void JOVePubViewController::setupButtons()
+{
+    uAnnoAllButton->setAttributedTitle(Localized::string(QStringLiteral("alltext")), Qt::white);
+    uAnnoBookmarkButton->setAttributedTitle(Localized::string(QStringLiteral("bookmarktext")), Qt::white);
+    uAnnoHighlightButton->setAttributedTitle(Localized::string(QStringLiteral("highlighttext")), Qt::white);
+    uAnnoMemoButton->setAttributedTitle(Localized::string(QStringLiteral("memotext")), Qt::white);
+
+    setImages(uCloseButton, QStringLiteral("tooltop_button_gobacklibrary_normal"),
+              QStringLiteral("tooltop_button_gobacklibrary_click"), QStringLiteral("tooltop_button_gobacklibrary_normal"),
+              QStringLiteral("tooltop_button_gobacklibrary_normal"));
+    setFamily(uTocButton, QStringLiteral("tooltop_button_index"));
+    setFamily(uAnnoButton, QStringLiteral("tooltop_button_scraplist"));
+    setFamily(uSearchButton, QStringLiteral("tooltop_button_search"));
+    setFamily(uConfigButton, QStringLiteral("tooltop_button_setupviewer"));
+    setFamily(uBookmarkButton, QStringLiteral("tooltop_button_bookmark"));
+    setFamily(uScreenButton, QStringLiteral("tooltop_button_fullscreen"));
+    setImages(uPreviewBtn, QStringLiteral("viewermenu_button_preview_normal"),
+              QStringLiteral("viewermenu_button_preview_click"), QStringLiteral("viewermenu_button_preview_rollover"),
+              QStringLiteral("viewermenu_button_preview_normal"));
+    for (OrvelButton *b : {uFontSizeUpBtn, uLineSpacingUpBtn})
+        setImages(b, QStringLiteral("viewermenu_button_plusfont_normal"), QStringLiteral("viewermenu_button_plusfont_select"),
+                  QStringLiteral("viewermenu_button_plusfont_focus"), QStringLiteral("viewermenu_button_plusfont_focus"));
+    for (OrvelButton *b : {uFontSizeDownBtn, uLineSpacingDownBtn})
+        setImages(b, QStringLiteral("viewermenu_button_minusfont_normal"),
+                  QStringLiteral("viewermenu_button_minusfont_select"), QStringLiteral("viewermenu_button_minusfont_focus"),
+                  QStringLiteral("viewermenu_button_minusfont_focus"));
+    setImages(uSearchTabSearchCancelBtn, QStringLiteral("viewermenu_button_search_cancel_normal"),
+              QStringLiteral("viewermenu_button_search_cancel_click"),
+              QStringLiteral("viewermenu_button_search_cancel_rollover"),
+              QStringLiteral("viewermenu_button_search_cancel_rollover"));
+    setImages(leftArrowButton, QStringLiteral("contents_button_preview_rollover"),
+              QStringLiteral("contents_button_preview_click"), QStringLiteral("contents_button_preview_rollover"),
+              QStringLiteral("contents_button_preview_focus"));
+    setImages(rightArrowButton, QStringLiteral("contents_button_next_rollover"),
+              QStringLiteral("contents_button_next_click"), QStringLiteral("contents_button_next_rollover"),
+              QStringLiteral("contents_button_next_normal"));
+    togglePageModeButtons(2);
+}
+
+void JOVePubViewController::layoutSubviews()
+{
+    const int w = rootView->width();
+    const int h = rootView->height();
+    uHeaderView->setGeometry(0, 0, w, HeaderHeight);
+    const int buttonY = (HeaderHeight - 36) / 2;
+    uCloseButton->setGeometry(10, buttonY, 36, 36);
+    int x = w - 10;
+    for (OrvelButton *b : {uScreenButton, uConfigButton, uSearchButton, uAnnoButton, uTocButton, uBookmarkButton,
+                           uOnePageViewButton, uTwoPageViewButton}) {
+        x -= 40;
+        b->setGeometry(x, buttonY, 36, 36);
+    }
+    textBookTitle->setGeometry(60, 0, std::max(0, x - 70), HeaderHeight);
+    headerTrackingView->setGeometry(0, 0, w, HeaderHeight);
+    uShowToolbarBtn->setGeometry(w - 46, 10, 36, 36);
+
+    uBottomView->setGeometry(0, h - BottomHeight, w, BottomHeight);
+    bottomTrackingView->setGeometry(0, h - BottomHeight, w, BottomHeight);
+    uPageUndoBtn->setGeometry(10, 5, 110, 20);
+    uPageRedoBtn->setGeometry(w - 120, 5, 110, 20);
+    uPositionSlider->setGeometry(130, 5, std::max(0, w - 260), 20);
+    ubottomBookInfoView->setGeometry(10, 30, std::max(0, w - 20), 26);
+    const int infoW = ubottomBookInfoView->width();
+    ubottomBookpageLeftLb->setGeometry(0, 0, 60, 26);
+    ubottomBookpageRightLb->setGeometry(infoW - 60, 0, 60, 26);
+    ubottomBookTitleLb->setGeometry(70, 0, std::max(0, infoW / 2 - 80), 26);
+    ubottomBookContentLb->setGeometry(infoW / 2 + 10, 0, std::max(0, infoW / 2 - 80), 26);
+    ubottomBookOnePageInfo->setGeometry(0, 0, infoW, 26);
+
+    const int middle = std::max(0, h - HeaderHeight - BottomHeight);
+    leftArrowBaseView->setGeometry(0, HeaderHeight, SideStripWidth, middle);
+    rightArrowBaseView->setGeometry(w - SideStripWidth, HeaderHeight, SideStripWidth, middle);
+    leftArrowButton->setGeometry(10, HeaderHeight + middle / 2 - 20, 40, 40);
+    rightArrowButton->setGeometry(w - 50, HeaderHeight + middle / 2 - 20, 40, 40);
+    percenText->setGeometry(w / 2 - 40, h - BottomHeight + 18, 80, 24);
+    for (QWidget *p : {viewTocSet, viewAnnoSet, viewSearchSet, configMenuView})
+        p->setGeometry(0, HeaderHeight, SidePanelWidth, middle);
+    uBlockActionBaseAlertView->setGeometry(0, 0, w, h);
+    layoutEngineView();
+    if (orvelIndicatorView)
+        layoutChanged();
+}
+
+void JOVePubViewController::layoutEngineView()
+{
+    // The engine view spans the width, and the height between the header
+    // and the bottom bar (all of it while the header is hidden).
+    const int w = rootView->width();
+    const int h = rootView->height();
+    const QRect frame = m_headerHidden ? QRect(0, 0, w, h)
+                                       : QRect(0, HeaderHeight, w, std::max(0, h - HeaderHeight - BottomHeight));
+    fullscreenConstraints = {QRect(frame.x(), 0, frame.width(), 0), QRect(0, frame.y(), 0, frame.height())};
+    uePubView->setGeometry(frame);
+    uBlockActionBaseView->setGeometry(0, 0, frame.width(), frame.height());
+}
+
+bool JOVePubViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == rootView && event->type() == QEvent::Resize)
+        layoutSubviews();
+    return BaseViewer::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- opening
+
+void JOVePubViewController::readyToStart()
+{
+    doStart();
+}
+
+void JOVePubViewController::doStart()
+{
+    // The host has placed the view; the engine lays out its pages at this size.
+    layoutSubviews();
+    initConfig();
+    initGlobalConfig();
+    setTrackingAreas();
+    checkFullScreen();
+    uePubView->setEngine_delegate(this);
+    initEpubVIew();
+
+    const auto &appInfo = CoreDataManager::sharedInstance().m_AppInfo();
+    const auto &colorSource = appInfo->isEpubApplyGlobalConfig ? m_GlobalConfig : m_Config;
+    const QColor textColor = colorFromHexText(colorSource->FontColor());
+    initFont();
+    for (QLabel *l : {ubottomBookpageLeftLb, ubottomBookpageRightLb, ubottomBookTitleLb, ubottomBookContentLb,
+                      ubottomBookOnePageInfo})
+        setTextColor(l, textColor);
+    undoPage = redoPage = 0;
+    textBookTitle->setText(content_->Title());
+    layoutChanged();
+    m_CurrentViewRect = rootView->geometry();
+    uBlockActionBaseView->setParent(uePubView);
+    uBlockActionBaseView->setGeometry(0, 0, uePubView->width(), uePubView->height());
+    uBlockActionBaseView->hide();
+    uBlockActionBaseAlertView->hide();
+}
+
+void JOVePubViewController::initConfig()
+{
+    CoreDataManager &manager = CoreDataManager::sharedInstance();
+    config = manager.LoadBookConfig(bookInfo_ ? bookInfo_->uniqueId : QString());
+    if (!config)
+        config = std::make_shared<CoreBookConfig>();
+    m_Config = EpubRecordConversions::initConfig(*config, manager.m_AppInfo()->isEpubApplyGlobalConfig);
+}
+
+void JOVePubViewController::initGlobalConfig()
+{
+    CoreDataManager &manager = CoreDataManager::sharedInstance();
+    globalconfig = manager.LoadBookConfig(QStringLiteral("EPUB"));
+    if (!globalconfig)
+        globalconfig = std::make_shared<CoreBookConfig>();
+    m_GlobalConfig = EpubRecordConversions::initConfig(*globalconfig, manager.m_AppInfo()->isEpubApplyGlobalConfig);
+}
+
+void JOVePubViewController::initEpubVIew()
+{
+    uePubView->InitView();
+    for (const auto &annotation : scrapListData) {
+        if (annotation)
+            createEpubAnnotation(*annotation);
+    }
+    uePubView->SetEngineViewMargin(70.0, 50.0);
+    uePubView->setDebug(0);
+    uePubView->setContent(content_);
+    uePubView->setAnnotation(m_arrAnnotation);
+    uePubView->setUseTTS(false);
+    uePubView->setDefaultAnnotationColor(CoreDataManager::sharedInstance().m_AppInfo()->currentAnnotationColor);
+    uePubView->setConfig(m_Config, m_GlobalConfig, m_TwoPage);
+    uePubView->loadView();
+}
+
+void JOVePubViewController::initFont()
+{
+    // The reader font list belongs to the reading settings panel, which
+    // fills fontArray when it is built.
+}
+
+void JOVePubViewController::createEpubAnnotation(const CoreBookAnnotation &annotation)
+{
+    m_arrAnnotation.append(EpubRecordConversions::createEpubAnnotation(annotation));
+}
+
+void JOVePubViewController::copyBookConfigs()
+{
+    const bool applyGlobal = CoreDataManager::sharedInstance().m_AppInfo()->isEpubApplyGlobalConfig;
+    if (m_Config && config)
+        EpubRecordConversions::copyBookConfigs(*m_Config, *config, applyGlobal);
+    if (m_GlobalConfig && globalconfig)
+        EpubRecordConversions::copyBookConfigs(*m_GlobalConfig, *globalconfig, applyGlobal);
+}
+
+// ---------------------------------------------------------------- closing
+
+int JOVePubViewController::getLastPage() const
+{
+    if (!m_TwoPage)
+        return leftPageNo;
+    if (rightPageNo != 0)
+        return rightPageNo;
+    if (leftPageNo == totalPageNo)
+        return leftPageNo;
+    return 0;
+}
+
+void JOVePubViewController::readyToCloseViewer()
+{
+    BaseViewer::readyToCloseViewer();
+}
+
+void JOVePubViewController::saveReadingState()
+{
+    if (!bookInfo_)
+        return;
+    bookInfo_->lastReadUpdateDate = QDateTime::currentDateTime();
+    bookInfo_->lastReadDate = QDateTime::currentDateTime();
+    saveReadingStateAfterDates();
+}
+
+void JOVePubViewController::saveReadingStateAfterDates()
+{
+    CoreBookInfo &book = *bookInfo_;
+    CoreDataManager &manager = CoreDataManager::sharedInstance();
+
+    // A position without a CFI or an XPath (a book the engine never opened)
+    // would empty the stored one; the stored position stays then.
+    const std::shared_ptr<JOVePubPosition> position = uePubView ? uePubView->getLastReadPos() : nullptr;
+    if (position && (!position->LastPosition().isEmpty() || !position->LastXPath().isEmpty())) {
+        book.lastReadFileIndex = position->LastSpineID();
+        book.lastReadCFI = position->LastPosition();
+        book.lastReadXPath = position->LastXPath();
+        book.lastReadOffset = position->LastXPathOffset();
+        book.lastReadPosType = position->LastReadPositionType();
+    }
+    // Without a page total the percentage cannot be known; the stored one stays.
+    if (totalPageNo > 0)
+        book.lastReadPercent = int(getLastPage() * 100.0 / totalPageNo);
+
+    const std::shared_ptr<CoreDefaultInfo> &appInfo = manager.m_AppInfo();
+    if (appInfo->isSyncLastReadInfo && book.storeId != QLatin1String("user"))
+        manager.SyncBookLastReadInfo(bookInfo_, QStringLiteral("U"));
+    copyBookConfigs();
+    const QString color = uePubView ? uePubView->getDefaultAnnotationColor() : QString();
+    appInfo->currentAnnotationColor = color.isNull() ? QStringLiteral("") : color;
+    manager.saveAppInfo();
+    manager.SaveBookInfo(bookInfo_);
+    if (config)
+        manager.SaveBookConfig(*config);
+    if (globalconfig)
+        manager.SaveBookConfig(*globalconfig);
+}
+
+bool JOVePubViewController::stoppedOnLastPage() const
+{
+    return getLastPage() == totalPageNo;
+}
+
+void JOVePubViewController::askFinishedReading()
+{
+    sendEpubViewerLastPage();
+}
+
+void JOVePubViewController::sendEpubViewerLastPage()
+{
+    if (getLastPage() == totalPageNo) {
+        uBlockActionBaseAlertView->show();
+        uBlockActionBaseAlertView->raise();
+        allReadAlert = ViewerAlert::initWithNibName(
+            QStringLiteral("ViewerAlert"), rootView, true, true, false, Localized::string(QStringLiteral("appTitle")),
+            Localized::string(QStringLiteral("ReadEndBookMsg1")), Localized::string(QStringLiteral("ReadEndBookMsg2")),
+            QStringLiteral("popup_icon_question"));
+        allReadAlert->setDelegate(static_cast<ViewerAlertDelegate *>(this));
+        return;
+    }
+    finishClosing();
+}
+
+void JOVePubViewController::onClose()
+{
+    readyToCloseViewer();
+}
+
+int JOVePubViewController::viewType() const
+{
+    return CoreDataManager::sharedInstance().getViewType();
+}
+
+void JOVePubViewController::closeReadingSurface()
+{
+    if (uePubView)
+        uePubView->closeView();
+}
+
+void JOVePubViewController::removeAllNotification()
+{
+    NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+    removeTrackingAreas();
+}
+
+void JOVePubViewController::closeAndPost(const QString &notification, const std::shared_ptr<CoreBookInfo> &object)
+{
+    closeReadingSurface();
+    removeAllNotification();
+    if (object)
+        NotificationCenter::defaultCenter().postNotification(Notification{notification, object.get(), object, {}});
+    else
+        NotificationCenter::defaultCenter().postNotificationName(notification);
+}
+
+// ---------------------------------------------------------------- alerts
+
+ViewerAlert *JOVePubViewController::showAlert(bool yes, bool no, bool confirm, const QString &message1,
+                                              const QString &message2, const QString &image)
+{
+    uBlockActionBaseAlertView->show();
+    uBlockActionBaseAlertView->raise();
+    ViewerAlert *alert = ViewerAlert::initWithNibName(QStringLiteral("ViewerAlert"), rootView, yes, no, confirm,
+                                                      Localized::string(QStringLiteral("appTitle")), message1,
+                                                      message2, image);
+    alert->setDelegate(static_cast<ViewerAlertDelegate *>(this));
+    return alert;
+}
+
+template <class Alert>
+void JOVePubViewController::removeAlert(QPointer<Alert> &alert)
+{
+    if (!alert)
+        return;
+    uBlockActionBaseAlertView->hide();
+    alert->setDelegate(nullptr);
+    alert->hide();
+    alert->setParent(nullptr);
+    alert->deleteLater();
+    alert = nullptr;
+}
+
+void JOVePubViewController::answerFinishedReading(int finishRead)
+{
+    removeAlert(allReadAlert);
+    CoreDataManager &manager = CoreDataManager::sharedInstance();
+    if (bookInfo_) {
+        bookInfo_->finishRead = finishRead;
+        bookInfo_->finishReadDate = finishRead == 1 ? QDateTime::currentDateTime() : QDateTime();
+        // Saved at once, so that the answer outlives a store that does not reply.
+        manager.SaveBookInfo(bookInfo_);
+        manager.BookInfoSyncToServer(
+            bookInfo_, QStringLiteral("U"),
+            [](const std::shared_ptr<CoreBookInfo> &book) { CoreDataManager::sharedInstance().SaveBookInfo(book); },
+            [](const std::shared_ptr<CoreError> &) {});
+    }
+    finishClosing();
+}
+
+void JOVePubViewController::alertYesButtonReturn()
+{
+    if (allReadAlert) {
+        answerFinishedReading(1);
+        return;
+    }
+    if (lastPageNextBookAlert) {
+        removeAlert(lastPageNextBookAlert);
+        if (bookInfo_) {
+            const QDateTime now = QDateTime::currentDateTime();
+            bookInfo_->lastReadUpdateDate = now;
+            bookInfo_->lastReadDate = now;
+            saveReadingStateAfterDates();
+        }
+        const std::shared_ptr<CoreBookInfo> next = nextBookInfo;
+        if (next)
+            CoreDataManager::sharedInstance().SyncBookInfo(next, QStringLiteral("S"),
+                                                           [](const std::shared_ptr<CoreBookInfo> &) {},
+                                                           [](const std::shared_ptr<CoreError> &) {});
+        closeAndPost(QStringLiteral("ShowEPUBViewer"), next);
+        return;
+    }
+    if (anchorAlert) {
+        if (selectedAnchor && uePubView)
+            uePubView->MoveToAnchor(selectedAnchor->TargetHref());
+        removeAlert(anchorAlert);
+        selectedAnchor = nullptr;
+    }
+    // The delete questions of the annotation list answer in its own part.
+}
+
+void JOVePubViewController::alertOtherReturn()
+{
+    if (allReadAlert) {
+        answerFinishedReading(0);
+        return;
+    }
+    if (lastPageNextBookAlert)
+        removeAlert(lastPageNextBookAlert);
+    else if (firstPageAlert)
+        removeAlert(firstPageAlert);
+    else if (searchResultAlert) {
+        uSearchTabSearchTextField->setEnabled(true);
+        removeAlert(searchResultAlert);
+    }
+    if (anchorAlert) {
+        selectedAnchor = nullptr;
+        removeAlert(anchorAlert);
+    }
+    removeAlert(loadAlert);
+}
+
+void JOVePubViewController::alertConfirmReturn()
+{
+    if (firstPageAlert)
+        removeAlert(firstPageAlert);
+    else if (lastPageNextBookAlert)
+        removeAlert(lastPageNextBookAlert);
+    else if (searchResultAlert) {
+        uSearchTabSearchTextField->setEnabled(true);
+        removeAlert(searchResultAlert);
+    }
+    if (anchorAlert) {
+        selectedAnchor = nullptr;
+        removeAlert(anchorAlert);
+    }
+    removeAlert(loadAlert);
+}
+
+// ---------------------------------------------------------------- engine callbacks
+
+JOVePubMacViewDelegate::Operations JOVePubViewController::implementedOperations() const
+{
+    using Op = JOVePubMacViewDelegate::Operation;
+    return operations({Op::OnPrepareContent, Op::OnReadyContent, Op::OnPageCalStatus, Op::OnPageCalStart,
+                       Op::OnPageCalEnd, Op::OnPageCantMoved, Op::OnPageChanged, Op::OnDualPageChanged,
+                       Op::showToolbar, Op::toggleToolbar, Op::OnTTSMenuSelected, Op::OnTTSEnd,
+                       Op::OnSentenceForTTS, Op::OnXPathToCFIError, Op::OnAnchorFired, Op::OnStartBrowseWithLink});
+}
+
+void JOVePubViewController::OnPrepareContent()
+{
+    setContentsLoadingUI(true);
+    m_bPrepareContent = true;
+}
+
+void JOVePubViewController::OnReadyContent(bool success, const QString &message)
+{
+    setContentsLoadingUI(false);
+    updatePageViewUI();
+    m_bPrepareContent = false;
+    getTocDataFromEngine();
+    // A book the engine cannot open says so, rather than leaving an empty page.
+    if (!success && !loadAlert)
+        loadAlert = showAlert(false, false, true, Localized::string(QStringLiteral("EpubLoadErrorText")), message,
+                              QStringLiteral("popup_icon_caution"));
+}
+
+void JOVePubViewController::OnPageCalStatus(int index, int total)
+{
+    const float percent = total > 0 ? float(index) / float(total) * 100.0f : 0.0f;
+    percenText->setText(StringFormat::format(QStringLiteral("%d %%"), int(percent)));
+    uPositionSlider->setMinimum(0);
+    uPositionSlider->setMaximum(total);
+    uPositionSlider->setValue(index);
+}
+
+void JOVePubViewController::OnPageCalStart()
+{
+    percenText->setText(QStringLiteral("0 %"));
+    percenText->show();
+    percenText->raise();
+    hidePageInfoView();
+}
+
+void JOVePubViewController::OnPageCalEnd(int, int total)
+{
+    showPageInfoView();
+    percenText->hide();
+    uPositionSlider->setMinimum(0);
+    uPositionSlider->setMaximum(total);
+    uPositionSlider->setValue(1);
+    getTocDataFromEngine();
+}
+
+void JOVePubViewController::hidePageInfoView()
+{
+    ubottomBookOnePageInfo->hide();
+    ubottomBookInfoView->hide();
+}
+
+void JOVePubViewController::showPageInfoView()
+{
+    ubottomBookOnePageInfo->show();
+    ubottomBookInfoView->show();
+}
+
+void JOVePubViewController::OnPageCantMoved(bool backward)
+{
+    if (backward) {
+        if (leftPageNo > 1 || firstPageAlert)
+            return;
+        firstPageAlert = showAlert(false, false, true, Localized::string(QStringLiteral("FirstPageText")), QString(),
+                                   QStringLiteral("popup_icon_caution"));
+        return;
+    }
+    if (lastPageNextBookAlert)
+        return;
+    nextBookInfo = nullptr;
+    if (bookInfo_ && bookInfo_->serialNumber >= 1 && !bookInfo_->parentCode.isEmpty()) {
+        const auto set = CoreDataManager::sharedInstance().m_BookList().value(bookInfo_->parentCode);
+        if (set && !set->setEbookList.isEmpty()) {
+            for (const auto &volume : set->setEbookList) {
+                auto book = std::dynamic_pointer_cast<CoreBookInfo>(volume);
+                if (book && book->seriesCode == bookInfo_->seriesCode &&
+                    book->serialNumber == bookInfo_->serialNumber + 1)
+                    nextBookInfo = book;
+            }
+        }
+    }
+    if (nextBookInfo)
+        lastPageNextBookAlert = showAlert(true, true, false, Localized::string(QStringLiteral("LastPageText")),
+                                          Localized::string(QStringLiteral("ReadNextBookText")),
+                                          QStringLiteral("popup_icon_question"));
+    else
+        lastPageNextBookAlert = showAlert(false, false, true, Localized::string(QStringLiteral("LastPageText")),
+                                          QString(), QStringLiteral("popup_icon_question"));
+}
+
+void JOVePubViewController::OnPageChanged(int page, int total)
+{
+    pageChanged(false, page, page, total);
+}
+
+void JOVePubViewController::OnDualPageChanged(int leftPage, int rightpage, int total)
+{
+    pageChanged(true, leftPage, rightpage, total);
+}
+
+void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int total)
+{
+    // Page history, with the left page from before this change.
+    const int previousLeft = leftPageNo;
+    if (previousLeft < 0) {
+        bottomViewPage = 2;
+    } else if (bottomViewPage == 1) {
+        setRedoPageUI(redoPage);
+    } else if (bottomViewPage == 0) {
+        undoPage = previousLeft;
+        setUndoPageUI(previousLeft);
+    }
+
+    totalPageNo = total;
+    if (!twoPages) {
+        leftPageNo = rightPageNo = currentPageNo = left;
+    } else {
+        leftPageNo = left;
+        rightPageNo = right;
+        currentPageNo = left > 0 ? left : (right <= total ? right : left);
+        if (currentPageNo + 1 == clickedTocPageNo)
+            currentPageNo = clickedTocPageNo;
+    }
+
+    uPositionSlider->setMinimum(0);
+    uPositionSlider->setMaximum(total);
+    uPositionSlider->setValue(left);
+
+    if (twoPages) {
+        ubottomBookpageLeftLb->setText(left > 0 ? QString::number(left) : QString());
+        ubottomBookpageRightLb->setText(right > 0 ? QString::number(right) : QString());
+    }
+
+    // Current chapter of the left page; with no contents the row stays.
+    QString chapter;
+    if (!m_arrTocDatas.isEmpty())
+        currentTocRow = tocRowForPage(left, &chapter);
+    currentChapterTitle = chapter;
+
+    const int infoType = CoreDataManager::sharedInstance().m_AppInfo()->epubShowInfoType;
+    if (!twoPages) {
+        for (QLabel *l : {ubottomBookpageLeftLb, ubottomBookpageRightLb, ubottomBookTitleLb, ubottomBookContentLb})
+            l->hide();
+        switch (infoType) {
+        case 0:
+            ubottomBookOnePageInfo->show();
+            ubottomBookOnePageInfo->setText(
+                chapter.isEmpty()
+                    ? StringFormat::format(QStringLiteral("%d / %d | %@"), left, total, authorText())
+                    : StringFormat::format(QStringLiteral("%@  |  %d / %d | %@"), chapter, left, total, authorText()));
+            break;
+        case 1:
+            ubottomBookOnePageInfo->show();
+            ubottomBookOnePageInfo->setText(StringFormat::format(QStringLiteral("%d / %d"), left, total));
+            break;
+        case 2:
+            ubottomBookInfoView->hide();
+            break;
+        default:
+            break;
+        }
+    } else {
+        ubottomBookOnePageInfo->hide();
+        ubottomBookTitleLb->setText(chapter);
+        switch (infoType) {
+        case 0:
+            for (QWidget *v : {ubottomBookInfoView, static_cast<QWidget *>(ubottomBookpageLeftLb),
+                               static_cast<QWidget *>(ubottomBookpageRightLb),
+                               static_cast<QWidget *>(ubottomBookTitleLb), static_cast<QWidget *>(ubottomBookContentLb)})
+                v->show();
+            break;
+        case 1:
+            ubottomBookInfoView->show();
+            ubottomBookpageLeftLb->show();
+            ubottomBookpageRightLb->show();
+            ubottomBookTitleLb->hide();
+            ubottomBookContentLb->hide();
+            break;
+        case 2:
+            ubottomBookInfoView->hide();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Without a page total there is no percentage; the stored one stays.
+    if (bookInfo_ && total > 0)
+        bookInfo_->lastReadPercent = int(left * 100.0 / total);
+
+    setContentsLoadingUI(false);
+    updatePageViewUI();
+    m_bPrepareContent = false;
+}
+
+QString JOVePubViewController::authorText() const
+{
+    if (content_ && !content_->Writer().isNull())
+        return content_->Writer();
+    return bookInfo_ ? bookInfo_->authorName : QString();
+}
+
+void JOVePubViewController::showToolbar(bool, bool) {}
+
+void JOVePubViewController::toggleToolbar(bool) {}
+
+// Read-aloud is switched off when the engine is set up.
+void JOVePubViewController::OnTTSMenuSelected(int, int, int, int, const QString &, const QString &, const QString &) {}
+
+void JOVePubViewController::OnTTSEnd() {}
+
+void JOVePubViewController::OnSentenceForTTS(const QString &) {}
+
+void JOVePubViewController::OnXPathToCFIError(const QString &) {}
+
+void JOVePubViewController::OnAnchorFired(const std::shared_ptr<JOVePubAnchor> &anchor)
+{
+    if (anchorAlert) {
+        removeAlert(anchorAlert);
+        selectedAnchor = nullptr;
+    }
+    selectedAnchor = anchor;
+    uBlockActionBaseAlertView->show();
+    uBlockActionBaseAlertView->raise();
+    anchorAlert = ViewerAnchorAlert::initWithNibName(
+        QStringLiteral("ViewerAnchorAlert"), rootView, true, true, false, Localized::string(QStringLiteral("appTitle")),
+        anchor ? anchor->Text() : QString(), Localized::string(QStringLiteral("MoveToPositionText")),
+        QStringLiteral("popup_icon_question"));
+    anchorAlert->setDelegate(static_cast<ViewerAnchorAlertDelegate *>(this));
+}
+
+void JOVePubViewController::OnStartBrowseWithLink(const QString &link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        UrlOpener::open(url);
+}
+
+// ---------------------------------------------------------------- contents list
+
+void JOVePubViewController::getTocDataFromEngine()
+{
+    m_arrTocDatas.clear();
+    reloadTOC(uePubView ? uePubView->getToc() : QVariantList());
+    sortTOC();
+}
+
+void JOVePubViewController::reloadTOC(const QVariantList &entries)
+{
+    for (const QVariant &entry : entries) {
+        m_arrTocDatas.append(entry);
+        const QVariant children = entry.toMap().value(QStringLiteral("navPoint"));
+        if (children.canConvert<QVariantList>())
+            reloadTOC(children.toList());
+    }
+}
+
+void JOVePubViewController::sortTOC()
+{
+    std::stable_sort(m_arrTocDatas.begin(), m_arrTocDatas.end(), [](const QVariant &a, const QVariant &b) {
+        return a.toMap().value(QStringLiteral("page")).toInt() < b.toMap().value(QStringLiteral("page")).toInt();
+    });
+}
+
+int JOVePubViewController::tocRowForPage(int page, QString *title) const
+{
+    int row = -1;
+    for (int i = 0; i < m_arrTocDatas.size(); ++i) {
+        if (m_arrTocDatas.at(i).toMap().value(QStringLiteral("page")).toInt() > page)
+            break;
+        row = i;
+    }
+    if (title)
+        *title = row >= 0 ? m_arrTocDatas.at(row).toMap().value(QStringLiteral("text")).toString() : QString();
+    return row;
+}
+
+// ---------------------------------------------------------------- page history
+
+void JOVePubViewController::setUndoPageUI(int page)
+{
+    uPageUndoBtn->setAttributedTitle(
+        StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), page == 0 ? 1 : page), Qt::white);
+    uPageRedoBtn->setAttributedTitle(QStringLiteral(""), Qt::white);
+}
+
+void JOVePubViewController::setRedoPageUI(int page)
+{
+    uPageRedoBtn->setAttributedTitle(
+        StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), page == 0 ? 1 : page), Qt::white);
+    uPageUndoBtn->setAttributedTitle(QStringLiteral(""), Qt::white);
+}
+
+// ---------------------------------------------------------------- layout
+
+void JOVePubViewController::setContentsLoadingUI(bool loading)
+{
+    if (loading) {
+        setEnableSubviewOfButtons(uHeaderView, false);
+        uPositionSlider->setEnabled(false);
+        uPageRedoBtn->setEnabled(false);
+        uPageUndoBtn->setEnabled(false);
+        if (!orvelIndicatorView) {
+            orvelIndicatorView = new OrvelIndicatorView(rootView);
+            orvelIndicatorView->setCenterPostion(QPointF(rootView->width() * 0.5, rootView->height() * 0.5));
+        }
+        orvelIndicatorView->show();
+        orvelIndicatorView->raise();
+        orvelIndicatorView->startAnimation();
+        return;
+    }
+    if (orvelIndicatorView) {
+        orvelIndicatorView->removeOrvelIndicatorView();
+        delete orvelIndicatorView.data();
+    }
+    orvelIndicatorView = nullptr;
+    setEnableSubviewOfButtons(uHeaderView, true);
+    uPositionSlider->setEnabled(true);
+    uPageRedoBtn->setEnabled(true);
+    uPageUndoBtn->setEnabled(true);
+}
+
+void JOVePubViewController::setEnableSubviewOfButtons(QWidget *view, bool enable)
+{
+    for (OrvelButton *button : view->findChildren<OrvelButton *>(QString(), Qt::FindDirectChildrenOnly))
+        button->setEnabled(enable);
+}
+
+void JOVePubViewController::updatePageViewUI()
+{
+    const bool twoPages = uePubView && uePubView->_isDualMode();
+    togglePageModeButtons(twoPages ? 2 : 1);
+    uTwoPageViewButton->setEnabled(!twoPages);
+    uOnePageViewButton->setEnabled(twoPages);
+
+    QString chapter;
+    currentTocRow = tocRowForPage(leftPageNo, &chapter);
+    ubottomBookTitleLb->setText(chapter.isNull() ? QStringLiteral("") : chapter);
+    if (QWidget *window = rootView->window(); window && window != rootView)
+        window->setWindowTitle(content_ ? content_->Title() : QString());
+    const QString author = bookInfo_ ? bookInfo_->authorName : QString();
+    ubottomBookContentLb->setText(author.isNull() ? QStringLiteral("") : author);
+}
+
+void JOVePubViewController::togglePageModeButtons(int mode)
+{
+    if (mode == 1) {
+        setImages(uTwoPageViewButton, QStringLiteral("tooltop_button_viewtwopage_back"),
+                  QStringLiteral("tooltop_button_viewtwopage_front"), QStringLiteral("tooltop_button_viewtwopage_back"),
+                  QStringLiteral("tooltop_button_viewtwopage_back"));
+        uTwoPageViewButton->setTag(0);
+        setImages(uOnePageViewButton, QStringLiteral("tooltop_button_viewonepage_front"),
+                  QStringLiteral("tooltop_button_viewonepage_back"), QStringLiteral("tooltop_button_viewonepage_front"),
+                  QStringLiteral("tooltop_button_viewonepage_front"));
+        uOnePageViewButton->setTag(1);
+    } else if (mode == 0 || mode == 2) {
+        setImages(uTwoPageViewButton, QStringLiteral("tooltop_button_viewtwopage_front"),
+                  QStringLiteral("tooltop_button_viewtwopage_back"), QStringLiteral("tooltop_button_viewtwopage_front"),
+                  QStringLiteral("tooltop_button_viewtwopage_front"));
+        uTwoPageViewButton->setTag(1);
+        setImages(uOnePageViewButton, QStringLiteral("tooltop_button_viewonepage_back"),
+                  QStringLiteral("tooltop_button_viewonepage_front"), QStringLiteral("tooltop_button_viewonepage_back"),
+                  QStringLiteral("tooltop_button_viewonepage_back"));
+        uOnePageViewButton->setTag(0);
+    }
+    uTwoPageViewButton->update();
+    uOnePageViewButton->update();
+}
+
+void JOVePubViewController::layoutChanged()
+{
+    if (orvelIndicatorView)
+        orvelIndicatorView->setCenterPostion(QPointF(rootView->width() * 0.5, rootView->height() * 0.5));
+}
+
+bool JOVePubViewController::isFullScreen() const
+{
+    const QWidget *window = rootView->window();
+    return window && window->isFullScreen();
+}
+
+void JOVePubViewController::checkFullScreen()
+{
+    if (isFullScreen()) {
+        uShowToolbarBtn->show();
+        uHeaderView->hide();
+        m_headerHidden = true;
+        setFamily(uScreenButton, QStringLiteral("tooltop_button_smallscreen"));
+    } else {
+        uShowToolbarBtn->hide();
+        uHeaderView->show();
+        m_headerHidden = false;
+        setFamily(uScreenButton, QStringLiteral("tooltop_button_fullscreen"));
+    }
+    layoutEngineView();
+}
+
+void JOVePubViewController::setTrackingAreas()
+{
+    // The hover strips bring up the bars and the arrows; their pointer
+    // tracking comes with the layout part of the viewer.
+    if (isFullScreen())
+        headerTrackingView->show();
+}
+
+void JOVePubViewController::removeTrackingAreas()
+{
+    headerTrackingView->hide();
+    if (uHeaderView->isHidden())
+        uHeaderView->show();
+}

@@ -1,0 +1,306 @@
+#pragma once
+
+#include "BaseViewer.h"
+#include "ContentsDataLoaderRes.h"
+#include "CoreBookAnnotation.h"
+#include "JOVePubMacViewDelegate.h"
+#include "ViewerAlertDelegate.h"
+#include "ViewerAnchorAlertDelegate.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+
+class CoreBookConfig;
+class CoreBookInfo;
+class JOVePubConfig;
+class JOVePubContent;
+class JOVePubMacView;
+class JOVWebView;
+class OrvelButton;
+class OrvelIndicatorView;
+class OrvelMoveableView;
+class OrvelMoveableWindow;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSlider;
+class QTableWidget;
+class QTextEdit;
+class QWidget;
+class ViewerAlert;
+class ViewerAnchorAlert;
+
+// The viewer of EPUB books. It owns one engine view per open book, hands it
+// the book, the reader's annotations and reading settings in a fixed order,
+// answers the engine's callbacks, and writes the position, the percentage
+// read, the settings and the annotation colour back into the application's
+// records when it closes.
+//
+// The screen is a header (65 points) with the title and the tool buttons,
+// the engine view, and a bottom bar (60 points) with the page slider, the
+// page history buttons and the book information line. The widgets carry the
+// names the rest of the viewer uses for them.
+class JOVePubViewController : public BaseViewer,
+                              public JOVePubMacViewDelegate,
+                              public ViewerAlertDelegate,
+                              public ViewerAnchorAlertDelegate {
+    Q_OBJECT
+
+public:
+    // Keeps the book (the data manager's record), prepares the engine's
+    // description of it and the viewer's state, fetches a store book's
+    // annotations from the store (blocking) and loads the stored ones.
+    JOVePubViewController(const QString &nibName, const std::shared_ptr<CoreBookInfo> &bookInfo,
+                          QObject *parent = nullptr);
+    ~JOVePubViewController() override;
+
+    const std::shared_ptr<CoreBookInfo> &bookInfo() const { return bookInfo_; }
+    void setBookInfo(const std::shared_ptr<CoreBookInfo> &book) { bookInfo_ = book; }
+    const std::shared_ptr<JOVePubContent> &content() const { return content_; }
+    void setContent(const std::shared_ptr<JOVePubContent> &content) { content_ = content; }
+
+    // ---- opening
+    void readyToStart() override;
+    void doStart() override;
+    void initConfig();
+    void initGlobalConfig();
+    void initEpubVIew();
+    void initFont();
+    void createEpubAnnotation(const CoreBookAnnotation &annotation);
+    void copyBookConfigs();
+
+    // ---- closing
+    int getLastPage() const;
+    void readyToCloseViewer() override;
+    void sendEpubViewerLastPage();
+    void onClose();
+
+    // ---- alert answers (ViewerAlertDelegate, ViewerAnchorAlertDelegate)
+    void alertYesButtonReturn() override;
+    void alertOtherReturn() override;
+    void alertConfirmReturn() override;
+
+    // ---- engine callbacks (JOVePubMacViewDelegate)
+    Operations implementedOperations() const override;
+    void OnPrepareContent() override;
+    void OnReadyContent(bool success, const QString &message) override;
+    void OnPageCalStatus(int index, int total) override;
+    void OnPageCalStart() override;
+    void OnPageCalEnd(int status, int total) override;
+    void OnPageCantMoved(bool backward) override;
+    void OnPageChanged(int page, int total) override;
+    void OnDualPageChanged(int leftPage, int rightpage, int total) override;
+    void showToolbar(bool show, bool withAnimation) override;
+    void toggleToolbar(bool show) override;
+    void OnTTSMenuSelected(int x, int y, int width, int height, const QString &startPos, const QString &EndPos,
+                           const QString &text) override;
+    void OnTTSEnd() override;
+    void OnSentenceForTTS(const QString &sentence) override;
+    void OnXPathToCFIError(const QString &failed) override;
+    void OnAnchorFired(const std::shared_ptr<JOVePubAnchor> &anchor) override;
+    void OnStartBrowseWithLink(const QString &link) override;
+
+    // ---- contents list
+    void getTocDataFromEngine();
+    void reloadTOC(const QVariantList &entries);
+    void sortTOC();
+    // The chapter of page `page`: the last entry whose page is not above it;
+    // -1 and an empty title when the page lies before the first entry. With
+    // no entries, -1 and an empty title.
+    int tocRowForPage(int page, QString *title = nullptr) const;
+
+    // ---- page history
+    void setUndoPageUI(int page);
+    void setRedoPageUI(int page);
+
+    // ---- layout
+    void setContentsLoadingUI(bool loading);
+    void setEnableSubviewOfButtons(QWidget *view, bool enable);
+    void updatePageViewUI();
+    void togglePageModeButtons(int mode);
+    void layoutChanged();
+    bool isFullScreen() const;
+    void checkFullScreen();
+    void setTrackingAreas();
+    void removeTrackingAreas();
+    void removeAllNotification() override;
+    void hidePageInfoView();
+    void showPageInfoView();
+
+    // ---- state
+    std::shared_ptr<CoreBookConfig> config;
+    std::shared_ptr<CoreBookConfig> globalconfig;
+    std::shared_ptr<JOVePubConfig> m_Config;
+    std::shared_ptr<JOVePubConfig> m_GlobalConfig;
+    QList<std::shared_ptr<CoreBookAnnotation>> scrapListData;
+    QList<std::shared_ptr<JOVePubAnnotation>> m_arrAnnotation;
+    QVariantList m_arrTocDatas;
+    QVariantList m_arrSearchDatas;
+    ContentsDataLoaderRes loadRes;
+    bool m_TwoPage = true;
+    int leftPageNo = -1;
+    int rightPageNo = -1;
+    int totalPageNo = 0;
+    int currentPageNo = 0;
+    int clickedTocPageNo = 0;
+    int currentTocRow = -1;
+    int bottomViewPage = 2;
+    int undoPage = 0;
+    int redoPage = 0;
+    bool m_bPrepareContent = true;
+    bool m_bShowToolbar = false;
+    bool m_MouseDown = false;
+    int _selectedScrapType = 2;
+    QList<std::shared_ptr<CoreBookAnnotation>> selectScrapListArray;
+    QList<std::shared_ptr<CoreBookAnnotation>> deleteScrapListArray;
+    bool isScrapEditing = false;
+    int selectedFontTableIdx = -1;
+    QVariantList fontArray;
+    QRect m_CurrentViewRect;
+    QList<QRect> fullscreenConstraints;
+    // The chapter title of the shown (left) page; empty when none.
+    QString currentChapterTitle;
+
+    // ---- alerts, each null while not shown
+    QPointer<ViewerAlert> allReadAlert;
+    QPointer<ViewerAlert> lastPageNextBookAlert;
+    QPointer<ViewerAlert> firstPageAlert;
+    QPointer<ViewerAnchorAlert> anchorAlert;
+    QPointer<ViewerAlert> searchResultAlert;
+    QPointer<ViewerAlert> deleteBookmarkAlert;
+    QPointer<ViewerAlert> selectionDeleteAlert;
+    QPointer<ViewerAlert> deleteAllAlert;
+    // A book the engine could not open.
+    QPointer<ViewerAlert> loadAlert;
+    std::shared_ptr<CoreBookInfo> nextBookInfo;
+    std::shared_ptr<JOVePubAnchor> selectedAnchor;
+
+    // ---- outlets
+    QWidget *rootView = nullptr;
+    JOVePubMacView *uePubView = nullptr;
+    QWidget *uHeaderView = nullptr;
+    QLabel *textBookTitle = nullptr;
+    OrvelButton *uCloseButton = nullptr;
+    OrvelButton *uTwoPageViewButton = nullptr;
+    OrvelButton *uOnePageViewButton = nullptr;
+    OrvelButton *uTocButton = nullptr;
+    OrvelButton *uAnnoButton = nullptr;
+    OrvelButton *uConfigButton = nullptr;
+    OrvelButton *uSearchButton = nullptr;
+    OrvelButton *uBookmarkButton = nullptr;
+    OrvelButton *uScreenButton = nullptr;
+    QWidget *headerTrackingView = nullptr;
+    OrvelButton *uShowToolbarBtn = nullptr;
+    QLabel *uBookmarkImageView = nullptr;
+    QWidget *uBottomView = nullptr;
+    // A plain slider until the page slider of the bottom bar takes its place.
+    QSlider *uPositionSlider = nullptr;
+    OrvelButton *uPageUndoBtn = nullptr;
+    OrvelButton *uPageRedoBtn = nullptr;
+    QWidget *ubottomBookInfoView = nullptr;
+    QLabel *ubottomBookpageLeftLb = nullptr;
+    QLabel *ubottomBookpageRightLb = nullptr;
+    QLabel *ubottomBookTitleLb = nullptr;
+    QLabel *ubottomBookContentLb = nullptr;
+    QLabel *ubottomBookOnePageInfo = nullptr;
+    QWidget *bottomTrackingView = nullptr;
+    QWidget *leftArrowBaseView = nullptr;
+    QWidget *rightArrowBaseView = nullptr;
+    OrvelButton *leftArrowButton = nullptr;
+    OrvelButton *rightArrowButton = nullptr;
+    QLabel *percenText = nullptr;
+    // Side panels.
+    QWidget *viewTocSet = nullptr;
+    QTableWidget *tocTableView = nullptr;
+    QWidget *uviewTocTitleView = nullptr;
+    QWidget *viewAnnoSet = nullptr;
+    QTableWidget *annoTableView = nullptr;
+    QWidget *uviewAnnoTitleView = nullptr;
+    OrvelButton *uAnnoAllButton = nullptr;
+    OrvelButton *uAnnoBookmarkButton = nullptr;
+    OrvelButton *uAnnoHighlightButton = nullptr;
+    OrvelButton *uAnnoMemoButton = nullptr;
+    QList<QWidget *> annoTabFocusViews;
+    OrvelButton *uAnnoEditButton = nullptr;
+    QWidget *uAnnoEditToolBarView = nullptr;
+    QWidget *viewSearchSet = nullptr;
+    QTableWidget *searchTableView = nullptr;
+    QScrollArea *searchResultScrollView = nullptr;
+    QWidget *uviewSearchTitleView = nullptr;
+    QWidget *uSearchFieldBGView = nullptr;
+    QLineEdit *uSearchBackGroundTextField = nullptr;
+    QLineEdit *uSearchTabSearchTextField = nullptr;
+    OrvelButton *uSearchTabSearchCancelBtn = nullptr;
+    QLabel *uSearchStateLb = nullptr;
+    QWidget *configMenuView = nullptr;
+    QWidget *uviewSettingsTitleView = nullptr;
+    QTableWidget *uFontListTableView = nullptr;
+    QScrollArea *uFontListScrollView = nullptr;
+    OrvelButton *uPreviewBtn = nullptr;
+    OrvelButton *uFontSizeUpBtn = nullptr;
+    OrvelButton *uFontSizeDownBtn = nullptr;
+    OrvelButton *uLineSpacingUpBtn = nullptr;
+    OrvelButton *uLineSpacingDownBtn = nullptr;
+    // Memo editor.
+    QWidget *uMemoPopupBaseView = nullptr;
+    QWidget *uMemoPopupBackgoundView = nullptr;
+    QScrollArea *uMemoPopupScrollView = nullptr;
+    QTextEdit *uMemoPopupMemoTextField = nullptr;
+    QLabel *uMemoPopupTitleLb = nullptr;
+    QWidget *uMemoPopupLineSeperator = nullptr;
+    OrvelButton *uMemoPopupCancelBtn = nullptr;
+    OrvelButton *uMemoPopupSaveBtn = nullptr;
+    // Image pop-up.
+    OrvelMoveableWindow *uImagePopupView = nullptr;
+    QWidget *imagePopupBaseView = nullptr;
+    OrvelMoveableView *imagePopupTitleView = nullptr;
+    QLabel *imagePopupTitleLb = nullptr;
+    QScrollArea *imgPopupScrollView = nullptr;
+    QLabel *imagePopupImageView = nullptr;
+    // Blocking overlays: inside the engine view while the settings panel
+    // works, and over the page while a side panel or an alert is up.
+    QWidget *uBlockActionBaseView = nullptr;
+    QWidget *uBlockActionBaseAlertView = nullptr;
+    // The settings preview; its web view is made by the settings panel.
+    QWidget *previewView = nullptr;
+    QPointer<JOVWebView> previewWebView;
+    QPointer<OrvelIndicatorView> orvelIndicatorView;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool stoppedOnLastPage() const override;
+    int viewType() const override;
+    void closeReadingSurface() override;
+
+private:
+    void buildView();
+    void awakeFromNib();
+    void setupButtons();
+    void layoutSubviews();
+    void layoutEngineView();
+    // Closing step 1 (from the position on) and the finished-reading question.
+    void saveReadingState() override;
+    void saveReadingStateAfterDates();
+    void askFinishedReading() override;
+    void pageChanged(bool twoPages, int left, int right, int total);
+    // The author shown in the bottom bar.
+    QString authorText() const;
+    // Shows a panel of the viewer with the blocking overlay.
+    ViewerAlert *showAlert(bool yes, bool no, bool confirm, const QString &message1, const QString &message2,
+                           const QString &image);
+    // Hides the overlay and removes the panel.
+    template <class Alert>
+    void removeAlert(QPointer<Alert> &alert);
+    void answerFinishedReading(int finishRead);
+    void closeAndPost(const QString &notification, const std::shared_ptr<CoreBookInfo> &object = nullptr);
+
+    std::shared_ptr<CoreBookInfo> bookInfo_;
+    std::shared_ptr<JOVePubContent> content_;
+    bool m_headerHidden = false;
+};

@@ -1,0 +1,208 @@
+// Opening moby-dick.epub in the EPUB viewer, from its creation until the
+// first page is on screen, against the floor of the engine's own open: a
+// bare host that sets up the engine view of the same size (InitView,
+// setContent, setConfig, loadView) on the same book. Both are timed the
+// same way: until the ready callback, then until the page web view's next
+// rendered frame. The viewer adds its records, layout and set-up on top;
+// the "ratio" counter (viewer / floor) is expected within 1.2.
+//
+// Run by hand under a display: xvfb-run -a build/bench/epub_open_bench
+#include "BaseKeyboardView.h"
+#include "CoreDataManager.h"
+#include "JOVURLProtocol.h"
+#include "JOVWebView.h"
+#include "JOVePubConfig.h"
+#include "JOVePubMacView.h"
+#include "JOVePubMacViewDelegate.h"
+#include "JOVePubViewController.h"
+#include "EpubRecordConversions.h"
+#include "UserBookInstallManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+const QString Book = QStringLiteral(ORVEL_TEST_FIXTURES "/epub/moby-dick.epub");
+const QSize HostSize(1280, 800);
+// The engine view's place in the viewer: below the header, above the bottom bar.
+const QRect EngineFrame(0, 65, 1280, 800 - 65 - 60);
+
+// Sets `painted` at the watched widget's next paint.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget *widget, bool &painted)
+        : QObject(widget)
+        , m_painted(painted)
+    {
+        widget->installEventFilter(this);
+        widget->update();
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    bool &m_painted;
+};
+
+// Waits for the ready callback, then for the main page web view's next frame.
+bool waitForFirstFrame(JOVePubMacView *engine, const bool &ready)
+{
+    if (!QTest::qWaitFor([&] { return ready; }, 120000))
+        return false;
+    QWidget *surface = engine->m_uMainWebView ? engine->m_uMainWebView->focusProxy() : nullptr;
+    if (!surface)
+        return false;
+    bool painted = false;
+    auto *watch = new PaintWatch(surface, painted);
+    const bool ok = QTest::qWaitFor([&] { return painted; }, 10000);
+    delete watch;
+    return ok;
+}
+
+class ReadyHost : public JOVePubMacViewDelegate {
+public:
+    bool ready = false;
+    Operations implementedOperations() const override { return operations({Operation::OnReadyContent}); }
+    void OnReadyContent(bool, const QString &) override { ready = true; }
+};
+
+class WatchedViewer : public JOVePubViewController {
+public:
+    using JOVePubViewController::JOVePubViewController;
+    bool ready = false;
+    void OnReadyContent(bool success, const QString &message) override
+    {
+        JOVePubViewController::OnReadyContent(success, message);
+        ready = true;
+    }
+};
+
+std::shared_ptr<CoreBookInfo> importedBook()
+{
+    static std::shared_ptr<CoreBookInfo> book;
+    if (!book) {
+        CoreDataManager &manager = CoreDataManager::sharedInstance();
+        manager.LoadDataAsync(nullptr);
+        if (UserBookInstallManager::sharedInstance().addUserEpubFile(QUrl::fromLocalFile(Book)) &&
+            !manager.m_BookList().isEmpty())
+            book = manager.m_BookList().first();
+    }
+    return book;
+}
+
+double openViewer(const std::shared_ptr<CoreBookInfo> &book, bool &ok)
+{
+    QWidget host;
+    host.resize(HostSize);
+    host.show();
+    QElapsedTimer timer;
+    timer.start();
+    auto viewer = std::make_unique<WatchedViewer>(QStringLiteral("JOVePubViewController"), book);
+    viewer->view()->setParent(&host);
+    viewer->view()->setGeometry(QRect(QPoint(), HostSize));
+    viewer->view()->show();
+    viewer->readyToStart();
+    ok = waitForFirstFrame(viewer->uePubView, viewer->ready);
+    const double elapsed = double(timer.nsecsElapsed());
+    viewer->uePubView->closeView();
+    viewer.reset();
+    return elapsed;
+}
+
+double openFloor(const std::shared_ptr<CoreBookInfo> &book, bool &ok)
+{
+    QWidget host;
+    host.resize(HostSize);
+    host.show();
+    ReadyHost delegate;
+    QElapsedTimer timer;
+    timer.start();
+    auto *engine = new JOVePubMacView(&host);
+    engine->setGeometry(EngineFrame);
+    engine->show();
+    engine->setEngine_delegate(&delegate);
+    engine->InitView();
+    engine->setContent(EpubRecordConversions::makeEngineContentFromBook(*book));
+    engine->setConfig(std::make_shared<JOVePubConfig>(), std::make_shared<JOVePubConfig>(), true);
+    engine->loadView();
+    ok = waitForFirstFrame(engine, delegate.ready);
+    const double elapsed = double(timer.nsecsElapsed());
+    engine->closeView();
+    delete engine;
+    return elapsed;
+}
+
+void BM_EpubViewerOpen(benchmark::State &state)
+{
+    const auto book = importedBook();
+    if (!book) {
+        state.SkipWithError("moby-dick.epub could not be imported");
+        return;
+    }
+    bool ok = true;
+    // One open of each first, so that both find the page counts in the cache.
+    openViewer(book, ok);
+    openFloor(book, ok);
+    double viewer = 0, floor = 0;
+    for (auto _ : state) {
+        bool viewerOk = false, floorOk = false;
+        viewer += openViewer(book, viewerOk);
+        floor += openFloor(book, floorOk);
+        if (!viewerOk || !floorOk) {
+            state.SkipWithError("the first page did not appear");
+            return;
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["viewer_ms"] = viewer / n / 1e6;
+    state.counters["floor_ms"] = floor / n / 1e6;
+    state.counters["ratio"] = viewer / floor;
+}
+BENCHMARK(BM_EpubViewerOpen)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A private home, so that the benchmark never touches the user's library.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/orvel-bench-XXXXXX"));
+    const QString root = home.path();
+    for (const char *sub : {"/.local/share", "/.config", "/.cache", "/Documents", "/.runtime"})
+        QDir().mkpath(root + QLatin1String(sub));
+    ::setenv("HOME", root.toUtf8().constData(), 1);
+    ::setenv("XDG_DATA_HOME", (root + QStringLiteral("/.local/share")).toUtf8().constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root + QStringLiteral("/.config")).toUtf8().constData(), 1);
+    ::setenv("XDG_CACHE_HOME", (root + QStringLiteral("/.cache")).toUtf8().constData(), 1);
+    ::setenv("XDG_DOCUMENTS_DIR", (root + QStringLiteral("/Documents")).toUtf8().constData(), 1);
+    if (::geteuid() == 0) {
+        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvelBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("epub_open_bench"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    JOVURLProtocol::registerSchemes();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

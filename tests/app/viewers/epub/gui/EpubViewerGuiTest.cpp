@@ -1,0 +1,301 @@
+#include "StoreTestSupport.h"
+
+#include "BaseKeyboardView.h"
+#include "EpubFixture.h"
+#include "JOVURLProtocol.h"
+#include "JOVUtil.h"
+#include "JOVePubMacView.h"
+#include "JOVePubPosition.h"
+#include "JOVePubViewController.h"
+#include "NotificationCenter.h"
+#include "OrvelButton.h"
+#include "OrvelIndicatorView.h"
+#include "SQLManager.h"
+#include "TQDatabaseFiles.h"
+#include "TestEnvironment.h"
+#include "UserBookInstallManager.h"
+#include "ViewerAlert.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The engine's schemes must be known before the application object exists.
+const bool schemesRegistered = [] {
+    JOVURLProtocol::registerSchemes();
+    return true;
+}();
+
+const QString ScrapPath = QStringLiteral("/Service/Synchronization/SyncService/RequestScrapSync");
+const QString PositionPath = QStringLiteral("/Service/Synchronization/SyncService/RequestLastReadPageSync");
+const QString StatePath = QStringLiteral("/Service/Synchronization/SyncService/RequestSelectedEbookSync");
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// The viewer with marks for the moments the tests wait for.
+class WatchedViewer : public JOVePubViewController {
+public:
+    using JOVePubViewController::JOVePubViewController;
+
+    bool ready = false;
+    bool readySuccess = false;
+    int countedTotal = 0;
+    int pageReports = 0;
+
+    void OnReadyContent(bool success, const QString &message) override
+    {
+        JOVePubViewController::OnReadyContent(success, message);
+        ready = true;
+        readySuccess = success;
+    }
+    void OnPageCalEnd(int status, int total) override
+    {
+        JOVePubViewController::OnPageCalEnd(status, total);
+        countedTotal = total;
+    }
+    void OnDualPageChanged(int left, int right, int total) override
+    {
+        JOVePubViewController::OnDualPageChanged(left, right, total);
+        ++pageReports;
+    }
+};
+
+class EpubViewerGuiTest : public StoreDataManagerTest {
+protected:
+    void SetUp() override
+    {
+        StoreDataManagerTest::SetUp();
+        resetRegistry();
+        ASSERT_TRUE(manager().GetDefaultBookShlef());
+        NotificationCenter::defaultCenter().addObserver(this, QString(), nullptr, [this](const Notification &n) {
+            if (n.name == QLatin1String("ShowMyLibrary") || n.name == QLatin1String("CloseViewer"))
+                posted.append(n.name);
+        });
+        host.resize(1280, 800);
+        host.show();
+    }
+    void TearDown() override
+    {
+        viewer.reset();
+        NotificationCenter::defaultCenter().removeObserver(this);
+        resetRegistry();
+        StoreDataManagerTest::TearDown();
+    }
+    static void resetRegistry()
+    {
+        UserBookInstallManager::resetSharedInstanceForTests();
+        SQLManager::resetSharedManagerForTests();
+        TQDatabaseFiles::remove(QDir(JOVUtil::dbDirectory()).filePath(QStringLiteral("kavoengine.db")));
+    }
+
+    // Imports a fixture book as the reader's own file and answers its record;
+    // null when the fixture is missing (or, failing the test, when the import fails).
+    std::shared_ptr<CoreBookInfo> importBook(const QString &name)
+    {
+        const QString path = TestEnvironment::fixturesPath() + QStringLiteral("/epub/") + name;
+        if (!QFileInfo::exists(path))
+            return nullptr;
+        const QStringList before = manager().m_BookList().keys();
+        EXPECT_TRUE(UserBookInstallManager::sharedInstance().addUserEpubFile(QUrl::fromLocalFile(path))) << name.toStdString();
+        for (const auto &book : manager().m_BookList())
+            if (!before.contains(book->uniqueId))
+                return book;
+        ADD_FAILURE() << "no record for the imported book " << name.toStdString();
+        return nullptr;
+    }
+    // Makes an imported book a store book of the signed-in account.
+    void makeStoreBook(const std::shared_ptr<CoreBookInfo> &book)
+    {
+        signIn(QStringLiteral("mivo_paxel"), QStringLiteral("reader01"), QStringLiteral("U-77"));
+        book->storeId = QStringLiteral("mivo_paxel");
+        book->userId = QStringLiteral("reader01");
+        book->userNo = QStringLiteral("U-77");
+        book->saleType = 1;
+        book->ebookId = QStringLiteral("E-store");
+        // A book and position the store has numbered before, so that closing updates them.
+        book->seq = 7;
+        book->lastReadSeq = 3;
+        ASSERT_TRUE(manager().SaveBookInfo(book));
+    }
+
+    // Opens the viewer in the host as the main window does.
+    void open(const std::shared_ptr<CoreBookInfo> &book)
+    {
+        viewer = std::make_unique<WatchedViewer>(QStringLiteral("JOVePubViewController"), book);
+        viewer->uniqueId = book->uniqueId;
+        viewer->view()->setParent(&host);
+        viewer->view()->setGeometry(0, 0, host.width(), host.height());
+        viewer->view()->show();
+        viewer->readyToStart();
+    }
+    // Waits for the book and its page count, then for a page report in whole-book pages.
+    bool waitForCountedPage()
+    {
+        // Counting a long book takes minutes on a busy machine.
+        if (!waitUntil([this] { return viewer->ready && viewer->countedTotal > 0; }, 400000))
+            return false;
+        return waitUntil([this] { return viewer->totalPageNo == viewer->countedTotal && viewer->leftPageNo >= 0; });
+    }
+    bool turn(bool next)
+    {
+        const int reports = viewer->pageReports;
+        if (next)
+            viewer->uePubView->MoveToNextPage();
+        else
+            viewer->uePubView->MoveToPrevPage();
+        return waitUntil([&] { return viewer->pageReports > reports; }, 20000);
+    }
+    std::shared_ptr<CoreBookInfo> storedBook(const QString &uniqueId)
+    {
+        for (const auto &b : manager().LoadBookInfo())
+            if (b->uniqueId == uniqueId)
+                return b;
+        return nullptr;
+    }
+    QString sentStatus(const QString &path)
+    {
+        const QList<FakeStore::Request> sent = requestsTo(path);
+        if (sent.isEmpty())
+            return QString();
+        return sent.last().json()[QStringLiteral("syncEbookList")].toArray().first().toObject()
+            [QStringLiteral("statusCd")].toString();
+    }
+
+    QWidget host;
+    std::unique_ptr<WatchedViewer> viewer;
+    QStringList posted;
+};
+
+class EveryFixtureBook : public EpubViewerGuiTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(EveryFixtureBook, OpensTurnsClosesAndReopensAtTheSamePlace)
+{
+    const auto book = importBook(QString::fromLatin1(GetParam()));
+    if (!book)
+        GTEST_SKIP() << "fixture book missing: " << GetParam();
+    open(book);
+    ASSERT_TRUE(waitForCountedPage()) << "ready " << viewer->ready << " total " << viewer->countedTotal;
+    EXPECT_TRUE(viewer->readySuccess);
+    EXPECT_FALSE(viewer->loadAlert);
+
+    QList<int> lefts{viewer->leftPageNo};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(turn(true)) << i;
+        lefts.append(viewer->leftPageNo);
+        EXPECT_GT(lefts.last(), lefts.at(lefts.size() - 2)) << i;
+        EXPECT_EQ(viewer->rightPageNo, viewer->leftPageNo + 1);
+    }
+    ASSERT_TRUE(turn(false));
+    EXPECT_EQ(viewer->leftPageNo, lefts.at(2));
+    const int left = viewer->leftPageNo;
+
+    viewer->readyToCloseViewer();
+    // A short book may end within these spreads: it asks whether it was read.
+    if (viewer->allReadAlert)
+        viewer->alertOtherReturn();
+    EXPECT_EQ(posted, QStringList{"ShowMyLibrary"});
+    const QString cfi = book->lastReadCFI;
+    EXPECT_TRUE(cfi.startsWith(QLatin1Char('/'))) << cfi.toStdString();
+    EXPECT_EQ(book->lastReadPosType, 1);
+    EXPECT_EQ(book->lastReadPercent, int(viewer->getLastPage() * 100.0 / viewer->totalPageNo));
+    const auto stored = storedBook(book->uniqueId);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->lastReadCFI, cfi);
+    EXPECT_EQ(stored->lastReadPercent, book->lastReadPercent);
+    EXPECT_TRUE(requestsTo(ScrapPath).isEmpty() && requestsTo(PositionPath).isEmpty())
+        << "a reader's own file sends nothing to the store";
+
+    viewer.reset();
+    open(book);
+    ASSERT_TRUE(waitUntil([this] { return viewer->ready; }));
+    EXPECT_EQ(viewer->uePubView->getLastReadPos()->LastPosition(), cfi);
+    ASSERT_TRUE(waitForCountedPage());
+    EXPECT_EQ(viewer->leftPageNo, left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, EveryFixtureBook,
+                         ::testing::Values("moby-dick.epub", "childrens-literature.epub", "internallinks.epub",
+                                           "georgia-cfi.epub", "wasteland.epub"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             QString name = QString::fromLatin1(info.param).section(QLatin1Char('.'), 0, 0);
+                             name.remove(QLatin1Char('-'));
+                             return name.toStdString();
+                         });
+
+TEST_F(EpubViewerGuiTest, StoreBookSynchronisesAndKeepsTheFinishedAnswerWhenTheStoreFails)
+{
+    const auto book = importBook(QStringLiteral("wasteland.epub"));
+    if (!book)
+        GTEST_SKIP() << "fixture book missing: wasteland.epub";
+    makeStoreBook(book);
+    manager().m_AppInfo()->isSyncLastReadInfo = true;
+    store.setReply(ScrapPath, FakeStore::Reply::json(R"J({"resultCode":"100","syncEbookList":[]})J"));
+    store.setReply(PositionPath, FakeStore::Reply::json(R"J({"resultCode":"100"})J"));
+    store.setReply(StatePath, FakeStore::Reply::json(R"J({"resultCode":"-1"})J", 500));
+
+    open(book);
+    EXPECT_EQ(sentStatus(ScrapPath), QStringLiteral("S")) << "the annotations are fetched when the book opens";
+    ASSERT_TRUE(waitForCountedPage());
+    const int reports = viewer->pageReports;
+    viewer->uePubView->MoveToPage(viewer->totalPageNo);
+    ASSERT_TRUE(waitUntil([&] { return viewer->pageReports > reports && viewer->getLastPage() == viewer->totalPageNo; }));
+
+    viewer->readyToCloseViewer();
+    EXPECT_EQ(sentStatus(PositionPath), QStringLiteral("U")) << "the position goes to the store";
+    ASSERT_TRUE(viewer->allReadAlert);
+    EXPECT_TRUE(posted.isEmpty());
+    viewer->alertYesButtonReturn();
+    EXPECT_EQ(posted, QStringList{"ShowMyLibrary"});
+    EXPECT_FALSE(requestsTo(StatePath).isEmpty());
+    const auto stored = storedBook(book->uniqueId);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->finishRead, 1) << "saved although the store answered 500";
+    EXPECT_EQ(stored->lastReadPercent, 100);
+}
+
+TEST_F(EpubViewerGuiTest, BookWithoutPackageDocumentShowsTheLoadAlertAndKeepsThePosition)
+{
+    EpubFixture damaged;
+    damaged.files.erase("OEBPS/content.opf");
+    const QString folder = TestEnvironment::freshFolder(QStringLiteral("damaged"));
+    ASSERT_TRUE(damaged.writeFolder(folder));
+    auto damagedBook = book(QStringLiteral("DAMAGED"), manager().GetDefaultBookShlef()->bookshelfId, QStringLiteral("user"));
+    damagedBook->saleType = 4;
+    damagedBook->savePath = folder;
+    damagedBook->lastReadPosType = 1;
+    damagedBook->lastReadCFI = QStringLiteral("epubcfi(/6/4!/4/2/1:0)");
+    damagedBook->lastReadFileIndex = 1;
+    damagedBook->lastReadPercent = 23;
+    ASSERT_TRUE(manager().SaveBookInfo(damagedBook));
+    manager().m_BookList().insert(damagedBook->uniqueId, damagedBook);
+
+    open(damagedBook);
+    ASSERT_TRUE(waitUntil([this] { return viewer->ready; }));
+    EXPECT_FALSE(viewer->readySuccess);
+    ASSERT_TRUE(viewer->loadAlert);
+    EXPECT_FALSE(viewer->loadAlert->confirmButton->isHidden());
+    EXPECT_TRUE(viewer->loadAlert->yesButton->isHidden());
+    EXPECT_FALSE(viewer->orvelIndicatorView) << "the loading display is gone";
+    viewer->loadAlert->confirmButtonPress();
+    EXPECT_FALSE(viewer->loadAlert);
+
+    viewer->readyToCloseViewer();
+    EXPECT_FALSE(viewer->allReadAlert);
+    EXPECT_EQ(posted, QStringList{"ShowMyLibrary"});
+    const auto stored = storedBook(damagedBook->uniqueId);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->lastReadCFI, QStringLiteral("epubcfi(/6/4!/4/2/1:0)"));
+    EXPECT_EQ(stored->lastReadFileIndex, 1);
+    EXPECT_EQ(stored->lastReadPercent, 23);
+}
+
+} // namespace
