@@ -133,6 +133,13 @@ void RowWidgetPool::updateVisibleRows()
         return;
     m_updating = true;
     const int rows = m_model->rowCount();
+    // Before the table is laid out no row is in view; its first resize
+    // fills the rows.
+    if (m_table->viewport()->height() <= 0 || !m_table->isVisible()) {
+        takeBackAll();
+        m_updating = false;
+        return;
+    }
     int first = rows > 0 ? m_table->rowAt(0) : -1;
     int last = rows > 0 ? m_table->rowAt(m_table->viewport()->height() - 1) : -1;
     if (first < 0 && rows > 0)
