@@ -556,6 +556,9 @@ void BookClubListViewController::alertButtonReturn(qint64 code)
 {
     if (code == OrvelAccountMagamentAlert::Confirm)
         alertConfirmReturn();
+    // Any button of any panel removes every panel held; a panel closed by
+    // its close button would otherwise stay with nothing to remove it.
+    dropAlert(m_syncFailAlert);
     dropAlert(m_alert);
     if (m_alertAfterRefresh) {
         dropAlert(m_alertAfterRefresh);

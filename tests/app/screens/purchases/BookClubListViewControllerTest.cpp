@@ -213,4 +213,17 @@ TEST_F(BookClubTest, DownloadAllQueuesChosenTitlesOnlyOnce)
     EXPECT_FALSE(screen->isDownload);
 }
 
+TEST_F(BookClubTest, AnyPanelButtonRemovesEveryPanel)
+{
+    screen->showSyncFailAlertWith(QStringLiteral("통신 오류가 발생 하였습니다."));
+    screen->showAlert(false, false, false, true, QStringLiteral("t"), QStringLiteral("m"), QString(""), QString());
+    ASSERT_TRUE(screen->syncFailAlert());
+    EXPECT_EQ(screen->syncFailAlert()->messageLabel2->text(), QStringLiteral("통신 오류가 발생 하였습니다."));
+    // The close button answers "no".
+    screen->alertButtonReturn(OrvelAccountMagamentAlert::No);
+    EXPECT_FALSE(screen->syncFailAlert());
+    EXPECT_FALSE(screen->alert());
+    EXPECT_FALSE(screen->keyDown(KeyCodes::Escape));
+}
+
 } // namespace

@@ -345,4 +345,23 @@ TEST_F(PurchaseListTest, DestroyedWhileSearchingOrSynchronisingIsSafe)
     QTest::qWait(600);
 }
 
+TEST_F(PurchaseListTest, ClicksAndKeysReachTheRows)
+{
+    show({title("a", "Alpha", day(1)), title("b", "Beta", day(2))});
+    EbookPurchaseListTableCellView *row = screen->cellAtRow(1);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row->bookTitle, Qt::LeftButton);
+    EXPECT_EQ(screen->m_PrevSelectedRow, 1);
+    EXPECT_EQ(screen->tableView->rowHeight(1), PurchaseListViewController::OpenRowHeight);
+    EXPECT_TRUE(screen->cellAtRow(1)->detailBackgroundView->isVisible());
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(screen->m_PrevSelectedRow, -1);
+    EXPECT_EQ(screen->tableView->rowHeight(1), PurchaseListViewController::RowHeight);
+    // The pane's own close button closes it too.
+    QTest::mouseClick(screen->cellAtRow(0)->bookTitle, Qt::LeftButton);
+    ASSERT_EQ(screen->m_PrevSelectedRow, 0);
+    screen->cellAtRow(0)->detailCloseButton->click();
+    EXPECT_EQ(screen->m_PrevSelectedRow, -1);
+}
+
 } // namespace
