@@ -1,0 +1,36 @@
+#include "PurchaseRowTexts.h"
+
+#include "CorePurchaseInfo.h"
+#include "DateFormat.h"
+#include "StringFormat.h"
+#include "Utilities.h"
+
+#include <QLabel>
+
+QString PurchaseRowTexts::sizeText(double bytes)
+{
+    return StringFormat::format(QStringLiteral("%.2fMB"), bytes / 1048576.0);
+}
+
+QString PurchaseRowTexts::recordSizeText(const CorePurchaseInfo &info)
+{
+    return sizeText(info.dFileSize == 0.0 ? double(info.fileSize) : info.dFileSize);
+}
+
+QString PurchaseRowTexts::dayText(const QDateTime &date)
+{
+    return Utilities::dateStringFromDate(date, QStringLiteral("yyyy-MM-dd"));
+}
+
+QString PurchaseRowTexts::minuteText(const QDateTime &date)
+{
+    return date.isValid() ? DateFormat::format(date, QStringLiteral("yyyy-MM-dd HH:mm")) : QString("");
+}
+
+void PurchaseRowTexts::setPlainText(QLabel *label, const QString &text)
+{
+    if (!label)
+        return;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+}

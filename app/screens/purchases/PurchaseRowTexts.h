@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class CorePurchaseInfo;
+class QLabel;
+
+// Texts the purchase and book-club rows share.
+class PurchaseRowTexts {
+public:
+    // "%.2fMB" of the byte count over 2^20.
+    static QString sizeText(double bytes);
+    // The collapsed row's size: `dFileSize`, or the integer `fileSize` when
+    // `dFileSize` is exactly 0.
+    static QString recordSizeText(const CorePurchaseInfo &info);
+    // "yyyy-MM-dd"; empty for an absent date.
+    static QString dayText(const QDateTime &date);
+    // "yyyy-MM-dd HH:mm"; empty for an absent date.
+    static QString minuteText(const QDateTime &date);
+    // Sets a store text (title, author…) as plain text.
+    static void setPlainText(QLabel *label, const QString &text);
+};

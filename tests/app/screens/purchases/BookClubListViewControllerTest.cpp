@@ -1,0 +1,229 @@
+#include "PurchaseScreenTestSupport.h"
+
+#include "BookClubListViewController.h"
+#include "Bundle.h"
+#include "DownloadProcess.h"
+#include "EBookClubBookListTableCellView.h"
+#include "KeyCodes.h"
+#include "Localized.h"
+#include "TarnoGhostButton.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const QString MembershipPathOf = QStringLiteral("/digital/Order/BookClubUserInfo");
+const QString ClubListPath = QStringLiteral("/Service/Product/ProductService.svc/GetUserFlatRateList");
+const QString SelectPath = QStringLiteral("/Service/Product/ProductService.svc/SetFlatRateEbookSelect");
+const QByteArray NotInUse = R"({"success":true,"memNo":"U-77","useYn":"N"})";
+
+class BookClubTest : public PurchaseScreenTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseScreenTest::SetUp();
+        screen = std::make_unique<BookClubListViewController>();
+        screen->setIndicatorDelegate(&host);
+        screen->resize(1000, 700);
+        screen->show();
+        store.setReply(ClubListPath, FakeStore::Reply::json(R"({"resultCode":"100","storeId":"mivo_paxel","userNo":"U-77","ebookList":[]})"));
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        qunsetenv(Bundle::environmentName(BookClubListViewController::BookClubHostKey).toUtf8());
+        PurchaseScreenTest::TearDown();
+    }
+
+    std::shared_ptr<CoreBookClubBookInfo> club(const QString &id, const QString &name, int chosenDay, bool chosen = true)
+    {
+        auto record = clubTitle(id);
+        record->title = name;
+        record->userSelected = chosen;
+        record->ebookSelectDate = day(chosenDay);
+        record->orderDate = day(1);
+        record->isCdnUpload = 1;
+        record->ebookId = id;
+        record->ebookCode = chosenDay;
+        return record;
+    }
+
+    void show(const QList<std::shared_ptr<CoreBookClubBookInfo>> &titles)
+    {
+        manager().m_arrBookClubList() = titles;
+        for (const auto &t : titles)
+            manager().m_BookClubList().insert(t->uniqueId, t);
+        screen->currentBookClubViewAccountCount();
+    }
+
+    std::unique_ptr<BookClubListViewController> screen;
+};
+
+TEST_F(BookClubTest, DefaultsShowChosenTitlesLatestChosenFirst)
+{
+    show({club("a", "Alpha", 3), club("b", "Beta", 9), club("n", "Not chosen", 12, false)});
+    EXPECT_EQ(ids(screen->currentPurchaseList), (QStringList{"b", "a"}));
+    EXPECT_TRUE(screen->isFilter);
+}
+
+TEST_F(BookClubTest, AStoredKeyOutsideTheRangeKeepsTheOrder)
+{
+    manager().getMyBookClubFilterData().setLastOrderType(7);
+    show({club("a", "Alpha", 3), club("b", "Beta", 9)});
+    EXPECT_EQ(ids(screen->currentPurchaseList), (QStringList{"a", "b"}));
+}
+
+TEST_F(BookClubTest, ChosenStateItemOneOpensTheClubPageOnly)
+{
+    show({club("a", "Alpha", 3)});
+    screen->showSelectedTypePopupMenu();
+    ASSERT_TRUE(screen->menuController());
+    screen->menuItem(nullptr, 1, screen->menuController());
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first(), QUrl(QStringLiteral("https://bookclub.orvel.example/BookClub/BcCateSub")));
+    EXPECT_EQ(screen->m_SelectedStatus, 1);
+    EXPECT_EQ(ids(screen->currentPurchaseList), QStringList{"a"});
+
+    // Only an http or https address with a host is opened.
+    for (const char *address : {"file:///etc/passwd", "javascript:alert(1)", "ftp://host/x"}) {
+        qputenv(Bundle::environmentName(BookClubListViewController::BookClubHostKey).toUtf8(), address);
+        EXPECT_FALSE(screen->openSafariWithOrvelClub()) << address;
+    }
+    EXPECT_EQ(opener.opened.size(), 1);
+}
+
+TEST_F(BookClubTest, RefreshChecksTheMembershipOnlyWhenItMayHaveEnded)
+{
+    struct Case {
+        const char *name;
+        QString end;
+        QByteArray membership;
+        int checks;
+        bool listRequested;
+    };
+    const QString future = QDateTime::currentDateTime().addDays(30).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QList<Case> cases{
+        {"future end skips the check", future, NotInUse, 0, true},
+        {"empty end checks", QStringLiteral(""),
+         R"({"success":true,"memNo":"U-77","useYn":"Y","ordStrDts":"2024-01-01","ordEndDts":"2099-12-31","goodsNm":"x"})", 1, true},
+        {"not in use stops the refresh", QStringLiteral(""), NotInUse, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.clearRequests();
+        user->BookClubEndDate = c.end;
+        user->isBookClubUsed = true;
+        store.setReply(MembershipPathOf, FakeStore::Reply::json(c.membership));
+        screen->syncButtonAction();
+        EXPECT_EQ(requestsTo(MembershipPathOf).size(), c.checks);
+        if (c.listRequested)
+            EXPECT_TRUE(waitUntil([&] { return !requestsTo(ClubListPath).isEmpty() && !screen->indicatorIsOn; }));
+        else
+            EXPECT_TRUE(requestsTo(ClubListPath).isEmpty());
+    }
+}
+
+TEST_F(BookClubTest, ChoosingNeedsASignedInAccountAndAQuietTitle)
+{
+    auto waiting = club("w", "Waiting", 3);
+    waiting->cellType = CorePurchaseInfo::Waiting;
+    show({waiting});
+    auto *row = static_cast<EBookClubBookListTableCellView *>(screen->cellAtRow(0));
+    ASSERT_TRUE(row);
+    row->selectOrDeSelect();
+    ASSERT_TRUE(screen->alert());
+    EXPECT_EQ(screen->alert()->messageLabel1->text(),
+              QStringLiteral("다운로드 중인 도서는 선택 또는 선택 해제를 하실 수 없습니다."));
+    QPointer<OrvelAccountMagamentAlert> first = screen->alert();
+
+    user->isRegistered = false;
+    row->selectOrDeSelect();
+    // The newer panel of the same kind replaces the first one.
+    EXPECT_EQ(screen->alert()->messageLabel1->text(), QStringLiteral("로그인이 필요합니다."));
+    QTest::qWait(10);
+    EXPECT_TRUE(!first || first->isHidden());
+    EXPECT_TRUE(requestsTo(SelectPath).isEmpty());
+    EXPECT_TRUE(screen->keyDown(KeyCodes::Escape));
+    EXPECT_FALSE(screen->alert());
+}
+
+TEST_F(BookClubTest, AStoreRefusalOfAChoiceShowsItsAlert)
+{
+    struct Case {
+        const char *code;
+        QString message;
+        bool refresh;
+    };
+    const QList<Case> cases{{"-100", QStringLiteral("오류가 발생하였습니다."), true},
+                            {"-103", Localized::string(QStringLiteral("bookClubSelectedAlready")), false},
+                            {"-104", Localized::string(QStringLiteral("bookClubDeselectedAlready")), false}};
+    show({club("a", "Alpha", 3, true)});
+    auto *row = static_cast<EBookClubBookListTableCellView *>(screen->cellAtRow(0));
+    ASSERT_TRUE(row);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        store.setReply(SelectPath, FakeStore::Reply::json(QByteArray(R"({"resultCode":")") + c.code +
+                                                          R"(","resultMessage":"refused"})"));
+        store.setReply(QStringLiteral("/Service/Product/ProductService.svc/SetFlatRateEbookDeSelect"),
+                       FakeStore::Reply::json(QByteArray(R"({"resultCode":")") + c.code + R"(","resultMessage":"refused"})"));
+        row->selectOrDeSelect();
+        OrvelAccountMagamentAlert *panel = c.refresh ? screen->alertAfterRefresh() : screen->alert();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->messageLabel1->text(), c.message);
+        screen->alertButtonReturn(OrvelAccountMagamentAlert::Confirm);
+    }
+}
+
+TEST_F(BookClubTest, ASetWithoutVolumesIsNotEntered)
+{
+    auto set = club("s", "Set", 3);
+    set->contentsType = QStringLiteral("");
+    set->productType = 2;
+    show({set});
+    screen->moveSetTable(set);
+    EXPECT_FALSE(screen->isSetBookMode);
+}
+
+TEST_F(BookClubTest, DownloadAllQueuesChosenTitlesOnlyOnce)
+{
+    auto chosen = club("c", "Chosen", 3, true);
+    auto volumeChosen = club("v1", "Vol chosen", 4, true);
+    auto volumeNot = club("v2", "Vol not", 5, false);
+    auto set = club("s", "Set", 6, true);
+    set->contentsType = QStringLiteral("");
+    set->productType = 1;
+    set->setEbookList = {volumeChosen, volumeNot};
+    auto edu = club("e", "Edu", 7, true);
+    edu->contentsType = QStringLiteral("PDF_EDU");
+    show({chosen, set, edu});
+    DownloadProcess &queue = DownloadProcess::sharedDownloadProcess();
+    screen->downloadAll();
+    EXPECT_TRUE(queue.isExist(chosen));
+    EXPECT_TRUE(queue.isExist(volumeChosen));
+    EXPECT_FALSE(queue.isExist(volumeNot));
+    EXPECT_FALSE(queue.isExist(edu));
+    EXPECT_FALSE(queue.isExist(set));
+    EXPECT_EQ(queue.getKindOfDownloadView(), DownloadProcess::BookClubView);
+    const int queued = int(queue.downloadingBookArray().size());
+    screen->downloadAll();
+    EXPECT_EQ(int(queue.downloadingBookArray().size()), queued);
+    EXPECT_TRUE(screen->isDownload);
+    screen->allDownloadCancel();
+    EXPECT_FALSE(screen->isDownload);
+}
+
+TEST_F(BookClubTest, AnyPanelButtonRemovesEveryPanel)
+{
+    screen->showSyncFailAlertWith(QStringLiteral("통신 오류가 발생 하였습니다."));
+    screen->showAlert(false, false, false, true, QStringLiteral("t"), QStringLiteral("m"), QString(""), QString());
+    ASSERT_TRUE(screen->syncFailAlert());
+    EXPECT_EQ(screen->syncFailAlert()->messageLabel2->text(), QStringLiteral("통신 오류가 발생 하였습니다."));
+    // The close button answers "no".
+    screen->alertButtonReturn(OrvelAccountMagamentAlert::No);
+    EXPECT_FALSE(screen->syncFailAlert());
+    EXPECT_FALSE(screen->alert());
+    EXPECT_FALSE(screen->keyDown(KeyCodes::Escape));
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+#include "PurchaseScreenTestSupport.h"
+
+#include "DownloadProcess.h"
+#include "EbookPurchaseListTableCellView.h"
+#include "EbookPurchaseListTableView.h"
+#include "KeyCodes.h"
+#include "Localized.h"
+#include "OrvelButton.h"
+#include "PurchaseListViewController.h"
+#include "TarnoGhostButton.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString HidePath = QStringLiteral("/Service/Product/ProductService/RequestHiddenProduct");
+
+class PurchaseListTest : public PurchaseScreenTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseScreenTest::SetUp();
+        screen = std::make_unique<PurchaseListViewController>();
+        screen->setIndicatorDelegate(&host);
+        screen->resize(1000, 700);
+        screen->show();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        PurchaseScreenTest::TearDown();
+    }
+
+    // The data manager's list as a synchronisation left it, then the rebuild.
+    void show(const CorePurchaseInfoList &records)
+    {
+        manager().m_arrPurchaseList() = records;
+        screen->currentPurchaseViewAccountCount();
+    }
+
+    void type(const QString &text)
+    {
+        screen->searchTextField->setText(text);
+        screen->controlTextDidChange();
+    }
+
+    std::unique_ptr<PurchaseListViewController> screen;
+};
+
+TEST_F(PurchaseListTest, DefaultsSortByOrderDateOldestFirstThenTitleDescending)
+{
+    show({title("a", "Alpha", day(5)), title("b", "beta", day(5)), title("c", "Gamma", day(1))});
+    EXPECT_EQ(ids(screen->currentPurchaseList), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(screen->tableView->model()->rowCount(), 3);
+    // Rental end ascending: every purchase (no end) before the rental.
+    auto rental = title("r", "Rent", day(2));
+    rental->rentEndDate = day(20);
+    show({title("a", "Alpha", day(5)), rental, title("c", "Gamma", day(1))});
+    screen->setM_ExpiredOrderType(false);
+    screen->expiredDateSort();
+    EXPECT_EQ(ids(screen->currentPurchaseList).last(), QStringLiteral("r"));
+}
+
+TEST_F(PurchaseListTest, ASetStaysWhileOneVolumePassesTheFilter)
+{
+    auto set = setOf("s", "Set", day(3),
+                     {title("v1", "One", day(3), "EPUB"), title("v2", "Two", day(3), "PDF_EDU"),
+                      title("v3", "Three", day(3), "COMIC")});
+    set->setEbookList[1]->contentsType = QStringLiteral("CPUB");
+    show({set, title("p", "Pdf", day(2), "PDF")});
+    screen->setM_ContentsType(1);
+    screen->currentPurchaseList = screen->getFilteringArray();
+    EXPECT_EQ(ids(screen->currentPurchaseList), QStringList{"s"});
+    screen->setM_ContentsType(2);
+    screen->currentPurchaseList = screen->getFilteringArray();
+    EXPECT_EQ(ids(screen->currentPurchaseList), QStringList{"p"});
+    EXPECT_TRUE(screen->isFilter);
+    screen->setM_ContentsType(0);
+    screen->currentPurchaseList = screen->getFilteringArray();
+    EXPECT_FALSE(screen->isFilter);
+    EXPECT_TRUE(screen->prevPurchaseList.isEmpty());
+    // The choice is stored for the next screen.
+    EXPECT_EQ(manager().getMyPurchaseFilterData().ContentType(), 0);
+}
+
+TEST_F(PurchaseListTest, SearchesTrimLowerCaseAndLookIntoVolumes)
+{
+    auto volume = title("v", "Volume", day(1));
+    volume->authorName = QStringLiteral("Hidden Writer");
+    show({setOf("s", "Saga", day(1), {volume}), title("t", "Tale", day(2))});
+    screen->searchViewCall();
+    screen->searchTextField->setText(QStringLiteral("  HIDDEN wri "));
+    screen->search();
+    ASSERT_TRUE(waitUntil([&] { return ids(screen->currentPurchaseList) == QStringList{"s"}; }));
+
+    // The set's own title: found by the button search only.
+    screen->searchTextField->setText(QStringLiteral("saga"));
+    screen->search();
+    ASSERT_TRUE(waitUntil([&] { return ids(screen->currentPurchaseList) == QStringList{"s"}; }));
+    type(QStringLiteral("saga"));
+    ASSERT_TRUE(waitUntil([&] { return !screen->indicatorIsOn; }));
+    EXPECT_TRUE(screen->currentPurchaseList.isEmpty());
+    type(QStringLiteral("hidden"));
+    ASSERT_TRUE(waitUntil([&] { return ids(screen->currentPurchaseList) == QStringList{"s"}; }));
+}
+
+TEST_F(PurchaseListTest, OnlyTheLastOfQuickEditsDelivers)
+{
+    CorePurchaseInfoList many;
+    for (int i = 0; i < 300; ++i)
+        many.append(title(QStringLiteral("x%1").arg(i), QStringLiteral("Book %1").arg(i), day(1 + i % 20)));
+    show(many);
+    screen->searchViewCall();
+    type(QStringLiteral("b"));
+    type(QStringLiteral("bo"));
+    type(QStringLiteral("book 29"));
+    ASSERT_TRUE(waitUntil([&] { return !screen->indicatorIsOn; }));
+    QTest::qWait(50);
+    // "book 29" and "book 290"… "book 299".
+    EXPECT_EQ(screen->currentPurchaseList.size(), 11);
+}
+
+TEST_F(PurchaseListTest, ClosingTheBarDropsARunningSearch)
+{
+    show({title("a", "Alpha", day(1)), title("b", "Beta", day(2))});
+    for (bool live : {true, false}) {
+        SCOPED_TRACE(live ? "live" : "button");
+        screen->searchViewCall();
+        if (live) {
+            type(QStringLiteral("alpha"));
+        } else {
+            screen->searchTextField->setText(QStringLiteral("alpha"));
+            screen->search();
+        }
+        screen->searchViewClose();
+        QTest::qWait(100);
+        EXPECT_EQ(screen->currentPurchaseList.size(), 2);
+        EXPECT_EQ(screen->currentAlert, 0);
+    }
+}
+
+TEST_F(PurchaseListTest, AnEmptyButtonSearchShowsTheAlertThatEscapeCloses)
+{
+    show({title("a", "Alpha", day(1))});
+    int alertWhileShown = -1;
+    modal.respond = [&](QDialog &) {
+        alertWhileShown = screen->currentAlert;
+        EXPECT_TRUE(screen->keyDown(KeyCodes::Escape));
+        return int(QDialog::Accepted);
+    };
+    screen->searchViewCall();
+    screen->searchTextField->setText(QStringLiteral("nothing"));
+    screen->search();
+    ASSERT_TRUE(waitUntil([&] { return !modal.shown.isEmpty(); }));
+    EXPECT_EQ(alertWhileShown, 2);
+    EXPECT_EQ(screen->currentAlert, 0);
+    EXPECT_TRUE(host.events.contains(QStringLiteral("block")));
+    EXPECT_EQ(host.events.last(), QStringLiteral("unblock"));
+}
+
+TEST_F(PurchaseListTest, RebuildForgetsInstalledMarksOfBooksGoneFromTheLibrary)
+{
+    auto single = title("a", "Alpha", day(1));
+    single->cellType = CorePurchaseInfo::Installed;
+    auto volume = title("v", "Vol", day(1));
+    volume->cellType = CorePurchaseInfo::Installed;
+    auto kept = title("k", "Kept", day(1));
+    kept->cellType = CorePurchaseInfo::Installed;
+    install(*kept);
+    show({single, setOf("s", "Set", day(1), {volume}), kept});
+    EXPECT_EQ(single->cellType, CorePurchaseInfo::NotDownloaded);
+    EXPECT_EQ(volume->cellType, CorePurchaseInfo::NotDownloaded);
+    EXPECT_EQ(kept->cellType, CorePurchaseInfo::Installed);
+}
+
+TEST_F(PurchaseListTest, AClickOpensOneRowAndEscapeClosesIt)
+{
+    show({title("a", "Alpha", day(1)), title("b", "Beta", day(2))});
+    screen->tableViewClick(0);
+    EXPECT_EQ(screen->tableView->rowHeight(0), PurchaseListViewController::OpenRowHeight);
+    screen->tableViewClick(1);
+    EXPECT_EQ(screen->tableView->rowHeight(0), PurchaseListViewController::RowHeight);
+    EXPECT_EQ(screen->tableView->rowHeight(1), PurchaseListViewController::OpenRowHeight);
+    screen->keyEvent(QStringLiteral("ESC"));
+    EXPECT_EQ(screen->m_PrevSelectedRow, -1);
+    EXPECT_EQ(screen->tableView->rowHeight(1), PurchaseListViewController::RowHeight);
+    EXPECT_FALSE(screen->keyDown(KeyCodes::Escape));
+}
+
+TEST_F(PurchaseListTest, RowsShowSizeAndRentalTexts)
+{
+    auto sized = title("a", "Alpha", day(1));
+    sized->dFileSize = 0;
+    sized->fileSize = 3145728;
+    auto later = title("r", "Rent", day(2));
+    later->saleType = 2;
+    later->download = 2;
+    later->rentPeriod = 7;
+    auto ends = title("e", "Ends", day(3));
+    ends->saleType = 2;
+    ends->rentEndDateStr = QStringLiteral("2024-12-31 10:00:00");
+    ends->rentEndDate = QDateTime(QDate(2024, 12, 31), QTime(10, 0));
+    show({sized, later, ends});
+    EbookPurchaseListTableCellView *row = screen->cellAtRow(0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->fileSize->text(), QStringLiteral("3.00MB"));
+    EXPECT_EQ(row->period->text(), Localized::string(QStringLiteral("buyedBook")));
+    screen->tableViewClick(0);
+    EXPECT_EQ(screen->cellAtRow(0)->fileSize->text(), QStringLiteral("3.00MB"));
+    EXPECT_EQ(screen->cellAtRow(1)->periodEndDate->text(), Localized::string(QStringLiteral("afterDownload")));
+    EXPECT_EQ(screen->cellAtRow(2)->periodEndDate->text(), QStringLiteral("~2024-12-31 10:00"));
+}
+
+TEST_F(PurchaseListTest, AReusedRowShowsTheInstallingRecordAsRegistering)
+{
+    auto waiting = title("w", "Waiting", day(1));
+    waiting->cellType = CorePurchaseInfo::Waiting;
+    auto installing = title("i", "Installing", day(2));
+    installing->cellType = CorePurchaseInfo::Installing;
+    installing->progress = 1.0;
+    show({waiting});
+    QPointer<EbookPurchaseListTableCellView> row = screen->cellAtRow(0);
+    show({installing});
+    ASSERT_EQ(screen->cellAtRow(0), row.data());
+    EXPECT_EQ(row->downloadButton->text(), Localized::string(QStringLiteral("registering")));
+    EXPECT_EQ(installing->cell(), row.data());
+}
+
+TEST_F(PurchaseListTest, AProgressReportForAnotherVolumeChangesNothing)
+{
+    auto first = title("v1", "A first", day(1));
+    auto second = title("v2", "B second", day(1));
+    show({setOf("s", "Set", day(1), {first, second})});
+    screen->tableViewClick(0);
+    EbookPurchaseListTableCellView *row = screen->cellAtRow(0);
+    ASSERT_TRUE(row && row->isSetMode());
+    ASSERT_EQ(row->setEbookPurchaseInfo(), first);
+    const QString before = row->setDetailBookOpenButton->text();
+    row->progressed(second, 0.5);
+    EXPECT_EQ(row->setDetailBookOpenButton->text(), before);
+    row->progressed(first, 0.5);
+    EXPECT_EQ(row->setDetailBookOpenButton->text(), Localized::string(QStringLiteral("downloading")));
+}
+
+TEST_F(PurchaseListTest, HidePanelOpensUntickedAndTheKeysCancelIt)
+{
+    auto record = title("a", "Alpha", day(1));
+    show({record});
+    for (int key : {int(KeyCodes::Return), int(KeyCodes::Space)}) {
+        screen->hideBook(record, nullptr);
+        EXPECT_FALSE(screen->isHideBoxTicked());
+        EXPECT_FALSE(screen->confirmButton->isEnabled());
+        EXPECT_EQ(screen->currentAlert, 1);
+        screen->onCheckButtonClick();
+        EXPECT_TRUE(screen->confirmButton->isEnabled());
+        EXPECT_TRUE(screen->keyDown(key));
+        EXPECT_EQ(screen->currentAlert, 0);
+        EXPECT_TRUE(screen->backgroundButton->isHidden());
+    }
+    EXPECT_TRUE(requestsTo(HidePath).isEmpty());
+}
+
+TEST_F(PurchaseListTest, HidingWaitsForTheStoresHundred)
+{
+    auto record = title("a", "Alpha", day(1));
+    manager().m_PurchaseList().insert(record->uniqueId, record);
+    ASSERT_TRUE(db().SavePurchaseInfo(*record));
+    manager().MakePurchaseList();
+    screen->currentPurchaseViewAccountCount();
+    ASSERT_EQ(screen->currentPurchaseList.size(), 1);
+
+    store.setReply(HidePath, FakeStore::Reply::json(R"({"resultCode":"1"})"));
+    screen->hideBook(record, nullptr);
+    screen->onCheckButtonClick();
+    screen->onBtnHideBookConfirm();
+    EXPECT_EQ(screen->currentPurchaseList.size(), 1);
+
+    store.setReply(HidePath, FakeStore::Reply::json(R"({"resultCode":"100"})"));
+    screen->hideBook(record, nullptr);
+    screen->onCheckButtonClick();
+    screen->onBtnHideBookConfirm();
+    EXPECT_TRUE(screen->currentPurchaseList.isEmpty());
+    EXPECT_EQ(requestsTo(HidePath).size(), 2);
+}
+
+TEST_F(PurchaseListTest, AVolumeHiddenInsideASetLeavesTheShownVolumes)
+{
+    auto first = title("v1", "A", day(1));
+    auto second = title("v2", "B", day(1));
+    auto set = setOf("s", "Set", day(1), {first, second});
+    show({set});
+    screen->moveSetTable(set);
+    ASSERT_TRUE(screen->isSetBookMode);
+    store.setReply(HidePath, FakeStore::Reply::json(R"({"resultCode":"100"})"));
+    screen->hideBook(first, nullptr);
+    screen->onCheckButtonClick();
+    screen->onBtnHideBookConfirm();
+    EXPECT_EQ(ids(screen->currentPurchaseList), QStringList{"v2"});
+}
+
+TEST_F(PurchaseListTest, ASetWithoutVolumesIsNotEntered)
+{
+    auto empty = setOf("s", "Set", day(1), {});
+    show({empty});
+    screen->doubleClick(0);
+    screen->moveSetTable(empty);
+    EXPECT_FALSE(screen->isSetBookMode);
+    EXPECT_EQ(ids(screen->currentPurchaseList), QStringList{"s"});
+}
+
+TEST_F(PurchaseListTest, TheBackButtonReturnsToTheSearchedList)
+{
+    auto volume = title("v", "Volume", day(1));
+    show({setOf("s", "Saga", day(1), {volume}), title("t", "Tale", day(2))});
+    screen->searchViewCall();
+    screen->searchTextField->setText(QStringLiteral("saga"));
+    screen->search();
+    ASSERT_TRUE(waitUntil([&] { return screen->currentPurchaseList.size() == 1; }));
+    screen->doubleClick(0);
+    EXPECT_EQ(ids(screen->currentPurchaseList), QStringList{"v"});
+    EXPECT_EQ(manager().getCurrentViewSetId(1), QStringLiteral("s"));
+    screen->goBackFromDetail();
+    EXPECT_EQ(ids(screen->currentPurchaseList), QStringList{"s"});
+    EXPECT_TRUE(manager().getCurrentViewSetId(1).isEmpty());
+}
+
+TEST_F(PurchaseListTest, DestroyedWhileSearchingOrSynchronisingIsSafe)
+{
+    CorePurchaseInfoList many;
+    for (int i = 0; i < 2000; ++i)
+        many.append(title(QStringLiteral("x%1").arg(i), QStringLiteral("Book %1").arg(i), day(1)));
+    show(many);
+    FakeStore::Reply slow = FakeStore::Reply::json(R"({"resultCode":"100","ebookList":[]})");
+    slow.delayMs = 300;
+    store.setReply(PurchaseListPath, slow);
+    screen->doStart();
+    screen->searchViewCall();
+    type(QStringLiteral("book"));
+    screen.reset();
+    EXPECT_EQ(DownloadProcess::sharedDownloadProcess().delegate(), nullptr);
+    QTest::qWait(600);
+}
+
+TEST_F(PurchaseListTest, ClicksAndKeysReachTheRows)
+{
+    show({title("a", "Alpha", day(1)), title("b", "Beta", day(2))});
+    EbookPurchaseListTableCellView *row = screen->cellAtRow(1);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row->bookTitle, Qt::LeftButton);
+    EXPECT_EQ(screen->m_PrevSelectedRow, 1);
+    EXPECT_EQ(screen->tableView->rowHeight(1), PurchaseListViewController::OpenRowHeight);
+    EXPECT_TRUE(screen->cellAtRow(1)->detailBackgroundView->isVisible());
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(screen->m_PrevSelectedRow, -1);
+    EXPECT_EQ(screen->tableView->rowHeight(1), PurchaseListViewController::RowHeight);
+    // The pane's own close button closes it too.
+    QTest::mouseClick(screen->cellAtRow(0)->bookTitle, Qt::LeftButton);
+    ASSERT_EQ(screen->m_PrevSelectedRow, 0);
+    screen->cellAtRow(0)->detailCloseButton->click();
+    EXPECT_EQ(screen->m_PrevSelectedRow, -1);
+}
+
+} // namespace
