@@ -385,6 +385,32 @@ TEST_F(MainViewControllerTest, RemovingAllDownloadsInThePanelCancelsTheQueueWhic
     EXPECT_EQ(log.count(QStringLiteral("bookClub:downloadAllCancel")), 1);
 }
 
+TEST_F(MainViewControllerTest, TheAccountWindowRebuildsTheLibrary)
+{
+    installFactories();
+    signInStoreAccount(Membership::InUse);
+    startWindow();
+    main().onPurchaseListButton();
+    settle();
+    postViewerRequest(QStringLiteral("ShowEPUBViewer"), epubBook(QStringLiteral("A")));
+    main().onAccountManagement();
+    log.calls.clear();
+
+    main().shoudReloadBookshelfFromAccountManagement(nullptr);
+    settle();
+    flushDeletes();
+    EXPECT_FALSE(main().blockActionBackView->isVisibleTo(mainWindow.get()));
+    EXPECT_EQ(main().mCurrentStep, 0);
+    EXPECT_FALSE(main().purchaseListViewController());
+    EXPECT_FALSE(main().viewer());
+    EXPECT_EQ(log.count(QStringLiteral("viewer:save:A")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("library:created")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("library:doStart")), 1);
+    EXPECT_TRUE(main().myBookshelfFrontButton->isSelected());
+    EXPECT_TRUE(main().myBookshelfFrontButton->isVisibleTo(mainWindow.get()));
+    EXPECT_FALSE(main().myBookshelfBackButton->isVisibleTo(mainWindow.get()));
+}
+
 TEST_F(MainViewControllerTest, PanelsOpenCloseAndTheBackdrop)
 {
     startWindow();
