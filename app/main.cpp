@@ -1,8 +1,13 @@
 // PAXEL_eBook: the desktop reading client.
 #include "AppDelegate.h"
+#include "BookClubListViewController.h"
 #include "Images.h"
 #include "JOVURLProtocol.h"
+#include "JOVePubViewController.h"
+#include "MainViewController.h"
 #include "OrvelDB.h"
+#include "PDFViewer.h"
+#include "PurchaseListViewController.h"
 
 #include <QApplication>
 
@@ -21,8 +26,25 @@ int main(int argc, char **argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     // The tab screens and the viewers plug into the main window's factory
-    // slots here (MainViewController::set...Factory) as they are built; an
-    // empty slot leaves its tab's content area empty and refuses its books.
+    // slots; an empty slot leaves its tab's content area empty and refuses
+    // its books.
+    MainViewController::setPurchaseListViewControllerFactory([](TabScreenHost *host) -> TabScreen * {
+        auto *screen = new PurchaseListViewController;
+        screen->setTabScreenHost(host);
+        return screen;
+    });
+    MainViewController::setBookClubListViewControllerFactory([](TabScreenHost *host) -> TabScreen * {
+        auto *screen = new BookClubListViewController;
+        screen->setTabScreenHost(host);
+        return screen;
+    });
+    MainViewController::setViewerFactory(
+        MainViewController::ViewerKind::EPUB, [](const std::shared_ptr<CoreBookInfo> &book) -> BaseViewer * {
+            return new JOVePubViewController(QStringLiteral("JOVePubViewController"), book);
+        });
+    MainViewController::setViewerFactory(
+        MainViewController::ViewerKind::PDF,
+        [](const std::shared_ptr<CoreBookInfo> &book) -> BaseViewer * { return new PDFViewer(book); });
 
     AppDelegate delegate;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

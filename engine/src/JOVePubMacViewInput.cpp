@@ -55,7 +55,7 @@ bool JOVePubMacView::pageInputEvent(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         JOVWebView *webView = pageViewOfSurface(watched);
-        if (!webView || webView != watched && webView->focusProxy() != watched)
+        if (!webView || (webView != watched && webView->focusProxy() != watched))
             return false;
         if (mouse->button() != Qt::LeftButton)
             return false;

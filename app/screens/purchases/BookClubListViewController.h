@@ -25,6 +25,7 @@ public:
     void reFreshAllData() override;
     void currentBookClubViewAccountCount();
     void currentPurchaseViewAccountCount() override { currentBookClubViewAccountCount(); }
+    using PurchaseListViewController::keyDown;
     bool keyDown(int keyCode) override;
     bool checkAlertKeyEvent(int keyCode);
     void downloadAll() { downLoadAllPurchaseBook(); }

@@ -347,6 +347,24 @@ void PurchaseListViewController::setIndicatorDelegate(PurchaseScreensIndicatorDe
     m_indicatorObject = delegate ? delegate->indicatorObject() : nullptr;
 }
 
+void PurchaseListViewController::setIndicatorDelegate(PurchaseIndicatorDelegate *delegate)
+{
+    m_hostIndicator.setPurchaseDelegate(delegate);
+    setIndicatorDelegate(static_cast<PurchaseScreensIndicatorDelegate *>(&m_hostIndicator));
+}
+
+void PurchaseListViewController::setIndicatorDelegate(BookClubViewControllerIndicatorDelegate *delegate)
+{
+    m_hostIndicator.setBookClubDelegate(delegate);
+    setIndicatorDelegate(static_cast<PurchaseScreensIndicatorDelegate *>(&m_hostIndicator));
+}
+
+void PurchaseListViewController::setTabScreenHost(TabScreenHost *host)
+{
+    m_hostIndicator.setHost(host);
+    setIndicatorDelegate(static_cast<PurchaseScreensIndicatorDelegate *>(&m_hostIndicator));
+}
+
 PurchaseScreensIndicatorDelegate *PurchaseListViewController::indicatorDelegate() const
 {
     return m_indicatorObject ? m_indicatorDelegate : nullptr;
@@ -1262,9 +1280,19 @@ bool PurchaseListViewController::keyDown(int keyCode)
     return false;
 }
 
-bool PurchaseListViewController::keyDown(QKeyEvent *event)
+bool PurchaseListViewController::handleKey(QKeyEvent *event)
 {
     return event && keyDown(KeyCodes::keyCode(event));
+}
+
+void PurchaseListViewController::keyDown(QKeyEvent *event)
+{
+    if (!event)
+        return;
+    if (handleKey(event))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void PurchaseListViewController::keyEvent(const QString &keyName)
@@ -1275,14 +1303,14 @@ void PurchaseListViewController::keyEvent(const QString &keyName)
 
 void PurchaseListViewController::keyPressEvent(QKeyEvent *event)
 {
-    if (!keyDown(event))
+    if (!handleKey(event))
         QWidget::keyPressEvent(event);
 }
 
 bool PurchaseListViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == searchEmptyWindow && event->type() == QEvent::KeyPress) {
-        if (keyDown(static_cast<QKeyEvent *>(event)))
+        if (handleKey(static_cast<QKeyEvent *>(event)))
             return true;
     }
     if (watched == searchTextField && event->type() == QEvent::KeyPress) {

@@ -5,6 +5,8 @@
 #include "EbookPurchaseListTableCellViewDelegate.h"
 #include "OrvelAccountMagamentAlert.h"
 #include "PurchaseListOrder.h"
+#include "TabHostIndicator.h"
+#include "TabScreen.h"
 #include "TarnoMenuController.h"
 
 #include <QPointer>
@@ -34,6 +36,7 @@ class TarnoGhostButton;
 // Everything runs on the GUI thread; only the search's matching runs on a
 // worker, over texts copied before it starts.
 class PurchaseListViewController : public QWidget,
+                                   public TabScreen,
                                    public TarnoMenuControllerDelegate,
                                    public EbookPurchaseListTableCellViewDelegate,
                                    public DownloadProcessDelegate,
@@ -48,14 +51,22 @@ public:
     // ---- What the main window calls
     void setIndicatorDelegate(PurchaseScreensIndicatorDelegate *delegate);
     PurchaseScreensIndicatorDelegate *indicatorDelegate() const;
-    virtual void doStart();
+    // The main window's receivers: its overlay for either list and its
+    // blocking of the top bar.
+    void setIndicatorDelegate(PurchaseIndicatorDelegate *delegate) override;
+    void setIndicatorDelegate(BookClubViewControllerIndicatorDelegate *delegate) override;
+    void setTabScreenHost(TabScreenHost *host);
+    QWidget *view() const override { return const_cast<PurchaseListViewController *>(this); }
+    void doStart() override;
     // True when the key was handled.
-    bool keyDown(QKeyEvent *event);
+    bool handleKey(QKeyEvent *event);
     virtual bool keyDown(int keyCode);
+    // A key the window passes on; one the screen does not take is ignored.
+    void keyDown(QKeyEvent *event) override;
     // "ESC" acts as the Escape key.
-    void keyEvent(const QString &keyName);
+    void keyEvent(const QString &keyName) override;
     void downloadCancel(const std::shared_ptr<CorePurchaseInfo> &purchaseInfo);
-    void downloadAllCancel();
+    void downloadAllCancel() override;
 
     // ---- Header actions
     virtual void syncButtonAction();
@@ -240,6 +251,7 @@ private:
     void startSearchPass(bool live);
 
     QPointer<QObject> m_indicatorObject;
+    TabHostIndicator m_hostIndicator;
     PurchaseScreensIndicatorDelegate *m_indicatorDelegate = nullptr;
     bool m_hideBoxTicked = false;
     // The newest search pass; a worker stops once a newer one exists.
