@@ -2,6 +2,7 @@
 // ten thousand books, against the floor of painting the same number of cells
 // (a cached pixmap and two text lines each) straight into an image.
 #include "BookshelfKCollectionViewItem.h"
+#include "CoverImageLoader.h"
 #include "OrvelCollectionView.h"
 #include "OrvelCollectionViewDataSource.h"
 
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kBooks = 10000;
+// Covers repeat, so that all of them fit the loader's memory cache.
+constexpr int kCovers = 200;
 const QSize kViewport(4 * 198, 3 * 270);
 
 class ShelfSource : public OrvelCollectionViewDataSource {
@@ -33,7 +36,7 @@ public:
                                                                   QStringLiteral("OrvelCollectionViewItem"));
         item->setBookTitleString(QStringLiteral("Book %1").arg(index));
         item->setImageUrl(QString());
-        item->setImagePath(QStringLiteral("/covers/%1.png").arg(index));
+        item->setImagePath(QStringLiteral("/covers/%1.png").arg(index % kCovers));
         item->setStatusInfo(int(index % 3));
         return item;
     }
@@ -80,7 +83,11 @@ void BM_GridFirstPaintAndScroll(benchmark::State &state)
     grid.show();
     QCoreApplication::processEvents();
     const int cells = int((kViewport.height() / 270 + 1) * 4);
-    render(grid); // warm the pixmap cache, as covers already in memory would be
+    QPixmap cover(120, 170);
+    cover.fill(Qt::darkGray);
+    for (int i = 0; i < kCovers; ++i)
+        CoverImageLoader::sharedLoader().cachePixmap(QStringLiteral("/covers/%1.png").arg(i), QSize(120, 170), cover);
+    render(grid); // warm the pixmap cache of the cell pictures
 
     double firstPaint = 0, scroll = 0, floor = 0;
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include "OrvelCollectionViewItemDelegate.h"
 #include "OrvelCollectionViewModel.h"
 
+#include "CoverImageLoader.h"
 #include "KeyCodes.h"
 #include "NotificationCenter.h"
 
@@ -169,6 +170,8 @@ QList<qint64> OrvelCollectionView::openRows() const
 
 double OrvelCollectionView::rowOffset(qint64 row) const
 {
+    if (detailIndexes_.isEmpty()) // the common case: no gap to count
+        return std::trunc(double(row) * itemSize_.height());
     const double detail = detailIndexes_.isEmpty() ? 0.0 : double(const_cast<OrvelCollectionView *>(this)
                                                                     ->collectionViewDetailHeightOfItemsInSection(0));
     qint64 openAbove = 0;
@@ -314,12 +317,21 @@ std::shared_ptr<OrvelCollectionViewItemBase> OrvelCollectionView::itemForPaintin
     if (!item)
         return nullptr;
     item->setIndex(index);
+    item->setCollectionView(this);
     item->setEdited(edited_);
     item->setSelected(isIndexSelected(index));
     if (index == lastHoveredIndex_)
         item->setHovered(true);
     keyedVisibleItems_[index] = item;
     return item;
+}
+
+bool OrvelCollectionView::showsCoverPath(const QString &path) const
+{
+    for (const auto &entry : keyedVisibleItems_)
+        if (entry.second->showsCoverPath(path))
+            return true;
+    return false;
 }
 
 void OrvelCollectionView::recycle(const std::shared_ptr<OrvelCollectionViewItemBase> &item)
@@ -416,6 +428,8 @@ void OrvelCollectionView::reloadDataAnimated(bool animated)
     keyedVisibleItems_.clear();
     reuseableItems_.clear();
     detailIndexes_.clear();
+    // A reload may ask again for covers that could not be had before.
+    CoverImageLoader::sharedLoader().forgetFailures();
     model_->resetCount(count == quint64(OCVNotFound) ? 0 : qint64(count));
     refreshCollectionViewAnimated(animated, true);
 }
