@@ -66,7 +66,8 @@ double render(OrvelCollectionView &grid)
     QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer timer;
     timer.start();
-    grid.viewport()->render(&image);
+    // As on screen: the grid paints its own background, no window background under it.
+    grid.viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     benchmark::DoNotOptimize(image.bits());
     return double(timer.nsecsElapsed());
 }
@@ -79,6 +80,7 @@ void BM_GridFirstPaintAndScroll(benchmark::State &state)
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid.setDataSource(&source);
     grid.setItemSize(QSizeF(198, 270));
+    grid.setBackgroundColor(QColor(0x18, 0x22, 0x2F)); // the library grid's background
     grid.resize(kViewport);
     grid.show();
     QCoreApplication::processEvents();

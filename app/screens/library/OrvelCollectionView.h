@@ -50,6 +50,8 @@ public:
     QSizeF itemSize() const { return itemSize_; }
     void setItemSize(const QSizeF &size);
     QColor backgroundColor() const { return backgroundColor_; }
+    // Whether items are painted opaque over the background (not while they fade in).
+    bool paintsOpaqueItems() const;
     void setBackgroundColor(const QColor &color);
     bool scrollElasticity() const { return scrollElasticity_; }
     void setScrollElasticity(bool on) { scrollElasticity_ = on; }
