@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -1197,4 +1198,148 @@ void MyLibraryViewController::searchEmptyAlertClose()
 {
     currentOpenAlert_ = 0;
     searchTextField->setFocus();
+}
+
+// ---- shelves ---------------------------------------------------------------
+
+QString MyLibraryViewController::bookshelfNameProblem(const QString &name, const QStringList &userShelfNames)
+{
+    if (name.isEmpty())
+        return QStringLiteral("책장명은 한글자 이상 입력하셔야 합니다.");
+    // \s takes every Unicode white space, as the platform's expressions do.
+    static const QRegularExpression special(QStringLiteral(".*[^A-Za-z\\x{3131}-\\x{D7A3}0-9\\-\\s].*"),
+                                            QRegularExpression::UseUnicodePropertiesOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    if (special.match(name).hasMatch())
+        return QStringLiteral("책장명은 특수문자를 사용하실 수 없습니다.");
+    if (userShelfNames.contains(name))
+        return QStringLiteral("동일한 책장명은 추가 하실 수 없습니다.");
+    return QString();
+}
+
+QString MyLibraryViewController::onBtnAddUserbookshelf(const QString &name)
+{
+    auto &manager = CoreDataManager::sharedInstance();
+    QStringList names;
+    for (const auto &shelf : manager.GetUserBookShelfList())
+        names << shelf->name;
+    const QString problem = bookshelfNameProblem(name, names);
+    if (!problem.isEmpty())
+        return problem;
+    auto shelf = std::make_shared<CoreBookShelfItem>(name, int(names.size()), 0);
+    manager.AddBookShelf(shelf);
+    return QString();
+}
+
+std::shared_ptr<CoreBookShelfItem> MyLibraryViewController::shownShelf() const
+{
+    auto &manager = CoreDataManager::sharedInstance();
+    const auto &shelves = manager.GetUserBookShelfList();
+    if (selectedUserBookShelfIndex_ >= 0 && selectedUserBookShelfIndex_ < shelves.size())
+        return shelves.at(selectedUserBookShelfIndex_);
+    return manager.GetDefaultBookShlef();
+}
+
+void MyLibraryViewController::onBtnSelectDefaultbookshelf()
+{
+    selectedUserBookShelfIndex_ = -1;
+    CoreDataManager::sharedInstance().SetCurrentSelectedShelfIndex(-1);
+    CoreDataManager::sharedInstance().setCurrentViewSetId(QString(), 0);
+    doStart(); // leaves set, edit and search mode first
+}
+
+void MyLibraryViewController::selectUserBookShelf(qint64 row)
+{
+    const auto &shelves = CoreDataManager::sharedInstance().GetUserBookShelfList();
+    if (row >= shelves.size())
+        return;
+    CoreDataManager::sharedInstance().SetCurrentSelectedShelfIndex(row < 0 ? -1 : row);
+    doStart();
+}
+
+bool MyLibraryViewController::deleteBookShelf(const std::shared_ptr<CoreBookShelfItem> &shelf)
+{
+    auto &manager = CoreDataManager::sharedInstance();
+    // Held here: the caller's pointer may be the list entry that the deletion removes.
+    const std::shared_ptr<CoreBookShelfItem> keep = shelf;
+    if (!keep || !manager.DeleteBookShelf(keep))
+        return false;
+    selectedUserBookShelfIndex_ = -1;
+    manager.SetCurrentSelectedShelfIndex(-1);
+    doStart();
+    return true;
+}
+
+bool MyLibraryViewController::reorderBookShelf(qint64 fromRow, qint64 toRow)
+{
+    auto &manager = CoreDataManager::sharedInstance();
+    const auto shelves = manager.GetUserBookShelfList();
+    if (isSetBookMode_ || fromRow < 0 || fromRow >= shelves.size() || toRow < 0)
+        return false;
+    return manager.ChangeBookShelfSeq(shelves.at(fromRow), std::min<qint64>(toRow, shelves.size() - 1));
+}
+
+void MyLibraryViewController::moveSelection(const std::shared_ptr<CoreBookShelfItem> &from,
+                                            const std::shared_ptr<CoreBookShelfItem> &to)
+{
+    if (!from || !to || from == to || !selectBooksArray_)
+        return;
+    const MyLibrarySelection chosen = *selectBooksArray_;
+    const auto node = myLibraryProcess.myLibraryData();
+    for (const auto &picked : chosen) {
+        const auto entry = picked ? shownEntry(picked->uniqueId) : nullptr;
+        // A book that did not move stays in view.
+        if (!entry || !from->MoveBook(*to, entry))
+            continue;
+        if (node)
+            node->removeItem(entry);
+        currentBooksArray_.removeAll(entry);
+    }
+    if (currentBooksArray_.isEmpty())
+        bookShelfComplete();
+    if (listType_ == 0 && collecionViewKController_)
+        collecionViewKController_->reloadData(currentBooksArray_);
+    else if (tableViewController_)
+        tableViewController_->reloadData(currentBooksArray_);
+    reportSelectionAgain();
+}
+
+void MyLibraryViewController::moveSelectionToShelf(const QString &bookshelfId)
+{
+    auto &manager = CoreDataManager::sharedInstance();
+    std::shared_ptr<CoreBookShelfItem> target;
+    if (bookshelfId.isEmpty() || (manager.GetDefaultBookShlef() && manager.GetDefaultBookShlef()->bookshelfId == bookshelfId))
+        target = manager.GetDefaultBookShlef();
+    for (const auto &shelf : manager.GetUserBookShelfList())
+        if (!bookshelfId.isEmpty() && shelf->bookshelfId == bookshelfId)
+            target = shelf;
+    if (!target)
+        return; // deleted meanwhile
+    moveSelection(shownShelf(), target);
+    if (selectBooksArray_)
+        selectBooksArray_->clear();
+}
+
+bool MyLibraryViewController::tableViewAcceptDrop(const QObject *source, bool userShelfTable, qint64 row)
+{
+    if (isSetBookMode_ || !source)
+        return false;
+    const bool fromGrid = collecionViewKController_ && source == collecionViewKController_->bookshelfCollectionView();
+    const bool fromList = tableViewController_ && source == tableViewController_->tableView();
+    if (!fromGrid && !fromList)
+        return false; // nothing is read from a drag of anyone else
+    auto &manager = CoreDataManager::sharedInstance();
+    const auto &shelves = manager.GetUserBookShelfList();
+    std::shared_ptr<CoreBookShelfItem> target;
+    if (userShelfTable) {
+        if (row < 0 || row >= shelves.size() || row == selectedUserBookShelfIndex_)
+            return false;
+        target = shelves.at(row);
+    } else {
+        if (selectedUserBookShelfIndex_ < 0)
+            return false;
+        target = manager.GetDefaultBookShlef();
+    }
+    moveSelection(shownShelf(), target);
+    return true;
 }

@@ -110,6 +110,24 @@ public:
     void setSearchExecutor(Executor executor) { searchExecutor_ = std::move(executor); }
     void setContentsLoadingUI(bool on);
 
+    // ---- Shelves (the sidebar's operations; its tables are not built yet).
+    // The message that refuses a new shelf name, or an empty text when the
+    // name may be added (spaces only are accepted; the name is not trimmed).
+    static QString bookshelfNameProblem(const QString &name, const QStringList &userShelfNames);
+    // Adds a user shelf; answers the refusal message, empty when added.
+    QString onBtnAddUserbookshelf(const QString &name);
+    void onBtnSelectDefaultbookshelf();
+    void selectUserBookShelf(qint64 row);
+    bool deleteBookShelf(const std::shared_ptr<CoreBookShelfItem> &shelf);
+    // Moves a user shelf to a position; past the last shelf it goes last.
+    bool reorderBookShelf(qint64 fromRow, qint64 toRow);
+    // The move list's choice, by shelf id ("" for the default shelf); a
+    // shelf deleted meanwhile moves nothing.
+    void moveSelectionToShelf(const QString &bookshelfId);
+    // Whether a drop on a shelf table is taken: only from this screen's grid
+    // or list, outside set mode, on a row of the table other than the shelf shown.
+    bool tableViewAcceptDrop(const QObject *source, bool userShelfTable, qint64 row);
+
     // ---- State.
     int listType() const { return listType_; }
     Books &currentBooksArray() { return currentBooksArray_; }
@@ -176,6 +194,9 @@ private:
     void runSearch(const QString &keyword, bool explicitSearch);
     // The shown entries (the shelf's or the open set's) resolved by uniqueId.
     std::shared_ptr<CoreBookInfo> shownEntry(const QString &uniqueId) const;
+    // The shelf shown (the default one or the chosen user shelf).
+    std::shared_ptr<CoreBookShelfItem> shownShelf() const;
+    void moveSelection(const std::shared_ptr<CoreBookShelfItem> &from, const std::shared_ptr<CoreBookShelfItem> &to);
 
     MyLibraryProcess &myLibraryProcess;
     QPointer<QWidget> view_;

@@ -361,3 +361,94 @@ TEST_F(MyLibraryViewControllerTest, NoObservationOutlivesTheScreen)
     NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("OrvelCollectionViewSelectAllItems"), nullptr);
     SUCCEED();
 }
+
+// ---- shelves ---------------------------------------------------------------
+
+TEST_F(MyLibraryViewControllerTest, ShelfNameRules)
+{
+    struct Case {
+        const char *name;
+        QString shelf;
+        bool accepted;
+    };
+    const QStringList existing{QStringLiteral("Novels")};
+    const QList<Case> cases{
+        {"spaces only", QStringLiteral("   "), true},
+        {"Latin, digits and hyphen", QStringLiteral("Sci-Fi 2024"), true},
+        {"Hangul", QStringLiteral("소설 책장"), true},
+        {"CJK ideograph", QStringLiteral("漢字"), true},
+        {"punctuation", QStringLiteral("Books!"), false},
+        {"kana", QStringLiteral("ほん"), false},
+        {"empty", QString(""), false},
+        {"exact duplicate", QStringLiteral("Novels"), false},
+        {"other letter case", QStringLiteral("novels"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MyLibraryViewController::bookshelfNameProblem(c.shelf, existing).isEmpty(), c.accepted);
+    }
+}
+
+TEST_F(MyLibraryViewControllerTest, MovesDropsAndReorders)
+{
+    EXPECT_TRUE(screen->onBtnAddUserbookshelf(QStringLiteral("One")).isEmpty());
+    EXPECT_TRUE(screen->onBtnAddUserbookshelf(QStringLiteral("Two")).isEmpty());
+    EXPECT_FALSE(screen->onBtnAddUserbookshelf(QStringLiteral("Two")).isEmpty());
+    auto &m = manager();
+    ASSERT_EQ(m.GetUserBookShelfList().size(), 2);
+    auto a = shelved("a");
+    auto b = shelved("b");
+    screen->doStart();
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{a});
+
+    // A drop from anyone but the grid or the list is ignored; a row past the list refused.
+    QObject stranger;
+    EXPECT_FALSE(screen->tableViewAcceptDrop(&stranger, true, 0));
+    OrvelCollectionView *grid = screen->collecionViewKController()->bookshelfCollectionView();
+    EXPECT_FALSE(screen->tableViewAcceptDrop(grid, true, 2));
+    EXPECT_EQ(screen->currentBooksArray().size(), 2);
+
+    // A move-list choice of a shelf deleted meanwhile moves nothing.
+    const auto two = m.GetUserBookShelfList().at(1);
+    const QString goneId = two->bookshelfId;
+    ASSERT_TRUE(m.DeleteBookShelf(two));
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{a});
+    screen->moveSelectionToShelf(goneId);
+    EXPECT_EQ(screen->currentBooksArray().size(), 2);
+    EXPECT_TRUE(m.GetDefaultBookShlef()->bookList.contains(a));
+
+    // A drop of the selection on shelf "One" moves it there, and it stays gone after a filter change.
+    EXPECT_TRUE(screen->tableViewAcceptDrop(grid, true, 0));
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"b"}));
+    EXPECT_TRUE(m.GetUserBookShelfList().at(0)->bookList.contains(a));
+    screen->menuItemSelectedAtIndex(1, 0);
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"b"}));
+
+    // Reordering past the last shelf puts the shelf last.
+    EXPECT_TRUE(screen->onBtnAddUserbookshelf(QStringLiteral("Three")).isEmpty());
+    const auto first = m.GetUserBookShelfList().at(0);
+    EXPECT_TRUE(screen->reorderBookShelf(0, 10));
+    EXPECT_EQ(m.GetUserBookShelfList().last(), first);
+}
+
+TEST_F(MyLibraryViewControllerTest, DeletingAShelfInsideASetAndInEditModeShowsTheDefaultShelf)
+{
+    EXPECT_TRUE(screen->onBtnAddUserbookshelf(QStringLiteral("Mine")).isEmpty());
+    auto &m = manager();
+    auto volume = saved("v");
+    auto set = setEntry("set", {volume});
+    ASSERT_TRUE(m.GetUserBookShelfList().at(0)->addBookInfo(set));
+    screen->selectUserBookShelf(0);
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), 0);
+    screen->setBookList(set);
+    screen->bookShelfEdit();
+    ASSERT_TRUE(screen->isSetBookMode());
+    EXPECT_TRUE(screen->deleteBookShelf(m.GetUserBookShelfList().at(0)));
+    EXPECT_FALSE(screen->isSetBookMode());
+    EXPECT_FALSE(screen->isEditMode());
+    EXPECT_FALSE(screen->isSearchMode());
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), -1);
+    EXPECT_TRUE(screen->detailBookView->isHidden());
+}
