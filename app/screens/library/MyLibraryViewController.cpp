@@ -99,9 +99,26 @@ MyLibraryViewController::MyLibraryViewController(QWidget *parent)
 MyLibraryViewController::~MyLibraryViewController()
 {
     ++searchGeneration_;
-    tableViewController_.reset();
-    collecionViewKController_.reset();
+    dropGridController();
+    dropListController();
     delete view_.data();
+}
+
+// A content controller goes together with its view.
+void MyLibraryViewController::dropGridController()
+{
+    if (!collecionViewKController_)
+        return;
+    delete collecionViewKController_->bookshelfCollectionView();
+    collecionViewKController_.reset();
+}
+
+void MyLibraryViewController::dropListController()
+{
+    if (!tableViewController_)
+        return;
+    delete tableViewController_->tableView();
+    tableViewController_.reset();
 }
 
 // ---- set-up ----------------------------------------------------------------
@@ -456,9 +473,10 @@ void MyLibraryViewController::reloadData()
 void MyLibraryViewController::showCollectionView()
 {
     CoreDataManager::sharedInstance().saveMyLibraryViewType(0);
-    tableViewController_.reset();
-    collecionViewKController_.reset();
+    dropListController();
+    dropGridController();
     collecionViewKController_ = std::make_unique<MyLibraryKCollectionViewController>(bookshelfBaseView);
+    collecionViewKController_->setParent(nullptr); // owned here, not by the view
     bookshelfBaseView->layout()->addWidget(collecionViewKController_->bookshelfCollectionView());
     collecionViewKController_->setDelegate(this);
     if (isEditMode_)
@@ -469,9 +487,10 @@ void MyLibraryViewController::showCollectionView()
 void MyLibraryViewController::showTableView()
 {
     CoreDataManager::sharedInstance().saveMyLibraryViewType(1);
-    collecionViewKController_.reset();
+    dropGridController();
     if (!tableViewController_) {
         tableViewController_ = std::make_unique<MyLibraryTableViewController>(bookshelfBaseView);
+        tableViewController_->setParent(nullptr); // owned here, not by the view
         bookshelfBaseView->layout()->addWidget(tableViewController_->tableView());
         tableViewController_->setDelegate(this);
         if (isEditMode_)

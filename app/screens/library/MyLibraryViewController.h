@@ -182,6 +182,8 @@ public:
 
 private:
     void buildView();
+    void dropGridController();
+    void dropListController();
     void loadShelf();
     void readFilterData();
     void saveFilterChoices();

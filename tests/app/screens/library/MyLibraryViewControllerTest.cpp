@@ -343,6 +343,7 @@ TEST_F(MyLibraryViewControllerTest, GridAndListFollowTheStoredViewType)
     screen->toggleListType();
     EXPECT_EQ(screen->listType(), 1);
     EXPECT_EQ(screen->collecionViewKController(), nullptr);
+    EXPECT_TRUE(screen->bookshelfBaseView->findChildren<OrvelCollectionView *>().isEmpty());
     ASSERT_NE(screen->tableViewController(), nullptr);
     EXPECT_EQ(screen->tableViewController()->bookList().size(), 1);
     EXPECT_EQ(CoreDataManager::sharedInstance().getMyLibraryViewType(), 1);
