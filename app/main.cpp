@@ -5,6 +5,7 @@
 #include "JOVURLProtocol.h"
 #include "JOVePubViewController.h"
 #include "MainViewController.h"
+#include "MyLibraryViewController.h"
 #include "OrvelDB.h"
 #include "PDFViewer.h"
 #include "PurchaseListViewController.h"
@@ -28,6 +29,8 @@ int main(int argc, char **argv)
     // The tab screens and the viewers plug into the main window's factory
     // slots; an empty slot leaves its tab's content area empty and refuses
     // its books.
+    MainViewController::setMyLibraryViewControllerFactory(
+        [](TabScreenHost *) -> TabScreen * { return new MyLibraryViewController; });
     MainViewController::setPurchaseListViewControllerFactory([](TabScreenHost *host) -> TabScreen * {
         auto *screen = new PurchaseListViewController;
         screen->setTabScreenHost(host);

@@ -2,6 +2,7 @@
 // ten thousand books, against the floor of painting the same number of cells
 // (a cached pixmap and two text lines each) straight into an image.
 #include "BookshelfKCollectionViewItem.h"
+#include "CoverImageLoader.h"
 #include "OrvelCollectionView.h"
 #include "OrvelCollectionViewDataSource.h"
 
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kBooks = 10000;
+// Covers repeat, so that all of them fit the loader's memory cache.
+constexpr int kCovers = 200;
 const QSize kViewport(4 * 198, 3 * 270);
 
 class ShelfSource : public OrvelCollectionViewDataSource {
@@ -33,7 +36,7 @@ public:
                                                                   QStringLiteral("OrvelCollectionViewItem"));
         item->setBookTitleString(QStringLiteral("Book %1").arg(index));
         item->setImageUrl(QString());
-        item->setImagePath(QStringLiteral("/covers/%1.png").arg(index));
+        item->setImagePath(QStringLiteral("/covers/%1.png").arg(index % kCovers));
         item->setStatusInfo(int(index % 3));
         return item;
     }
@@ -63,7 +66,8 @@ double render(OrvelCollectionView &grid)
     QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer timer;
     timer.start();
-    grid.viewport()->render(&image);
+    // As on screen: the grid paints its own background, no window background under it.
+    grid.viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     benchmark::DoNotOptimize(image.bits());
     return double(timer.nsecsElapsed());
 }
@@ -76,11 +80,16 @@ void BM_GridFirstPaintAndScroll(benchmark::State &state)
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid.setDataSource(&source);
     grid.setItemSize(QSizeF(198, 270));
+    grid.setBackgroundColor(QColor(0x18, 0x22, 0x2F)); // the library grid's background
     grid.resize(kViewport);
     grid.show();
     QCoreApplication::processEvents();
     const int cells = int((kViewport.height() / 270 + 1) * 4);
-    render(grid); // warm the pixmap cache, as covers already in memory would be
+    QPixmap cover(120, 170);
+    cover.fill(Qt::darkGray);
+    for (int i = 0; i < kCovers; ++i)
+        CoverImageLoader::sharedLoader().cachePixmap(QStringLiteral("/covers/%1.png").arg(i), QSize(120, 170), cover);
+    render(grid); // warm the pixmap cache of the cell pictures
 
     double firstPaint = 0, scroll = 0, floor = 0;
     for (auto _ : state) {

@@ -1,6 +1,8 @@
 #include "BookshelfCollectionViewItem.h"
 
+#include "CoverImageLoader.h"
 #include "Images.h"
+#include "OrvelCollectionView.h"
 
 #include <QPainter>
 #include <QPixmapCache>
@@ -99,6 +101,33 @@ void BookshelfCollectionViewItem::prepareForReuse()
     OrvelCollectionViewItemBase::prepareForReuse();
 }
 
+bool BookshelfCollectionViewItem::showsCoverPath(const QString &path) const
+{
+    for (const Cover &cover : covers_)
+        if (cover.visible && cover.path == path)
+            return true;
+    return false;
+}
+
+QPixmap BookshelfCollectionViewItem::coverPixmap(const Cover &cover, const QSize &size) const
+{
+    if (!cover.visible || cover.path.isEmpty())
+        return QPixmap();
+    auto &loader = CoverImageLoader::sharedLoader();
+    OrvelCollectionView *grid = collectionView();
+    if (!grid)
+        return loader.cachedPixmap(cover.path, size);
+    QPointer<OrvelCollectionView> guard(grid);
+    const QString path = cover.path;
+    return loader.coverForCell(
+        cover.url, path, size, grid->viewport(),
+        [guard] {
+            if (guard)
+                guard->viewport()->update();
+        },
+        [guard, path] { return guard && guard->showsCoverPath(path); });
+}
+
 void BookshelfCollectionViewItem::drawContent(QPainter *painter, const QRectF &bounds) const
 {
     // Covers stack to the upper left, each shifted by a few points, the first on top.
@@ -110,7 +139,8 @@ void BookshelfCollectionViewItem::drawContent(QPainter *painter, const QRectF &b
         if (!shown)
             continue;
         const QRectF rect(origin + QPointF(8.0 * n, -8.0 * n), coverSize);
-        painter->drawPixmap(rect.toRect(), placeholder);
+        const QPixmap pixmap = coverPixmap(covers_[n], coverSize.toSize());
+        painter->drawPixmap(rect.toRect(), pixmap.isNull() ? placeholder : pixmap);
     }
     if (badgeVisible_) {
         const QRectF badge(origin.x() + coverSize.width() - bookPackageImageWidth_ / 2.0, origin.y() - 10,
@@ -126,7 +156,24 @@ void BookshelfCollectionViewItem::drawContent(QPainter *painter, const QRectF &b
                             cachedImage(infoImageName_, QSize(15, 15)));
     if (auto layout = currentLayout())
         painter->setPen(layout->itemTitleTextAttributes().foregroundColor);
-    painter->drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, bookTitle_);
+    if (titleLayoutWidth_ != titleRect.width()) {
+        titleText_.setText(bookTitle_);
+        titleText_.setTextFormat(Qt::PlainText);
+        titleText_.setTextWidth(titleRect.width());
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        titleText_.setTextOption(option);
+        titleText_.prepare(QTransform(), painter->font());
+        titleLayoutWidth_ = titleRect.width();
+    }
+    if (titleText_.size().height() > titleRect.height()) {
+        painter->save();
+        painter->setClipRect(titleRect);
+        painter->drawStaticText(titleRect.topLeft(), titleText_);
+        painter->restore();
+    } else {
+        painter->drawStaticText(titleRect.topLeft(), titleText_);
+    }
     if (editBookSelectedVisible())
         painter->drawPixmap(QRect(int(bounds.right()) - 30, int(bounds.top()) + 10, 20, 20),
                             cachedImage(QStringLiteral("menu_background_selectdropdown"), QSize(20, 20)));

@@ -2,6 +2,7 @@
 
 #include "OrvelCollectionViewItemBase.h"
 
+#include <QStaticText>
 #include <QString>
 
 #include <memory>
@@ -34,7 +35,11 @@ public:
     void setImagePathTwo(const QString &path) { setOtherPath(covers_[1], path); }
     void setImageUrlThree(const QString &url) { setOtherUrl(covers_[2], url); }
     void setImagePathThree(const QString &path) { setOtherPath(covers_[2], path); }
-    void setBookTitleString(const QString &title) { bookTitle_ = title.isNull() ? QStringLiteral("") : title; }
+    void setBookTitleString(const QString &title)
+    {
+        bookTitle_ = title.isNull() ? QStringLiteral("") : title;
+        titleLayoutWidth_ = -1;
+    }
     void setBookTitleCheck(bool on) { bookTitle2Visible_ = on; }
 
     // What is shown.
@@ -50,11 +55,14 @@ public:
     bool editBookSelectedVisible() const { return selected() && edited(); }
 
     void prepareForReuse() override;
+    bool showsCoverPath(const QString &path) const override;
     void drawContent(QPainter *painter, const QRectF &bounds) const override;
 
 private:
     static void setOtherUrl(Cover &cover, const QString &url);
     static void setOtherPath(Cover &cover, const QString &path);
+    // The cover in memory, or null after asking the loader to bring it.
+    QPixmap coverPixmap(const Cover &cover, const QSize &size) const;
 
     std::shared_ptr<CoreBookInfo> bookInfo_;
     qint32 statusInfo_ = 0;
@@ -68,4 +76,7 @@ private:
     QString badgeImageName_;
     int bookPackageImageWidth_ = 0;
     QString bookPacageLabel_;
+    // The title laid out once for its width, not at every paint.
+    mutable QStaticText titleText_;
+    mutable double titleLayoutWidth_ = -1;
 };

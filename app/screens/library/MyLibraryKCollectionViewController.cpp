@@ -4,6 +4,8 @@
 #include "ColorPalette.h"
 #include "CoreBookInfo.h"
 #include "CoreDataManager.h"
+#include "MyLibraryCollectionListDetailView.h"
+#include "MyLibraryCollectionListSetDetailView.h"
 #include "MyLibraryKCollectionViewControllerDelegate.h"
 #include "OrvelCollectionView.h"
 
@@ -47,6 +49,17 @@ MyLibraryKCollectionViewController::MyLibraryKCollectionViewController(QWidget *
     hoverLayout_->setBackgroundColor(grey);
     selectionLayout_ = OrvelCollectionViewItemLayout::defaultLayout();
     selectionLayout_->setBackgroundColor(QColor::fromRgbF(0.542f, 0.699f, 0.807f, 0.42f));
+
+    detailView_ = new MyLibraryCollectionListDetailView(grid->viewport());
+    detailView_->setObjectName(QStringLiteral("detailView"));
+    detailView_->setDelegate(this);
+    detailView_->hide();
+    setDetailView_ = new MyLibraryCollectionListSetDetailView(grid->viewport());
+    setDetailView_->setObjectName(QStringLiteral("setDetailView"));
+    setDetailView_->setSetDelegate(this);
+    setDetailView_->hide();
+    // The open pane moves with the grid's content.
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placePane(); });
 
     hasAnnotations_ = [](const QString &ebookId) {
         const auto list = CoreDataManager::sharedInstance().LoadScrapList(ebookId);
@@ -214,6 +227,45 @@ void MyLibraryKCollectionViewController::collectionViewDidClickItemAtIndexInSect
                           size.height());
     detailArrowPlace_ = int(index % columns);
     detailIsSetPane_ = entry && (entry->productType == 1 || entry->productType == 2) && entry->ebookId.isEmpty();
+    showPane(entry, index % columns);
+}
+
+void MyLibraryKCollectionViewController::showPane(const std::shared_ptr<CoreBookInfo> &entry, qint64 column)
+{
+    if (!entry || !bookshelfCollectionView_)
+        return;
+    if (detailIsSetPane_) {
+        detailView_->hide();
+        setDetailView_->initWithBookInfo(entry, int(column));
+    } else {
+        setDetailView_->hide();
+        detailView_->initWithBookInfo(entry, int(column), bookshelfCollectionView_->itemSize().width());
+    }
+    placePane();
+}
+
+void MyLibraryKCollectionViewController::placePane()
+{
+    if (!bookshelfCollectionView_ || !detailView_ || !setDetailView_)
+        return;
+    if (detailFrame_.isEmpty()) {
+        detailView_->hide();
+        setDetailView_->hide();
+        return;
+    }
+    // The gap follows the open item's current row, also after a resize.
+    OrvelCollectionView *grid = bookshelfCollectionView_;
+    if (detailBookIndex_ >= 0) {
+        const qint64 columns = qint64(grid->columnsInCollectionView());
+        const QSizeF size = grid->itemSize();
+        detailFrame_ = QRectF(40, grid->getDetailPosition(detailBookIndex_) + 10,
+                              double(columns) * size.width() - 73, size.height());
+    }
+    QWidget *pane = detailIsSetPane_ ? static_cast<QWidget *>(setDetailView_) : detailView_;
+    const int offset = bookshelfCollectionView_->verticalScrollBar()->value();
+    pane->setGeometry(detailFrame_.translated(0, -offset).toRect());
+    pane->show();
+    pane->raise();
 }
 
 void MyLibraryKCollectionViewController::collectionViewDidDoubleClickItemAtIndexInSection(OrvelCollectionView *,
@@ -262,6 +314,7 @@ void MyLibraryKCollectionViewController::closeDetailView()
     detailBookInfo_.reset();
     detailBookIndex_ = -1;
     detailFrame_ = QRectF();
+    placePane();
 }
 
 void MyLibraryKCollectionViewController::closeDetailViewFromList()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "MyLibraryCollectionListDetailView.h"
+#include "MyLibraryCollectionListDetailViewDelegate.h"
+#include "MyLibraryCollectionListSetDetailView.h"
+#include "MyLibraryCollectionListSetDetailViewDelegate.h"
 #include "OrvelCollectionView.h"
 #include "OrvelCollectionViewDataSource.h"
 #include "OrvelCollectionViewDelegate.h"
@@ -15,6 +19,8 @@
 #include <memory>
 
 class CoreBookInfo;
+class MyLibraryCollectionListDetailView;
+class MyLibraryCollectionListSetDetailView;
 class MyLibraryKCollectionViewControllerDelegate;
 
 // The library's cover grid: one cell per book or set of the current shelf,
@@ -22,7 +28,9 @@ class MyLibraryKCollectionViewControllerDelegate;
 // detail pane and double clicks into opening a book or a set, and reports
 // the edit-mode selection to the library screen.
 class MyLibraryKCollectionViewController : public QObject, public OrvelCollectionViewDataSource,
-                                           public OrvelCollectionViewDelegate {
+                                           public OrvelCollectionViewDelegate,
+                                           public MyLibraryCollectionListDetailViewDelegate,
+                                           public MyLibraryCollectionListSetDetailViewDelegate {
     Q_OBJECT
 public:
     static constexpr quint64 kDetailHeight = 290;
@@ -45,6 +53,9 @@ public:
     QRectF detailFrame() const { return detailFrame_; }
     int detailArrowPlace() const { return detailArrowPlace_; }
     bool detailIsSetPane() const { return detailIsSetPane_; }
+    // The two panes (children of the grid's viewport, shown one at a time).
+    MyLibraryCollectionListDetailView *detailView() const { return detailView_; }
+    MyLibraryCollectionListSetDetailView *setDetailView() const { return setDetailView_; }
 
     // Driven by the library screen.
     void reloadData(const QList<std::shared_ptr<CoreBookInfo>> &books);
@@ -54,10 +65,10 @@ public:
     void disSelect();
 
     // Pane reports.
-    void closeDetailViewFromList();
+    void closeDetailViewFromList() override;
     void closeDetailView();
-    void openBook(const std::shared_ptr<CoreBookInfo> &book);
-    void deleteBook(const std::shared_ptr<CoreBookInfo> &book);
+    void openBook(const std::shared_ptr<CoreBookInfo> &book) override;
+    void deleteBook(const std::shared_ptr<CoreBookInfo> &book) override;
 
     // The reading state a set shows: never-opened wins, then unfinished; the
     // set record itself is left unchanged.
@@ -80,6 +91,9 @@ private:
     int statusFor(const std::shared_ptr<CoreBookInfo> &entry);
     void reportSelection();
     void scrollBackToSetOnce(qint64 index);
+    // Fills and shows the pane of the open entry at its place in the grid.
+    void showPane(const std::shared_ptr<CoreBookInfo> &entry, qint64 column);
+    void placePane();
 
     QPointer<OrvelCollectionView> bookshelfCollectionView_;
     MyLibraryKCollectionViewControllerDelegate *delegate_ = nullptr;
@@ -90,6 +104,8 @@ private:
     QRectF detailFrame_;
     int detailArrowPlace_ = 0;
     bool detailIsSetPane_ = false;
+    QPointer<MyLibraryCollectionListDetailView> detailView_;
+    QPointer<MyLibraryCollectionListSetDetailView> setDetailView_;
     std::shared_ptr<OrvelCollectionViewItemLayout> defaultLayout_;
     std::shared_ptr<OrvelCollectionViewItemLayout> hoverLayout_;
     std::shared_ptr<OrvelCollectionViewItemLayout> selectionLayout_;

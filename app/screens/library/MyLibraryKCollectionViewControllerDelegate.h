@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MyLibraryProcess.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,8 +25,13 @@ public:
 
     // The library process: whether a set's volumes are shown, the set last
     // opened, recording a set to open, and opening a book by its unique id.
-    virtual bool isSetMode() { return false; }
-    virtual std::shared_ptr<CoreBookInfo> setBookInfo() { return nullptr; }
-    virtual void setSetBookInfo(const std::shared_ptr<CoreBookInfo> &) {}
-    virtual void openBook(const QString &) {}
+    // They go to the library process unless the screen (or a test) answers
+    // them itself.
+    virtual bool isSetMode() { return MyLibraryProcess::sharedMyLibraryProcess().isSetMode(); }
+    virtual std::shared_ptr<CoreBookInfo> setBookInfo() { return MyLibraryProcess::sharedMyLibraryProcess().setBookInfo(); }
+    virtual void setSetBookInfo(const std::shared_ptr<CoreBookInfo> &set)
+    {
+        MyLibraryProcess::sharedMyLibraryProcess().setSetBookInfo(set);
+    }
+    virtual void openBook(const QString &uniqueId) { MyLibraryProcess::sharedMyLibraryProcess().openBook(uniqueId, {}); }
 };

@@ -6,6 +6,7 @@
 #include "OrvelCollectionViewItemDelegate.h"
 #include "OrvelCollectionViewModel.h"
 
+#include "CoverImageLoader.h"
 #include "KeyCodes.h"
 #include "NotificationCenter.h"
 
@@ -74,7 +75,8 @@ void OrvelCollectionView::setBackgroundColor(const QColor &color)
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Base, color);
     viewport()->setPalette(pal);
-    viewport()->setAutoFillBackground(true);
+    // The grid fills its background itself, around the items it paints opaque.
+    viewport()->setAutoFillBackground(color.alpha() < 255);
 }
 
 void OrvelCollectionView::setAllowsMultipleSelection(bool on)
@@ -169,6 +171,8 @@ QList<qint64> OrvelCollectionView::openRows() const
 
 double OrvelCollectionView::rowOffset(qint64 row) const
 {
+    if (detailIndexes_.isEmpty()) // the common case: no gap to count
+        return std::trunc(double(row) * itemSize_.height());
     const double detail = detailIndexes_.isEmpty() ? 0.0 : double(const_cast<OrvelCollectionView *>(this)
                                                                     ->collectionViewDetailHeightOfItemsInSection(0));
     qint64 openAbove = 0;
@@ -314,12 +318,21 @@ std::shared_ptr<OrvelCollectionViewItemBase> OrvelCollectionView::itemForPaintin
     if (!item)
         return nullptr;
     item->setIndex(index);
+    item->setCollectionView(this);
     item->setEdited(edited_);
     item->setSelected(isIndexSelected(index));
     if (index == lastHoveredIndex_)
         item->setHovered(true);
     keyedVisibleItems_[index] = item;
     return item;
+}
+
+bool OrvelCollectionView::showsCoverPath(const QString &path) const
+{
+    for (const auto &entry : keyedVisibleItems_)
+        if (entry.second->showsCoverPath(path))
+            return true;
+    return false;
 }
 
 void OrvelCollectionView::recycle(const std::shared_ptr<OrvelCollectionViewItemBase> &item)
@@ -416,6 +429,8 @@ void OrvelCollectionView::reloadDataAnimated(bool animated)
     keyedVisibleItems_.clear();
     reuseableItems_.clear();
     detailIndexes_.clear();
+    // A reload may ask again for covers that could not be had before.
+    CoverImageLoader::sharedLoader().forgetFailures();
     model_->resetCount(count == quint64(OCVNotFound) ? 0 : qint64(count));
     refreshCollectionViewAnimated(animated, true);
 }
@@ -570,13 +585,28 @@ void OrvelCollectionView::updateGeometries()
     QAbstractItemView::updateGeometries();
 }
 
-void OrvelCollectionView::paintEvent(QPaintEvent *)
+bool OrvelCollectionView::paintsOpaqueItems() const
+{
+    return backgroundColor_.alpha() == 255 && itemOpacity_ >= 1.0 && !viewport()->autoFillBackground();
+}
+
+void OrvelCollectionView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const QRectF clip = clippedRect();
     const qint64 count = numberOfItems();
-    if (count == 0)
+    const bool opaqueItems = paintsOpaqueItems();
+    // Where no opaque item lies, the background is filled here.
+    QRegion background = event->region();
+    const auto fillBackground = [&] {
+        if (!viewport()->autoFillBackground())
+            for (const QRect &rect : background)
+                painter.fillRect(rect, backgroundColor_);
+    };
+    if (count == 0) {
+        fillBackground();
         return;
+    }
     const qint64 columns = qint64(columnsInCollectionView());
     qint64 row = rowAtContentY(std::max(0.0, clip.top() - contentInset_));
     if (row < 0) {
@@ -585,6 +615,11 @@ void OrvelCollectionView::paintEvent(QPaintEvent *)
         for (qint64 r : openRows())
             if (rowOffset(r) <= clip.top())
                 row = r;
+    }
+    if (!opaqueItems) {
+        // Fading items show the background through them: it goes first, whole.
+        fillBackground();
+        background = QRegion();
     }
     painter.setOpacity(itemOpacity_);
     QStyleOptionViewItem option;
@@ -598,9 +633,14 @@ void OrvelCollectionView::paintEvent(QPaintEvent *)
             if (index >= count)
                 break;
             option.rect = rectForItemAtIndex(index).translated(0, -clip.top()).toAlignedRect();
+            if (!event->region().intersects(option.rect))
+                continue;
+            if (opaqueItems)
+                background -= option.rect;
             itemDelegate()->paint(&painter, option, model_->index(int(index)));
         }
     }
+    fillBackground();
 }
 
 void OrvelCollectionView::resizeEvent(QResizeEvent *event)

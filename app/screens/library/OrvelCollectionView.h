@@ -50,6 +50,8 @@ public:
     QSizeF itemSize() const { return itemSize_; }
     void setItemSize(const QSizeF &size);
     QColor backgroundColor() const { return backgroundColor_; }
+    // Whether items are painted opaque over the background (not while they fade in).
+    bool paintsOpaqueItems() const;
     void setBackgroundColor(const QColor &color);
     bool scrollElasticity() const { return scrollElasticity_; }
     void setScrollElasticity(bool on) { scrollElasticity_ = on; }
@@ -116,6 +118,9 @@ public:
     std::shared_ptr<OrvelCollectionViewItemBase> dequeueReusableItemWithIdentifier(const QString &identifier);
     // The item shown at the index when it exists, else null.
     std::shared_ptr<OrvelCollectionViewItemBase> materialisedItemAtIndex(qint64 index) const;
+    // Whether an item on screen paints the cover file at this path (a cover
+    // read for a cell scrolled away is not started).
+    bool showsCoverPath(const QString &path) const;
     // The item at the index, asked of the data source when it does not exist yet.
     std::shared_ptr<OrvelCollectionViewItemBase> itemForPainting(qint64 index);
 

@@ -1,5 +1,6 @@
 #include "OrvelCollectionViewItemBase.h"
 
+#include "OrvelCollectionView.h"
 #include "OrvelCollectionViewItemDelegate.h"
 
 #include <QPainter>
@@ -13,9 +14,10 @@ OrvelCollectionViewItemBase::OrvelCollectionViewItemBase()
 
 OrvelCollectionViewItemBase::OrvelCollectionViewItemBase(
     const std::shared_ptr<OrvelCollectionViewItemLayout> &layout, const QString &reuseIdentifier)
-    : OrvelCollectionViewItemBase()
 {
+    // Items are made for every cell of a reload: no layout is made only to be replaced.
     defaultLayout_ = hoverLayout_ = selectionLayout_ = currentLayout_ = layout;
+    initProperties();
     reuseIdentifier_ = reuseIdentifier;
 }
 
@@ -66,4 +68,14 @@ QPixmap OrvelCollectionViewItemBase::draggingImageRepresentation(const QSizeF &s
     QPainter painter(&pixmap);
     OrvelCollectionViewItemDelegate::paintItem(&painter, *this, QRectF(QPointF(0, 0), size));
     return pixmap;
+}
+
+OrvelCollectionView *OrvelCollectionViewItemBase::collectionView() const
+{
+    return static_cast<OrvelCollectionView *>(collectionView_.data());
+}
+
+void OrvelCollectionViewItemBase::setCollectionView(OrvelCollectionView *view)
+{
+    collectionView_ = view;
 }

@@ -3,6 +3,7 @@
 #include "OrvelCollectionViewItemLayout.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 
@@ -10,6 +11,7 @@
 #include <limits>
 #include <memory>
 
+class OrvelCollectionView;
 class QPainter;
 
 // The "not found" index of the grid.
@@ -57,6 +59,11 @@ public:
     void setCurrentLayout(const std::shared_ptr<OrvelCollectionViewItemLayout> &layout) { currentLayout_ = layout; }
 
     virtual void prepareForReuse();
+    // The grid that shows the item (set when it is asked for painting).
+    OrvelCollectionView *collectionView() const;
+    void setCollectionView(OrvelCollectionView *view);
+    // Whether the item paints the cover file at this path.
+    virtual bool showsCoverPath(const QString &) const { return false; }
     void selectAll() { setSelected(true); }
     void deSelectAll() { setSelected(false); }
     void clearSelection() { setSelected(false); }
@@ -82,4 +89,5 @@ private:
     std::shared_ptr<OrvelCollectionViewItemLayout> hoverLayout_;
     std::shared_ptr<OrvelCollectionViewItemLayout> selectionLayout_;
     std::shared_ptr<OrvelCollectionViewItemLayout> currentLayout_;
+    QPointer<QObject> collectionView_;
 };

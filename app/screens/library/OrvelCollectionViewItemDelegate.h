@@ -16,7 +16,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    static void paintItem(QPainter *painter, const OrvelCollectionViewItemBase &item, const QRectF &rect);
+    // `background`, when valid and opaque, is what lies under the item: the
+    // item is then painted opaque over it, and the caller need not fill there.
+    static void paintItem(QPainter *painter, const OrvelCollectionViewItemBase &item, const QRectF &rect,
+                          const QColor &background = QColor());
 
 private:
     QPointer<OrvelCollectionView> view_;

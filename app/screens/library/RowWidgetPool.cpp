@@ -1,176 +1,206 @@
 #include "RowWidgetPool.h"
 
+#include "RowWidgetPoolDataSource.h"
 #include "TarnoTableRowView.h"
 
-#include <QAbstractTableModel>
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// Rows without data: the table only needs their number.
-class RowCountModel : public QAbstractTableModel {
-public:
-    explicit RowCountModel(RowWidgetPool::RowCount count, QObject *parent)
-        : QAbstractTableModel(parent), m_count(std::move(count))
-    {
-    }
-    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_rows; }
-    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 1; }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
-    void refresh()
-    {
-        beginResetModel();
-        m_rows = m_count ? std::max(0, m_count()) : 0;
-        endResetModel();
-    }
-
-private:
-    RowWidgetPool::RowCount m_count;
-    int m_rows = 0;
-};
-
-} // namespace
-
-RowWidgetPool::RowWidgetPool(QTableView *table, RowCount rowCount, RowHeight rowHeight, CellForRow cellForRow)
-    : QObject(table), m_table(table), m_rowCount(std::move(rowCount)), m_rowHeight(std::move(rowHeight)),
-      m_cellForRow(std::move(cellForRow))
+RowWidgetPool::RowWidgetPool(QTableView *table, RowWidgetPoolDataSource *dataSource, QObject *parent)
+    : QObject(parent ? parent : table), table_(table), dataSource_(dataSource)
 {
-    m_model = new RowCountModel(m_rowCount, this);
-    m_holder = new QWidget;
-    m_holder->hide();
-    table->setModel(m_model);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setMinimumSectionSize(1);
-    table->setShowGrid(false);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    holder_ = new QWidget;
+    holder_->hide();
+    if (!table)
+        return;
     table->viewport()->installEventFilter(this);
-    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateVisibleRows(); });
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &RowWidgetPool::refresh);
+    connect(table->verticalHeader(), &QHeaderView::sectionResized, this, &RowWidgetPool::scheduleRefresh);
+    connectModel();
 }
 
 RowWidgetPool::~RowWidgetPool()
 {
-    delete m_holder;
+    // Cells still on rows go with their row views; the waiting ones with the holder.
+    if (table_)
+        table_->viewport()->removeEventFilter(this);
+    delete holder_;
 }
 
-QAbstractTableModel *RowWidgetPool::model() const
+void RowWidgetPool::connectModel()
 {
-    return m_model;
+    QAbstractItemModel *model = table_ ? table_->model() : nullptr;
+    if (!model)
+        return;
+    // Every change of the rows takes the cells back first (the table would
+    // delete the row views and what they hold) and places them anew after.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &RowWidgetPool::recycleAll);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, &RowWidgetPool::recycleAll);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &RowWidgetPool::recycleAll);
+    connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &RowWidgetPool::recycleAll);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &RowWidgetPool::recycleAll);
+    connect(model, &QAbstractItemModel::modelReset, this, &RowWidgetPool::refresh);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &RowWidgetPool::refresh);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &RowWidgetPool::refresh);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &RowWidgetPool::refresh);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &RowWidgetPool::refresh);
 }
 
 QWidget *RowWidgetPool::makeViewWithIdentifier(const QString &identifier)
 {
-    QList<QPointer<QWidget>> &queued = m_queue[identifier];
-    while (!queued.isEmpty()) {
-        QPointer<QWidget> cell = queued.takeLast();
+    auto it = queue_.find(identifier);
+    while (it != queue_.end() && !it->isEmpty()) {
+        QPointer<QWidget> cell = it->takeLast();
         if (cell)
             return cell;
     }
     return nullptr;
 }
 
-void RowWidgetPool::reloadData()
+int RowWidgetPool::reusableViewCount() const
 {
-    if (!m_table)
-        return;
-    takeBackAll();
-    static_cast<RowCountModel *>(m_model)->refresh();
-    const int rows = m_model->rowCount();
-    for (int row = 0; row < rows; ++row)
-        m_table->setRowHeight(row, m_rowHeight ? m_rowHeight(row) : 80);
-    updateVisibleRows();
-}
-
-void RowWidgetPool::noteHeightOfRowChanged(int row)
-{
-    if (!m_table || row < 0 || row >= m_model->rowCount())
-        return;
-    m_table->setRowHeight(row, m_rowHeight ? m_rowHeight(row) : 80);
-    updateVisibleRows();
+    int count = 0;
+    for (const auto &list : queue_)
+        for (const auto &cell : list)
+            if (cell)
+                ++count;
+    return count;
 }
 
 TarnoTableRowView *RowWidgetPool::rowViewAtRow(int row) const
 {
-    if (!m_table || row < 0 || row >= m_model->rowCount())
-        return nullptr;
-    return qobject_cast<TarnoTableRowView *>(m_table->indexWidget(m_model->index(row, 0)));
+    auto it = placed_.constFind(row);
+    return it == placed_.constEnd() ? nullptr : it->rowView.data();
 }
 
-QWidget *RowWidgetPool::cellAtRow(int row) const
+QWidget *RowWidgetPool::viewAtRow(int row) const
 {
-    return m_cells.value(row);
+    auto it = placed_.constFind(row);
+    return it == placed_.constEnd() ? nullptr : it->cell.data();
 }
 
-void RowWidgetPool::takeBack(int row)
+QList<int> RowWidgetPool::rowsWithWidgets() const
 {
-    QPointer<QWidget> cell = m_cells.take(row);
-    if (cell) {
-        cell->hide();
-        cell->setParent(m_holder);
-        m_queue[cell->objectName()].append(cell);
-    }
-    if (m_table && row < m_model->rowCount())
-        m_table->setIndexWidget(m_model->index(row, 0), nullptr);
+    return placed_.keys();
 }
 
-void RowWidgetPool::takeBackAll()
+void RowWidgetPool::setRowHeight(int row, int height)
 {
-    const QList<int> rows = m_cells.keys();
-    for (int row : rows)
-        takeBack(row);
-}
-
-void RowWidgetPool::updateVisibleRows()
-{
-    if (!m_table || m_updating)
+    if (!table_ || row < 0 || !table_->model() || row >= table_->model()->rowCount())
         return;
-    m_updating = true;
-    const int rows = m_model->rowCount();
-    // Before the table is laid out no row is in view; its first resize
-    // fills the rows.
-    if (m_table->viewport()->height() <= 0 || !m_table->isVisible()) {
-        takeBackAll();
-        m_updating = false;
+    table_->setRowHeight(row, height);
+    refresh();
+}
+
+void RowWidgetPool::scheduleRefresh()
+{
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        refresh();
+    });
+}
+
+void RowWidgetPool::refresh()
+{
+    if (!table_ || !table_->model() || !dataSource_)
+        return;
+    if (refreshing_) {
+        // A cell made for a row may scroll or resize the table; place again after.
+        scheduleRefresh();
         return;
     }
-    int first = rows > 0 ? m_table->rowAt(0) : -1;
-    int last = rows > 0 ? m_table->rowAt(m_table->viewport()->height() - 1) : -1;
-    if (first < 0 && rows > 0)
-        first = 0;
-    if (last < 0)
-        last = rows - 1;
-    const QList<int> shown = m_cells.keys();
-    for (int row : shown) {
-        if (row < first || row > last || row >= rows)
-            takeBack(row);
+    refreshing_ = true;
+    const int count = table_->model()->rowCount();
+    int first = count > 0 ? table_->rowAt(0) : -1;
+    int last = -1;
+    if (first >= 0) {
+        last = table_->rowAt(std::max(0, table_->viewport()->height() - 1));
+        if (last < 0)
+            last = count - 1;
     }
-    for (int row = first; row >= 0 && row <= last && row < rows; ++row) {
-        if (m_cells.value(row))
-            continue;
-        QWidget *cell = m_cellForRow ? m_cellForRow(row) : nullptr;
-        if (!cell)
-            continue;
-        auto *rowView = new TarnoTableRowView;
-        auto *layout = new QVBoxLayout(rowView);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(cell);
-        cell->show();
-        m_cells.insert(row, cell);
-        m_table->setIndexWidget(m_model->index(row, 0), rowView);
-    }
-    m_updating = false;
+    for (int row : placed_.keys())
+        if (row < first || row > last || row >= count)
+            recycleRow(row);
+    for (int row = first; row >= 0 && row <= last; ++row)
+        if (!placed_.contains(row))
+            place(row);
+    refreshing_ = false;
+}
+
+void RowWidgetPool::reloadVisibleRows()
+{
+    recycleAll();
+    refresh();
+}
+
+void RowWidgetPool::reloadRow(int row)
+{
+    if (!placed_.contains(row))
+        return;
+    recycleRow(row);
+    place(row);
+}
+
+void RowWidgetPool::recycleAll()
+{
+    for (int row : placed_.keys())
+        recycleRow(row);
+}
+
+void RowWidgetPool::place(int row)
+{
+    QWidget *cell = dataSource_->rowWidgetPoolViewForRow(this, row);
+    if (!cell || !table_)
+        return;
+    auto *rowView = new TarnoTableRowView;
+    rowView->setObjectName(kRowViewIdentifier);
+    rowView->setAlternatingNo(row % 2);
+    auto *layout = new QVBoxLayout(rowView);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(cell);
+    cell->show();
+    placed_.insert(row, Placed{rowView, cell});
+    table_->setIndexWidget(table_->model()->index(row, 0), rowView);
+    dataSource_->rowWidgetPoolDidAddRowView(this, rowView, row);
+}
+
+void RowWidgetPool::recycleRow(int row)
+{
+    const Placed entry = placed_.take(row);
+    if (entry.cell)
+        takeBackCell(entry.cell, row);
+    if (!entry.rowView)
+        return;
+    // The table lets the row view go later, so that a row view whose own
+    // button started this is not deleted under its feet.
+    QAbstractItemModel *model = table_ ? table_->model() : nullptr;
+    const QModelIndex index = model && row < model->rowCount() ? model->index(row, 0) : QModelIndex();
+    if (index.isValid() && table_->indexWidget(index) == entry.rowView)
+        table_->closePersistentEditor(index);
+    else
+        entry.rowView->deleteLater();
+}
+
+void RowWidgetPool::takeBackCell(QWidget *cell, int row)
+{
+    if (dataSource_)
+        dataSource_->rowWidgetPoolWillRecycleView(this, cell, row);
+    cell->hide();
+    cell->setParent(holder_);
+    queue_[cell->objectName()].append(cell);
 }
 
 bool RowWidgetPool::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_table && watched == m_table->viewport() && event->type() == QEvent::Resize)
-        updateVisibleRows();
+    if (table_ && watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        scheduleRefresh();
     return QObject::eventFilter(watched, event);
 }

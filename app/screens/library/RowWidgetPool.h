@@ -2,68 +2,81 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTableView>
 
-#include <functional>
-
-class QAbstractTableModel;
-class QTableView;
 class QWidget;
+class RowWidgetPoolDataSource;
 class TarnoTableRowView;
 
-// Row widgets for a one-column list table whose rows are real widgets (the
-// open row carries buttons and a strip), made only for the rows in view.
+// The widgets of a long one-column list: only the rows in the viewport have
+// one. When a row scrolls into view the data source is asked for its cell
+// (made through the reuse queue by identifier), the cell is put into a
+// TarnoTableRowView and placed on the row with setIndexWidget; when the row
+// leaves the viewport the cell goes back to the queue. A row without a
+// widget answers no row view.
 //
-// The data source answers the row count, each row's height and the cell
-// widget of a row; it takes cells from the reuse queue with
-// makeViewWithIdentifier() (a cell's identifier is its object name) and
-// makes a new one only when the queue has none. Each cell sits in a
-// TarnoTableRowView placed with setIndexWidget; a row that leaves the
-// viewport gives its cell back to the queue.
+// The pool takes the cells out of their row views before the table would
+// delete them (model reset, removed rows), so a cell lives as long as the
+// pool unless it is dropped from the queue with the pool.
 class RowWidgetPool : public QObject {
+    Q_OBJECT
 public:
-    using RowCount = std::function<int()>;
-    using RowHeight = std::function<int(int row)>;
-    using CellForRow = std::function<QWidget *(int row)>;
+    static inline const QString kRowViewIdentifier = QStringLiteral("TARNO_TABLE_ROW_VIEW");
 
-    RowWidgetPool(QTableView *table, RowCount rowCount, RowHeight rowHeight, CellForRow cellForRow);
+    RowWidgetPool(QTableView *table, RowWidgetPoolDataSource *dataSource, QObject *parent = nullptr);
     ~RowWidgetPool() override;
 
-    // A queued cell of that identifier, or null: the caller makes one.
+    QTableView *tableView() const { return table_; }
+    RowWidgetPoolDataSource *dataSource() const { return dataSource_; }
+    void setDataSource(RowWidgetPoolDataSource *dataSource) { dataSource_ = dataSource; }
+
+    // A cell from the reuse queue whose objectName is the identifier, or
+    // null: the caller then makes one and gives it that objectName.
     QWidget *makeViewWithIdentifier(const QString &identifier);
+    // How many cells wait in the queue (all identifiers).
+    int reusableViewCount() const;
 
-    // Takes the row count and heights again and refills the rows in view.
-    void reloadData();
-    // Gives a row its height from the data source again.
-    void noteHeightOfRowChanged(int row);
-    // The row view of a row in view; null for a row without a widget (not
-    // made here).
+    // The row view and the cell of a row; null when the row has no widget.
     TarnoTableRowView *rowViewAtRow(int row) const;
-    // The cell widget of a row in view, null when it has none.
-    QWidget *cellAtRow(int row) const;
-    // Makes and removes row widgets so that exactly the rows in view have one.
-    void updateVisibleRows();
+    QWidget *viewAtRow(int row) const;
+    // The rows that have a widget, ascending.
+    QList<int> rowsWithWidgets() const;
 
-    QTableView *table() const { return m_table; }
-    QAbstractTableModel *model() const;
+    // Changes one row's height; the rows that come into view get widgets.
+    void setRowHeight(int row, int height);
+    // Makes widgets for the rows in view and takes back the others.
+    void refresh();
+    // Asks the data source again for the cells of the rows in view.
+    void reloadVisibleRows();
+    // Asks the data source again for one row's cell when the row has one.
+    void reloadRow(int row);
+    // Takes every cell back (before the table forgets its rows).
+    void recycleAll();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void takeBack(int row);
-    void takeBackAll();
+    struct Placed {
+        QPointer<TarnoTableRowView> rowView;
+        QPointer<QWidget> cell;
+    };
+    void place(int row);
+    void recycleRow(int row);
+    void takeBackCell(QWidget *cell, int row);
+    void connectModel();
+    void scheduleRefresh();
 
-    QPointer<QTableView> m_table;
-    RowCount m_rowCount;
-    RowHeight m_rowHeight;
-    CellForRow m_cellForRow;
-    QAbstractTableModel *m_model = nullptr;
-    // Parent of queued cells, never shown.
-    QWidget *m_holder = nullptr;
-    QHash<QString, QList<QPointer<QWidget>>> m_queue;
-    QHash<int, QPointer<QWidget>> m_cells;
-    bool m_updating = false;
+    QPointer<QTableView> table_;
+    RowWidgetPoolDataSource *dataSource_ = nullptr;
+    QMap<int, Placed> placed_;
+    QHash<QString, QList<QPointer<QWidget>>> queue_;
+    // Holds the waiting cells, hidden, so that they outlive their row views.
+    QWidget *holder_ = nullptr;
+    bool refreshing_ = false;
+    bool refreshQueued_ = false;
 };

@@ -14,6 +14,7 @@
 #include "PurchaseLook.h"
 #include "PurchaseRowTexts.h"
 #include "PurchaseScreensIndicatorDelegate.h"
+#include "PurchaseRowModel.h"
 #include "RowWidgetPool.h"
 #include "StringFormat.h"
 #include "TarnoGhostButton.h"
@@ -22,6 +23,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,9 +166,10 @@ void PurchaseListViewController::initUI()
 
     tableView = new EbookPurchaseListTableView(this);
     tableView->setStyleSheet(QStringLiteral("QTableView { background-color: #0A1420; border: none; }"));
-    m_pool = new RowWidgetPool(
-        tableView, [this] { return numberOfRows(); }, [this](int row) { return heightOfRow(row); },
-        [this](int row) { return viewForRow(row); });
+    tableView->verticalHeader()->setDefaultSectionSize(RowHeight);
+    m_model = new PurchaseRowModel([this] { return numberOfRows(); }, this);
+    tableView->setModel(m_model);
+    m_pool = new RowWidgetPool(tableView, this, this);
     layout->addWidget(tableView, 1);
 
     buildHidePanel();
@@ -948,7 +951,7 @@ void PurchaseListViewController::goBackFromDetail()
     reloadTable();
     for (int row = 0; row < currentPurchaseList.size(); ++row) {
         if (currentPurchaseList.at(row)->uniqueId == setId) {
-            tableView->scrollTo(m_pool->model()->index(row, 0));
+            tableView->scrollTo(m_model->index(row, 0));
             break;
         }
     }
@@ -980,7 +983,7 @@ void PurchaseListViewController::reloadTable()
     m_PrevSelectedRow = -1;
     isSelected = false;
     isDetail = false;
-    m_pool->reloadData();
+    m_model->reset();
 }
 
 QWidget *PurchaseListViewController::viewForRow(int row)
@@ -1013,13 +1016,13 @@ QWidget *PurchaseListViewController::viewForRow(int row)
 
 EbookPurchaseListTableCellView *PurchaseListViewController::cellAtRow(int row) const
 {
-    return static_cast<EbookPurchaseListTableCellView *>(m_pool->cellAtRow(row));
+    return static_cast<EbookPurchaseListTableCellView *>(m_pool->viewAtRow(row));
 }
 
 int PurchaseListViewController::rowOfCell(QObject *cell) const
 {
     for (int row = 0; row < currentPurchaseList.size(); ++row) {
-        if (m_pool->cellAtRow(row) == cell)
+        if (m_pool->viewAtRow(row) == cell)
             return row;
     }
     return -1;
@@ -1057,7 +1060,7 @@ void PurchaseListViewController::showDetailView(int row)
         cell->arrow->show();
         cell->bottomLine->hide();
     }
-    m_pool->noteHeightOfRowChanged(row);
+    m_pool->setRowHeight(row, heightOfRow(row));
 }
 
 void PurchaseListViewController::closeDetailView(int row)
@@ -1080,7 +1083,7 @@ void PurchaseListViewController::closeDetailView(int row)
         cell->arrow->hide();
         cell->bottomLine->show();
     }
-    m_pool->noteHeightOfRowChanged(row);
+    m_pool->setRowHeight(row, heightOfRow(row));
 }
 
 // ---- Downloads

@@ -5,6 +5,7 @@
 #include "EbookPurchaseListTableCellViewDelegate.h"
 #include "OrvelAccountMagamentAlert.h"
 #include "PurchaseListOrder.h"
+#include "RowWidgetPoolDataSource.h"
 #include "TabHostIndicator.h"
 #include "TabScreen.h"
 #include "TarnoMenuController.h"
@@ -25,6 +26,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PurchaseRowModel;
 class RowWidgetPool;
 class TarnoGhostButton;
 
@@ -40,7 +42,8 @@ class PurchaseListViewController : public QWidget,
                                    public TarnoMenuControllerDelegate,
                                    public EbookPurchaseListTableCellViewDelegate,
                                    public DownloadProcessDelegate,
-                                   public OrvelAccountMagamentAlertDelegate {
+                                   public OrvelAccountMagamentAlertDelegate,
+                                   public RowWidgetPoolDataSource {
 public:
     static constexpr int RowHeight = 80;
     static constexpr int OpenRowHeight = 310;
@@ -223,6 +226,7 @@ protected:
     virtual void closeLoadingIndicator();
     virtual void showSyncFailAlert();
     virtual QWidget *viewForRow(int row);
+    QWidget *rowWidgetPoolViewForRow(RowWidgetPool *, int row) override { return viewForRow(row); }
     void reloadTable();
     void setArrowImage(int index, bool inverse);
     void setHeaderButtonsEnabled(bool enabled);
@@ -234,6 +238,7 @@ protected:
     QPointer<OrvelAccountMagamentAlert> m_syncFailAlert;
     std::shared_ptr<std::atomic<int>> m_latestSearch = std::make_shared<std::atomic<int>>(0);
     RowWidgetPool *m_pool = nullptr;
+    PurchaseRowModel *m_model = nullptr;
     void openMenu(TarnoGhostButton *owner, int first, int count, int current);
 
 private:

@@ -140,16 +140,27 @@ TEST(LibraryGridPane, OpensUnderTheRowAndClosesOnASecondClick)
     EXPECT_EQ(f.controller->detailBookIndex(), 5);
     EXPECT_EQ(f.controller->detailFrame(), QRectF(40, 2 * 270 + 10, 719, 270));
     EXPECT_EQ(f.controller->detailArrowPlace(), 1);
+    // The pane itself sits there, in the grid's viewport, and moves with the content.
+    MyLibraryCollectionListDetailView *pane = f.controller->detailView();
+    ASSERT_TRUE(pane->isVisible());
+    const int scroll = f.grid->verticalScrollBar()->value();
+    EXPECT_EQ(pane->geometry(), QRect(40, 550 - scroll, 719, 270));
+    EXPECT_EQ(pane->arrowPlace(), 198 + 99 - 45);
+    EXPECT_EQ(pane->bookInfo(), books.at(5));
+    f.grid->verticalScrollBar()->setValue(scroll + 100);
+    EXPECT_EQ(pane->y(), 550 - f.grid->verticalScrollBar()->value());
 
     f.grid->selectItemAtIndex(5, 0);
     f.controller->collectionViewDidClickItemAtIndexInSection(f.grid, 5, 0);
     EXPECT_EQ(f.controller->detailBookIndex(), -1);
+    EXPECT_FALSE(pane->isVisible());
 
     // Far down the shelf a click still opens the pane.
     f.grid->verticalScrollBar()->setValue(f.grid->verticalScrollBar()->maximum());
     f.grid->selectItemAtIndex(398, 0);
     f.controller->collectionViewDidClickItemAtIndexInSection(f.grid, 398, 0);
     EXPECT_EQ(f.controller->detailBookIndex(), 398);
+    EXPECT_TRUE(pane->isVisible());
 }
 
 TEST(LibraryGridInput, DoubleClickOpensASetOrABook)

@@ -1,0 +1,385 @@
+#include "CoverImageLoader.h"
+
+#include "CoreDataManager.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+std::unique_ptr<CoverImageLoader> &sharedSlot()
+{
+    static std::unique_ptr<CoverImageLoader> loader;
+    return loader;
+}
+
+bool isInside(const QString &folder, const QString &path)
+{
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (root.isEmpty() || parent.isEmpty())
+        return false;
+    return parent == root || parent.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
+CoverImageLoader &CoverImageLoader::sharedLoader()
+{
+    auto &slot = sharedSlot();
+    if (!slot)
+        slot = std::make_unique<CoverImageLoader>();
+    return *slot;
+}
+
+void CoverImageLoader::resetSharedForTests()
+{
+    sharedSlot().reset();
+}
+
+CoverImageLoader::CoverImageLoader()
+{
+    pool_ = new QThreadPool(this);
+    pool_->setMaxThreadCount(2);
+    network_ = new QNetworkAccessManager(this);
+}
+
+CoverImageLoader::~CoverImageLoader()
+{
+    // Workers post their results to this object; none may be left running.
+    pool_->waitForDone();
+    for (auto it = downloads_.begin(); it != downloads_.end(); ++it) {
+        it.key()->disconnect(this);
+        it.key()->abort();
+        it.key()->deleteLater();
+    }
+}
+
+QString CoverImageLoader::cacheFolder() const
+{
+    return cacheFolder_.isEmpty() ? CoreDataManager::sharedInstance().m_AppDataThumbnailPath() : cacheFolder_;
+}
+
+QString CoverImageLoader::cacheKey(const QString &path, const QSize &size)
+{
+    return path + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x') +
+           QString::number(size.height());
+}
+
+// ---- memory cache ----------------------------------------------------------
+
+QPixmap CoverImageLoader::cachedPixmap(const QString &path, const QSize &size)
+{
+    auto it = cache_.find(cacheKey(path, size));
+    if (it == cache_.end())
+        return QPixmap();
+    order_.splice(order_.begin(), order_, it->order);
+    return it->pixmap;
+}
+
+void CoverImageLoader::insertCache(const QString &key, const QString &path, const QPixmap &pixmap)
+{
+    auto existing = cache_.find(key);
+    if (existing != cache_.end()) {
+        cacheBytes_ -= existing->cost;
+        order_.erase(existing->order);
+        cache_.erase(existing);
+    }
+    const qint64 cost = qint64(pixmap.width()) * pixmap.height() * std::max(1, pixmap.depth() / 8);
+    if (cost > kCacheBudget)
+        return;
+    order_.push_front(key);
+    cache_.insert(key, CacheEntry{pixmap, cost, order_.begin()});
+    keysByPath_[path].insert(key);
+    cacheBytes_ += cost;
+    while (cacheBytes_ > kCacheBudget && !order_.empty()) {
+        const QString victim = order_.back();
+        order_.pop_back();
+        auto it = cache_.find(victim);
+        if (it != cache_.end()) {
+            cacheBytes_ -= it->cost;
+            cache_.erase(it);
+        }
+        const QString victimPath = victim.left(victim.lastIndexOf(QLatin1Char('|')));
+        auto keys = keysByPath_.find(victimPath);
+        if (keys != keysByPath_.end()) {
+            keys->remove(victim);
+            if (keys->isEmpty())
+                keysByPath_.erase(keys);
+        }
+    }
+}
+
+void CoverImageLoader::invalidatePath(const QString &path)
+{
+    const QSet<QString> keys = keysByPath_.take(path);
+    for (const QString &key : keys) {
+        auto it = cache_.find(key);
+        if (it == cache_.end())
+            continue;
+        cacheBytes_ -= it->cost;
+        order_.erase(it->order);
+        cache_.erase(it);
+    }
+    for (auto it = failed_.begin(); it != failed_.end();)
+        it = it->startsWith(path + QLatin1Char('|')) ? failed_.erase(it) : std::next(it);
+}
+
+QImage CoverImageLoader::imageResize(const QImage &image, const QSize &size)
+{
+    if (image.isNull() || size.isEmpty())
+        return QImage();
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// ---- reading cached files --------------------------------------------------
+
+void CoverImageLoader::readImage(const QString &path, const QSize &size, QObject *receiver, ReadHandler handler,
+                                 std::function<bool()> stillWanted)
+{
+    const QString key = cacheKey(path, size);
+    auto it = reads_.find(key);
+    if (it != reads_.end()) {
+        (*it)->waiters.append({QPointer<QObject>(receiver), std::move(handler)});
+        // A read joined by a plain request is wanted whatever the first asker says.
+        if (!stillWanted)
+            (*it)->stillWanted = nullptr;
+        return;
+    }
+    auto read = std::make_shared<PendingRead>();
+    read->path = path;
+    read->size = size;
+    read->waiters.append({QPointer<QObject>(receiver), std::move(handler)});
+    read->stillWanted = std::move(stillWanted);
+    reads_.insert(key, read);
+    readQueue_.append(key);
+    startReads();
+}
+
+void CoverImageLoader::startReads()
+{
+    while (runningReads_ < pool_->maxThreadCount() && !readQueue_.isEmpty()) {
+        const QString key = readQueue_.takeFirst();
+        auto read = reads_.value(key);
+        if (!read)
+            continue;
+        bool anyReceiver = false;
+        for (const auto &waiter : read->waiters)
+            anyReceiver = anyReceiver || waiter.first;
+        if (!anyReceiver || (read->stillWanted && !read->stillWanted())) {
+            reads_.remove(key);
+            continue;
+        }
+        ++runningReads_;
+        ++startedReads_;
+        const QString path = read->path;
+        const QSize size = read->size;
+        pool_->start([this, key, path, size] {
+            ReadResult result = ReadResult::Missing;
+            QImage image;
+            if (QFileInfo(path).isFile()) {
+                QImageReader reader(path);
+                reader.setDecideFormatFromContent(true);
+                if (size.isValid() && !size.isEmpty())
+                    reader.setScaledSize(size); // stretched, as covers always are
+                image = reader.read();
+                result = image.isNull() || image.width() <= 0 ? ReadResult::Undecodable : ReadResult::Loaded;
+                if (result == ReadResult::Loaded && size.isValid() && !size.isEmpty() && image.size() != size)
+                    image = imageResize(image, size);
+            }
+            QMetaObject::invokeMethod(
+                this, [this, key, result, image] { finishRead(key, result, image); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+void CoverImageLoader::finishRead(const QString &key, ReadResult result, const QImage &image)
+{
+    --runningReads_;
+    auto read = reads_.take(key);
+    QPixmap pixmap;
+    if (read && result == ReadResult::Loaded) {
+        pixmap = QPixmap::fromImage(image);
+        insertCache(key, read->path, pixmap);
+    }
+    if (read) {
+        for (const auto &waiter : read->waiters)
+            if (waiter.first && waiter.second)
+                waiter.second(result, pixmap);
+    }
+    startReads();
+}
+
+// ---- downloads -------------------------------------------------------------
+
+bool CoverImageLoader::isFetchableUrl(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && !parsed.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool CoverImageLoader::isWritablePath(const QString &path) const
+{
+    const QFileInfo info(path);
+    if (info.fileName().isEmpty() || info.isSymLink() || info.isDir())
+        return false;
+    return isInside(cacheFolder(), path);
+}
+
+void CoverImageLoader::downloadImage(const QString &url, const QString &path, QObject *receiver,
+                                     DownloadHandler handler)
+{
+    if (!isFetchableUrl(url) || !isWritablePath(path)) {
+        QPointer<QObject> guard(receiver);
+        QTimer::singleShot(0, this, [guard, handler] {
+            if (guard && handler)
+                handler(false);
+        });
+        return;
+    }
+    for (auto it = downloads_.begin(); it != downloads_.end(); ++it) {
+        if ((*it)->path == path) {
+            (*it)->waiters.append({QPointer<QObject>(receiver), std::move(handler)});
+            return;
+        }
+    }
+    auto waiting = waitingDownloads_.find(path);
+    if (waiting != waitingDownloads_.end()) {
+        (*waiting)->waiters.append({QPointer<QObject>(receiver), std::move(handler)});
+        return;
+    }
+    auto download = std::make_shared<Download>();
+    download->url = url;
+    download->path = path;
+    download->waiters.append({QPointer<QObject>(receiver), std::move(handler)});
+    waitingDownloads_.insert(path, download);
+    downloadQueue_.append(path);
+    startDownloads();
+}
+
+void CoverImageLoader::startDownloads()
+{
+    while (downloads_.size() < kMaxDownloads && !downloadQueue_.isEmpty()) {
+        const QString path = downloadQueue_.takeFirst();
+        auto download = waitingDownloads_.take(path);
+        if (!download)
+            continue;
+        bool anyReceiver = false;
+        for (const auto &waiter : download->waiters)
+            anyReceiver = anyReceiver || waiter.first;
+        if (!anyReceiver)
+            continue;
+        QNetworkRequest request{QUrl(download->url)};
+        request.setTransferTimeout(kTransferTimeoutMs);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        QNetworkReply *reply = network_->get(request);
+        ++startedDownloads_;
+        downloads_.insert(reply, download);
+        connect(reply, &QNetworkReply::metaDataChanged, this, [download] { download->body.clear(); });
+        connect(reply, &QNetworkReply::readyRead, this, [reply, download] {
+            if (download->tooLarge)
+                return;
+            download->body.append(reply->readAll());
+            if (download->body.size() > kMaxBody) {
+                download->tooLarge = true;
+                download->body.clear();
+                reply->abort();
+            }
+        });
+        connect(reply, &QNetworkReply::finished, this, [this, reply] { finishDownload(reply); });
+    }
+}
+
+void CoverImageLoader::finishDownload(QNetworkReply *reply)
+{
+    auto download = downloads_.take(reply);
+    reply->deleteLater();
+    if (!download)
+        return;
+    bool ok = false;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && !download->tooLarge && status >= 200 && status < 300) {
+        download->body.append(reply->readAll());
+        if (download->body.size() <= kMaxBody) {
+            QBuffer buffer(&download->body);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            const QImage decoded = reader.read();
+            // The file is the only cover cache: an error page must never land there.
+            if (!decoded.isNull() && decoded.width() > 0 && isWritablePath(download->path)) {
+                QSaveFile file(download->path);
+                ok = file.open(QIODevice::WriteOnly) && file.write(download->body) == download->body.size() &&
+                     file.commit();
+            }
+        }
+    }
+    download->body.clear();
+    if (ok)
+        invalidatePath(download->path);
+    for (const auto &waiter : download->waiters)
+        if (waiter.first && waiter.second)
+            waiter.second(ok);
+    startDownloads();
+}
+
+// ---- grid cells ------------------------------------------------------------
+
+QPixmap CoverImageLoader::coverForCell(const QString &url, const QString &path, const QSize &size, QObject *receiver,
+                                       const std::function<void()> &arrived,
+                                       const std::function<bool()> &stillWanted)
+{
+    if (path.isEmpty())
+        return QPixmap();
+    const QString key = cacheKey(path, size);
+    QPixmap hit = cachedPixmap(path, size);
+    if (!hit.isNull() || failed_.contains(key) || cellBusy_.value(key))
+        return hit;
+    cellBusy_.insert(key, QPointer<QObject>(receiver));
+    QPointer<QObject> guard(receiver);
+    readImage(
+        path, size, receiver,
+        [this, key, url, path, guard, arrived](ReadResult result, const QPixmap &) {
+            if (result == ReadResult::Loaded) {
+                cellBusy_.remove(key);
+                if (guard && arrived)
+                    arrived();
+                return;
+            }
+            if (url.isEmpty()) {
+                cellBusy_.remove(key);
+                failed_.insert(key);
+                return;
+            }
+            downloadImage(url, path, guard, [this, key, guard, arrived](bool ok) {
+                cellBusy_.remove(key);
+                if (!ok) {
+                    failed_.insert(key);
+                    return;
+                }
+                if (guard && arrived)
+                    arrived();
+            });
+        },
+        [this, key, stillWanted] {
+            const bool wanted = !stillWanted || stillWanted();
+            if (!wanted)
+                cellBusy_.remove(key); // asked again when the cell comes back
+            return wanted;
+        });
+    return QPixmap();
+}

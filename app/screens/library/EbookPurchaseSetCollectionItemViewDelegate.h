@@ -1,0 +1,10 @@
+#pragma once
+
+class EbookPurchaseSetCollectionItemView;
+
+// Told of a single click on a volume's view.
+class EbookPurchaseSetCollectionItemViewDelegate {
+public:
+    virtual ~EbookPurchaseSetCollectionItemViewDelegate() = default;
+    virtual void EbookPurchaseSetCollectionItemViewOneClicked(EbookPurchaseSetCollectionItemView *view) = 0;
+};

@@ -1,0 +1,254 @@
+#include "MyLibraryCollectionListDetailView.h"
+
+#include "BookInfoUtilities.h"
+#include "ColorPalette.h"
+#include "CoreBookInfo.h"
+#include "LibraryBookActions.h"
+#include "MyLibraryCollectionListDetailViewDelegate.h"
+#include "OrvelButton.h"
+#include "OrvelButtonCell.h"
+#include "URLImageView.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const QString kStarOn = QStringLiteral("contents_mylibrary_button_star_on");
+const QString kStarOff = QStringLiteral("contents_mylibrary_button_star_off");
+
+// The small triangle that points up at the item's column.
+class PaneArrow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath path;
+        path.moveTo(0, height());
+        path.lineTo(width() / 2.0, 0);
+        path.lineTo(width(), height());
+        path.closeSubpath();
+        painter.fillPath(path, colorWithHexValue(0x596778, 1.0));
+    }
+};
+
+QLabel *paneLabel(QWidget *parent, const char *name, int pixelSize, const QColor &color)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText); // store texts are never markup
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    return label;
+}
+
+void setPictures(OrvelButton *button, const QString &stem)
+{
+    button->setNormalImageName(stem + QStringLiteral("_normal"));
+    button->setPressedImageName(stem + QStringLiteral("_click"));
+    button->setHoverImageName(stem + QStringLiteral("_rollover"));
+    button->setFocusedImageName(stem + QStringLiteral("_focus"));
+}
+
+} // namespace
+
+MyLibraryCollectionListDetailView::MyLibraryCollectionListDetailView(QWidget *parent) : QWidget(parent)
+{
+    arrowView = new PaneArrow(this);
+    arrowView->setObjectName(QStringLiteral("arrowView"));
+    backgroundView = new QWidget(this);
+    backgroundView->setObjectName(QStringLiteral("backgroundView"));
+    backgroundView->setAutoFillBackground(true);
+    QPalette pal = backgroundView->palette();
+    pal.setColor(QPalette::Window, colorWithHexValue(0x596778, 1.0));
+    backgroundView->setPalette(pal);
+
+    bookCover = new URLImageView(backgroundView);
+    bookCover->setObjectName(QStringLiteral("bookCover"));
+    bookCover->setGeometry(30, 20, 120, 170);
+    const QColor light = colorWithHexValue(0xFFFFFF, 1.0);
+    const QColor dim = colorWithHexValue(0xCFD9E3, 1.0);
+    bookTitle = paneLabel(backgroundView, "bookTitle", 18, light);
+    authorNpublisher = paneLabel(backgroundView, "authorNpublisher", 13, dim);
+    datePurchasedNdateDownload = paneLabel(backgroundView, "datePurchasedNdateDownload", 13, dim);
+    sellerNfileSizeNviewer = paneLabel(backgroundView, "sellerNfileSizeNviewer", 13, dim);
+
+    for (int i = 0; i < 5; ++i) {
+        auto *star = new OrvelButton(backgroundView);
+        star->setObjectName(QStringLiteral("favorButton%1").arg(i + 1));
+        star->setTag(i + 1);
+        star->setNormalImageName(kStarOff);
+        star->setFixedSize(20, 20);
+        connect(star, &QAbstractButton::clicked, this, [this, i] { favorPress(i + 1); });
+        favorButtons[size_t(i)] = star;
+    }
+    bookOpenButton = new OrvelButton(backgroundView);
+    bookOpenButton->setObjectName(QStringLiteral("bookOpenButton"));
+    bookDeleteButton = new OrvelButton(backgroundView);
+    bookDeleteButton->setObjectName(QStringLiteral("bookDeleteButton"));
+    bookReadAllButton = new OrvelButton(backgroundView);
+    bookReadAllButton->setObjectName(QStringLiteral("bookReadAllButton"));
+    closeButton = new OrvelButton(backgroundView);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    setPictures(closeButton, QStringLiteral("menu_thumbnail_button_close"));
+    connect(bookOpenButton, &QAbstractButton::clicked, this, &MyLibraryCollectionListDetailView::bookOpen);
+    connect(bookDeleteButton, &QAbstractButton::clicked, this, &MyLibraryCollectionListDetailView::bookDelete);
+    connect(bookReadAllButton, &QAbstractButton::clicked, this, &MyLibraryCollectionListDetailView::bookReadAll);
+    connect(closeButton, &QAbstractButton::clicked, this, &MyLibraryCollectionListDetailView::closeDetailView);
+    layoutChildren();
+}
+
+MyLibraryCollectionListDetailView::~MyLibraryCollectionListDetailView() = default;
+
+void MyLibraryCollectionListDetailView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void MyLibraryCollectionListDetailView::layoutChildren()
+{
+    const int w = width();
+    arrowView->setGeometry(arrowPlace_, 0, 20, kArrowHeight);
+    backgroundView->setGeometry(0, kArrowHeight, w, std::max(0, height() - kArrowHeight));
+    const int x = 180;
+    const int textWidth = std::max(0, w - x - 60);
+    bookTitle->setGeometry(x, 20, textWidth, 26);
+    authorNpublisher->setGeometry(x, 52, textWidth, 20);
+    datePurchasedNdateDownload->setGeometry(x, 76, textWidth, 20);
+    sellerNfileSizeNviewer->setGeometry(x, 100, textWidth, 20);
+    for (int i = 0; i < 5; ++i)
+        favorButtons[size_t(i)]->move(x + i * 24, 130);
+    bookOpenButton->setGeometry(x, 170, 80, 30);
+    bookDeleteButton->setGeometry(x + 90, 170, 80, 30);
+    bookReadAllButton->setGeometry(x + 180, 170, 90, 30);
+    closeButton->setGeometry(w - 40, 12, 24, 24);
+}
+
+void MyLibraryCollectionListDetailView::setArrowPlace(int place)
+{
+    arrowPlace_ = place;
+    arrowView->move(place, 0);
+}
+
+void MyLibraryCollectionListDetailView::fillCover(const QString &url, const QString &path)
+{
+    bookCover->setImage(QPixmap());
+    bookCover->setImageURL(url);
+    bookCover->setThumbnailPath(path);
+}
+
+void MyLibraryCollectionListDetailView::initWithBookInfo(const std::shared_ptr<CoreBookInfo> &book, int column,
+                                                         double itemWidth)
+{
+    bookInfo_ = book;
+    if (!book)
+        return;
+    LibraryBookActions::syncFromStore(book);
+    bookTitle->show();
+    fillCover(book->saleType == 4 ? QStringLiteral("") : book->getThumbnailUrl(), book->thumbnailPath);
+    bookTitle->setText(book->title);
+    authorNpublisher->setText(LibraryBookActions::authorLine(*book));
+    setPeriodUI();
+    sellerNfileSizeNviewer->setText(LibraryBookActions::sellerLine(*book, book->storeId));
+    setArrowPlace(int(double(column) * itemWidth + 0.5 * itemWidth - 45));
+    setPictures(bookOpenButton, QStringLiteral("contents_mylibrary_button_bookopen"));
+    setPictures(bookDeleteButton, QStringLiteral("contents_mylibrary_button_bookdelete"));
+    setFavorButton(book->favor);
+}
+
+void MyLibraryCollectionListDetailView::initPeriodButtons()
+{
+    bookOpenButton->show();
+    bookReadAllButton->cell()->resetHovering();
+}
+
+void MyLibraryCollectionListDetailView::setPeriodUI()
+{
+    initPeriodButtons();
+    const auto book = actedBook();
+    if (!book)
+        return;
+    setPictures(bookReadAllButton, book->finishRead == CoreBookInfo::ReadToEnd
+                                       ? QStringLiteral("contents_mylibrary_button_book_set_readingcancel")
+                                       : QStringLiteral("contents_mylibrary_button_book_set_reading"));
+    datePurchasedNdateDownload->setText(BookInfoUtilities::getPossiblePeriodText(*book));
+}
+
+void MyLibraryCollectionListDetailView::setFavorButton(int favor)
+{
+    for (int i = 0; i < 5; ++i)
+        favorButtons[size_t(i)]->setNormalImageName(favor >= 1 && favor <= 5 && i < favor ? kStarOn : kStarOff);
+    if (const auto book = actedBook())
+        book->favor = favor;
+}
+
+int MyLibraryCollectionListDetailView::shownFavor() const
+{
+    int lit = 0;
+    for (OrvelButton *star : favorButtons)
+        if (star->normalImageName() == kStarOn)
+            ++lit;
+    return lit;
+}
+
+void MyLibraryCollectionListDetailView::favorPress(int star)
+{
+    const auto book = actedBook();
+    if (!book || star < 1 || star > 5)
+        return;
+    setFavorButton(LibraryBookActions::favorForStar(star, shownFavor()));
+    LibraryBookActions::storeFavor(book);
+}
+
+void MyLibraryCollectionListDetailView::bookReadAll()
+{
+    const auto book = actedBook();
+    if (!book)
+        return;
+    LibraryBookActions::toggleFinishRead(book);
+    // Drawn from the record, which holds the state also after a failed send.
+    setPeriodUI();
+}
+
+void MyLibraryCollectionListDetailView::bookOpen()
+{
+    notifyOpen(actedBook());
+}
+
+void MyLibraryCollectionListDetailView::bookDelete()
+{
+    notifyDelete(actedBook());
+}
+
+void MyLibraryCollectionListDetailView::closeDetailView()
+{
+    notifyClose();
+}
+
+void MyLibraryCollectionListDetailView::notifyOpen(const std::shared_ptr<CoreBookInfo> &book)
+{
+    if (delegate_)
+        delegate_->openBook(book);
+}
+
+void MyLibraryCollectionListDetailView::notifyDelete(const std::shared_ptr<CoreBookInfo> &book)
+{
+    if (delegate_)
+        delegate_->deleteBook(book);
+}
+
+void MyLibraryCollectionListDetailView::notifyClose()
+{
+    if (delegate_)
+        delegate_->closeDetailViewFromList();
+}

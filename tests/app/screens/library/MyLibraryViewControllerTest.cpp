@@ -1,0 +1,455 @@
+#include "LibraryScreenStoreTest.h"
+
+#include "KeyCodes.h"
+#include "MyLibraryKCollectionViewController.h"
+#include "MyLibraryProcess.h"
+#include "MyLibraryTableViewController.h"
+#include "MyLibraryViewController.h"
+#include "NotificationCenter.h"
+#include "OrvelButton.h"
+#include "OrvelCollectionView.h"
+#include "UserDefaults.h"
+#include "Utilities.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+
+std::shared_ptr<CoreBookInfo> entry(const QString &id, const QString &title, const QString &author = QString())
+{
+    auto b = std::make_shared<CoreBookInfo>();
+    b->uniqueId = id;
+    b->ebookId = id;
+    b->title = title;
+    b->authorName = author;
+    b->contentsType = QStringLiteral("EPUB");
+    b->saleType = 1;
+    return b;
+}
+
+std::shared_ptr<CoreBookInfo> setEntry(const QString &id, const QList<std::shared_ptr<CoreBookInfo>> &volumes)
+{
+    auto s = std::make_shared<CoreBookInfo>();
+    s->uniqueId = id;
+    s->title = QStringLiteral("Set ") + id;
+    s->productType = 1;
+    for (const auto &v : volumes) {
+        v->parentCode = id;
+        s->setEbookList.append(v);
+    }
+    return s;
+}
+
+QStringList ids(const QList<std::shared_ptr<CoreBookInfo>> &list)
+{
+    QStringList out;
+    for (const auto &e : list)
+        out << e->uniqueId;
+    return out;
+}
+
+} // namespace
+
+class MyLibraryViewControllerTest : public LibraryScreenStoreTest {
+protected:
+    void SetUp() override
+    {
+        LibraryScreenStoreTest::SetUp();
+        MyLibraryProcess::resetSharedForTests();
+        observationsBefore = NotificationCenter::defaultCenter().observationCount();
+        screen = std::make_unique<MyLibraryViewController>();
+        screen->view()->resize(1000, 700);
+        // Matching runs at once on this thread, so that tests decide the order.
+        screen->setSearchExecutor([this](std::function<void()> work) { pending.append(std::move(work)); });
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        MyLibraryProcess::resetSharedForTests();
+        LibraryScreenStoreTest::TearDown();
+    }
+    void runPending()
+    {
+        const auto work = pending;
+        pending.clear();
+        for (const auto &w : work)
+            w();
+        QCoreApplication::processEvents();
+    }
+    // A saved book on the default shelf.
+    std::shared_ptr<CoreBookInfo> shelved(const QString &id)
+    {
+        auto b = saved(id);
+        EXPECT_TRUE(manager().GetDefaultBookShlef()->addBookInfo(b));
+        return b;
+    }
+    void show(const QList<std::shared_ptr<CoreBookInfo>> &list)
+    {
+        screen->currentBooksArray() = list;
+        screen->FilteringNSortingBooks();
+    }
+
+    std::unique_ptr<MyLibraryViewController> screen;
+    QList<std::function<void()>> pending;
+    int observationsBefore = 0;
+};
+
+TEST_F(MyLibraryViewControllerTest, FiltersPassASetByOneVolumeAndSetModeFiltersNothing)
+{
+    auto finished = entry("v1", "A");
+    finished->finishRead = 1;
+    auto unfinished = entry("v2", "B");
+    auto pdf = entry("p", "C");
+    pdf->contentsType = QStringLiteral("PDF");
+    auto rented = entry("r", "D");
+    rented->saleType = 2;
+    const auto set = setEntry("s", {unfinished, finished});
+    struct Case {
+        const char *name;
+        int content, reading, purchase;
+        QStringList shown;
+    };
+    const QList<Case> cases{
+        {"all", 0, 0, 0, {"s", "p", "r"}},
+        {"EPUB", 1, 0, 0, {"s", "r"}},
+        {"PDF", 2, 0, 0, {"p"}},
+        {"finished: a set with one finished volume", 0, 1, 0, {"s"}},
+        {"unfinished", 0, 2, 0, {"s", "p", "r"}},
+        {"rented", 0, 0, 2, {"r"}},
+        {"out of range fails every book", 9, 0, 0, {}},
+    };
+    screen->bookOrderIndex = 9; // keep the list order
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->contentsIndex = c.content;
+        screen->readingIndex = c.reading;
+        screen->purchaseIndex = c.purchase;
+        show({set, pdf, rented});
+        EXPECT_EQ(ids(screen->currentBooksArray()), c.shown);
+    }
+    // Inside a set nothing is filtered, but the volumes are sorted.
+    screen->readingIndex = 1;
+    screen->bookOrderIndex = 2;
+    screen->_titleOrderType = 1;
+    screen->setBookList(set);
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"v2", "v1"}));
+}
+
+TEST_F(MyLibraryViewControllerTest, SortKeysInBothDirections)
+{
+    auto a = entry("a", "banana", "");
+    a->downloadDate = Utilities::dateFromString("2024-01-01 00:00:00");
+    a->lastReadDateStr = "2024-03-01 00:00:00";
+    auto b = entry("b", "Apple", "kim");
+    b->downloadDate = Utilities::dateFromString("2024-02-01 00:00:00");
+    b->lastReadDateStr = "2024-04-01 00:00:00";
+    b->rentEndDateStr = "2030-01-01 00:00:00";
+    b->rentEndDate = Utilities::dateFromString("2030-01-01 00:00:00");
+    auto readYesterday = entry("v1", "vol 1");
+    readYesterday->lastReadDateStr = "2024-05-01 00:00:00";
+    readYesterday->lastReadDate = Utilities::dateFromString("2024-05-01 00:00:00");
+    auto neverOpened = entry("v2", "vol 2");
+    auto s = setEntry("s", {readYesterday, neverOpened});
+    s->title = "cherry";
+    s->authorName = "lee";
+    s->downloadDate = Utilities::dateFromString("2024-03-01 00:00:00");
+    struct Case {
+        const char *name;
+        int key, direction;
+        QStringList order;
+    };
+    const QList<Case> cases{
+        {"download oldest first", 0, 0, {"a", "b", "s"}},
+        {"download newest first", 0, 1, {"s", "b", "a"}},
+        {"read: never-read set first at 0", 1, 0, {"s", "a", "b"}},
+        {"read: never-read set below every read book", 1, 1, {"b", "a", "s"}},
+        {"title ascending, case-insensitive", 2, 0, {"b", "a", "s"}},
+        {"title descending", 2, 1, {"s", "a", "b"}},
+        {"empty author first", 3, 0, {"a", "b", "s"}},
+        {"empty author last", 3, 1, {"s", "b", "a"}},
+        {"rental end first, none last", 4, 0, {"b", "a", "s"}},
+        {"no rental end first", 4, 1, {"a", "s", "b"}},
+        {"key 5 leaves the order", 5, 0, {"a", "b", "s"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->bookOrderIndex = c.key;
+        screen->_downloadOrderType = screen->_latestReadOrdertType = screen->_titleOrderType =
+            screen->_authorOrderType = screen->_expiredDateOrderType = c.direction;
+        show({a, b, s});
+        EXPECT_EQ(ids(screen->currentBooksArray()), c.order);
+    }
+    EXPECT_EQ(screen->setBooklastReadDate(*s), Utilities::dateFromString("1000-07-28 16:04:57"));
+}
+
+TEST_F(MyLibraryViewControllerTest, DecomposedAndPrecomposedHangulCompareEqual)
+{
+    const QString precomposed = QStringLiteral("한글");
+    const QString decomposed = precomposed.normalized(QString::NormalizationForm_D);
+    auto first = entry("1", decomposed);
+    auto second = entry("2", precomposed);
+    auto third = entry("3", QStringLiteral("가"));
+    screen->bookOrderIndex = 2;
+    screen->_titleOrderType = 0;
+    show({first, second, third});
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"3", "1", "2"}));
+}
+
+TEST_F(MyLibraryViewControllerTest, SearchMatchesAndTheLastPassWins)
+{
+    auto caps = entry("c", "THE CAPITAL");
+    auto accent = entry("e", QStringLiteral("café"));
+    auto volume = entry("v", "volume", "Writer Park");
+    auto set = setEntry("s", {volume});
+    const QList<std::shared_ptr<CoreBookInfo>> base{caps, accent, set};
+    auto node = std::make_shared<MyLibraryProcessStep>();
+    node->add(base, 0);
+    MyLibraryProcess::sharedMyLibraryProcess().setMyLibraryData(node);
+    screen->searchViewCall();
+    struct Case {
+        const char *name;
+        QString keyword;
+        QStringList found;
+    };
+    const QList<Case> cases{
+        {"capitals by lower case", "capital", {"c"}},
+        {"e does not find é", "cafe", {}},
+        {"a set by a volume's author, once", "park", {"s"}},
+        {"a second keyword searches the base", "caf", {"e"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->controlTextDidChange(c.keyword);
+        runPending();
+        EXPECT_EQ(ids(screen->currentBooksArray()), c.found);
+    }
+    // A blank keyword does nothing.
+    screen->controlTextDidChange("   ");
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"e"}));
+
+    // Two passes whose results arrive in reverse order: the later pass shows.
+    screen->controlTextDidChange("the");
+    screen->controlTextDidChange("park");
+    ASSERT_EQ(pending.size(), 2);
+    pending.at(1)();
+    QCoreApplication::processEvents();
+    pending.at(0)();
+    QCoreApplication::processEvents();
+    pending.clear();
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"s"}));
+
+    screen->searchViewClose();
+    EXPECT_EQ(screen->currentBooksArray().size(), 3);
+}
+
+TEST_F(MyLibraryViewControllerTest, ChoicesPersistAndTheBookClubChoiceFallsBack)
+{
+    screen->menuItemSelectedAtIndex(1, 2);
+    screen->menuItemSelectedAtIndex(3, 3);
+    screen->menuItemSelectedAtIndex(3, 5); // the separator chooses nothing
+    screen->menuItemSelectedAtIndex(3, 7);
+    screen->menuItemSelectedAtIndex(2, 3); // no book-club account: "added by the reader"
+    EXPECT_EQ(screen->purchaseIndex, 4);
+    EXPECT_EQ(screen->filterTitle(2), QStringLiteral("사용자 추가"));
+    EXPECT_TRUE(UserDefaults::standardUserDefaults().hasKey(QStringLiteral("MyLibraryFilterData")));
+
+    MyLibraryViewController again;
+    EXPECT_EQ(again.readingIndex, 2);
+    EXPECT_EQ(again.bookOrderIndex, 3);
+    EXPECT_EQ(again._authorOrderType, 1);
+    EXPECT_EQ(again.purchaseIndex, 4);
+}
+
+TEST_F(MyLibraryViewControllerTest, DeletionCountsAndMessages)
+{
+    auto three = setEntry("s3", {entry("a", "a"), entry("b", "b"), entry("c", "c")});
+    auto four = setEntry("s4", {entry("d", "d"), entry("e", "e"), entry("f", "f"), entry("g", "g")});
+    auto empty = setEntry("s0", {});
+    EXPECT_EQ(MyLibraryViewController::deletionCount({three, four, entry("x", "x")}), 8);
+    EXPECT_EQ(MyLibraryViewController::deletionMessage(8), QStringLiteral("선택한 8권을 삭제하시겠습니까?"));
+    EXPECT_EQ(MyLibraryViewController::deletionCount({empty}), 1);
+    EXPECT_EQ(MyLibraryViewController::deletionMessage(1), QStringLiteral("선택한 책을 삭제하시겠습니까?"));
+}
+
+TEST_F(MyLibraryViewControllerTest, EditKeysAndTheAlertsKeys)
+{
+    shelved("a");
+    shelved("b");
+    screen->doStart();
+    ASSERT_EQ(screen->currentBooksArray().size(), 2);
+    screen->bookShelfEdit();
+    EXPECT_FALSE(screen->selecteDeleteButton->isEnabled());
+    EXPECT_EQ(screen->moveBookButton->normalImageName(), QStringLiteral("mybookshelf_button_movebooks_off"));
+
+    screen->keyEvent("ALLSELECT");
+    EXPECT_TRUE(screen->isAllChecked());
+    EXPECT_EQ(screen->selectBooksArray()->size(), 2);
+    EXPECT_TRUE(screen->selecteDeleteButton->isEnabled());
+    screen->keyEvent("DELETE");
+    EXPECT_EQ(screen->currentOpenAlert(), 1);
+    EXPECT_EQ(screen->alertMessageLabel->text(), QStringLiteral("선택한 2권을 삭제하시겠습니까?"));
+    // Other keys are swallowed; Escape cancels and keeps the selection.
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier);
+    screen->keyDown(&other);
+    EXPECT_EQ(screen->currentOpenAlert(), 1);
+    screen->keyEvent("ESC");
+    EXPECT_EQ(screen->currentOpenAlert(), 0);
+    EXPECT_TRUE(screen->isEditMode());
+    EXPECT_EQ(screen->selectBooksArray()->size(), 2);
+
+    // A reload in edit mode empties the grid's selection: Delete then asks nothing.
+    screen->reloadStart();
+    screen->keyEvent("DELETE");
+    EXPECT_EQ(screen->currentOpenAlert(), 0);
+    EXPECT_EQ(stored("a") != nullptr, true);
+
+    screen->keyEvent("ESC");
+    EXPECT_FALSE(screen->isEditMode());
+    EXPECT_FALSE(screen->isAllChecked());
+}
+
+TEST_F(MyLibraryViewControllerTest, DeletingTheLastVolumeLeavesTheSet)
+{
+    auto volume = saved("only");
+    auto set = setEntry("set", {volume});
+    screen->currentBooksArray() = {set};
+    auto node = std::make_shared<MyLibraryProcessStep>();
+    node->add({set}, 0);
+    MyLibraryProcess::sharedMyLibraryProcess().setMyLibraryData(node);
+    screen->showCollectionView();
+    screen->setBookList(set);
+    ASSERT_TRUE(screen->isSetBookMode());
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{volume});
+    screen->bookShelfDelete();
+    screen->keyEvent("ESC"); // cancel first
+    screen->bookShelfDelete();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    screen->keyDown(&enter);
+    EXPECT_FALSE(screen->isSetBookMode());
+    EXPECT_FALSE(screen->isEditMode());
+    EXPECT_EQ(stored("only"), nullptr);
+}
+
+TEST_F(MyLibraryViewControllerTest, GridAndListFollowTheStoredViewType)
+{
+    shelved("a");
+    screen->doStart();
+    EXPECT_EQ(screen->listType(), 0);
+    ASSERT_NE(screen->collecionViewKController(), nullptr);
+    screen->toggleListType();
+    EXPECT_EQ(screen->listType(), 1);
+    EXPECT_EQ(screen->collecionViewKController(), nullptr);
+    EXPECT_TRUE(screen->bookshelfBaseView->findChildren<OrvelCollectionView *>().isEmpty());
+    ASSERT_NE(screen->tableViewController(), nullptr);
+    EXPECT_EQ(screen->tableViewController()->bookList().size(), 1);
+    EXPECT_EQ(CoreDataManager::sharedInstance().getMyLibraryViewType(), 1);
+    MyLibraryViewController again;
+    EXPECT_EQ(again.listType(), 1);
+}
+
+TEST_F(MyLibraryViewControllerTest, NoObservationOutlivesTheScreen)
+{
+    shelved("a");
+    screen->doStart();
+    OrvelCollectionView *grid = screen->collecionViewKController()->bookshelfCollectionView();
+    grid->selectAllItems();
+    screen.reset();
+    EXPECT_EQ(NotificationCenter::defaultCenter().observationCount(), observationsBefore);
+    NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("OrvelCollectionViewSelectAllItems"), nullptr);
+    SUCCEED();
+}
+
+// ---- shelves ---------------------------------------------------------------
+
+TEST_F(MyLibraryViewControllerTest, ShelfNameRules)
+{
+    struct Case {
+        const char *name;
+        QString shelf;
+        bool accepted;
+    };
+    const QStringList existing{QStringLiteral("Novels")};
+    const QList<Case> cases{
+        {"spaces only", QStringLiteral("   "), true},
+        {"Latin, digits and hyphen", QStringLiteral("Sci-Fi 2024"), true},
+        {"Hangul", QStringLiteral("소설 책장"), true},
+        {"CJK ideograph", QStringLiteral("漢字"), true},
+        {"punctuation", QStringLiteral("Books!"), false},
+        {"kana", QStringLiteral("ほん"), false},
+        {"empty", QString(""), false},
+        {"exact duplicate", QStringLiteral("Novels"), false},
+        {"other letter case", QStringLiteral("novels"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MyLibraryViewController::bookshelfNameProblem(c.shelf, existing).isEmpty(), c.accepted);
+    }
+}
+
+TEST_F(MyLibraryViewControllerTest, MovesDropsAndReorders)
+{
+    EXPECT_TRUE(screen->onBtnAddUserbookshelf(QStringLiteral("One")).isEmpty());
+    EXPECT_TRUE(screen->onBtnAddUserbookshelf(QStringLiteral("Two")).isEmpty());
+    EXPECT_FALSE(screen->onBtnAddUserbookshelf(QStringLiteral("Two")).isEmpty());
+    auto &m = manager();
+    ASSERT_EQ(m.GetUserBookShelfList().size(), 2);
+    auto a = shelved("a");
+    auto b = shelved("b");
+    screen->doStart();
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{a});
+
+    // A drop from anyone but the grid or the list is ignored; a row past the list refused.
+    QObject stranger;
+    EXPECT_FALSE(screen->tableViewAcceptDrop(&stranger, true, 0));
+    OrvelCollectionView *grid = screen->collecionViewKController()->bookshelfCollectionView();
+    EXPECT_FALSE(screen->tableViewAcceptDrop(grid, true, 2));
+    EXPECT_EQ(screen->currentBooksArray().size(), 2);
+
+    // A move-list choice of a shelf deleted meanwhile moves nothing.
+    const auto two = m.GetUserBookShelfList().at(1);
+    const QString goneId = two->bookshelfId;
+    ASSERT_TRUE(m.DeleteBookShelf(two));
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{a});
+    screen->moveSelectionToShelf(goneId);
+    EXPECT_EQ(screen->currentBooksArray().size(), 2);
+    EXPECT_TRUE(m.GetDefaultBookShlef()->bookList.contains(a));
+
+    // A drop of the selection on shelf "One" moves it there, and it stays gone after a filter change.
+    EXPECT_TRUE(screen->tableViewAcceptDrop(grid, true, 0));
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"b"}));
+    EXPECT_TRUE(m.GetUserBookShelfList().at(0)->bookList.contains(a));
+    screen->menuItemSelectedAtIndex(1, 0);
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"b"}));
+
+    // Reordering past the last shelf puts the shelf last.
+    EXPECT_TRUE(screen->onBtnAddUserbookshelf(QStringLiteral("Three")).isEmpty());
+    const auto first = m.GetUserBookShelfList().at(0);
+    EXPECT_TRUE(screen->reorderBookShelf(0, 10));
+    EXPECT_EQ(m.GetUserBookShelfList().last(), first);
+}
+
+TEST_F(MyLibraryViewControllerTest, DeletingAShelfInsideASetAndInEditModeShowsTheDefaultShelf)
+{
+    EXPECT_TRUE(screen->onBtnAddUserbookshelf(QStringLiteral("Mine")).isEmpty());
+    auto &m = manager();
+    auto volume = saved("v");
+    auto set = setEntry("set", {volume});
+    ASSERT_TRUE(m.GetUserBookShelfList().at(0)->addBookInfo(set));
+    screen->selectUserBookShelf(0);
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), 0);
+    screen->setBookList(set);
+    screen->bookShelfEdit();
+    ASSERT_TRUE(screen->isSetBookMode());
+    EXPECT_TRUE(screen->deleteBookShelf(m.GetUserBookShelfList().at(0)));
+    EXPECT_FALSE(screen->isSetBookMode());
+    EXPECT_FALSE(screen->isEditMode());
+    EXPECT_FALSE(screen->isSearchMode());
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), -1);
+    EXPECT_TRUE(screen->detailBookView->isHidden());
+}

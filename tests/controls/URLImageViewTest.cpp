@@ -1,0 +1,237 @@
+#include "CoverImageLoader.h"
+#include "FakeStore.h"
+#include "URLImageView.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray png(const QColor &color)
+{
+    QImage image(12, 16, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The colour in the middle of what the view shows.
+QColor shown(const URLImageView &view)
+{
+    const QImage image = view.image().toImage();
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+class URLImageViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        CoverImageLoader::resetSharedForTests();
+        CoverImageLoader::sharedLoader().setCacheFolder(folder.path());
+        store.setReply(QStringLiteral("/red.png"), FakeStore::Reply::bytes(png(Qt::red)));
+        store.setReply(QStringLiteral("/blue.png"), FakeStore::Reply::bytes(png(Qt::blue)));
+        store.setReply(QStringLiteral("/page.html"), FakeStore::Reply::bytes("<html>sorry</html>"));
+        auto missing = FakeStore::Reply::bytes("<html>not here</html>");
+        missing.status = 404;
+        store.setReply(QStringLiteral("/missing.png"), missing);
+        view.resize(40, 60);
+    }
+    void TearDown() override { CoverImageLoader::resetSharedForTests(); }
+
+    QString cachePath(const QString &name) const { return folder.filePath(name); }
+    QString address(const char *path) const { return store.baseUrl() + QLatin1String(path); }
+    int requestsFor(const char *path) const
+    {
+        int count = 0;
+        for (const auto &request : store.requests())
+            count += request.path == QByteArray(path) ? 1 : 0;
+        return count;
+    }
+    static QColor colorOf(Qt::GlobalColor c) { return QColor(c); }
+
+    QTemporaryDir folder;
+    FakeStore store;
+    URLImageView view;
+};
+
+} // namespace
+
+TEST_F(URLImageViewTest, ACachedFileShowsWithoutARequest)
+{
+    QFile file(cachePath(QStringLiteral("a.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(Qt::red));
+    file.close();
+    view.setImageURL(address("/blue.png"));
+    view.setThumbnailPath(cachePath(QStringLiteral("a.png")));
+    EXPECT_TRUE(view.showsPlaceholder());
+    ASSERT_TRUE(waitUntil([&] { return !view.showsPlaceholder(); }));
+    EXPECT_EQ(shown(view), colorOf(Qt::red));
+    EXPECT_EQ(view.image().size(), QSize(40, 60)); // stretched to the view
+    EXPECT_TRUE(store.requests().isEmpty());
+}
+
+TEST_F(URLImageViewTest, AMissingFileIsDownloadedOnceAndShown)
+{
+    view.setImageURL(address("/red.png"));
+    view.setThumbnailPath(cachePath(QStringLiteral("a.png")));
+    ASSERT_TRUE(waitUntil([&] { return !view.showsPlaceholder(); }));
+    EXPECT_EQ(shown(view), colorOf(Qt::red));
+    EXPECT_TRUE(QFile::exists(cachePath(QStringLiteral("a.png"))));
+    EXPECT_EQ(requestsFor("/red.png"), 1);
+    EXPECT_FALSE(view.bDownloading());
+    EXPECT_TRUE(view.downImageList().isEmpty());
+}
+
+TEST_F(URLImageViewTest, AViewGivenAnotherBookMidDownloadCachesTheFirstWithoutShowingIt)
+{
+    view.setImageURL(address("/red.png"));
+    view.setThumbnailPath(cachePath(QStringLiteral("first.png")));
+    ASSERT_TRUE(waitUntil([&] { return view.bDownloading(); }));
+    view.setImageURL(address("/blue.png"));
+    view.setThumbnailPath(cachePath(QStringLiteral("second.png")));
+    ASSERT_TRUE(waitUntil([&] { return !view.showsPlaceholder() && !view.bDownloading() && view.downImageList().isEmpty(); }));
+    EXPECT_TRUE(QFile::exists(cachePath(QStringLiteral("first.png"))));
+    EXPECT_EQ(shown(view), colorOf(Qt::blue));
+    EXPECT_EQ(view.thumbnailPath(), cachePath(QStringLiteral("second.png")));
+}
+
+TEST_F(URLImageViewTest, FailuresWriteNothingAndTheNextCoverStillComes)
+{
+    struct Case {
+        const char *name;
+        QString url;
+        QString path;
+    };
+    const QList<Case> cases{
+        {"404 page", address("/missing.png"), cachePath(QStringLiteral("404.png"))},
+        {"200 that is no image", address("/page.html"), cachePath(QStringLiteral("page.png"))},
+        {"file address", QUrl::fromLocalFile(folder.filePath(QStringLiteral("x"))).toString(), cachePath(QStringLiteral("file.png"))},
+        {"path outside the cover folder", address("/red.png"), QDir::temp().filePath(QStringLiteral("orvel-outside-%1.png").arg(QCoreApplication::applicationPid()))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        URLImageView failing;
+        failing.resize(40, 60);
+        failing.setImageURL(c.url);
+        failing.setThumbnailPath(c.path);
+        ASSERT_TRUE(waitUntil([&] { return !failing.bDownloading() && failing.downImageList().isEmpty(); }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFile::exists(c.path));
+        EXPECT_TRUE(failing.showsPlaceholder());
+        // The same view still downloads the next cover it is asked for.
+        failing.setImageURL(address("/blue.png"));
+        failing.setThumbnailPath(cachePath(QStringLiteral("next-%1.png").arg(QString::fromLatin1(c.name).size())));
+        ASSERT_TRUE(waitUntil([&] { return !failing.showsPlaceholder(); }));
+        EXPECT_EQ(shown(failing), colorOf(Qt::blue));
+    }
+}
+
+TEST_F(URLImageViewTest, AFailureForAnEarlierBookLeavesTheCurrentCover)
+{
+    QFile file(cachePath(QStringLiteral("cached.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(Qt::red));
+    file.close();
+    view.setImageURL(address("/missing.png"));
+    view.setThumbnailPath(cachePath(QStringLiteral("earlier.png")));
+    ASSERT_TRUE(waitUntil([&] { return view.bDownloading(); }));
+    view.setImageURL(QString());
+    view.setThumbnailPath(cachePath(QStringLiteral("cached.png")));
+    ASSERT_TRUE(waitUntil([&] { return !view.bDownloading() && !view.showsPlaceholder(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(view), colorOf(Qt::red));
+    EXPECT_FALSE(view.showsPlaceholder());
+}
+
+TEST_F(URLImageViewTest, ABrokenCacheFileOfAStoreBookIsFetchedAgain)
+{
+    QFile file(cachePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html>error page</html>");
+    file.close();
+    view.setImageURL(address("/red.png"));
+    view.setThumbnailPath(cachePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(waitUntil([&] { return !view.showsPlaceholder(); }));
+    EXPECT_EQ(shown(view), colorOf(Qt::red));
+
+    // An imported book's own cover (no address) is never replaced or fetched.
+    QFile own(cachePath(QStringLiteral("own.png")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("not an image");
+    own.close();
+    store.clearRequests();
+    URLImageView imported;
+    imported.setImageURL(QStringLiteral(""));
+    imported.setThumbnailPath(cachePath(QStringLiteral("own.png")));
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(imported.showsPlaceholder());
+    EXPECT_TRUE(store.requests().isEmpty());
+    EXPECT_TRUE(QFile::exists(cachePath(QStringLiteral("own.png"))));
+}
+
+TEST_F(URLImageViewTest, ANullPathKeepsTheImageAndDestroyedViewsGetNothing)
+{
+    view.setImageURL(address("/red.png"));
+    view.setThumbnailPath(cachePath(QStringLiteral("a.png")));
+    ASSERT_TRUE(waitUntil([&] { return !view.showsPlaceholder(); }));
+    view.setThumbnailPath(QString());
+    EXPECT_TRUE(view.thumbnailPath().isEmpty());
+    EXPECT_EQ(shown(view), colorOf(Qt::red));
+
+    auto *reading = new URLImageView;
+    reading->setThumbnailPath(cachePath(QStringLiteral("a.png")));
+    auto *downloading = new URLImageView;
+    downloading->setImageURL(address("/blue.png"));
+    downloading->setThumbnailPath(cachePath(QStringLiteral("gone.png")));
+    ASSERT_TRUE(waitUntil([&] { return downloading->bDownloading(); }));
+    delete reading;
+    delete downloading;
+    waitUntil([] { return false; }, 300);
+    SUCCEED();
+}
+
+TEST(CoverImageLoaderTest, TheMemoryCacheKeepsItsBudgetAndDropsReplacedFiles)
+{
+    CoverImageLoader loader;
+    QPixmap cover(1000, 1000);
+    cover.fill(Qt::green);
+    const qint64 one = qint64(cover.width()) * cover.height() * (cover.depth() / 8);
+    QTemporaryDir dir;
+    QObject receiver;
+    int loaded = 0;
+    for (int i = 0; i < 20; ++i) {
+        const QString path = dir.filePath(QStringLiteral("%1.png").arg(i));
+        ASSERT_TRUE(cover.save(path, "PNG"));
+        loader.readImage(path, QSize(1000, 1000), &receiver,
+                         [&](CoverImageLoader::ReadResult r, const QPixmap &) { loaded += r == CoverImageLoader::ReadResult::Loaded; });
+    }
+    ASSERT_TRUE(waitUntil([&] { return loaded == 20; }, 20000));
+    EXPECT_LE(loader.cacheBytes(), CoverImageLoader::kCacheBudget);
+    EXPECT_GE(loader.cacheBytes(), CoverImageLoader::kCacheBudget - one);
+    const QString last = dir.filePath(QStringLiteral("19.png"));
+    EXPECT_FALSE(loader.cachedPixmap(last, QSize(1000, 1000)).isNull());
+    EXPECT_TRUE(loader.cachedPixmap(dir.filePath(QStringLiteral("0.png")), QSize(1000, 1000)).isNull());
+    loader.invalidatePath(last);
+    EXPECT_TRUE(loader.cachedPixmap(last, QSize(1000, 1000)).isNull());
+}
