@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWebEnginePage>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -51,9 +52,9 @@ void BM_PageTurn(benchmark::State &state)
     JOVePubMacView *engine = bench.engine();
     EngineBench::waitFor([&] { return false; }, 500);
 
-    // A window of its own beside the engine's, so that neither covers the other.
-    BenchPageView floorView(*engine, nullptr, spread);
-    floorView.webView()->move(bench.window()->width() + 20, 0);
+    // In the engine's window, at the main web view's place: raised above
+    // the engine view for its own scroll, under it for the engine's turn.
+    BenchPageView floorView(*engine, bench.window(), spread);
     if (floorView.show(0) < 0) {
         state.SkipWithError("the floor's page did not show");
         return;
@@ -65,13 +66,17 @@ void BM_PageTurn(benchmark::State &state)
     std::vector<double> engineTimes, floorTimes;
     for (auto _ : state) {
         JOVWebView *main = engine->m_uMainWebView;
-        if (!main || main->currentPage() + 2 * step > main->numberOfPages() || main->currentSpine() != 0) {
+        // In a spread page 1 stands alone; the turns start from page 2.
+        const int first = spread ? 2 : 1;
+        if (!main || main->currentPage() < first || main->currentPage() + 2 * step > main->numberOfPages()
+            || main->currentSpine() != 0) {
             state.PauseTiming();
-            engine->MoveToPage(1);
+            engine->MoveToPage(first);
             EngineBench::waitFor([&] { return false; }, 300);
             main = engine->m_uMainWebView;
             state.ResumeTiming();
         }
+        EngineBench::paintAfter(main->focusProxy(), [&] { bare->lower(); });
         const int before = main->currentPage();
         const double engineMs = timed([&] {
             return EngineBench::paintAfter(main->focusProxy(), [engine] { engine->MoveToNextPage(); });
@@ -86,6 +91,7 @@ void BM_PageTurn(benchmark::State &state)
         if (floorPage + 2 * step > bare->numberOfPages())
             floorPage = 1;
         floorPage += step;
+        EngineBench::paintAfter(bare->focusProxy(), [&] { bare->raise(); });
         const QString scroll = QStringLiteral("window.scrollTo(%1, 0);").arg((floorPage - 1) * pageWidth);
         const double floorMs = timed([&] {
             return EngineBench::paintAfter(bare->focusProxy(), [bare, scroll] { bare->page()->runJavaScript(scroll); });
@@ -101,7 +107,7 @@ BENCHMARK(BM_PageTurn)
     ->ArgName("spread")
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(60)
+    ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
