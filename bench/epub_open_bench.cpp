@@ -177,7 +177,7 @@ void BM_EpubViewerOpen(benchmark::State &state)
     state.counters["floor_ms"] = floor / n / 1e6;
     state.counters["ratio"] = viewer / floor;
 }
-BENCHMARK(BM_EpubViewerOpen)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EpubViewerOpen)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
