@@ -87,7 +87,8 @@ TEST_F(InteractionTest, ClicksKeysAndWheelTurnPages)
     engine->setPreventInteraction(false);
     start = from();
     QTest::keyClick(surface(), Qt::Key_Up);
-    ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:2:%1").arg(total)));
+    ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:2:%1").arg(total)))
+        << host.events.mid(start - 6).join(' ').toStdString();
     engine->setPreventInteraction(false);
 
     // One wheel event turns once.
@@ -265,14 +266,16 @@ TEST_F(InteractionTest, SearchOfALongBook)
     ASSERT_FALSE(folder.isEmpty());
     open(folder);
     ASSERT_TRUE(waitForReady());
-    ASSERT_TRUE(waitFor([&] { return host.indexOf(QStringLiteral("OnPageCalEnd")) >= 0; }, 180000));
+    // The search runs beside page counting; neither holds the other up.
     engine->Search(QStringLiteral("whale"));
-    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }, 180000));
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }, 600000));
     const QStringList statuses = host.starting(QStringLiteral("OnSearchStatus:"));
     ASSERT_EQ(statuses.size(), 150);
     for (int i = 0; i < statuses.size(); ++i)
         EXPECT_TRUE(statuses.at(i).startsWith(QStringLiteral("OnSearchStatus:%1:150:").arg(i + 1))) << statuses.at(i).toStdString();
     ASSERT_FALSE(host.searchHits.isEmpty());
+    // Pages within the item while counting ran, book pages after it ended.
+    ASSERT_TRUE(waitFor([&] { return host.indexOf(QStringLiteral("OnPageCalEnd")) >= 0; }, 300000));
     for (const auto &hit : std::as_const(host.searchHits)) {
         const int page = hit->PageNo().toInt();
         ASSERT_GE(page, 1);
