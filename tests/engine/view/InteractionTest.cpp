@@ -279,18 +279,13 @@ TEST_F(InteractionTest, SearchOfALongBook)
     // The search runs beside page counting; neither holds the other up.
     engine->Search(QStringLiteral("whale"));
     ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }, 600000));
-    // One report per item, in order; an item whose search call timed out on
-    // a busy machine reports nothing.
+    // Exactly one report per item, in order, with the spine count.
+    const int total = int(engine->_arrSpine().size());
     const QStringList statuses = host.starting(QStringLiteral("OnSearchStatus:"));
-    ASSERT_LE(statuses.size(), 150);
-    ASSERT_GE(statuses.size(), 135);
-    int previous = 0;
-    for (const QString &status : statuses) {
-        const int index = status.section(QLatin1Char(':'), 1, 1).toInt();
-        EXPECT_GT(index, previous) << status.toStdString();
-        EXPECT_EQ(status.section(QLatin1Char(':'), 2, 2), QStringLiteral("150"));
-        previous = index;
-    }
+    ASSERT_EQ(statuses.size(), total);
+    for (int i = 0; i < statuses.size(); ++i)
+        EXPECT_TRUE(statuses.at(i).startsWith(QStringLiteral("OnSearchStatus:%1:%2:").arg(i + 1).arg(total)))
+            << statuses.at(i).toStdString();
     ASSERT_FALSE(host.searchHits.isEmpty());
     // Pages within the item while counting ran, book pages after it ended.
     ASSERT_TRUE(waitFor([&] { return host.indexOf(QStringLiteral("OnPageCalEnd")) >= 0; }, 300000));
