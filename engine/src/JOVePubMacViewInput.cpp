@@ -54,8 +54,11 @@ bool JOVePubMacView::pageInputEvent(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        // Seen once, on the render surface: a release it leaves unaccepted
+        // goes on to the web view itself and must not count twice.
         JOVWebView *webView = pageViewOfSurface(watched);
-        if (!webView || (webView != watched && webView->focusProxy() != watched))
+        QWidget *surface = webView ? webView->focusProxy() : nullptr;
+        if (!webView || watched != (surface ? static_cast<QObject *>(surface) : webView))
             return false;
         if (mouse->button() != Qt::LeftButton)
             return false;

@@ -28,6 +28,8 @@ void JOVePubMacView::Search(const QString &keyword)
     if (!notify(Op::OnSearchStart, [](JOVePubMacViewDelegate &host) { host.OnSearchStart(); }))
         return;
     m_SearchKeyword = QString(keyword);
+    // A new search starts over: nothing of an earlier one may answer it.
+    _releaseSearchWebView();
     if (!_loadSearchWebView())
         _allSearchLoad();
 }
@@ -79,8 +81,13 @@ bool JOVePubMacView::_loadSearchWebView()
     }
     if (next < 0 || m_bSearchStop)
         return false;
-    _releaseSearchWebView();
-    _setupSearchWebView();
+    // One search web view serves the whole search: a new web view per item
+    // would cost more than the item's own layout.
+    if (!m_uSearchView) {
+        _setupSearchWebView();
+    } else {
+        m_searchEmptyLoads = 0;
+    }
     _loadHTMLWebView(m_uSearchView, next);
     return true;
 }
