@@ -204,6 +204,7 @@ void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &reque
     if (!networkRequest.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
         networkRequest.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("gzip, deflate"));
     pending->reply = manager().sendCustomRequest(networkRequest, request.method(), request.body());
+    pending->reply->setReadBufferSize(ReadBufferBytes);
     m_pending.insert(ticket, pending);
 
     auto *timer = new QTimer(pending->reply);
@@ -298,6 +299,7 @@ void OrvelNetworkThread::beginTransfer(quint64 ticket, const QUrl &url, const QS
     transfer->progress = std::move(progress);
     transfer->completion = std::move(completion);
     transfer->reply = manager().get(request);
+    transfer->reply->setReadBufferSize(ReadBufferBytes);
     m_transfers.insert(ticket, transfer);
     QObject::connect(transfer->reply, &QNetworkReply::readyRead, m_context, [this, ticket] { readTransfer(ticket); });
     QObject::connect(transfer->reply, &QNetworkReply::finished, m_context, [this, ticket] { endTransfer(ticket); });

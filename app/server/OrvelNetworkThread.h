@@ -26,6 +26,12 @@ public:
     // replies are a few hundred kilobytes at most; a reply that grows past
     // this is aborted while it arrives and ends with a transport error.
     static constexpr qint64 MaximumReplyBytes = 8 * 1024 * 1024;
+    // How much of a reply the network layer may hold before we take it.
+    // Without a bound it reads on and, while data keeps coming faster than
+    // this thread takes it, holds back every readyRead: an endless or large
+    // body then piles up unseen (no size check, no progress) until the time
+    // limit.
+    static constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
     static OrvelNetworkThread &shared();
 
