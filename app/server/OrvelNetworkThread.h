@@ -58,7 +58,8 @@ public:
     static constexpr int TransferTimeoutMs = 30000;
 
     // Fetches `url` (http or https only) with a GET and writes every chunk
-    // to `targetPath` through a QSaveFile as it arrives, so that the target
+    // to a temporary file beside `targetPath` as it arrives, renamed over the
+    // target only when the reply ended well, so that the target
     // only ever holds a complete file. Progress and completion are delivered
     // on the GUI thread; the transfer fails after 30 s without data, but
     // has no total time limit. Answers a ticket for cancelDownload().
@@ -89,6 +90,8 @@ private:
     void readTransfer(quint64 ticket);
     void endTransfer(quint64 ticket);
     void dropTransfer(Transfer *transfer);
+    // Puts the finished file under the target's name.
+    static bool commit(Transfer &transfer);
 
     QThread *m_thread;
     QObject *m_context;
