@@ -1058,7 +1058,7 @@ void CoreDataManager::CheckBookClubUse(const std::shared_ptr<CoreUserInfo> &acco
         replyHandler(account);
 }
 
-void CoreDataManager::SetFlatRateBook(const std::shared_ptr<CoreUserInfo> &account, int ebookCode, bool selected,
+void CoreDataManager::SetFlatRateBook(const std::shared_ptr<CoreUserInfo> &account, qint64 ebookCode, bool selected,
                                       const BookClubReplyHandler &replyHandler, const CoreErrorHandler &errorHandler)
 {
     if (!account)

@@ -189,7 +189,7 @@ public:
                            const UserReplyHandler &replyHandler, const CoreErrorHandler &errorHandler);
     void CheckBookClubUse(const std::shared_ptr<CoreUserInfo> &account, const UserReplyHandler &replyHandler,
                           const CoreErrorHandler &errorHandler);
-    void SetFlatRateBook(const std::shared_ptr<CoreUserInfo> &account, int ebookCode, bool selected,
+    void SetFlatRateBook(const std::shared_ptr<CoreUserInfo> &account, qint64 ebookCode, bool selected,
                          const BookClubReplyHandler &replyHandler, const CoreErrorHandler &errorHandler);
 
     // ---- List synchronisation

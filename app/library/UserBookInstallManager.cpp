@@ -80,11 +80,6 @@ qint64 UserBookInstallManager::timeNumber()
     return DateFormat::format(QDateTime::currentDateTime(), QStringLiteral("yyyyMMddhhmmssSSS")).toLongLong();
 }
 
-int UserBookInstallManager::codeNumber(qint64 number)
-{
-    return static_cast<int>(number);
-}
-
 qint64 UserBookInstallManager::getFolderName()
 {
     const QDir bookFolder(CoreDataManager::sharedInstance().m_BookDataPath());
@@ -177,7 +172,7 @@ bool UserBookInstallManager::addUserEpubFile(const QUrl &url)
     info.savePath = bookFolder;
     info.bookshelfId = shelf->bookshelfId;
     info.contentsType = content->Type();
-    info.ebookCode = codeNumber(timeNumber());
+    info.ebookCode = timeNumber();
 
     if (!FolderMove::move(unpacked, bookFolder)) {
         discardUnpacked();
@@ -232,7 +227,7 @@ bool UserBookInstallManager::addUserPdfFile(const QUrl &url)
     info.savePath = target;
     info.bookshelfId = shelf->bookshelfId;
     info.contentsType = QStringLiteral("PDF");
-    info.ebookCode = codeNumber(timeNumber());
+    info.ebookCode = timeNumber();
     const std::shared_ptr<CoreBookInfo> book = makeBook(info);
 
     const QString coverPath = QDir(manager.m_AppDataThumbnailPath()).filePath(book->uniqueId + QStringLiteral(".png"));
@@ -327,7 +322,7 @@ bool UserBookInstallManager::addUserCpubFile(const QUrl &url)
     info.savePath = bookFolder;
     info.bookshelfId = shelf->bookshelfId;
     info.contentsType = QStringLiteral("COMIC");
-    info.ebookCode = codeNumber(timeNumber());
+    info.ebookCode = timeNumber();
     shelve(makeBook(info));
     return true;
 }
@@ -349,7 +344,7 @@ bool UserBookInstallManager::registEpubToBookShelf(JOVePubContent &content)
     info.contentsType = QStringLiteral("EPUB");
     info.ebookID = content.BookId();
     const qint64 code = TextValue::integerValue(content.BookId());
-    info.ebookCode = codeNumber(code != 0 ? code : timeNumber());
+    info.ebookCode = code != 0 ? code : timeNumber();
     info.productCode = 0;
     shelve(makeBook(info));
     return true;

@@ -60,8 +60,6 @@ private:
     static std::shared_ptr<CoreBookInfo> makeBook(const UserBookInfo &info);
     // Puts the book on the default bookshelf and saves it.
     static void shelve(const std::shared_ptr<CoreBookInfo> &book);
-    // A file's code number: 32 bits in the library's records.
-    static int codeNumber(qint64 number);
     static QString localPath(const QUrl &url);
 
     SQLManager *m_sqlManager;

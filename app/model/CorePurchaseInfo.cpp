@@ -118,7 +118,7 @@ void CorePurchaseInfo::readElementFields(const QJsonObject &element)
     sellerOrderCd = keyText(element, "sellerOrderCd");
     productType = keyInt(element, "productType", 0);
     productCode = keyInt(element, "productCode", 0);
-    ebookCode = keyInt(element, "ebookCode", 0);
+    ebookCode = ReplyValue::longForKey(element, QStringLiteral("ebookCode"), 0);
     ebookId = keyText(element, "ebookId");
     download = keyInt(element, "download", 2);
     isCdnUpload = keyInt(element, "isCdnUpload", 1);

@@ -108,7 +108,8 @@ public:
     int isDisplay = 0;
     int productType = 0;
     int productCode = 0;
-    int ebookCode = 0;
+    // 64-bit: an own file's number is a 17-digit time number.
+    qint64 ebookCode = 0;
     QString ebookId;
     int seriesCode = 0;
     int ebookSeq = 0;

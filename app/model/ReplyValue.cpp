@@ -26,6 +26,17 @@ int truncatedInt(double number)
     return int(number);
 }
 
+qint64 truncatedLong(double number)
+{
+    if (std::isnan(number))
+        return 0;
+    if (number >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (number <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(number);
+}
+
 // The JSON value of a scalar; anything that is not a text, a number or a
 // boolean reads as undefined.
 QJsonValue scalarValue(const QVariant &value)
@@ -68,6 +79,25 @@ int intValue(const QJsonValue &value)
     }
 }
 
+qint64 longValue(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Double: {
+        // A reply's integer is held exactly; going through a double would
+        // round numbers beyond 2^53 (17-digit codes).
+        constexpr qint64 notIntegral = std::numeric_limits<qint64>::min();
+        const qint64 exact = value.toInteger(notIntegral);
+        return exact != notIntegral ? exact : truncatedLong(value.toDouble());
+    }
+    case QJsonValue::String:
+        return TextValue::longLongValue(value.toString());
+    case QJsonValue::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
 bool boolValue(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -88,6 +118,10 @@ QString textValue(const QJsonValue &value)
     case QJsonValue::String:
         return RecordValues::presentText(value.toString());
     case QJsonValue::Double: {
+        constexpr qint64 notIntegral = std::numeric_limits<qint64>::min();
+        const qint64 exact = value.toInteger(notIntegral);
+        if (exact != notIntegral)
+            return QString::number(exact);
         const double number = value.toDouble();
         if (number == std::trunc(number) && std::abs(number) < 1e15)
             return QString::number(qint64(number));
@@ -104,6 +138,12 @@ int intForKey(const QJsonObject &object, const QString &key, int missing)
 {
     const QJsonValue value = object.value(key);
     return isMissing(value) ? missing : intValue(value);
+}
+
+qint64 longForKey(const QJsonObject &object, const QString &key, qint64 missing)
+{
+    const QJsonValue value = object.value(key);
+    return isMissing(value) ? missing : longValue(value);
 }
 
 bool boolForKey(const QJsonObject &object, const QString &key, bool missing)

@@ -12,6 +12,8 @@ namespace ReplyValue {
 // A number truncated toward zero (saturating), a text read by its leading
 // sign and digits, a boolean as 0 or 1; anything else 0.
 int intValue(const QJsonValue &value);
+// The same in 64 bits: an integral number is taken exactly.
+qint64 longValue(const QJsonValue &value);
 // A boolean as it is, a number when not 0, a text by its first character
 // (Y, y, T, t or a non-zero digit); anything else false.
 bool boolValue(const QJsonValue &value);
@@ -21,6 +23,7 @@ QString textValue(const QJsonValue &value);
 
 // The key's value, or the default when the key is missing or null.
 int intForKey(const QJsonObject &object, const QString &key, int missing);
+qint64 longForKey(const QJsonObject &object, const QString &key, qint64 missing);
 bool boolForKey(const QJsonObject &object, const QString &key, bool missing);
 // The key's text as textValue() reads it; the empty text when there is none.
 QString textForKey(const QJsonObject &object, const QString &key);

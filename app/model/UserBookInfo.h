@@ -19,7 +19,7 @@ public:
     QString ebookID;
     QString bookshelfId;
     QString savePath;
-    int ebookCode = 0;
+    qint64 ebookCode = 0;
     int productCode = 0;
     int saleType = 4;
     // Size in bytes as decimal text.

@@ -8,11 +8,13 @@
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 
 #include <optional>
+
+#include <cstdio>
 
 #include <zlib.h>
 
@@ -27,10 +29,14 @@ struct OrvelNetworkThread::Pending {
 
 struct OrvelNetworkThread::Transfer {
     QNetworkReply *reply = nullptr;
-    QSaveFile *file = nullptr;
+    // The file being written, under a temporary name beside the target.
+    QTemporaryFile *file = nullptr;
+    QString targetPath;
     qint64 received = 0;
     qint64 total = -1;
     bool writeFailed = false;
+    // The hundredth (or mebibyte) last reported; -1 before the first report.
+    int lastReportStep = -1;
     TransferProgress progress;
     TransferCompletion completion;
 };
@@ -204,6 +210,7 @@ void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &reque
     if (!networkRequest.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
         networkRequest.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("gzip, deflate"));
     pending->reply = manager().sendCustomRequest(networkRequest, request.method(), request.body());
+    pending->reply->setReadBufferSize(ReadBufferBytes);
     m_pending.insert(ticket, pending);
 
     auto *timer = new QTimer(pending->reply);
@@ -284,20 +291,30 @@ void OrvelNetworkThread::beginTransfer(quint64 ticket, const QUrl &url, const QS
         fail(QStringLiteral("unsupported download address"));
         return;
     }
-    auto *file = new QSaveFile(targetPath);
-    if (!file->open(QIODevice::WriteOnly)) {
+    // A temporary name beside the target ("<target>.XXXXXX"), renamed over
+    // it only once the whole body is written, so the target never holds a
+    // partial file. Unlike a QSaveFile's commit this does not flush the
+    // file to the disk first: the staging file is unpacked and checked at
+    // once, and a book that a crash left damaged fails that check.
+    auto *file = new QTemporaryFile(targetPath + QStringLiteral(".XXXXXX"));
+    if (!file->open()) {
         const QString text = file->errorString();
         delete file;
         fail(text);
         return;
     }
+    // A temporary file is private to its owner; the book file is not.
+    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                         | QFileDevice::ReadOther);
     QNetworkRequest request(url);
     request.setTransferTimeout(TransferTimeoutMs);
     auto *transfer = new Transfer;
     transfer->file = file;
+    transfer->targetPath = targetPath;
     transfer->progress = std::move(progress);
     transfer->completion = std::move(completion);
     transfer->reply = manager().get(request);
+    transfer->reply->setReadBufferSize(ReadBufferBytes);
     m_transfers.insert(ticket, transfer);
     QObject::connect(transfer->reply, &QNetworkReply::readyRead, m_context, [this, ticket] { readTransfer(ticket); });
     QObject::connect(transfer->reply, &QNetworkReply::finished, m_context, [this, ticket] { endTransfer(ticket); });
@@ -323,9 +340,14 @@ void OrvelNetworkThread::readTransfer(quint64 ticket)
         return;
     }
     transfer->received += chunk.size();
-    if (transfer->progress) {
-        const qint64 received = transfer->received;
-        const qint64 total = transfer->total;
+    // One report per hundredth of a known length (per mebibyte of an
+    // unknown one) and at the end: a report per chunk would keep the GUI
+    // thread busy with thousands of them for a large book.
+    const qint64 received = transfer->received;
+    const qint64 total = transfer->total;
+    const qint64 step = total > 0 ? total * (transfer->lastReportStep + 1) / 100 : (transfer->lastReportStep + 1) * 1048576;
+    if (transfer->progress && (received >= step || (total > 0 && received >= total))) {
+        transfer->lastReportStep = total > 0 ? int(received * 100 / total) : int(received / 1048576);
         Dispatch::main([progress = transfer->progress, received, total] { progress(received, total); });
     }
 }
@@ -348,7 +370,7 @@ void OrvelNetworkThread::endTransfer(quint64 ticket)
         result.errorText = QStringLiteral("HTTP status %1").arg(result.statusCode);
     else if (transfer->total >= 0 && transfer->received != transfer->total)
         result.errorText = QStringLiteral("received %1 of %2 bytes").arg(transfer->received).arg(transfer->total);
-    else if (!transfer->file->commit())
+    else if (!commit(*transfer))
         result.errorText = transfer->file->errorString();
     else
         result.ok = true;
@@ -358,12 +380,28 @@ void OrvelNetworkThread::endTransfer(quint64 ticket)
         Dispatch::main([completion, result] { completion(result); });
 }
 
+bool OrvelNetworkThread::commit(Transfer &transfer)
+{
+    QTemporaryFile &file = *transfer.file;
+    if (!file.flush())
+        return false;
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // rename(2) replaces the target in one step.
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(transfer.targetPath).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
+}
+
 void OrvelNetworkThread::dropTransfer(Transfer *transfer)
 {
     transfer->reply->disconnect();
     transfer->reply->abort();
     transfer->reply->deleteLater();
-    // Without a commit the partial file is discarded.
+    // Without a commit the partial file is discarded (the temporary file
+    // removes itself).
     delete transfer->file;
     delete transfer;
 }

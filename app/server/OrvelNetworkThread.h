@@ -26,6 +26,12 @@ public:
     // replies are a few hundred kilobytes at most; a reply that grows past
     // this is aborted while it arrives and ends with a transport error.
     static constexpr qint64 MaximumReplyBytes = 8 * 1024 * 1024;
+    // How much of a reply the network layer may hold before we take it.
+    // Without a bound it reads on and, while data keeps coming faster than
+    // this thread takes it, holds back every readyRead: an endless or large
+    // body then piles up unseen (no size check, no progress) until the time
+    // limit.
+    static constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
     static OrvelNetworkThread &shared();
 
@@ -52,7 +58,8 @@ public:
     static constexpr int TransferTimeoutMs = 30000;
 
     // Fetches `url` (http or https only) with a GET and writes every chunk
-    // to `targetPath` through a QSaveFile as it arrives, so that the target
+    // to a temporary file beside `targetPath` as it arrives, renamed over the
+    // target only when the reply ended well, so that the target
     // only ever holds a complete file. Progress and completion are delivered
     // on the GUI thread; the transfer fails after 30 s without data, but
     // has no total time limit. Answers a ticket for cancelDownload().
@@ -83,6 +90,8 @@ private:
     void readTransfer(quint64 ticket);
     void endTransfer(quint64 ticket);
     void dropTransfer(Transfer *transfer);
+    // Puts the finished file under the target's name.
+    static bool commit(Transfer &transfer);
 
     QThread *m_thread;
     QObject *m_context;

@@ -42,7 +42,7 @@ QVariantMap OrvelRequestDownloadDone::dictionary() const
     result.insert(QStringLiteral("sellerOrderCd"), sellerOrderCd_);
     result.insert(QStringLiteral("rentStartDate"), rentStartDate_);
     result.insert(QStringLiteral("rentEndDate"), rentEndDate_);
-    const std::pair<const char *, int> numbers[] = {
+    const std::pair<const char *, qint64> numbers[] = {
         {"productType", productType_}, {"productCode", productCode_}, {"ebookCode", ebookCode_},
         {"orderSeq", orderSeq_}, {"orderDetailSeq", orderDetailSeq_}, {"purchaseListSeq", purchaseListSeq_},
         {"saleType", saleType_}, {"rentPeriod", rentPeriod_},

@@ -29,8 +29,8 @@ public:
     void setProductType(int value) { productType_ = value; }
     int productCode() const { return productCode_; }
     void setProductCode(int value) { productCode_ = value; }
-    int ebookCode() const { return ebookCode_; }
-    void setEbookCode(int value) { ebookCode_ = value; }
+    qint64 ebookCode() const { return ebookCode_; }
+    void setEbookCode(qint64 value) { ebookCode_ = value; }
     int orderSeq() const { return orderSeq_; }
     void setOrderSeq(int value) { orderSeq_ = value; }
     int orderDetailSeq() const { return orderDetailSeq_; }
@@ -53,7 +53,7 @@ private:
     QString sellerOrderCd_ = QStringLiteral("");
     int productType_ = 0;
     int productCode_ = 0;
-    int ebookCode_ = 0;
+    qint64 ebookCode_ = 0;
     int orderSeq_ = 0;
     int orderDetailSeq_ = 0;
     int purchaseListSeq_ = 0;

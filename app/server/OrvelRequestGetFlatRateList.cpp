@@ -1,7 +1,7 @@
 #include "OrvelRequestGetFlatRateList.h"
 
 OrvelRequestGetFlatRateList::OrvelRequestGetFlatRateList(const QString &storeId, const QString &userId,
-                                                         const QString &userNo, int ebookCode, const QString &syncDate)
+                                                         const QString &userNo, qint64 ebookCode, const QString &syncDate)
     : OrvelAccountRequest(storeId, userId, userNo)
     , syncDate_(syncDate)
     , ebookCode_(ebookCode)

@@ -6,7 +6,7 @@
 // else the changes since that date; with a title code above 0, that title.
 class OrvelRequestGetFlatRateList : public OrvelAccountRequest {
 public:
-    OrvelRequestGetFlatRateList(const QString &storeId, const QString &userId, const QString &userNo, int ebookCode,
+    OrvelRequestGetFlatRateList(const QString &storeId, const QString &userId, const QString &userNo, qint64 ebookCode,
                                 const QString &syncDate);
 
     QVariantMap dictionary() const override;
@@ -14,10 +14,10 @@ public:
     QString methodName() const override;
 
     const QString &syncDate() const { return syncDate_; }
-    int ebookCode() const { return ebookCode_; }
-    void setEbookCode(int value) { ebookCode_ = value; }
+    qint64 ebookCode() const { return ebookCode_; }
+    void setEbookCode(qint64 value) { ebookCode_ = value; }
 
 private:
     QString syncDate_;
-    int ebookCode_ = 0;
+    qint64 ebookCode_ = 0;
 };

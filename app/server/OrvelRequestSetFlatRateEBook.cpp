@@ -1,7 +1,7 @@
 #include "OrvelRequestSetFlatRateEBook.h"
 
 OrvelRequestSetFlatRateEBook::OrvelRequestSetFlatRateEBook(const QString &storeId, const QString &userNo,
-                                                           int ebookCode, bool select)
+                                                           qint64 ebookCode, bool select)
     : storeId_(storeId)
     , userNo_(userNo)
     , ebookCode_(ebookCode)

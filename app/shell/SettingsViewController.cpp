@@ -2,6 +2,7 @@
 
 #include "FrameGeometry.h"
 #include "KeyCodes.h"
+#include "LibraryUserBookImporter.h"
 
 SettingsViewController *SettingsViewController::initWithNibName(const QString &nibName, QWidget *onView,
                                                                  QWidget *forButton)
@@ -16,6 +17,8 @@ SettingsViewController::SettingsViewController(QWidget *onView, QWidget *forButt
 {
     m_view = new SettingsView(onView);
     m_view->awakeFromNib();
+    // Imports go to the library unless a test hands the hub another importer.
+    m_view->setImporter(&LibraryUserBookImporter::shared());
     QRectF button;
     if (forButton)
         button = FrameGeometry::frame(forButton);

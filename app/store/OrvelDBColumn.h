@@ -80,6 +80,18 @@ public:
                 }};
     }
 
+    // The same for a 64-bit field (the column holds its decimal text).
+    static OrvelDBColumn integerIfPresent(const QString &name, qint64 L::*field,
+                                          const QString &type = QStringLiteral("text"))
+    {
+        return {{name, type},
+                [field](const W &record) { return QVariant(record.*field); },
+                [field](L &record, const QString &value) {
+                    if (!value.isEmpty())
+                        record.*field = TextValue::longLongValue(value);
+                }};
+    }
+
     // A flag written as 0 or 1; a non-zero number loads as true, an empty
     // column leaves the new record's value.
     static OrvelDBColumn flag(const QString &name, bool L::*field, const QString &type = QStringLiteral("text"))

@@ -470,6 +470,54 @@ TEST_F(DownloadQueueTest, AddingAQueuedBookAgainChangesNothing)
     EXPECT_EQ(requestCountFor(filePath("twice")), 1);
 }
 
+TEST_F(DownloadQueueTest, ReArmedDownloadThatIsCancelledKeepsTheEarlierBook)
+{
+    auto record = bought(QStringLiteral("again"), throttled(QStringLiteral("wasteland.epub")));
+    queue().addDownload(record);
+    ASSERT_TRUE(waitAllFinished());
+    const auto book = manager().m_BookList().value(QStringLiteral("again"));
+    ASSERT_TRUE(book);
+    const QString earlier = book->savePath;
+    ASSERT_TRUE(QFileInfo(earlier).isDir());
+    ASSERT_TRUE(record->installItem) << "the record keeps its item, which a new download re-arms";
+
+    // The same book downloaded once more, slowly, and cancelled on the way:
+    // the files installed by the first download are not this attempt's.
+    store.setReply(filePath("again"), throttled(QStringLiteral("moby-dick.epub"), 8 * 1024, 30));
+    record->cellType = CorePurchaseInfo::Waiting;
+    screen.allFinished = 0;
+    queue().addDownload(record);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.inFlight(filePath("again")) > 0; }, 10000));
+    queue().cancelBook(record);
+    ASSERT_TRUE(waitAllFinished());
+    QTest::qWait(100);
+    EXPECT_TRUE(QFileInfo(earlier + QStringLiteral("/META-INF/container.xml")).isFile());
+    EXPECT_EQ(record->cellType, CorePurchaseInfo::NotDownloaded);
+}
+
+TEST_F(DownloadQueueTest, StagedFileOfABookBeingInstalledSurvivesTheCleanUp)
+{
+    auto record = bought(QStringLiteral("busy"), throttled(QStringLiteral("moby-dick.epub")));
+    const QString staged = contentFolder() + u'/' + VORNAInstallItem::stagingFileName(QStringLiteral("busy"), filePath("busy"));
+    queue().addDownload(record);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record->cellType == CorePurchaseInfo::Installing; }, 20000));
+    ASSERT_TRUE(QFile::exists(staged));
+
+    // The queue runs empty while the book is still being installed from
+    // "content": its clean-up must leave the file the install reads.
+    queue().removeAllDownload();
+    EXPECT_TRUE(queue().downloadingBookArray().isEmpty());
+    EXPECT_TRUE(QFile::exists(staged)) << "removed under a running install";
+    EXPECT_EQ(rows.count(QStringLiteral("canceled:busy")), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager().m_BookList().contains(QStringLiteral("busy")); }, 20000));
+    const auto book = manager().m_BookList().value(QStringLiteral("busy"));
+    JOVePubParser parser;
+    parser.initBook(book->savePath, QStringLiteral("EPUB"));
+    EXPECT_TRUE(parser.parseContent()) << parser.strErrorMsg().toStdString();
+    EXPECT_FALSE(QFile::exists(staged)) << "the install removes what it used";
+}
+
 TEST(StagingFileName, HashOfUniqueIdWithTheAddressEnding)
 {
     struct Case {

@@ -172,6 +172,21 @@ TEST_F(UserBookImportTest, PdfIsCopiedUnderItsNameUpToTheFirstFullStop)
     EXPECT_EQ(manager().m_BookList().size(), 1);
 }
 
+TEST_F(UserBookImportTest, SeventeenDigitCodeSurvivesTheDatabase)
+{
+    ASSERT_TRUE(importer().addUserPdfFile(writePdf(QStringLiteral("long.pdf"))));
+    const auto book = onlyBook();
+    // "yyyyMMddhhmmssSSS" does not fit 32 bits; it used to wrap.
+    EXPECT_EQ(QString::number(book->ebookCode).size(), 17);
+    EXPECT_EQ(book->sellerOrderCd, QString::number(book->ebookCode));
+    std::shared_ptr<CoreBookInfo> stored;
+    for (const std::shared_ptr<CoreBookInfo> &row : db().LoadBookInfo().value_or(CoreBookInfoList()))
+        if (row->uniqueId == book->uniqueId)
+            stored = row;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->ebookCode, book->ebookCode);
+}
+
 TEST_F(UserBookImportTest, PdfWithoutANameGetsAFolderOfItsOwn)
 {
     ASSERT_TRUE(importer().addUserPdfFile(writePdf(QStringLiteral(".pdf"))));

@@ -27,6 +27,20 @@ TEST(ReplyValue, IntegersFromNumbersAndTexts)
         EXPECT_EQ(ReplyValue::intValue(json(text)), expected) << text;
 }
 
+TEST(ReplyValue, SeventeenDigitCodesAreReadExactly)
+{
+    // An own file's code is a 17-digit time number, beyond a double's exact
+    // integers (2^53) and far beyond int.
+    const QJsonObject object = json("{\"n\": 20261216013945123, \"t\": \"20261216013945123\", \"d\": 2.5,"
+                                    " \"big\": 1e30}").toObject();
+    EXPECT_EQ(ReplyValue::longForKey(object, QStringLiteral("n"), 0), Q_INT64_C(20261216013945123));
+    EXPECT_EQ(ReplyValue::longForKey(object, QStringLiteral("t"), 0), Q_INT64_C(20261216013945123));
+    EXPECT_EQ(ReplyValue::longForKey(object, QStringLiteral("d"), 0), 2);
+    EXPECT_EQ(ReplyValue::longForKey(object, QStringLiteral("big"), 0), LLONG_MAX);
+    EXPECT_EQ(ReplyValue::longForKey(object, QStringLiteral("none"), -1), -1);
+    EXPECT_EQ(ReplyValue::textForKey(object, QStringLiteral("n")), QStringLiteral("20261216013945123"));
+}
+
 TEST(ReplyValue, TruthValues)
 {
     const std::pair<const char *, bool> cases[] = {

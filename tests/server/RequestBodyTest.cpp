@@ -17,6 +17,7 @@
 #include "OrvelRequestUserOneTimeAuth.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include "QtPrinters.h"
 
@@ -232,6 +233,16 @@ TEST_F(RequestBodyTest, DownloadAddressRequestNamesTheBookAndItsAccount)
     const QJsonObject bare = asJson(OrvelRequestDownloadUrl(std::make_shared<CorePurchaseInfo>()).dictionary());
     EXPECT_EQ(bare["userId"], QJsonValue(QStringLiteral("")));
     EXPECT_EQ(bare["ebookId"], QJsonValue(QStringLiteral("")));
+}
+
+TEST_F(RequestBodyTest, SeventeenDigitBookCodesTravelExactly)
+{
+    auto own = rentalPurchase();
+    own->ebookCode = Q_INT64_C(20261216013945123);
+    const QByteArray sent = QJsonDocument(asJson(OrvelRequestDownloadDone(own).dictionary())).toJson();
+    EXPECT_TRUE(sent.contains("\"ebookCode\": \"20261216013945123\"")) << sent.toStdString();
+    OrvelRequestSetFlatRateEBook select(StoreId, UserNo, Q_INT64_C(20261216013945123), true);
+    EXPECT_EQ(asJson(select.dictionary())["ebook"].toObject()["ebookCode"].toInteger(), Q_INT64_C(20261216013945123));
 }
 
 TEST_F(RequestBodyTest, BookClubRequests)

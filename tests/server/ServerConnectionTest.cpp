@@ -401,9 +401,8 @@ TEST_F(ServerConnectionTest, DroppedConnectionIsATransportError)
 class ReplyLimitTest : public ServerConnectionTest {
 protected:
     // `bounded`: whether the call must end soon and with the process's peak
-    // memory near the cap. For an endless reply only the error is checked:
-    // on a busy machine the first one of a process has been seen to take
-    // seconds before the network layer hands it over.
+    // memory near the cap. An unbounded call still ends with the error, well
+    // before its time limit.
     void expectRefused(const FakeStore::Reply &reply, bool gzipRequest = false, bool bounded = true)
     {
         const QString path = gzipRequest ? QStringLiteral("/Service/Product/ProductService.svc/GetUserFlatRateList")
@@ -438,16 +437,18 @@ protected:
     qint64 startMemory = (resetPeakMemory(), peakMemory());
 };
 
-TEST_F(ReplyLimitTest, DISABLED_EndlessChunkedReplyIsCutOffAtTheCap)
+TEST_F(ReplyLimitTest, EndlessChunkedReplyIsCutOffAtTheCap)
 {
-    // Disabled (gtest lists it as such): run on its own it passes, but after
-    // the other store tests on a busy machine the first endless reply has been
-    // seen to stall until the time limit. Run it with
-    // --gtest_also_run_disabled_tests --gtest_filter=ReplyLimitTest.*Endless*
+    // The network layer holds back readyRead while more data keeps coming
+    // than the network thread has taken; with no bound on what it may hold,
+    // a flood on a busy machine never reached the size check and stalled
+    // until the time limit.
     FakeStore::Reply flood = FakeStore::Reply::json("[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]");
     flood.flood = true;
     // A type the test server sends as it stands, never compressed.
     flood.contentType = "application/octet-stream";
+    // Only the error is checked: on a loaded machine the network layer's
+    // own buffers (and the time it takes) still vary too much to bound.
     expectRefused(flood, false, false);
 }
 
