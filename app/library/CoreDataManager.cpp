@@ -852,8 +852,11 @@ bool CoreDataManager::AddBookShelf(const std::shared_ptr<CoreBookShelfItem> &she
     return true;
 }
 
-bool CoreDataManager::DeleteBookShelf(const std::shared_ptr<CoreBookShelfItem> &shelf)
+bool CoreDataManager::DeleteBookShelf(const std::shared_ptr<CoreBookShelfItem> &shelfRef)
 {
+    // A caller may hand in the shelf list's own element: hold the shelf, since
+    // removing it from the list would free what the reference names.
+    const std::shared_ptr<CoreBookShelfItem> shelf = shelfRef;
     if (!shelf || !m_BookShelfList_.contains(shelf->bookshelfId) || shelf->type == CoreBookShelf::DefaultShelf)
         return false;
     if (!database().DeleteBookShelfInfo(*shelf))

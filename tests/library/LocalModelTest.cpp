@@ -132,6 +132,25 @@ TEST_F(LocalModelTest, ShelvesStayNumberedInOrder)
                                                       .arg(defaultShelf()->bookshelfId)), 1);
 }
 
+TEST_F(LocalModelTest, DeletingTheShelfListsOwnElementMovesItsBooks)
+{
+    CoreDataManager &m = manager();
+    auto shelf = std::make_shared<CoreBookShelfItem>(QStringLiteral("own"), int(m.GetUserBookShelfList().size()),
+                                                     CoreBookShelf::UserShelf);
+    shelf->bookshelfId = QStringLiteral("shelf-own");
+    ASSERT_TRUE(m.AddBookShelf(shelf));
+    auto onIt = book(QStringLiteral("onOwn"), QString());
+    ASSERT_TRUE(shelf->addBookInfo(onIt));
+    shelf.reset();
+    // The reference names the list's element itself, its only other owner
+    // being the id map that the deletion also clears.
+    const auto &element = m.GetUserBookShelfList().last();
+    ASSERT_EQ(element->bookshelfId, QStringLiteral("shelf-own"));
+    EXPECT_TRUE(m.DeleteBookShelf(element));
+    EXPECT_TRUE(defaultShelf()->bookList.contains(onIt));
+    EXPECT_EQ(onIt->bookShelfId, defaultShelf()->bookshelfId);
+}
+
 TEST_F(LocalModelTest, DeleteBookPathRemovesOnlyFoldersInsideABookFolder)
 {
     CoreDataManager &m = manager();

@@ -272,19 +272,7 @@ CorePurchaseInfoList BookClubListViewController::filtered(const CorePurchaseInfo
         return PurchaseListOrder::passesBookClubFilter(info, PurchaseListOrder::isInstalled(info), m_ContentsType,
                                                        m_DownloadStatus, m_SelectedStatus);
     };
-    CorePurchaseInfoList result;
-    for (const std::shared_ptr<CorePurchaseInfo> &item : list) {
-        bool keep = false;
-        if (!item->setEbookList.isEmpty()) {
-            for (const std::shared_ptr<CorePurchaseInfo> &volume : item->setEbookList)
-                keep = keep || passes(*volume);
-        } else {
-            keep = passes(*item);
-        }
-        if (keep)
-            result.append(item);
-    }
-    return result;
+    return PurchaseListOrder::keepPassing(list, passes);
 }
 
 void BookClubListViewController::showContentsTypePopupMenu()

@@ -146,6 +146,24 @@ bool PurchaseListOrder::passesPurchaseFilter(const CorePurchaseInfo &record, boo
     return content && state && kind;
 }
 
+CorePurchaseInfoList PurchaseListOrder::keepPassing(const CorePurchaseInfoList &list,
+                                                   const std::function<bool(const CorePurchaseInfo &)> &passes)
+{
+    CorePurchaseInfoList result;
+    for (const std::shared_ptr<CorePurchaseInfo> &item : list) {
+        bool keep = false;
+        if (!item->setEbookList.isEmpty()) {
+            for (const std::shared_ptr<CorePurchaseInfo> &volume : item->setEbookList)
+                keep = keep || passes(*volume);
+        } else {
+            keep = passes(*item);
+        }
+        if (keep)
+            result.append(item);
+    }
+    return result;
+}
+
 bool PurchaseListOrder::passesBookClubFilter(const CorePurchaseInfo &record, bool installed, int contents,
                                              int download, int selected)
 {

@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class CoreDataManager;
@@ -55,6 +56,11 @@ public:
     // download as above; chosen state 0 or 1 passes chosen titles only.
     static bool passesBookClubFilter(const CorePurchaseInfo &record, bool installed, int contents, int download,
                                      int selected);
+
+    // The entries of `list` that pass; a set passes when one of its volumes
+    // does.
+    static CorePurchaseInfoList keepPassing(const CorePurchaseInfoList &list,
+                                            const std::function<bool(const CorePurchaseInfo &)> &passes);
 
     // Whether the record's book is in the library.
     static bool isInstalled(const CorePurchaseInfo &record);

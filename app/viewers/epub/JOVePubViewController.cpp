@@ -316,26 +316,7 @@ void JOVePubViewController::awakeFromNib()
     percenText->hide();
 
     // The book information line by the application's choice.
-    switch (CoreDataManager::sharedInstance().m_AppInfo()->epubShowInfoType) {
-    case 0:
-        for (QWidget *v : {ubottomBookInfoView, static_cast<QWidget *>(ubottomBookpageLeftLb),
-                           static_cast<QWidget *>(ubottomBookpageRightLb), static_cast<QWidget *>(ubottomBookTitleLb),
-                           static_cast<QWidget *>(ubottomBookContentLb)})
-            v->show();
-        break;
-    case 1:
-        ubottomBookInfoView->show();
-        ubottomBookpageLeftLb->show();
-        ubottomBookpageRightLb->show();
-        ubottomBookTitleLb->hide();
-        ubottomBookContentLb->hide();
-        break;
-    case 2:
-        ubottomBookInfoView->hide();
-        break;
-    default:
-        break;
-    }
+    showSpreadInfoLine(CoreDataManager::sharedInstance().m_AppInfo()->epubShowInfoType);
 
     uHeaderView->show();
     uShowToolbarBtn->hide();
@@ -941,26 +922,7 @@ void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int 
     } else {
         ubottomBookOnePageInfo->hide();
         ubottomBookTitleLb->setText(chapter);
-        switch (infoType) {
-        case 0:
-            for (QWidget *v : {ubottomBookInfoView, static_cast<QWidget *>(ubottomBookpageLeftLb),
-                               static_cast<QWidget *>(ubottomBookpageRightLb),
-                               static_cast<QWidget *>(ubottomBookTitleLb), static_cast<QWidget *>(ubottomBookContentLb)})
-                v->show();
-            break;
-        case 1:
-            ubottomBookInfoView->show();
-            ubottomBookpageLeftLb->show();
-            ubottomBookpageRightLb->show();
-            ubottomBookTitleLb->hide();
-            ubottomBookContentLb->hide();
-            break;
-        case 2:
-            ubottomBookInfoView->hide();
-            break;
-        default:
-            break;
-        }
+        showSpreadInfoLine(infoType);
     }
 
     // Without a page total there is no percentage; the stored one stays.
@@ -1190,4 +1152,31 @@ void JOVePubViewController::removeTrackingAreas()
     headerTrackingView->hide();
     if (uHeaderView->isHidden())
         uHeaderView->show();
+}
+
+// The bottom line of a two-page spread by the application's choice: both
+// page numbers with the book and chapter titles (0), the page numbers only
+// (1), or nothing (2).
+void JOVePubViewController::showSpreadInfoLine(int infoType)
+{
+    switch (infoType) {
+    case 0:
+        for (QWidget *v : {ubottomBookInfoView, static_cast<QWidget *>(ubottomBookpageLeftLb),
+                           static_cast<QWidget *>(ubottomBookpageRightLb), static_cast<QWidget *>(ubottomBookTitleLb),
+                           static_cast<QWidget *>(ubottomBookContentLb)})
+            v->show();
+        break;
+    case 1:
+        ubottomBookInfoView->show();
+        ubottomBookpageLeftLb->show();
+        ubottomBookpageRightLb->show();
+        ubottomBookTitleLb->hide();
+        ubottomBookContentLb->hide();
+        break;
+    case 2:
+        ubottomBookInfoView->hide();
+        break;
+    default:
+        break;
+    }
 }

@@ -279,6 +279,7 @@ protected:
     void closeReadingSurface() override;
 
 private:
+    void showSpreadInfoLine(int infoType);
     void buildView();
     void awakeFromNib();
     void setupButtons();

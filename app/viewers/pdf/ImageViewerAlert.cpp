@@ -2,27 +2,31 @@
 
 #include "KeyCodes.h"
 #include "Localized.h"
-#include "OrvelAccountMagamentAlert.h"
+#include "ViewerAlert.h"
 
 
 namespace {
 
-// Turns the general panel's answer codes into the viewers' answers.
-class PanelAnswer : public QObject, public OrvelAccountMagamentAlertDelegate {
+// Turns the viewer alert's answers into the image viewers' answers.
+class PanelAnswer : public QObject, public ViewerAlertDelegate {
 public:
-    PanelAnswer(QObject *parent, std::function<void(qint64)> fn)
+    PanelAnswer(QObject *parent, std::function<void(ImageViewerAlert::Answer)> fn)
         : QObject(parent)
         , m_fn(std::move(fn))
     {
     }
-    void alertButtonReturn(qint64 code) override
-    {
-        if (m_fn)
-            m_fn(code);
-    }
+    void alertYesButtonReturn() override { send(ImageViewerAlert::Yes); }
+    void alertOtherReturn() override { send(ImageViewerAlert::Other); }
+    void alertConfirmReturn() override { send(ImageViewerAlert::Confirm); }
 
 private:
-    std::function<void(qint64)> m_fn;
+    void send(ImageViewerAlert::Answer answer)
+    {
+        if (m_fn)
+            m_fn(answer);
+    }
+
+    std::function<void(ImageViewerAlert::Answer)> m_fn;
 };
 
 } // namespace
@@ -38,18 +42,12 @@ ImageViewerAlert *ImageViewerAlert::make(QWidget *onView, bool yesButton, bool n
     alert->m_yes = yesButton;
     alert->m_no = noButton;
     alert->m_confirm = confirmButton;
-    OrvelAccountMagamentAlert *panel = OrvelAccountMagamentAlert::initWithNibName(
-        QStringLiteral("ViewerAlert"), onView, yesButton, noButton, confirmButton, QString(),
-        Localized::string(QStringLiteral("appTitle")), message1, message2, image);
+    ViewerAlert *panel = ViewerAlert::initWithNibName(QStringLiteral("ViewerAlert"), onView, yesButton, noButton,
+                                                      confirmButton, Localized::string(QStringLiteral("appTitle")),
+                                                      message1, message2, image);
     alert->m_view = panel;
-    if (panel) {
-        auto *answer = new PanelAnswer(panel, [alert](qint64 code) {
-            alert->answer(code == OrvelAccountMagamentAlert::Yes       ? Yes
-                          : code == OrvelAccountMagamentAlert::Confirm ? Confirm
-                                                                       : Other);
-        });
-        panel->setDelegate(answer);
-    }
+    if (panel)
+        panel->setDelegate(new PanelAnswer(panel, [alert](Answer answer) { alert->answer(answer); }));
     return alert;
 }
 

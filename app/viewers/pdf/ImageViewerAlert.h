@@ -8,10 +8,8 @@
 
 
 // How the image viewers make their alerts. Every alert of the PDF and comic
-// viewers is built by `make`, the one place that chooses the panel: the
-// viewers' own alert of the viewer frame where it is available, the common
-// controls' general panel until then. The viewers keep the answer handler
-// and the texts, which is all they and their tests rely on.
+// viewers is built by `make` as a viewer alert; the viewers keep the answer
+// handler and the texts, which is all they and their tests rely on.
 class ImageViewerAlert {
 public:
     enum Answer { Yes = 0, Other = 1, Confirm = 2 };
