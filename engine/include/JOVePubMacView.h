@@ -575,6 +575,7 @@ private:
     // A turn asked for while one runs first ends that one at once.
     void finishTurnNow();
     void captureNewPage(bool forward);
+    bool animateTurn(bool forward);
     void captureHalves(QImage &left, QImage &right);
     void placeImages(bool presentOnly);
     QPointer<JOVePubPageTurnView> m_turnView;

@@ -94,31 +94,18 @@ void JOVePubMacView::finishTurnNow()
 
 bool JOVePubMacView::_animationToNext()
 {
-    if (m_bTTSIng)
-        return true;
-    finishTurnNow();
-    imgTopPage = imgBottomPage = imgPrevPage = imgNextPage = QImage();
-    const bool animated = _animationDuration() > 0;
-    if (animated) {
-        captureHalves(imgPrevPage, imgTopPage);
-    }
-    if (!_moveToNextPage()) {
-        imgTopPage = imgBottomPage = imgPrevPage = imgNextPage = QImage();
-        hideCover();
-        trace(TraceMoves, __LINE__, __func__, QStringLiteral("moveToNextPage return NO"));
-        return false;
-    }
-    if (m_closed || !animated)
-        return true;
-    _setupLayers();
-    setFLeafEdge(1.0f);
-    _setLayerImages();
-    _showLayers();
-    captureNewPage(true);
-    return true;
+    return animateTurn(true);
 }
 
 bool JOVePubMacView::_animationToPrev()
+{
+    return animateTurn(false);
+}
+
+// A turn forward captures the page being left as the previous and top
+// halves, backward as the bottom and next halves; the leaf then starts at
+// the side the turn comes from.
+bool JOVePubMacView::animateTurn(bool forward)
 {
     if (m_bTTSIng)
         return true;
@@ -126,21 +113,25 @@ bool JOVePubMacView::_animationToPrev()
     imgTopPage = imgBottomPage = imgPrevPage = imgNextPage = QImage();
     const bool animated = _animationDuration() > 0;
     if (animated) {
-        captureHalves(imgBottomPage, imgNextPage);
+        if (forward)
+            captureHalves(imgPrevPage, imgTopPage);
+        else
+            captureHalves(imgBottomPage, imgNextPage);
     }
-    if (!_moveToPrevPage()) {
+    if (!(forward ? _moveToNextPage() : _moveToPrevPage())) {
         imgTopPage = imgBottomPage = imgPrevPage = imgNextPage = QImage();
         hideCover();
-        trace(TraceMoves, __LINE__, __func__, QStringLiteral("moveToPrevPage return NO"));
+        trace(TraceMoves, __LINE__, __func__,
+              forward ? QStringLiteral("moveToNextPage return NO") : QStringLiteral("moveToPrevPage return NO"));
         return false;
     }
     if (m_closed || !animated)
         return true;
     _setupLayers();
-    setFLeafEdge(0.0f);
+    setFLeafEdge(forward ? 1.0f : 0.0f);
     _setLayerImages();
     _showLayers();
-    captureNewPage(false);
+    captureNewPage(forward);
     return true;
 }
 

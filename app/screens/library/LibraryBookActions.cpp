@@ -1,5 +1,7 @@
 #include "LibraryBookActions.h"
 
+#include "OrvelButton.h"
+
 #include "BookInfoUtilities.h"
 #include "CoreBookInfo.h"
 #include "CoreDataManager.h"
@@ -101,4 +103,24 @@ QString LibraryBookActions::listDate(const QDateTime &date)
 QString LibraryBookActions::percentText(int lastReadPercent)
 {
     return QStringLiteral("%1%").arg(std::max(0, lastReadPercent));
+}
+
+namespace {
+const QString kStarOnImage = QStringLiteral("contents_mylibrary_button_star_on");
+const QString kStarOffImage = QStringLiteral("contents_mylibrary_button_star_off");
+} // namespace
+
+void LibraryBookActions::showStars(const Stars &stars, int favor)
+{
+    for (int i = 0; i < 5; ++i)
+        stars[size_t(i)]->setNormalImageName(favor >= 1 && favor <= 5 && i < favor ? kStarOnImage : kStarOffImage);
+}
+
+int LibraryBookActions::litStars(const Stars &stars)
+{
+    int lit = 0;
+    for (OrvelButton *star : stars)
+        if (star->normalImageName() == kStarOnImage)
+            ++lit;
+    return lit;
 }

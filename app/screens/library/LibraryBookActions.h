@@ -3,9 +3,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class CoreBookInfo;
+class OrvelButton;
 
 // What the grid's detail panes and the list's rows do alike with the book
 // they show: ask the store for its reading state, store a rating or the
@@ -25,6 +27,11 @@ public:
     // The rating of `pressed` star (1-5) given the current rating: star 1
     // switches between 1 and 0, the others set their number.
     static int favorForStar(int star, int current);
+    // The five rating stars: the first `favor` lit (none outside 1-5), and
+    // how many are lit as shown.
+    using Stars = std::array<OrvelButton *, 5>;
+    static void showStars(const Stars &stars, int favor);
+    static int litStars(const Stars &stars);
 
     // "%@ 저 | %@" for a store book or an imported EPUB, else empty.
     static QString authorLine(const CoreBookInfo &book);

@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kStarOn = QStringLiteral("contents_mylibrary_button_star_on");
 const QString kStarOff = QStringLiteral("contents_mylibrary_button_star_off");
 
 // The small triangle that points up at the item's column.
@@ -186,19 +185,14 @@ void MyLibraryCollectionListDetailView::setPeriodUI()
 
 void MyLibraryCollectionListDetailView::setFavorButton(int favor)
 {
-    for (int i = 0; i < 5; ++i)
-        favorButtons[size_t(i)]->setNormalImageName(favor >= 1 && favor <= 5 && i < favor ? kStarOn : kStarOff);
+    LibraryBookActions::showStars(favorButtons, favor);
     if (const auto book = actedBook())
         book->favor = favor;
 }
 
 int MyLibraryCollectionListDetailView::shownFavor() const
 {
-    int lit = 0;
-    for (OrvelButton *star : favorButtons)
-        if (star->normalImageName() == kStarOn)
-            ++lit;
-    return lit;
+    return LibraryBookActions::litStars(favorButtons);
 }
 
 void MyLibraryCollectionListDetailView::favorPress(int star)

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kStarOn = QStringLiteral("contents_mylibrary_button_star_on");
 const QString kStarOff = QStringLiteral("contents_mylibrary_button_star_off");
 
 QLabel *rowLabel(QWidget *parent, const char *name, int pixelSize, quint32 color)
@@ -355,21 +354,14 @@ void MyLibraryListTableCellView::eBookPurchaseSetCollectionValue(const std::shar
 
 void MyLibraryListTableCellView::setFavorButton(int favor)
 {
-    const DetailControls &controls = shownDetail();
-    for (int i = 0; i < 5; ++i)
-        controls.favorButtons[size_t(i)]->setNormalImageName(favor >= 1 && favor <= 5 && i < favor ? kStarOn
-                                                                                                     : kStarOff);
+    LibraryBookActions::showStars(shownDetail().favorButtons, favor);
     if (const auto book = actedBook())
         book->favor = favor;
 }
 
 int MyLibraryListTableCellView::shownFavor() const
 {
-    int lit = 0;
-    for (OrvelButton *star : shownDetail().favorButtons)
-        if (star->normalImageName() == kStarOn)
-            ++lit;
-    return lit;
+    return LibraryBookActions::litStars(shownDetail().favorButtons);
 }
 
 void MyLibraryListTableCellView::favoritePress(int star)

@@ -52,24 +52,12 @@ BookClubListViewController::~BookClubListViewController()
 
 // ---- Loading overlay
 
-void BookClubListViewController::showLoadingIndicator()
+void BookClubListViewController::announceIndicator(PurchaseScreensIndicatorDelegate &delegate, bool on)
 {
-    if (indicatorIsOn)
-        return;
-    indicatorIsOn = true;
-    if (PurchaseScreensIndicatorDelegate *d = liveIndicatorDelegate())
-        d->showBookClubVCIndicator();
-}
-
-void BookClubListViewController::closeLoadingIndicator()
-{
-    if (!indicatorIsOn)
-        return;
-    indicatorIsOn = false;
-    tableView->show();
-    tableView->setEnabled(true);
-    if (PurchaseScreensIndicatorDelegate *d = liveIndicatorDelegate())
-        d->removeBookClubVCIndicator();
+    if (on)
+        delegate.showBookClubVCIndicator();
+    else
+        delegate.removeBookClubVCIndicator();
 }
 
 // ---- Start and refresh

@@ -81,8 +81,7 @@ public:
 protected:
     int viewType() const override { return 2; }
     void initFilterData() override;
-    void showLoadingIndicator() override;
-    void closeLoadingIndicator() override;
+    void announceIndicator(PurchaseScreensIndicatorDelegate &delegate, bool on) override;
     QWidget *viewForRow(int row) override;
 
 private:

@@ -385,7 +385,7 @@ void PurchaseListViewController::showLoadingIndicator()
         return;
     indicatorIsOn = true;
     if (PurchaseScreensIndicatorDelegate *d = indicatorDelegate())
-        d->showPurchaseVCIndicator();
+        announceIndicator(*d, true);
 }
 
 void PurchaseListViewController::closeLoadingIndicator()
@@ -396,7 +396,15 @@ void PurchaseListViewController::closeLoadingIndicator()
     tableView->show();
     tableView->setEnabled(true);
     if (PurchaseScreensIndicatorDelegate *d = indicatorDelegate())
-        d->removePurchaseVCIndicator();
+        announceIndicator(*d, false);
+}
+
+void PurchaseListViewController::announceIndicator(PurchaseScreensIndicatorDelegate &delegate, bool on)
+{
+    if (on)
+        delegate.showPurchaseVCIndicator();
+    else
+        delegate.removePurchaseVCIndicator();
 }
 
 void PurchaseListViewController::setHeaderButtonsEnabled(bool enabled)

@@ -222,8 +222,10 @@ protected:
     // The data manager's view type of the screen: 1 purchase list.
     virtual int viewType() const { return 1; }
     virtual void initFilterData();
-    virtual void showLoadingIndicator();
-    virtual void closeLoadingIndicator();
+    void showLoadingIndicator();
+    void closeLoadingIndicator();
+    // Tells the window's overlay that this screen's loading starts or ends.
+    virtual void announceIndicator(PurchaseScreensIndicatorDelegate &delegate, bool on);
     virtual void showSyncFailAlert();
     virtual QWidget *viewForRow(int row);
     QWidget *rowWidgetPoolViewForRow(RowWidgetPool *, int row) override { return viewForRow(row); }
@@ -233,7 +235,6 @@ protected:
     void showDetailViewHeader();
     void hideDetailViewHeader();
     void blockBackground(bool block);
-    PurchaseScreensIndicatorDelegate *liveIndicatorDelegate() const { return indicatorDelegate(); }
     QPointer<TarnoMenuController> m_menuController;
     QPointer<OrvelAccountMagamentAlert> m_syncFailAlert;
     std::shared_ptr<std::atomic<int>> m_latestSearch = std::make_shared<std::atomic<int>>(0);
