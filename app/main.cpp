@@ -1,14 +1,8 @@
 // PAXEL_eBook: the desktop reading client.
 #include "AppDelegate.h"
-#include "BookClubListViewController.h"
 #include "Images.h"
 #include "JOVURLProtocol.h"
-#include "JOVePubViewController.h"
-#include "MainViewController.h"
-#include "MyLibraryViewController.h"
-#include "OrvelDB.h"
-#include "PDFViewer.h"
-#include "PurchaseListViewController.h"
+#include "MainContentFactories.h"
 
 #include <QApplication>
 
@@ -27,27 +21,8 @@ int main(int argc, char **argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     // The tab screens and the viewers plug into the main window's factory
-    // slots; an empty slot leaves its tab's content area empty and refuses
-    // its books.
-    MainViewController::setMyLibraryViewControllerFactory(
-        [](TabScreenHost *) -> TabScreen * { return new MyLibraryViewController; });
-    MainViewController::setPurchaseListViewControllerFactory([](TabScreenHost *host) -> TabScreen * {
-        auto *screen = new PurchaseListViewController;
-        screen->setTabScreenHost(host);
-        return screen;
-    });
-    MainViewController::setBookClubListViewControllerFactory([](TabScreenHost *host) -> TabScreen * {
-        auto *screen = new BookClubListViewController;
-        screen->setTabScreenHost(host);
-        return screen;
-    });
-    MainViewController::setViewerFactory(
-        MainViewController::ViewerKind::EPUB, [](const std::shared_ptr<CoreBookInfo> &book) -> BaseViewer * {
-            return new JOVePubViewController(QStringLiteral("JOVePubViewController"), book);
-        });
-    MainViewController::setViewerFactory(
-        MainViewController::ViewerKind::PDF,
-        [](const std::shared_ptr<CoreBookInfo> &book) -> BaseViewer * { return new PDFViewer(book); });
+    // slots.
+    MainContentFactories::install();
 
     AppDelegate delegate;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
