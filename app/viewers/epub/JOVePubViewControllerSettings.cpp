@@ -348,7 +348,8 @@ void JOVePubViewController::onConfiged()
     target->setUseGlobalConfig(applyGlobal);
     target->setKeepBookStyle(false);
     target->setPagingEffect(pagingEffect);
-    if (uePubView)
+    // An engine that has not been set up yet takes the settings when it opens the book.
+    if (uePubView && uePubView->m_gDataMgr)
         uePubView->readConfig(m_Config, m_GlobalConfig, showsTwoPages());
     configMenuView->hide();
 }
@@ -659,6 +660,10 @@ void JOVePubViewController::onPreview()
             previewWebView->setLoadOrder(4);
             previewWebView->setCurrentSpine(position->LastSpineID());
             previewWebView->setDrawsBackground(true);
+            // Shown beneath the engine view until its page is laid out: a hidden
+            // page may not run the script that lays it out.
+            previewWebView->show();
+            previewWebView->stackUnder(uePubView);
             // The page is served through the engine's own scheme from the
             // folder of the book's page files, and from nowhere else.
             const QString page = QDir(folder).filePath(QStringLiteral(".jov_preview.html"));
