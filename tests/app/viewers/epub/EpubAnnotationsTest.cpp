@@ -230,8 +230,9 @@ TEST_F(EpubViewerTest, ChangesAreSentOnlyWhenTheyChangeTheRecord)
             ++expected;
         const QStringList statuses = sentStatuses();
         EXPECT_EQ(statuses.size(), expected) << c.name;
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(statuses.last(), QStringLiteral("U")) << c.name;
+        }
         const auto record = storedRecord(QStringLiteral("bhl-1"));
         ASSERT_TRUE(record) << c.name;
         EXPECT_EQ(record->sentence, QStringLiteral("text ") + QString::fromLatin1(c.name)) << c.name << " is saved";
