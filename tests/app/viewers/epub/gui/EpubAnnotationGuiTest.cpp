@@ -189,6 +189,8 @@ TEST_F(EpubAnnotationGuiTest, StoreBookmarksAreKeptLocallyWhateverTheStoreAnswer
     EXPECT_EQ(sentStatuses().last(), QStringLiteral("D"));
     EXPECT_FALSE(stored(first));
     store.setReply(ScrapPath, failing());
+    // The engine names a bookmark by the second it was made in.
+    QTest::qWait(1100);
     viewer->onBookmark();
     ASSERT_TRUE(QTest::qWaitFor([this] { return viewer->isBookmark; }, 10000));
     const QString second = viewer->_bookMarkId;
