@@ -6,6 +6,7 @@
 #include "JOVePubAnnotation.h"
 #include "JOVePubConfig.h"
 #include "JOVePubContent.h"
+#include "RecordValues.h"
 
 namespace EpubRecordConversions {
 
@@ -81,6 +82,36 @@ std::shared_ptr<JOVePubAnnotation> createEpubAnnotation(const CoreBookAnnotation
     engine->setStartXPathOffset(annotation.xpathOffsetStart);
     engine->setEndXPathOffset(annotation.xpathOffsetEnd);
     return engine;
+}
+
+int pagePercent(int pageNo, int totalPageNo)
+{
+    if (totalPageNo <= 0)
+        return 0;
+    return int(pageNo * 100.0 / totalPageNo);
+}
+
+std::shared_ptr<CoreBookAnnotation> createScrapData(const JOVePubAnnotation &annotation, const QString &ebookId,
+                                                    int totalPageNo)
+{
+    const int engineType = annotation.Type();
+    const int type = engineType == 1 || engineType == 2 ? engineType : 3;
+    auto record = std::make_shared<CoreBookAnnotation>(ebookId, annotation.AnnotationId(), type);
+    record->posType = annotation.Version();
+    record->fileIndex = annotation.SpineID().toInt();
+    record->pagePercent = pagePercent(annotation.pageNo(), totalPageNo);
+    record->sentence = annotation.SelectedText().isNull() ? QStringLiteral("") : annotation.SelectedText();
+    record->annotationDrawType = annotation.drawType();
+    record->highlightColor = annotation.Color().isNull() ? QStringLiteral("") : annotation.Color();
+    record->memo = type == 3 && !annotation.Memo().isNull() ? annotation.Memo() : QStringLiteral("");
+    record->startPos = RecordValues::presentText(annotation.StartPos());
+    record->endPos = RecordValues::presentText(annotation.EndPos());
+    record->xpathStart = RecordValues::presentText(annotation.StartXPath());
+    record->xpathEnd = RecordValues::presentText(annotation.EndXPath());
+    record->xpathOffsetStart = annotation.startXPathOffset();
+    record->xpathOffsetEnd = annotation.endXPathOffset();
+    record->pageNo = annotation.pageNo();
+    return record;
 }
 
 } // namespace EpubRecordConversions

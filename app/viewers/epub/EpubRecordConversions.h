@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class CoreBookAnnotation;
@@ -32,5 +34,15 @@ void copyBookConfigs(const JOVePubConfig &from, CoreBookConfig &to, bool isEpubA
 // A stored annotation in the engine's form; the engine fills in the page
 // fields and the rectangle.
 std::shared_ptr<JOVePubAnnotation> createEpubAnnotation(const CoreBookAnnotation &annotation);
+
+// The record of a new engine annotation of the book `ebookId`: the engine's
+// id, position and text, types 1 and 2 kept and any other type a memo, the
+// memo only for a memo, and the place in the book as a percentage of
+// `totalPageNo` (0 while the total is not known).
+std::shared_ptr<CoreBookAnnotation> createScrapData(const JOVePubAnnotation &annotation, const QString &ebookId,
+                                                    int totalPageNo);
+
+// Page `pageNo` as a whole percentage of `totalPageNo`; 0 without a total.
+int pagePercent(int pageNo, int totalPageNo);
 
 } // namespace EpubRecordConversions

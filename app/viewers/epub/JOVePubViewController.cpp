@@ -7,6 +7,7 @@
 #include "CoreBookInfo.h"
 #include "CoreDataManager.h"
 #include "EpubRecordConversions.h"
+#include "Font.h"
 #include "JOVePubAnchor.h"
 #include "JOVePubConfig.h"
 #include "JOVePubContent.h"
@@ -18,6 +19,7 @@
 #include "OrvelIndicatorView.h"
 #include "OrvelMoveableView.h"
 #include "OrvelMoveableWindow.h"
+#include "PaxelFontManager.h"
 #include "StringFormat.h"
 #include "UrlOpener.h"
 #include "ViewerAlert.h"
@@ -31,7 +33,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTableWidget>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QUrl>
 
 #include <algorithm>
@@ -250,8 +252,7 @@ void JOVePubViewController::buildView()
     uMemoPopupBaseView = panel(root);
     uMemoPopupBackgoundView = new QWidget(uMemoPopupBaseView);
     uMemoPopupScrollView = new QScrollArea(uMemoPopupBaseView);
-    uMemoPopupMemoTextField = new QTextEdit(uMemoPopupBaseView);
-    uMemoPopupMemoTextField->setAcceptRichText(false);
+    uMemoPopupMemoTextField = new QPlainTextEdit(uMemoPopupBaseView);
     uMemoPopupTitleLb = label(uMemoPopupBaseView);
     uMemoPopupLineSeperator = new QWidget(uMemoPopupBaseView);
     uMemoPopupCancelBtn = new OrvelButton(uMemoPopupBaseView);
@@ -269,6 +270,8 @@ void JOVePubViewController::buildView()
     uBlockActionBaseAlertView = new QWidget(root);
 
     awakeFromNib();
+    buildAnnotationViews();
+    buildSettingsViews();
     root->installEventFilter(this);
     layoutSubviews();
 }
@@ -500,8 +503,7 @@ void JOVePubViewController::initEpubVIew()
 
 void JOVePubViewController::initFont()
 {
-    // The reader font list belongs to the reading settings panel, which
-    // fills fontArray when it is built.
+    fontArray = PaxelFontManager().getFontArrayFromPlist().value_or(QList<std::shared_ptr<Font>>());
 }
 
 void JOVePubViewController::createEpubAnnotation(const CoreBookAnnotation &annotation)
@@ -662,6 +664,9 @@ void JOVePubViewController::removeAlert(QPointer<Alert> &alert)
     alert = nullptr;
 }
 
+// The annotation list's delete questions are closed from their own file.
+template void JOVePubViewController::removeAlert(QPointer<ViewerAlert> &alert);
+
 void JOVePubViewController::answerFinishedReading(int finishRead)
 {
     removeAlert(allReadAlert);
@@ -707,7 +712,7 @@ void JOVePubViewController::alertYesButtonReturn()
         removeAlert(anchorAlert);
         selectedAnchor = nullptr;
     }
-    // The delete questions of the annotation list answer in its own part.
+    answerDeleteAlerts(true);
 }
 
 void JOVePubViewController::alertOtherReturn()
@@ -728,6 +733,7 @@ void JOVePubViewController::alertOtherReturn()
         selectedAnchor = nullptr;
         removeAlert(anchorAlert);
     }
+    answerDeleteAlerts(false);
     removeAlert(loadAlert);
 }
 
@@ -756,7 +762,8 @@ JOVePubMacViewDelegate::Operations JOVePubViewController::implementedOperations(
     return operations({Op::OnPrepareContent, Op::OnReadyContent, Op::OnPageCalStatus, Op::OnPageCalStart,
                        Op::OnPageCalEnd, Op::OnPageCantMoved, Op::OnPageChanged, Op::OnDualPageChanged,
                        Op::showToolbar, Op::toggleToolbar, Op::OnTTSMenuSelected, Op::OnTTSEnd,
-                       Op::OnSentenceForTTS, Op::OnXPathToCFIError, Op::OnAnchorFired, Op::OnStartBrowseWithLink});
+                       Op::OnSentenceForTTS, Op::OnXPathToCFIError, Op::OnAnchorFired, Op::OnStartBrowseWithLink}) |
+           annotationOperations();
 }
 
 void JOVePubViewController::OnPrepareContent()

@@ -3,6 +3,7 @@
 #include "BaseViewer.h"
 #include "ContentsDataLoaderRes.h"
 #include "CoreBookAnnotation.h"
+#include "EPubScrapListTableCellDelegate.h"
 #include "JOVePubMacViewDelegate.h"
 #include "ViewerAlertDelegate.h"
 #include "ViewerAnchorAlertDelegate.h"
@@ -14,6 +15,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class CoreBookConfig;
@@ -31,7 +34,13 @@ class QLineEdit;
 class QScrollArea;
 class QSlider;
 class QTableWidget;
+class QPlainTextEdit;
 class QTextEdit;
+class EpubPreviewDelegate;
+class Font;
+class FontListPopUpTableCell;
+class JOVePubPopupPosition;
+class JOVePubScrapListTableCell;
 class QWidget;
 class ViewerAlert;
 class ViewerAnchorAlert;
@@ -49,7 +58,8 @@ class ViewerAnchorAlert;
 class JOVePubViewController : public BaseViewer,
                               public JOVePubMacViewDelegate,
                               public ViewerAlertDelegate,
-                              public ViewerAnchorAlertDelegate {
+                              public ViewerAnchorAlertDelegate,
+                              public EPubScrapListTableCellDelegate {
     Q_OBJECT
 
 public:
@@ -161,7 +171,7 @@ public:
     QList<std::shared_ptr<CoreBookAnnotation>> deleteScrapListArray;
     bool isScrapEditing = false;
     int selectedFontTableIdx = -1;
-    QVariantList fontArray;
+    QList<std::shared_ptr<Font>> fontArray;
     QRect m_CurrentViewRect;
     QList<QRect> fullscreenConstraints;
     // The chapter title of the shown (left) page; empty when none.
@@ -251,7 +261,7 @@ public:
     QWidget *uMemoPopupBaseView = nullptr;
     QWidget *uMemoPopupBackgoundView = nullptr;
     QScrollArea *uMemoPopupScrollView = nullptr;
-    QTextEdit *uMemoPopupMemoTextField = nullptr;
+    QPlainTextEdit *uMemoPopupMemoTextField = nullptr;
     QLabel *uMemoPopupTitleLb = nullptr;
     QWidget *uMemoPopupLineSeperator = nullptr;
     OrvelButton *uMemoPopupCancelBtn = nullptr;
@@ -304,4 +314,179 @@ private:
     std::shared_ptr<CoreBookInfo> bookInfo_;
     std::shared_ptr<JOVePubContent> content_;
     bool m_headerHidden = false;
+
+    // Annotations, annotation list, reading settings
+public:
+    // ---- annotations: the engine's reports, kept in the records and sent to the store
+    void OnBookmarkCreated(const std::shared_ptr<JOVePubAnnotation> &bookmark) override;
+    void OnBookmarkDeleted(const QString &annotationId) override;
+    void OnBookmarkExist(bool exists, const QString &AnnotationId) override;
+    void OnAnnotationInfo(const std::shared_ptr<JOVePubAnnotation> &annotation) override;
+    void OnAnnotationCreated(bool success, const std::shared_ptr<JOVePubAnnotation> &annotation) override;
+    void OnAnnotationDeleted(const QString &annotationId) override;
+    void OnMemoMenuSelected(const std::shared_ptr<JOVePubPopupPosition> &position, const QString &text,
+                            const QString &color, int drawType) override;
+    void OnShareFacebookMenuSelected(const QString &text) override;
+    void OnShareTwitterMenuSelected(const QString &text) override;
+    void OnShareEvernoteMenuSelected(const QString &text) override;
+    void OnHighlightChangeMemoMenuSelected(const QString &annotationId,
+                                           const std::shared_ptr<JOVePubPopupPosition> &pos) override;
+    void OnMemoViewMenuSelected(const QString &annotationId, const std::shared_ptr<JOVePubPopupPosition> &pos) override;
+    void OnSelectionNothing() override;
+    // The engine callbacks answered by the annotation and memo operations.
+    static Operations annotationOperations();
+    void createScrapData(const JOVePubAnnotation &annotation);
+    void removeScrapData(const QString &annotationId);
+    void replaceScrapData(const JOVePubAnnotation &annotation);
+    void onBookmark();
+    void setBookMarkImg();
+    // ---- memo editor
+    void showMemoPopup(const std::shared_ptr<JOVePubPopupPosition> &position, const QString &selectedText);
+    void onMemoPopupSave();
+    void onMemoPopupCancel();
+    void controlTextDidChange();
+    void textViewDidChangeSelection();
+    // The editor's place for a popover position (bottom-left based in the
+    // engine view of size `bounds`); the position takes the corrected X and Y.
+    static QRect memoPopupFrame(JOVePubPopupPosition &position, const QSize &bounds);
+    static constexpr int MemoMaxLength = 1024;
+
+    // ---- annotation list
+    void onAnnoPress();
+    void closeAnnoSetView();
+    void onBlockActionAlert();
+    void onAnnoAll();
+    void onAnnoBookmark();
+    void onAnnoHighlight();
+    void onAnnoMemo();
+    void setSelectedScrapListTabButton(OrvelButton *button);
+    void setHiddenScrapListEditing(bool hide);
+    void onAnnoEdit();
+    void setScrapListEditing(bool editing);
+    void onScrapToolbarRemoveItem();
+    void onScrapToolbarRemoveAllItems();
+    // Rebuilds the shown list for the shown tab and its rows.
+    void reloadAnnoTableView();
+    void selectScrapData(int type);
+    JOVePubScrapListTableCell *makeScrapListTableViewCell(int row);
+    // A click on a row: the book moves to the record's place.
+    void annoTableViewClicked(int row);
+    void deleteScrapListItem(const std::shared_ptr<CoreBookAnnotation> &scrapData, int cellIdx) override;
+    void checkedScrapListItem(bool checked, const std::shared_ptr<CoreBookAnnotation> &scrapData,
+                              int cellIdx) override;
+    void showDeleteBookmarkAlert();
+    void showDeleteSelectedItemAlert();
+    void showDeleteAllAlert();
+    void closeDeleteBookmarkAlert();
+    void closeSelectionDeleteAlert();
+    void closeDeleteAllAlert();
+    void deleteAnnoItem();
+    void deleteSelectedAnnoItems();
+    void deleteAllAnooItems();
+    // The in-window alert panel's buttons: 0 yes, 1 no, 2 confirm.
+    void alertButtonReturn(int index);
+
+    // ---- reading settings
+    void onConfig();
+    void showConfigView();
+    void closeConfigView();
+    void onFontWeight(OrvelButton *sender);
+    void onBGTheme(OrvelButton *sender);
+    void onParagraphSpacing(OrvelButton *sender);
+    void onTopBottomSpacing(OrvelButton *sender);
+    void onLeftRightSpacing(OrvelButton *sender);
+    void onParagraphAlign(OrvelButton *sender);
+    void onParagraphIndent(OrvelButton *sender);
+    void onFontSizeUp();
+    void onFontSizeDown();
+    void onLineSpacingUp();
+    void onLineSpacingDown();
+    void setFontWeight(OrvelButton *sender);
+    void setBGTheme(OrvelButton *sender);
+    void setParagraphSpacing(OrvelButton *sender);
+    void setTopBottomSpacing(OrvelButton *sender);
+    void setLeftRightSpacing(OrvelButton *sender);
+    void setParagraphAlign(OrvelButton *sender);
+    void setParagraphIndent(OrvelButton *sender);
+    void setFontSize(bool up);
+    void setLineHeight(bool up);
+    void onFontListPopup();
+    void setFontName(int row);
+    void setFontNamePath(const QString &family);
+    void setFontButtonTitle(const QString &title);
+    QString getFontNameWithFontFamily(const QString &family) const;
+    FontListPopUpTableCell *makeFontTableViewCell(int row);
+    void reloadFontListTableView();
+    // A click on a row of the font list.
+    void fontListTableViewClicked(int row);
+    void onPreview();
+    void onConfiged();
+    bool isEqualConfig(const JOVePubConfig &other) const;
+    // The settings the panel shows, as the preview and applying build them.
+    std::shared_ptr<JOVePubConfig> panelConfig() const;
+    // The settings in force: the global ones when they apply to every book.
+    const std::shared_ptr<JOVePubConfig> &currentConfig() const;
+    // The preview web view's reports.
+    void previewDidStartLoad(JOVWebView *webView);
+    void previewDidFinishLoad(JOVWebView *webView);
+
+    // ---- annotation state
+    QString _bookMarkId;
+    bool isBookmark = false;
+    int memoViewerType = 0;
+    int memoDrawType = 0;
+    QString memoColor;
+    QString memoSelectedAnnotationId;
+    std::shared_ptr<CoreBookAnnotation> bookmarkWillDelete;
+    QPlainTextEdit *uMemoPopupSelectedTextView = nullptr;
+    OrvelButton *uAnnoDeleteSelectedButton = nullptr;
+    OrvelButton *uAnnoDeleteAllButton = nullptr;
+
+    // ---- reading settings state
+    QString selectedFontName = QStringLiteral("");
+    QString selectedFontPath = QStringLiteral("");
+    QString selectedFontWeight = QStringLiteral("");
+    QString selectedFontColor = QStringLiteral("");
+    QString selectedBackColor = QStringLiteral("");
+    float selectedParagraphSpacing = 0;
+    float selectedTopBottomSpacing = 2;
+    float selectedLeftRightSpacing = 2;
+    float selectedParagraphIndent = 0;
+    int selectedParagraphAlign = 4;
+    QLabel *uFontSizePercentText = nullptr;
+    QLabel *uLineSpacingPercentText = nullptr;
+    OrvelButton *uFontListPopupBtn = nullptr;
+    OrvelButton *uFontWeightOriginalBtn = nullptr;
+    OrvelButton *uFontWeightNormalBtn = nullptr;
+    OrvelButton *uFontWeightBoldBtn = nullptr;
+    std::array<OrvelButton *, 5> uBGThemeIdxBtn{};
+    std::array<OrvelButton *, 5> uParagraphSpacingIdxBtn{};
+    std::array<OrvelButton *, 5> uTopBottomSpacingIdxBtn{};
+    std::array<OrvelButton *, 5> uLeftRightSpacingIdxBtn{};
+    std::array<OrvelButton *, 5> uParagraphAlignIdxBtn{};
+    std::array<OrvelButton *, 5> uParagraphIndentIdxBtn{};
+
+private:
+    void buildAnnotationViews();
+    void buildSettingsViews();
+    void layoutAnnotationAndSettingsViews();
+    void showShareNotice();
+    // The memo editor closes; the engine takes input again.
+    void closeMemoPopup();
+    // The engine's delete for one record of the list.
+    void deleteInEngine(const CoreBookAnnotation &record);
+    ViewerAlert *showDeleteAlert(const QString &messageKey);
+    // Answers the delete questions that are up; false when none was.
+    bool answerDeleteAlerts(bool yes);
+    // Gives every button of the row its images and state 0, then the chosen
+    // one its pressed image and state 1; the index of the chosen one, or -1
+    // for a sender outside the row.
+    int chooseInRow(const std::array<OrvelButton *, 5> &buttons, OrvelButton *sender);
+    // The button of the row whose value is exactly `value`; null when none is.
+    static OrvelButton *buttonForValue(const std::array<OrvelButton *, 5> &buttons, const std::array<float, 5> &values,
+                                       float value);
+    // Whether the book is shown as two-page spreads now.
+    bool showsTwoPages() const;
+    std::array<OrvelButton *, 5> fontWeightButtons() const;
+    std::shared_ptr<EpubPreviewDelegate> previewDelegate_;
 };

@@ -1,9 +1,11 @@
 #include "PropertyList.h"
 
-#include "FileSystem.h"
 #include "ObjectValue.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -220,13 +222,22 @@ QByteArray toData(const QVariant &root)
 
 std::optional<QVariant> readFile(const QString &path)
 {
-    const std::optional<QByteArray> data = FileSystem::readFile(path);
-    return data ? fromData(*data) : std::nullopt;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return fromData(file.readAll());
 }
 
 bool writeFile(const QVariant &root, const QString &path)
 {
-    return FileSystem::writeAtomically(path, toData(root));
+    // A link at the path is replaced, never followed.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(toData(root));
+    return file.commit();
 }
 
 } // namespace PropertyList

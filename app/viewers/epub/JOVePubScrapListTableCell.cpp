@@ -1,0 +1,207 @@
+#include "JOVePubScrapListTableCell.h"
+
+#include "ColorPalette.h"
+#include "CoreBookAnnotation.h"
+#include "DateFormat.h"
+#include "EPubScrapListTableCellDelegate.h"
+#include "FrameGeometry.h"
+#include "Images.h"
+#include "OrvelButton.h"
+#include "StringFormat.h"
+#include "Utilities.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 150;
+
+void fill(QWidget *view, quint32 rgb)
+{
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, colorWithHexValue(rgb, 1.0));
+    palette.setColor(QPalette::Base, colorWithHexValue(rgb, 1.0));
+    view->setPalette(palette);
+}
+
+QLabel *textLabel(QWidget *parent, int pointSize, const QColor &color, const QString &text)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setText(text);
+    return label;
+}
+
+QLabel *imageView(QWidget *parent, const QString &name, int size)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    if (!name.isEmpty())
+        label->setPixmap(Images::named(name, QSize(size, size)));
+    return label;
+}
+
+} // namespace
+
+JOVePubScrapListTableCell::JOVePubScrapListTableCell(QWidget *parent)
+    : QWidget(parent)
+{
+    resize(Width, Height);
+
+    scrapListItemHeaderBGView = new QWidget(this);
+    place(scrapListItemHeaderBGView, 10, 100, 300, 40);
+    fill(scrapListItemHeaderBGView, 0x4E6685);
+    scrapListTypeImgView = imageView(scrapListItemHeaderBGView, QString(), 20);
+    place(scrapListTypeImgView, 10, 10, 20, 20);
+    removeItemBtn = new OrvelButton(scrapListItemHeaderBGView);
+    removeItemBtn->setNormalImageName(QStringLiteral("viewermenu_button_delete"));
+    removeItemBtn->setPressedImageName(QStringLiteral("viewermenu_button_delete"));
+    place(removeItemBtn, 235, 10, 20, 20);
+    QObject::connect(removeItemBtn, &OrvelButton::clicked, this, &JOVePubScrapListTableCell::onBtnRemoveItem);
+    pagePercentText = textLabel(scrapListItemHeaderBGView, 13, Qt::white, QStringLiteral("0%"));
+    place(pagePercentText, 257, 8, 40, 20);
+
+    scrapListItemContentsBGView = new QWidget(this);
+    place(scrapListItemContentsBGView, 10, 0, 300, 100);
+    fill(scrapListItemContentsBGView, 0xFFFFFF);
+
+    // The annotated text comes from the book: plain text only.
+    contentTextView = new QPlainTextEdit(this);
+    contentTextView->setReadOnly(true);
+    contentTextView->setFrameShape(QFrame::NoFrame);
+    contentTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    contentTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    contentTextView->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont textFont = contentTextView->font();
+    textFont.setPointSize(12);
+    contentTextView->setFont(textFont);
+    QPalette textPalette = contentTextView->palette();
+    textPalette.setColor(QPalette::Base, Qt::white);
+    textPalette.setColor(QPalette::Text, Qt::black);
+    contentTextView->setPalette(textPalette);
+    contentTextView->viewport()->installEventFilter(this);
+    place(contentTextView, 20, 30, 270, 60);
+
+    scrapListDateImgView = imageView(this, QStringLiteral("viewermenu_icon_date"), 19);
+    place(scrapListDateImgView, 118, 10, 19, 19);
+    scrapListDateText = textLabel(this, 12, colorWithHexValue(0xA0A0A0, 1.0), QStringLiteral("0000-00-00"));
+    place(scrapListDateText, 144, 8, 73, 19);
+    scrapListTimeImgView = imageView(this, QStringLiteral("viewermenu_icon_time"), 19);
+    place(scrapListTimeImgView, 232, 10, 19, 19);
+    scrapListTimeText = textLabel(this, 12, colorWithHexValue(0xA0A0A0, 1.0), QStringLiteral("00:00"));
+    place(scrapListTimeText, 255, 8, 40, 19);
+
+    editCheckMarkBtn = new OrvelButton(this);
+    editCheckMarkBtn->setCheckable(true);
+    editCheckMarkBtn->setNormalImageName(QStringLiteral("menu_scraplist_checkbox_off"));
+    editCheckMarkBtn->setPressedImageName(QStringLiteral("menu_scraplist_checkbox_on"));
+    place(editCheckMarkBtn, 10, 50, 30, 30);
+    editCheckMarkBtn->hide();
+    QObject::connect(editCheckMarkBtn, &OrvelButton::clicked, this, &JOVePubScrapListTableCell::onBtnEditCheck);
+}
+
+void JOVePubScrapListTableCell::place(QWidget *view, int x, int y, int width, int height)
+{
+    const QWidget *parent = view->parentWidget();
+    view->setGeometry(FrameGeometry::fromBottomLeft(QRectF(x, y, width, height), parent ? parent->height() : Height));
+}
+
+QString JOVePubScrapListTableCell::iconNameFor(int annotationType, const QString &highlightColor)
+{
+    if (annotationType == 1)
+        return QStringLiteral("menu_scraplist_icon_bookmark");
+    if (annotationType != 2 && annotationType != 3)
+        return QString();
+    const bool memo = annotationType == 3;
+    const QString base = memo ? QStringLiteral("viewermenu_icon_meno_") : QStringLiteral("viewermenu_icon_highlight_");
+    QString colour = QStringLiteral("yellow");
+    if (highlightColor == QLatin1String("#228b22") || (memo && highlightColor == QLatin1String("#22bb22")))
+        colour = QStringLiteral("green");
+    else if (highlightColor == QLatin1String("#4169e1"))
+        colour = QStringLiteral("blue");
+    else if (highlightColor == QLatin1String("#ffc0cb"))
+        colour = QStringLiteral("pink");
+    else if (highlightColor == QLatin1String("#800080"))
+        colour = QStringLiteral("purple");
+    else if (highlightColor == QLatin1String("#ff0000"))
+        colour = QStringLiteral("line");
+    return base + colour;
+}
+
+bool JOVePubScrapListTableCell::setScrapData(const std::shared_ptr<CoreBookAnnotation> &scrapData)
+{
+    if (!scrapData)
+        return false;
+    scrapData_ = scrapData;
+    contentTextView->setPlainText(scrapData->sentence);
+    contentTextView->verticalScrollBar()->setValue(0);
+
+    const QString icon = iconNameFor(scrapData->annotationType, scrapData->highlightColor);
+    if (!icon.isNull()) {
+        const bool wide = scrapData->annotationType == 2;
+        place(scrapListTypeImgView, 10, 10, wide ? 40 : 20, 20);
+        scrapListTypeImgView->setPixmap(Images::named(icon, QSize(wide ? 40 : 20, 20)));
+        scrapListTypeImgView->setProperty("imageName", icon);
+    }
+    pagePercentText->setText(StringFormat::format(QStringLiteral("%d%%"), scrapData->pagePercent));
+
+    const QDateTime modified = Utilities::dateFromString(scrapData->modifiedTime);
+    if (modified.isValid()) {
+        scrapListDateText->setText(DateFormat::format(modified, QStringLiteral("yyyy-MM-dd")));
+        scrapListTimeText->setText(DateFormat::format(modified, QStringLiteral("HH:mm")));
+    }
+    return true;
+}
+
+void JOVePubScrapListTableCell::setEditMode(bool editing, bool checked)
+{
+    isEditing_ = editing;
+    isCheckedMark_ = editing && checked;
+    editCheckMarkBtn->setVisible(editing);
+    editCheckMarkBtn->setChecked(isCheckedMark_);
+    if (editing)
+        place(contentTextView, 40, 60, 250, 30);
+    else
+        place(contentTextView, 20, 30, 270, 60);
+}
+
+void JOVePubScrapListTableCell::onBtnEditCheck()
+{
+    isCheckedMark_ = !isCheckedMark_;
+    editCheckMarkBtn->setChecked(isCheckedMark_);
+    if (delegate_)
+        delegate_->checkedScrapListItem(isCheckedMark_, scrapData_, cellIdx_);
+}
+
+void JOVePubScrapListTableCell::onBtnRemoveItem()
+{
+    if (delegate_)
+        delegate_->deleteScrapListItem(scrapData_, cellIdx_);
+}
+
+void JOVePubScrapListTableCell::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked(cellIdx_);
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool JOVePubScrapListTableCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == contentTextView->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        emit clicked(cellIdx_);
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,227 @@
+#include "EpubViewerTestSupport.h"
+
+#include "CoreBookConfig.h"
+#include "CoreDefaultInfo.h"
+#include "Font.h"
+#include "FontListPopUpTableCell.h"
+#include "JOVURLProtocol.h"
+#include "JOVePubConfig.h"
+#include "Localized.h"
+#include "OrvelButton.h"
+#include "ReaderFontFile.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QTableWidget>
+
+namespace {
+
+class EpubReadingSettingsTest : public EpubViewerTest {
+protected:
+    void SetUp() override
+    {
+        EpubViewerTest::SetUp();
+        openViewer();
+        viewer->initConfig();
+        viewer->initGlobalConfig();
+        viewer->initFont();
+    }
+    void setApplyGlobal(bool on) { manager().m_AppInfo()->isEpubApplyGlobalConfig = on; }
+    std::shared_ptr<CoreBookConfig> storedConfig(const QString &key) { return manager().LoadBookConfig(key); }
+    static bool sameValues(const CoreBookConfig &a, const CoreBookConfig &b)
+    {
+        return a.fontFamily == b.fontFamily && a.fontPath == b.fontPath && a.fontColor == b.fontColor &&
+               a.backColor == b.backColor && a.fontWeight == b.fontWeight && a.fontSize == b.fontSize &&
+               a.lineHeight == b.lineHeight && a.paragraphMargin == b.paragraphMargin &&
+               a.topBottomMargin == b.topBottomMargin && a.leftRightMargin == b.leftRightMargin &&
+               a.textAlign == b.textAlign && a.paragraphIndent == b.paragraphIndent && a.keepStyle == b.keepStyle;
+    }
+    // Answers the apply question with "yes" (the second button).
+    void answerYes() { alerts.answers = {AlertService::FirstButtonReturn + 1}; }
+};
+
+TEST_F(EpubReadingSettingsTest, FontSizeStepsStayWithinTheirBounds)
+{
+    viewer->showConfigView();
+    EXPECT_EQ(viewer->uFontSizePercentText->text(), QStringLiteral("100%"));
+    struct Case {
+        const char *name;
+        const char *start;
+        bool up;
+        int steps;
+        const char *end;
+    };
+    const Case cases[] = {
+        {"maximumStays", "200%", true, 1, "200%"},
+        {"minimumStays", "70%", false, 1, "70%"},
+        {"hundredToMinimumInSixSteps", "100%", false, 6, "70%"},
+        {"oneStepUp", "100%", true, 1, "105%"},
+    };
+    for (const Case &c : cases) {
+        viewer->uFontSizePercentText->setText(QString::fromLatin1(c.start));
+        for (int i = 0; i < c.steps; ++i)
+            viewer->setFontSize(c.up);
+        EXPECT_EQ(viewer->uFontSizePercentText->text(), QString::fromLatin1(c.end)) << c.name;
+        viewer->uLineSpacingPercentText->setText(QString::fromLatin1(c.start));
+        for (int i = 0; i < c.steps; ++i)
+            viewer->setLineHeight(c.up);
+        EXPECT_EQ(viewer->uLineSpacingPercentText->text(), QString::fromLatin1(c.end)) << c.name;
+    }
+    viewer->uFontSizePercentText->setText(QStringLiteral("100%"));
+    viewer->uLineSpacingPercentText->setText(QStringLiteral("100%"));
+    viewer->closeConfigView();
+}
+
+TEST_F(EpubReadingSettingsTest, OpeningAndClosingWithoutAChangeAsksNothing)
+{
+    const auto bookBefore = storedConfig(reading->uniqueId);
+    const auto globalBefore = storedConfig(QStringLiteral("EPUB"));
+    viewer->onConfig();
+    EXPECT_FALSE(viewer->configMenuView->isHidden());
+    EXPECT_TRUE(viewer->uePubView->preventInteraction());
+    viewer->onConfig();
+    EXPECT_TRUE(viewer->configMenuView->isHidden());
+    EXPECT_FALSE(viewer->uePubView->preventInteraction());
+    EXPECT_TRUE(alerts.shown.isEmpty());
+    EXPECT_TRUE(sameValues(*storedConfig(reading->uniqueId), *bookBefore));
+    EXPECT_TRUE(sameValues(*storedConfig(QStringLiteral("EPUB")), *globalBefore));
+}
+
+TEST_F(EpubReadingSettingsTest, ThemesSetBothColours)
+{
+    viewer->showConfigView();
+    viewer->onBGTheme(viewer->uBGThemeIdxBtn[3]);
+    EXPECT_EQ(viewer->selectedBackColor, QStringLiteral("E3B98F"));
+    EXPECT_EQ(viewer->selectedFontColor, QStringLiteral("964B00"));
+    EXPECT_TRUE(viewer->uBGThemeIdxBtn[3]->isChecked());
+    EXPECT_EQ(viewer->uBGThemeIdxBtn[3]->normalImageName(), QStringLiteral("viewermenu_button_fontbackground04_select"));
+    viewer->onBGTheme(viewer->uBGThemeIdxBtn[0]);
+    EXPECT_EQ(viewer->selectedBackColor, QStringLiteral(""));
+    EXPECT_EQ(viewer->selectedFontColor, QStringLiteral(""));
+    EXPECT_FALSE(viewer->uBGThemeIdxBtn[3]->isChecked());
+    EXPECT_EQ(viewer->uBGThemeIdxBtn[3]->normalImageName(), QStringLiteral("viewermenu_button_fontbackground04_normal"));
+    // A button of another row changes nothing here.
+    viewer->setBGTheme(viewer->uParagraphAlignIdxBtn[0]);
+    EXPECT_EQ(viewer->selectedBackColor, QStringLiteral(""));
+}
+
+TEST_F(EpubReadingSettingsTest, ChosenButtonsAreStoredAndShownAgain)
+{
+    setApplyGlobal(false);
+    viewer->showConfigView();
+    viewer->onParagraphSpacing(viewer->uParagraphSpacingIdxBtn[2]);
+    viewer->onParagraphAlign(viewer->uParagraphAlignIdxBtn[1]);
+    answerYes();
+    viewer->closeConfigView();
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown.first().buttons,
+              (QStringList{Localized::string(QStringLiteral("no")), Localized::string(QStringLiteral("yes"))}));
+    EXPECT_FLOAT_EQ(viewer->m_Config->ParagraphMargin(), 0.5f);
+    EXPECT_EQ(viewer->m_Config->TextAlign(), 3);
+    const auto stored = storedConfig(reading->uniqueId);
+    EXPECT_FLOAT_EQ(stored->paragraphMargin, 0.5f);
+    EXPECT_EQ(stored->textAlign, 3);
+
+    viewer->showConfigView();
+    EXPECT_TRUE(viewer->uParagraphSpacingIdxBtn[2]->isChecked());
+    EXPECT_FALSE(viewer->uParagraphSpacingIdxBtn[0]->isChecked());
+    EXPECT_TRUE(viewer->uParagraphAlignIdxBtn[1]->isChecked());
+    viewer->onParagraphAlign(viewer->uParagraphAlignIdxBtn[0]);
+    answerYes();
+    viewer->closeConfigView();
+    EXPECT_EQ(viewer->m_Config->TextAlign(), 4);
+}
+
+TEST_F(EpubReadingSettingsTest, YesChangesOnlyTheSettingsInForce)
+{
+    struct Case {
+        const char *name;
+        bool global;
+    };
+    for (const Case &c : {Case{"global", true}, Case{"book", false}}) {
+        setApplyGlobal(c.global);
+        viewer->m_Config->setKeepBookStyle(true);
+        viewer->m_GlobalConfig->setKeepBookStyle(true);
+        const auto bookBefore = viewer->m_Config->copy();
+        const auto globalBefore = viewer->m_GlobalConfig->copy();
+        const bool twoPages = viewer->m_TwoPage;
+        viewer->showConfigView();
+        viewer->onFontSizeUp();
+        viewer->onLeftRightSpacing(viewer->uLeftRightSpacingIdxBtn[4]);
+        answerYes();
+        viewer->closeConfigView();
+        const auto &changed = c.global ? viewer->m_GlobalConfig : viewer->m_Config;
+        const auto &kept = c.global ? viewer->m_Config : viewer->m_GlobalConfig;
+        const auto &keptBefore = c.global ? bookBefore : globalBefore;
+        EXPECT_EQ(changed->FontSize(), (c.global ? globalBefore : bookBefore)->FontSize() + 5) << c.name;
+        EXPECT_FLOAT_EQ(changed->LeftRightMargin(), 5.0f) << c.name;
+        EXPECT_FALSE(changed->KeepBookStyle()) << c.name;
+        EXPECT_EQ(changed->UseGlobalConfig(), c.global) << c.name;
+        EXPECT_EQ(kept->FontSize(), keptBefore->FontSize()) << c.name;
+        EXPECT_FLOAT_EQ(kept->LeftRightMargin(), keptBefore->LeftRightMargin()) << c.name;
+        EXPECT_TRUE(kept->KeepBookStyle()) << c.name;
+        EXPECT_EQ(viewer->m_TwoPage, twoPages) << c.name;
+        EXPECT_TRUE(viewer->configMenuView->isHidden()) << c.name;
+    }
+}
+
+TEST_F(EpubReadingSettingsTest, NoKeepsTheSettingsInForce)
+{
+    setApplyGlobal(false);
+    const int before = viewer->m_Config->FontSize();
+    viewer->showConfigView();
+    viewer->onFontSizeDown();
+    alerts.answers = {AlertService::FirstButtonReturn};
+    viewer->closeConfigView();
+    EXPECT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(viewer->m_Config->FontSize(), before);
+}
+
+TEST_F(EpubReadingSettingsTest, FontListChoosesAFamily)
+{
+    ASSERT_GE(viewer->fontArray.size(), 2);
+    EXPECT_EQ(viewer->fontArray.first()->fontFamily, QStringLiteral("")) << "the book's own font comes first";
+    EXPECT_EQ(viewer->fontArray.first()->fontPosType, QStringLiteral("default"));
+    viewer->showConfigView();
+    viewer->onFontListPopup();
+    ASSERT_FALSE(viewer->uFontListTableView->isHidden());
+    EXPECT_EQ(viewer->selectedFontTableIdx, 0) << "the row of the stored (empty) family";
+    EXPECT_EQ(viewer->uFontListTableView->rowCount(), viewer->fontArray.size());
+    auto *first = qobject_cast<FontListPopUpTableCell *>(viewer->uFontListTableView->cellWidget(0, 0));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isSelected());
+
+    int nanum = -1;
+    for (int i = 0; i < viewer->fontArray.size(); ++i)
+        if (viewer->fontArray.at(i)->fontFamily == QLatin1String("NanumGothic"))
+            nanum = i;
+    ASSERT_GE(nanum, 0);
+    if (ReaderFontFile::systemFontFile(QStringLiteral("NanumGothic")).isEmpty()) {
+        viewer->closeConfigView();
+        GTEST_SKIP() << "NanumGothic is not installed (scripts/setup installs fonts-nanum)";
+    }
+    viewer->fontListTableViewClicked(nanum);
+    EXPECT_TRUE(viewer->uFontListTableView->isHidden());
+    EXPECT_EQ(viewer->selectedFontTableIdx, nanum);
+    EXPECT_EQ(viewer->selectedFontName, QStringLiteral("NanumGothic"));
+    EXPECT_TRUE(viewer->selectedFontPath.startsWith(QStringLiteral("fonts/"))) << viewer->selectedFontPath.toStdString();
+    EXPECT_FALSE(QFileInfo(viewer->selectedFontPath).isAbsolute());
+    EXPECT_FALSE(JOVURLProtocol::servedFontFile(viewer->selectedFontPath).isNull()) << "the engine serves it";
+    EXPECT_EQ(viewer->uFontListPopupBtn->text(), viewer->fontArray.at(nanum)->fontName);
+
+    setApplyGlobal(false);
+    answerYes();
+    viewer->closeConfigView();
+    EXPECT_EQ(viewer->m_Config->Font(), QStringLiteral("NanumGothic"));
+    EXPECT_EQ(storedConfig(reading->uniqueId)->fontPath, viewer->selectedFontPath);
+}
+
+TEST_F(EpubReadingSettingsTest, UnknownFamilyLeavesTheSelection)
+{
+    viewer->setFontNamePath(QStringLiteral("Orvel No Such Family"));
+    EXPECT_EQ(viewer->selectedFontName, QStringLiteral(""));
+    EXPECT_EQ(viewer->selectedFontPath, QStringLiteral(""));
+    EXPECT_TRUE(ReaderFontFile::cachedFontPath(QStringLiteral("Orvel No Such Family")).isNull());
+}
+
+} // namespace
