@@ -437,10 +437,7 @@ protected:
     qint64 startMemory = (resetPeakMemory(), peakMemory());
 };
 
-// Disabled: with the bounded read buffer the reply still runs into the
-// 20-second time limit instead of the size cap on this machine; the cause
-// is not found yet.
-TEST_F(ReplyLimitTest, DISABLED_EndlessChunkedReplyIsCutOffAtTheCap)
+TEST_F(ReplyLimitTest, EndlessChunkedReplyIsCutOffAtTheCap)
 {
     // The network layer holds back readyRead while more data keeps coming
     // than the network thread has taken; with no bound on what it may hold,
