@@ -13,6 +13,7 @@
 
 #include <poppler-qt6.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,6 +53,7 @@ TarnoPDFView::~TarnoPDFView() = default;
 void TarnoPDFView::setDocument(Poppler::Document *document)
 {
     m_document = document;
+    m_pageSizes.clear();
     if (!document) {
         m_rowPages.clear();
         m_rowSize = QSizeF();
@@ -104,8 +106,13 @@ QSizeF TarnoPDFView::pageSize(int index) const
 {
     if (!m_document || index < 0 || index >= m_document->numPages())
         return QSizeF();
+    auto found = m_pageSizes.constFind(index);
+    if (found != m_pageSizes.constEnd())
+        return *found;
     std::unique_ptr<Poppler::Page> page(m_document->page(index));
-    return page ? page->pageSizeF() : QSizeF();
+    const QSizeF size = page ? page->pageSizeF() : QSizeF();
+    m_pageSizes.insert(index, size);
+    return size;
 }
 
 QList<QSizeF> TarnoPDFView::slotSizes(const QList<int> &row) const
@@ -234,16 +241,30 @@ QSize TarnoPDFView::pixelSizeFor(int index) const
 
 void TarnoPDFView::requestRenders()
 {
+    if (m_renderRequestPending)
+        return;
+    m_renderRequestPending = true;
+    QMetaObject::invokeMethod(this, &TarnoPDFView::sendRenderRequest, Qt::QueuedConnection);
+}
+
+void TarnoPDFView::sendRenderRequest()
+{
+    if (!m_renderRequestPending)
+        return;
+    m_renderRequestPending = false;
     if (!m_document || m_rowPages.isEmpty())
         return;
     QList<PdfPageRenderer::Job> jobs;
-    auto add = [&](const QList<int> &row) {
+    auto add = [&](const QList<int> &row, int bands) {
         for (int index : row) {
             if (index >= 0)
-                jobs.append({index, pixelSizeFor(index)});
+                jobs.append({index, pixelSizeFor(index), bands});
         }
     };
-    add(m_rowPages);
+    // A page shown alone is rendered by all workers at once, in bands; a
+    // spread's two pages already keep two workers busy.
+    const int shown = int(std::count_if(m_rowPages.cbegin(), m_rowPages.cend(), [](int index) { return index >= 0; }));
+    add(m_rowPages, shown == 1 ? PdfPageRenderer::WorkerCount : 1);
     // Prefetch the rows beside the shown one, next first, at the same scale.
     int last = -1;
     int first = pageCount();
@@ -254,9 +275,9 @@ void TarnoPDFView::requestRenders()
         }
     }
     if (last + 1 < pageCount())
-        add(rowFor(last + 1));
+        add(rowFor(last + 1), 1);
     if (first - 1 >= 0)
-        add(rowFor(first - 1));
+        add(rowFor(first - 1), 1);
     m_renderer->request(jobs);
 }
 
@@ -377,12 +398,19 @@ void TarnoPDFView::resizeEvent(QResizeEvent *event)
 
 void TarnoPDFView::paintEvent(QPaintEvent *)
 {
+    sendRenderRequest();
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), m_background);
-    if (!m_document || m_rowPages.isEmpty())
+    if (!m_document || m_rowPages.isEmpty()) {
+        painter.fillRect(viewport()->rect(), m_background);
         return;
-    painter.fillRect(documentRectInViewport(), Qt::white);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+    const QRectF document = documentRectInViewport();
+    // The surround only, so that no pixel is filled twice.
+    const QRegion surround = QRegion(viewport()->rect()) - QRegion(document.toAlignedRect());
+    for (const QRect &r : surround)
+        painter.fillRect(r, m_background);
+    painter.fillRect(document, Qt::white);
+    const double ratio = devicePixelRatioF();
     bool final = true;
     for (int slot = 0; slot < m_rowPages.size(); ++slot) {
         const int index = m_rowPages[slot];
@@ -396,8 +424,18 @@ void TarnoPDFView::paintEvent(QPaintEvent *)
             // A stand-in at another size until the exact one arrives.
             image = m_renderer->anyCached(index);
         }
-        if (!image.isNull())
-            painter.drawImage(rect, image);
+        if (!image.isNull()) {
+            const QSizeF shown = QSizeF(image.size()) / ratio;
+            if (std::abs(shown.width() - rect.width()) < 1.0 && std::abs(shown.height() - rect.height()) < 1.0) {
+                // The render is the shown size: placed on whole device
+                // pixels it is copied, not resampled.
+                const QPointF at(std::round(rect.x() * ratio) / ratio, std::round(rect.y() * ratio) / ratio);
+                painter.drawImage(QRectF(at, shown), image);
+            } else {
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(rect, image);
+            }
+        }
         auto drawSelection = [&](const PdfSelection &selection, const QColor &color) {
             if (selection.pageIndex != index)
                 return;

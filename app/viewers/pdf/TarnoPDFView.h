@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSizeF>
@@ -122,10 +123,18 @@ private:
     QRectF documentRectInViewport() const;
     QSize pixelSizeFor(int index) const;
     void updateScrollRanges();
+    // Asks for the renders of the shown row once the present event is done,
+    // so that a turn that also changes the mode or the zoom asks for the
+    // final size only; a paint before then asks at once.
     void requestRenders();
+    void sendRenderRequest();
     void post();
 
     Poppler::Document *m_document = nullptr;
+    // Crop-box sizes asked of the document once per page: a paint and a
+    // turn need them many times.
+    mutable QHash<int, QSizeF> m_pageSizes;
+    bool m_renderRequestPending = false;
     PdfPageRenderer *m_renderer = nullptr;
     DisplayMode m_displayMode = SinglePage;
     bool m_displaysAsBook = false;
