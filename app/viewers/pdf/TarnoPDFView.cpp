@@ -68,6 +68,9 @@ int TarnoPDFView::pageCount() const
 
 void TarnoPDFView::setDisplayMode(DisplayMode mode)
 {
+    // Every turn restates the mode: nothing to lay out again.
+    if (mode == m_displayMode)
+        return;
     m_displayMode = mode;
     if (m_pageNumber >= 0) {
         m_rowPages = rowFor(m_pageNumber);
@@ -78,6 +81,8 @@ void TarnoPDFView::setDisplayMode(DisplayMode mode)
 
 void TarnoPDFView::setDisplaysAsBook(bool asBook)
 {
+    if (asBook == m_displaysAsBook)
+        return;
     m_displaysAsBook = asBook;
     if (m_pageNumber >= 0) {
         m_rowPages = rowFor(m_pageNumber);
