@@ -49,14 +49,14 @@ QString writeBook(const QString &folder)
 }
 
 // Waits until the view paints its row with final images; answers the ms.
-double waitPainted(TarnoPDFView &view, QSignalSpy &spy)
+// The GUI thread sleeps in its event loop meanwhile, as a reader's does: a
+// thread spinning here would take the processor from the render workers.
+double waitPainted(TarnoPDFView &, QSignalSpy &spy)
 {
     QElapsedTimer timer;
     timer.start();
-    while (spy.isEmpty() && timer.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        view.viewport()->repaint();
-    }
+    if (spy.isEmpty())
+        spy.wait(20000);
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -135,8 +135,8 @@ void BM_PdfView(benchmark::State &state)
         QSignalSpy ended(&finder, &PdfTextFinder::findEnded);
         timer.restart();
         finder.beginFindString(QStringLiteral("charlie delta"));
-        while (ended.isEmpty())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (ended.isEmpty())
+            ended.wait(60000);
         search += timer.nsecsElapsed() / 1e6;
         timer.restart();
         {

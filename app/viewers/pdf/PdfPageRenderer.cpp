@@ -87,8 +87,46 @@ void PdfPageRenderer::Shared::run(const QString &filePath, int slot)
         document->setRenderHint(Poppler::Document::Antialiasing);
         document->setRenderHint(Poppler::Document::TextAntialiasing);
     }
+    bool warmed = false;
+    bool worked = false;
     for (;;) {
         Task task;
+        {
+            std::unique_lock lock(mutex);
+            // Not before the first render: at opening the reader waits for
+            // that one.
+            if (warmed || !worked || !queue.empty() || closed) {
+                wake.wait(lock, [&] { return closed || !queue.empty(); });
+                if (closed)
+                    return;
+            }
+        }
+        if (!warmed) {
+            // Idle for the first time: read the whole page tree now. Poppler
+            // reads it only as far as a page asked for, so the first jump
+            // deep into a long book would otherwise read hundreds of pages'
+            // entries while the reader waits. The first worker also hands
+            // the page sizes to the view, whose own document then need not
+            // read the tree on the GUI thread.
+            warmed = true;
+            const int count = document ? document->numPages() : 0;
+            if (count > 0) {
+                std::unique_ptr<Poppler::Page> last(document->page(count - 1));
+                if (slot == 0) {
+                    QList<QSizeF> sizes;
+                    sizes.reserve(count);
+                    for (int i = 0; i < count; ++i) {
+                        std::unique_ptr<Poppler::Page> page(document->page(i));
+                        sizes << (page ? page->pageSizeF() : QSizeF());
+                    }
+                    Dispatch::main([self = shared_from_this(), sizes] {
+                        if (self->receiver)
+                            self->receiver->deliverPageSizes(sizes);
+                    });
+                }
+            }
+            continue;
+        }
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [&] { return closed || !queue.empty(); });
@@ -102,6 +140,7 @@ void PdfPageRenderer::Shared::run(const QString &filePath, int slot)
             threads.insert(QThread::currentThreadId());
             ++renders;
         }
+        worked = true;
         if (const int delay = g_renderDelay.load())
             QThread::msleep(delay);
         Render &render = *task.render;
@@ -227,7 +266,11 @@ void PdfPageRenderer::request(const QList<Job> &jobs)
             continue;
         auto render = std::make_shared<Render>();
         render->job = job;
-        const int bands = std::clamp(job.bands, 1, std::min(WorkerCount, std::max(1, job.pixelSize.height() / 64)));
+        // The first page is rendered whole: a worker's first render also
+        // loads the book's fonts, which bands would make every worker do
+        // while the reader waits.
+        const int most = std::min(WorkerCount, std::max(1, job.pixelSize.height() / 64));
+        const int bands = m_firstDelivered ? std::clamp(job.bands, 1, most) : 1;
         render->bandsLeft = bands;
         if (bands > 1) {
             render->image = QImage(job.pixelSize, QImage::Format_RGB32);
@@ -308,6 +351,7 @@ void PdfPageRenderer::setRenderDelayForTests(int milliseconds)
 
 void PdfPageRenderer::deliver(int pageIndex, const QSize &pixelSize, const QImage &image)
 {
+    m_firstDelivered = true;
     const Key key{pageIndex, pixelSize};
     if (image.isNull()) {
         m_failed.insert(key);
@@ -318,6 +362,11 @@ void PdfPageRenderer::deliver(int pageIndex, const QSize &pixelSize, const QImag
         evict();
     }
     emit pageRendered(pageIndex, pixelSize);
+}
+
+void PdfPageRenderer::deliverPageSizes(const QList<QSizeF> &sizes)
+{
+    m_pageSizes = sizes;
 }
 
 void PdfPageRenderer::evict()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <list>
@@ -56,6 +57,10 @@ public:
     // A render that gave no image (a damaged page): drawn white, not cached.
     bool failed(int pageIndex, const QSize &pixelSize) const;
 
+    // Every page's crop-box size in points, read by a worker once it is
+    // first idle; empty until then.
+    QList<QSizeF> pageSizes() const { return m_pageSizes; }
+
     qint64 cacheBytes() const { return m_bytes; }
     void setCacheLimit(qint64 bytes);
     static constexpr qint64 DefaultCacheLimit = 192ll * 1024 * 1024;
@@ -86,11 +91,14 @@ private:
 
     void deliver(int pageIndex, const QSize &pixelSize, const QImage &image);
     void evict();
+    void deliverPageSizes(const QList<QSizeF> &sizes);
 
     std::shared_ptr<Shared> m_shared;
     std::list<Key> m_lru;
     QHash<Key, std::pair<QImage, std::list<Key>::iterator>> m_cache;
     QSet<Key> m_failed;
+    QList<QSizeF> m_pageSizes;
+    bool m_firstDelivered = false;
     qint64 m_bytes = 0;
     qint64 m_limit = DefaultCacheLimit;
 };

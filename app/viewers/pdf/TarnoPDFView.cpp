@@ -5,6 +5,7 @@
 #include "ViewerPageScroller.h"
 #include "ZoomSteps.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 namespace {
 
 int g_interactiveInterval = 500;
+const QEvent::Type RenderRequestEvent = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
@@ -114,6 +116,11 @@ QSizeF TarnoPDFView::pageSize(int index) const
     auto found = m_pageSizes.constFind(index);
     if (found != m_pageSizes.constEnd())
         return *found;
+    // Read by the renderer's worker: asking this document for a page far
+    // from the ones seen so far reads the page tree up to it on this thread.
+    const QList<QSizeF> read = m_renderer->pageSizes();
+    if (index < read.size() && read.size() == m_document->numPages())
+        return read[index];
     std::unique_ptr<Poppler::Page> page(m_document->page(index));
     const QSizeF size = page ? page->pageSizeF() : QSizeF();
     m_pageSizes.insert(index, size);
@@ -249,7 +256,18 @@ void TarnoPDFView::requestRenders()
     if (m_renderRequestPending)
         return;
     m_renderRequestPending = true;
-    QMetaObject::invokeMethod(this, &TarnoPDFView::sendRenderRequest, Qt::QueuedConnection);
+    // Ahead of the events already waiting (a first show queues many): the
+    // workers should not idle while they are handled.
+    QCoreApplication::postEvent(this, new QEvent(RenderRequestEvent), Qt::HighEventPriority);
+}
+
+bool TarnoPDFView::event(QEvent *event)
+{
+    if (event->type() == RenderRequestEvent) {
+        sendRenderRequest();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void TarnoPDFView::sendRenderRequest()

@@ -513,14 +513,20 @@ TEST(PdfPageRendererTest, APageRenderedInBandsIsThePageRenderedWhole)
     const QString path = TestEnvironment::freshFolder(QStringLiteral("bands")) + QStringLiteral("/book.pdf");
     ASSERT_TRUE(TestEnvironment::writeFile(path, pdf.bytes()));
     PdfPageRenderer renderer(path);
-    const QSize size(450, 600);
-    renderer.request({{0, size, PdfPageRenderer::WorkerCount}});
+    // The opening page is rendered whole; bands come after it.
     QElapsedTimer timer;
     timer.start();
+    renderer.request({{0, QSize(150, 200), PdfPageRenderer::WorkerCount}});
+    while (renderer.cached(0, QSize(150, 200)).isNull() && timer.elapsed() < 10000)
+        QTest::qWait(5);
+    const int before = renderer.renderCount();
+    const QSize size(450, 600);
+    renderer.request({{0, size, PdfPageRenderer::WorkerCount}});
     while (renderer.cached(0, size).isNull() && timer.elapsed() < 10000)
         QTest::qWait(5);
     const QImage banded = renderer.cached(0, size);
     ASSERT_EQ(banded.size(), size);
+    EXPECT_EQ(renderer.renderCount(), before + PdfPageRenderer::WorkerCount);
 
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     document->setRenderHint(Poppler::Document::Antialiasing);
