@@ -73,10 +73,12 @@ void BM_PdfView(benchmark::State &state)
         ++runs;
         std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
         // The turn's floor renders as the view does (antialiased), with a
-        // document that has drawn a page before, as the view's workers have.
+        // document that has drawn a page and read its page tree before, as
+        // the view's workers have.
         document->setRenderHint(Poppler::Document::Antialiasing);
         document->setRenderHint(Poppler::Document::TextAntialiasing);
         benchmark::DoNotOptimize(std::unique_ptr<Poppler::Page>(document->page(0))->renderToImage(72, 72));
+        benchmark::DoNotOptimize(std::unique_ptr<Poppler::Page>(document->page(kPages - 1))->pageSizeF());
         // Opening: the view's first painted page.
         QElapsedTimer timer;
         timer.start();
@@ -92,6 +94,9 @@ void BM_PdfView(benchmark::State &state)
                 std::unique_ptr<Poppler::Page>(document->page(0))->pageSizeF() * view.scaleFactor()
                 * view.devicePixelRatioF());
 
+            // Floors are timed while the view is idle (its prefetches done),
+            // so that they do not share the processor with its workers.
+            QTest::qWait(300);
             timer.restart();
             {
                 auto floorDoc = Poppler::Document::loadFromData(bytes);
@@ -111,6 +116,7 @@ void BM_PdfView(benchmark::State &state)
             view.setPageNumber(250);
             waitPainted(view, painted);
             turn += timer.nsecsElapsed() / 1e6;
+            QTest::qWait(300);
             timer.restart();
             {
                 std::unique_ptr<Poppler::Page> page(document->page(250));
@@ -122,7 +128,6 @@ void BM_PdfView(benchmark::State &state)
             turnFloor += timer.nsecsElapsed() / 1e6;
 
             // The neighbour was prefetched while the reader looked at 250.
-            QTest::qWait(300);
             painted.clear();
             timer.restart();
             view.setPageNumber(251);

@@ -206,8 +206,16 @@ PdfPageRenderer::PdfPageRenderer(const QString &filePath, QObject *parent)
     std::call_once(once, [] { Poppler::setDebugErrorFunction(popplerMessage, QVariant()); });
 
     m_shared->receiver = this;
-    for (int slot = 0; slot < WorkerCount; ++slot)
-        std::thread([shared = m_shared, filePath, slot] { shared->run(filePath, slot); }).detach();
+    m_filePath = filePath;
+    // The other workers start once the opening page is in: until then they
+    // would only load the file and its fonts beside the one render the
+    // reader waits for.
+    startWorker(0);
+}
+
+void PdfPageRenderer::startWorker(int slot)
+{
+    std::thread([shared = m_shared, filePath = m_filePath, slot] { shared->run(filePath, slot); }).detach();
 }
 
 PdfPageRenderer::~PdfPageRenderer()
@@ -351,7 +359,11 @@ void PdfPageRenderer::setRenderDelayForTests(int milliseconds)
 
 void PdfPageRenderer::deliver(int pageIndex, const QSize &pixelSize, const QImage &image)
 {
-    m_firstDelivered = true;
+    if (!m_firstDelivered) {
+        m_firstDelivered = true;
+        for (int slot = 1; slot < WorkerCount; ++slot)
+            startWorker(slot);
+    }
     const Key key{pageIndex, pixelSize};
     if (image.isNull()) {
         m_failed.insert(key);

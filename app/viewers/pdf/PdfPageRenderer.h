@@ -92,7 +92,9 @@ private:
     void deliver(int pageIndex, const QSize &pixelSize, const QImage &image);
     void evict();
     void deliverPageSizes(const QList<QSizeF> &sizes);
+    void startWorker(int slot);
 
+    QString m_filePath;
     std::shared_ptr<Shared> m_shared;
     std::list<Key> m_lru;
     QHash<Key, std::pair<QImage, std::list<Key>::iterator>> m_cache;

@@ -45,8 +45,10 @@ TarnoPDFView::TarnoPDFView(const QRect &frame, Poppler::Document *document, cons
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { setIsInteractive(false); });
     connect(m_renderer, &PdfPageRenderer::pageRendered, this, [this](int index) {
+        // A shown page is painted at once, not after the next round of
+        // events: the reader is waiting for it.
         if (m_rowPages.contains(index))
-            viewport()->update();
+            viewport()->repaint();
     });
 }
 
