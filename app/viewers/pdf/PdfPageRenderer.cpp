@@ -88,7 +88,9 @@ void PdfPageRenderer::Shared::run(const QString &filePath, int slot)
         document->setRenderHint(Poppler::Document::TextAntialiasing);
     }
     bool warmed = false;
-    bool worked = false;
+    // The first worker starts with the opening page; the others, started
+    // after it, warm up before their first page.
+    bool worked = slot != 0;
     for (;;) {
         Task task;
         {
@@ -112,6 +114,12 @@ void PdfPageRenderer::Shared::run(const QString &filePath, int slot)
             const int count = document ? document->numPages() : 0;
             if (count > 0) {
                 std::unique_ptr<Poppler::Page> last(document->page(count - 1));
+                // A document's first render also loads its fonts; done on a
+                // tiny image here, it is not done while a reader waits.
+                if (slot != 0) {
+                    if (std::unique_ptr<Poppler::Page> first(document->page(0)); first)
+                        first->renderToImage(4, 4);
+                }
                 if (slot == 0) {
                     QList<QSizeF> sizes;
                     sizes.reserve(count);
