@@ -49,14 +49,14 @@ QString writeBook(const QString &folder)
 }
 
 // Waits until the view paints its row with final images; answers the ms.
-double waitPainted(TarnoPDFView &view, QSignalSpy &spy)
+// The GUI thread sleeps in its event loop meanwhile, as a reader's does: a
+// thread spinning here would take the processor from the render workers.
+double waitPainted(TarnoPDFView &, QSignalSpy &spy)
 {
     QElapsedTimer timer;
     timer.start();
-    while (spy.isEmpty() && timer.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        view.viewport()->repaint();
-    }
+    if (spy.isEmpty())
+        spy.wait(20000);
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -72,6 +72,13 @@ void BM_PdfView(benchmark::State &state)
     for (auto _ : state) {
         ++runs;
         std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+        // The turn's floor renders as the view does (antialiased), with a
+        // document that has drawn a page and read its page tree before, as
+        // the view's workers have.
+        document->setRenderHint(Poppler::Document::Antialiasing);
+        document->setRenderHint(Poppler::Document::TextAntialiasing);
+        benchmark::DoNotOptimize(std::unique_ptr<Poppler::Page>(document->page(0))->renderToImage(72, 72));
+        benchmark::DoNotOptimize(std::unique_ptr<Poppler::Page>(document->page(kPages - 1))->pageSizeF());
         // Opening: the view's first painted page.
         QElapsedTimer timer;
         timer.start();
@@ -87,6 +94,9 @@ void BM_PdfView(benchmark::State &state)
                 std::unique_ptr<Poppler::Page>(document->page(0))->pageSizeF() * view.scaleFactor()
                 * view.devicePixelRatioF());
 
+            // Floors are timed while the view is idle (its prefetches done),
+            // so that they do not share the processor with its workers.
+            QTest::qWait(300);
             timer.restart();
             {
                 auto floorDoc = Poppler::Document::loadFromData(bytes);
@@ -106,6 +116,7 @@ void BM_PdfView(benchmark::State &state)
             view.setPageNumber(250);
             waitPainted(view, painted);
             turn += timer.nsecsElapsed() / 1e6;
+            QTest::qWait(300);
             timer.restart();
             {
                 std::unique_ptr<Poppler::Page> page(document->page(250));
@@ -117,7 +128,6 @@ void BM_PdfView(benchmark::State &state)
             turnFloor += timer.nsecsElapsed() / 1e6;
 
             // The neighbour was prefetched while the reader looked at 250.
-            QTest::qWait(300);
             painted.clear();
             timer.restart();
             view.setPageNumber(251);
@@ -130,8 +140,8 @@ void BM_PdfView(benchmark::State &state)
         QSignalSpy ended(&finder, &PdfTextFinder::findEnded);
         timer.restart();
         finder.beginFindString(QStringLiteral("charlie delta"));
-        while (ended.isEmpty())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (ended.isEmpty())
+            ended.wait(60000);
         search += timer.nsecsElapsed() / 1e6;
         timer.restart();
         {

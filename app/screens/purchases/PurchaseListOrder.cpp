@@ -52,8 +52,9 @@ int PurchaseListOrder::compareText(const QString &a, const QString &b)
 
 int PurchaseListOrder::compareDate(const QDateTime &a, const QDateTime &b)
 {
-    if (!a.isValid() || !b.isValid())
-        return int(!b.isValid()) - int(!a.isValid());
+    // QDateTime already orders every invalid date equal to the others and
+    // before every valid one; asking each date whether it is valid at every
+    // comparison of a sort only doubled the sort's time.
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 

@@ -77,6 +77,6 @@ public:
 template <class List>
 void PurchaseListOrder::sortByOrderDateNewestFirst(List &list)
 {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto &a, const auto &b) { return compareDate(a->orderDate, b->orderDate) > 0; });
+    // One comparison of two dates per step (see compareDate).
+    std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return b->orderDate < a->orderDate; });
 }

@@ -5,6 +5,7 @@
 #include "ViewerPageScroller.h"
 #include "ZoomSteps.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -13,11 +14,13 @@
 
 #include <poppler-qt6.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 int g_interactiveInterval = 500;
+const QEvent::Type RenderRequestEvent = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
@@ -42,8 +45,10 @@ TarnoPDFView::TarnoPDFView(const QRect &frame, Poppler::Document *document, cons
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { setIsInteractive(false); });
     connect(m_renderer, &PdfPageRenderer::pageRendered, this, [this](int index) {
+        // A shown page is painted at once, not after the next round of
+        // events: the reader is waiting for it.
         if (m_rowPages.contains(index))
-            viewport()->update();
+            viewport()->repaint();
     });
 }
 
@@ -52,6 +57,7 @@ TarnoPDFView::~TarnoPDFView() = default;
 void TarnoPDFView::setDocument(Poppler::Document *document)
 {
     m_document = document;
+    m_pageSizes.clear();
     if (!document) {
         m_rowPages.clear();
         m_rowSize = QSizeF();
@@ -66,6 +72,9 @@ int TarnoPDFView::pageCount() const
 
 void TarnoPDFView::setDisplayMode(DisplayMode mode)
 {
+    // Every turn restates the mode: nothing to lay out again.
+    if (mode == m_displayMode)
+        return;
     m_displayMode = mode;
     if (m_pageNumber >= 0) {
         m_rowPages = rowFor(m_pageNumber);
@@ -76,6 +85,8 @@ void TarnoPDFView::setDisplayMode(DisplayMode mode)
 
 void TarnoPDFView::setDisplaysAsBook(bool asBook)
 {
+    if (asBook == m_displaysAsBook)
+        return;
     m_displaysAsBook = asBook;
     if (m_pageNumber >= 0) {
         m_rowPages = rowFor(m_pageNumber);
@@ -104,8 +115,18 @@ QSizeF TarnoPDFView::pageSize(int index) const
 {
     if (!m_document || index < 0 || index >= m_document->numPages())
         return QSizeF();
+    auto found = m_pageSizes.constFind(index);
+    if (found != m_pageSizes.constEnd())
+        return *found;
+    // Read by the renderer's worker: asking this document for a page far
+    // from the ones seen so far reads the page tree up to it on this thread.
+    const QList<QSizeF> read = m_renderer->pageSizes();
+    if (index < read.size() && read.size() == m_document->numPages())
+        return read[index];
     std::unique_ptr<Poppler::Page> page(m_document->page(index));
-    return page ? page->pageSizeF() : QSizeF();
+    const QSizeF size = page ? page->pageSizeF() : QSizeF();
+    m_pageSizes.insert(index, size);
+    return size;
 }
 
 QList<QSizeF> TarnoPDFView::slotSizes(const QList<int> &row) const
@@ -234,16 +255,41 @@ QSize TarnoPDFView::pixelSizeFor(int index) const
 
 void TarnoPDFView::requestRenders()
 {
+    if (m_renderRequestPending)
+        return;
+    m_renderRequestPending = true;
+    // Ahead of the events already waiting (a first show queues many): the
+    // workers should not idle while they are handled.
+    QCoreApplication::postEvent(this, new QEvent(RenderRequestEvent), Qt::HighEventPriority);
+}
+
+bool TarnoPDFView::event(QEvent *event)
+{
+    if (event->type() == RenderRequestEvent) {
+        sendRenderRequest();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void TarnoPDFView::sendRenderRequest()
+{
+    if (!m_renderRequestPending)
+        return;
+    m_renderRequestPending = false;
     if (!m_document || m_rowPages.isEmpty())
         return;
     QList<PdfPageRenderer::Job> jobs;
-    auto add = [&](const QList<int> &row) {
+    auto add = [&](const QList<int> &row, int bands) {
         for (int index : row) {
             if (index >= 0)
-                jobs.append({index, pixelSizeFor(index)});
+                jobs.append({index, pixelSizeFor(index), bands});
         }
     };
-    add(m_rowPages);
+    // A page shown alone is rendered by all workers at once, in bands; a
+    // spread's two pages already keep two workers busy.
+    const int shown = int(std::count_if(m_rowPages.cbegin(), m_rowPages.cend(), [](int index) { return index >= 0; }));
+    add(m_rowPages, shown == 1 ? PdfPageRenderer::WorkerCount : 1);
     // Prefetch the rows beside the shown one, next first, at the same scale.
     int last = -1;
     int first = pageCount();
@@ -254,9 +300,9 @@ void TarnoPDFView::requestRenders()
         }
     }
     if (last + 1 < pageCount())
-        add(rowFor(last + 1));
+        add(rowFor(last + 1), 1);
     if (first - 1 >= 0)
-        add(rowFor(first - 1));
+        add(rowFor(first - 1), 1);
     m_renderer->request(jobs);
 }
 
@@ -377,12 +423,19 @@ void TarnoPDFView::resizeEvent(QResizeEvent *event)
 
 void TarnoPDFView::paintEvent(QPaintEvent *)
 {
+    sendRenderRequest();
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), m_background);
-    if (!m_document || m_rowPages.isEmpty())
+    if (!m_document || m_rowPages.isEmpty()) {
+        painter.fillRect(viewport()->rect(), m_background);
         return;
-    painter.fillRect(documentRectInViewport(), Qt::white);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+    const QRectF document = documentRectInViewport();
+    // The surround only, so that no pixel is filled twice.
+    const QRegion surround = QRegion(viewport()->rect()) - QRegion(document.toAlignedRect());
+    for (const QRect &r : surround)
+        painter.fillRect(r, m_background);
+    painter.fillRect(document, Qt::white);
+    const double ratio = devicePixelRatioF();
     bool final = true;
     for (int slot = 0; slot < m_rowPages.size(); ++slot) {
         const int index = m_rowPages[slot];
@@ -396,8 +449,18 @@ void TarnoPDFView::paintEvent(QPaintEvent *)
             // A stand-in at another size until the exact one arrives.
             image = m_renderer->anyCached(index);
         }
-        if (!image.isNull())
-            painter.drawImage(rect, image);
+        if (!image.isNull()) {
+            const QSizeF shown = QSizeF(image.size()) / ratio;
+            if (std::abs(shown.width() - rect.width()) < 1.0 && std::abs(shown.height() - rect.height()) < 1.0) {
+                // The render is the shown size: placed on whole device
+                // pixels it is copied, not resampled.
+                const QPointF at(std::round(rect.x() * ratio) / ratio, std::round(rect.y() * ratio) / ratio);
+                painter.drawImage(QRectF(at, shown), image);
+            } else {
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(rect, image);
+            }
+        }
         auto drawSelection = [&](const PdfSelection &selection, const QColor &color) {
             if (selection.pageIndex != index)
                 return;

@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSizeF>
@@ -108,6 +109,7 @@ signals:
     void rowPainted(int pageIndex);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -122,10 +124,18 @@ private:
     QRectF documentRectInViewport() const;
     QSize pixelSizeFor(int index) const;
     void updateScrollRanges();
+    // Asks for the renders of the shown row once the present event is done,
+    // so that a turn that also changes the mode or the zoom asks for the
+    // final size only; a paint before then asks at once.
     void requestRenders();
+    void sendRenderRequest();
     void post();
 
     Poppler::Document *m_document = nullptr;
+    // Crop-box sizes asked of the document once per page: a paint and a
+    // turn need them many times.
+    mutable QHash<int, QSizeF> m_pageSizes;
+    bool m_renderRequestPending = false;
     PdfPageRenderer *m_renderer = nullptr;
     DisplayMode m_displayMode = SinglePage;
     bool m_displaysAsBook = false;

@@ -113,6 +113,68 @@ TEST(SearchText, MatchesIgnoreCaseWithRectanglesAndSnippets)
     EXPECT_EQ(SearchTableCellView::pageLabel(0), QStringLiteral("1p"));
 }
 
+TEST(TextFinder, ALongBookSharedAmongWorkersArrivesInPageOrderAndAgainReadsOnlyPagesWithTheText)
+{
+    // Long enough for the find to share the pages among its workers.
+    PdfFixture pdf;
+    const QList<int> withNeedle{3, 17, 38, 39};
+    for (int i = 0; i < 40; ++i) {
+        QStringList lines{QStringLiteral("page %1 hay hay").arg(i + 1)};
+        if (withNeedle.contains(i))
+            lines << QStringLiteral("a Needle here");
+        pdf.addPage(QSizeF(300, 400), lines);
+    }
+    const QString path = TestEnvironment::freshFolder(QStringLiteral("finder-long")) + QStringLiteral("/book.pdf");
+    ASSERT_TRUE(TestEnvironment::writeFile(path, pdf.bytes()));
+
+    PdfTextFinder finder(path);
+    QStringList order;
+    QList<int> pages;
+    QList<int> found;
+    QObject::connect(&finder, &PdfTextFinder::findBegan, [&](int count) { order << QStringLiteral("begin %1").arg(count); });
+    QObject::connect(&finder, &PdfTextFinder::pageFound, [&](int page, const QList<PdfSelection> &matches) {
+        pages << page;
+        for (const PdfSelection &m : matches) {
+            EXPECT_EQ(m.pageIndex, page);
+            EXPECT_EQ(m.text, QStringLiteral("Needle"));
+            EXPECT_FALSE(m.rects.isEmpty());
+            found << page;
+        }
+    });
+    QObject::connect(&finder, &PdfTextFinder::findEnded, [&] { order << QStringLiteral("end"); });
+    auto find = [&](const QString &text) {
+        order.clear();
+        pages.clear();
+        found.clear();
+        finder.beginFindString(text);
+        QElapsedTimer timer;
+        timer.start();
+        while (finder.isFinding() && timer.elapsed() < 20000)
+            QTest::qWait(5);
+        ASSERT_FALSE(finder.isFinding());
+    };
+
+    find(QStringLiteral("needle"));
+    QList<int> all;
+    for (int i = 0; i < 40; ++i)
+        all << i;
+    EXPECT_EQ(pages, all);
+    EXPECT_EQ(found, withNeedle);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("begin 40"), QStringLiteral("end")}));
+    EXPECT_EQ(finder.pagesRead(), 40);
+
+    // The texts are kept: only the four pages holding the text are read for
+    // their character boxes, and the result is the same.
+    find(QStringLiteral("NEEDLE"));
+    EXPECT_EQ(pages, all);
+    EXPECT_EQ(found, withNeedle);
+    EXPECT_EQ(finder.pagesRead(), 44);
+    find(QStringLiteral("nowhere"));
+    EXPECT_EQ(pages, all);
+    EXPECT_TRUE(found.isEmpty());
+    EXPECT_EQ(finder.pagesRead(), 44);
+}
+
 class RecordingSearch : public SearchViewControllerDelegate {
 public:
     void colorPDFText(const PdfSelection &selection, SearchViewController *) override { colored << selection; }

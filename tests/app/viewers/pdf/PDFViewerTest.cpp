@@ -25,6 +25,8 @@
 #include <QThread>
 #include <QTest>
 
+#include <poppler-qt6.h>
+
 namespace {
 
 const QString PositionPath = QStringLiteral("/Service/Synchronization/SyncService/RequestLastReadPageSync");
@@ -504,6 +506,62 @@ TEST_F(PDFViewerTest, RendersRunOffTheGuiThreadAndPrefetchTheNextPage)
     EXPECT_LE(renderer->renderCount(), renders + 1);
 }
 
+TEST(PdfPageRendererTest, APageRenderedInBandsIsThePageRenderedWhole)
+{
+    PdfFixture pdf;
+    pdf.addPage(QSizeF(600, 800), {QStringLiteral("first line of text"), QStringLiteral("second line of text")});
+    const QString path = TestEnvironment::freshFolder(QStringLiteral("bands")) + QStringLiteral("/book.pdf");
+    ASSERT_TRUE(TestEnvironment::writeFile(path, pdf.bytes()));
+    PdfPageRenderer renderer(path);
+    // The opening page is rendered whole; bands come after it.
+    QElapsedTimer timer;
+    timer.start();
+    renderer.request({{0, QSize(150, 200), PdfPageRenderer::WorkerCount}});
+    while (renderer.cached(0, QSize(150, 200)).isNull() && timer.elapsed() < 10000)
+        QTest::qWait(5);
+    const int before = renderer.renderCount();
+    const QSize size(450, 600);
+    renderer.request({{0, size, PdfPageRenderer::WorkerCount}});
+    while (renderer.cached(0, size).isNull() && timer.elapsed() < 10000)
+        QTest::qWait(5);
+    const QImage banded = renderer.cached(0, size);
+    ASSERT_EQ(banded.size(), size);
+    EXPECT_EQ(renderer.renderCount(), before + PdfPageRenderer::WorkerCount);
+
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const QImage whole =
+        std::unique_ptr<Poppler::Page>(document->page(0))->renderToImage(54, 54, 0, 0, size.width(), size.height());
+    EXPECT_EQ(banded.convertToFormat(QImage::Format_RGB32), whole.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(PdfPageRendererTest, ARenderNoLongerAskedForStopsAndNeverArrives)
+{
+    const QString path = TestEnvironment::freshFolder(QStringLiteral("stop")) + QStringLiteral("/book.pdf");
+    ASSERT_TRUE(TestEnvironment::writeFile(path, pdfBytes(3)));
+    PdfPageRenderer renderer(path);
+    QList<int> arrived;
+    QObject::connect(&renderer, &PdfPageRenderer::pageRendered, [&](int page) { arrived << page; });
+    PdfPageRenderer::setRenderDelayForTests(300);
+    const QSize size(300, 400);
+    renderer.request({{0, size, 1}});
+    // Page 0 is taken by a worker, which waits before rendering.
+    QElapsedTimer timer;
+    timer.start();
+    while (renderer.renderCount() == 0 && timer.elapsed() < 5000)
+        QTest::qWait(1);
+    renderer.request({{2, size, 1}});
+    PdfPageRenderer::setRenderDelayForTests(0);
+    while (renderer.cached(2, size).isNull() && timer.elapsed() < 10000)
+        QTest::qWait(5);
+    ASSERT_FALSE(renderer.cached(2, size).isNull());
+    QTest::qWait(400);
+    EXPECT_EQ(arrived, QList<int>{2});
+    EXPECT_TRUE(renderer.cached(0, size).isNull());
+    EXPECT_FALSE(renderer.failed(0, size));
+}
+
 TEST_F(PDFViewerTest, ClosingDuringASlowRenderReturnsAtOnce)
 {
     PdfPageRenderer::setRenderDelayForTests(2000);
@@ -548,30 +606,49 @@ TEST_F(PDFViewerTest, YesToTheNextVolumeSyncsItAndOpensItInTheViewerOfItsKind)
 {
     store.setReply(QStringLiteral("/Service/Synchronization/SyncService/RequestSelectedEbookSync"),
                    FakeStore::Reply::json(R"J({"resultCode":"100","syncEbookList":[]})J"));
-    auto three = pdfBook(QStringLiteral("n3"), pdfBytes(2));
-    auto four = pdfBook(QStringLiteral("n4"), pdfBytes(2));
-    four->contentsType = QStringLiteral("EPUB");
-    auto set = std::make_shared<CoreBookInfo>();
-    for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
-        volume->parentCode = QStringLiteral("series");
-        volume->seriesCode = 2;
-        volume->serialNumber = number;
-        set->setEbookList << volume;
+    // A series can go on in another kind of book: the next volume opens in
+    // the viewer of its own kind, not in a PDF viewer.
+    const struct {
+        const char *name;
+        const char *contentsType;
+        const char *notification;
+    } cases[] = {
+        {"an EPUB volume", "EPUB", "ShowEPUBViewer"},
+        {"a comic volume", "COMIC", "ShowComicViewer"},
+        {"a volume of page images", "ZIP", "ShowComicViewer"},
+        {"a PDF volume", "PDF", "ShowPDFViewer"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString series = QStringLiteral("series%1").arg(++n);
+        auto three = pdfBook(QStringLiteral("n3-%1").arg(n), pdfBytes(2));
+        auto four = pdfBook(QStringLiteral("n4-%1").arg(n), pdfBytes(2));
+        four->contentsType = QString::fromLatin1(c.contentsType);
+        auto set = std::make_shared<CoreBookInfo>();
+        for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
+            volume->parentCode = series;
+            volume->seriesCode = 2;
+            volume->serialNumber = number;
+            set->setEbookList << volume;
+        }
+        manager().m_BookList().insert(series, set);
+        three->lastReadFileIndex = 2;
+        PDFViewer *v = open(three);
+        v->changePageMode(1);
+        v->onNext();
+        ASSERT_TRUE(v->bookState()->alert(ImageViewerBookState::LastPageNextBookAlert));
+        posted.clear();
+        v->alertYesButtonReturn();
+        const auto synced =
+            requestsTo(QStringLiteral("/Service/Synchronization/SyncService/RequestSelectedEbookSync"));
+        ASSERT_FALSE(synced.isEmpty());
+        EXPECT_TRUE(synced.last().body.contains(QStringLiteral("\"ebookId\":\"E-n4-%1\"").arg(n).toUtf8()))
+            << synced.last().body.toStdString();
+        EXPECT_EQ(posted, QStringList{QString::fromLatin1(c.notification)});
+        EXPECT_EQ(three->finishRead, 0);
+        viewer.reset();
     }
-    manager().m_BookList().insert(QStringLiteral("series"), set);
-    three->lastReadFileIndex = 2;
-    PDFViewer *v = open(three);
-    v->changePageMode(1);
-    v->onNext();
-    ASSERT_TRUE(v->bookState()->alert(ImageViewerBookState::LastPageNextBookAlert));
-    posted.clear();
-    v->alertYesButtonReturn();
-    const auto synced = requestsTo(QStringLiteral("/Service/Synchronization/SyncService/RequestSelectedEbookSync"));
-    ASSERT_FALSE(synced.isEmpty());
-    EXPECT_TRUE(synced.last().body.contains("\"ebookId\":\"E-n4\"")) << synced.last().body.toStdString();
-    // An EPUB volume opens in the EPUB viewer, not in a PDF viewer.
-    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowEPUBViewer")});
-    EXPECT_EQ(three->finishRead, 0);
 }
 
 } // namespace
