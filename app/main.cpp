@@ -1,6 +1,7 @@
 // PAXEL_eBook: the desktop reading client.
 #include "AppDelegate.h"
 #include "BookClubListViewController.h"
+#include "ComicViewer.h"
 #include "Images.h"
 #include "JOVURLProtocol.h"
 #include "JOVePubViewController.h"
@@ -48,6 +49,9 @@ int main(int argc, char **argv)
     MainViewController::setViewerFactory(
         MainViewController::ViewerKind::PDF,
         [](const std::shared_ptr<CoreBookInfo> &book) -> BaseViewer * { return new PDFViewer(book); });
+    MainViewController::setViewerFactory(
+        MainViewController::ViewerKind::Comic,
+        [](const std::shared_ptr<CoreBookInfo> &book) -> BaseViewer * { return new ComicViewer(book); });
 
     AppDelegate delegate;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
