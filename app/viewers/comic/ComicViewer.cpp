@@ -587,16 +587,17 @@ void ComicViewer::wheelMovement(int dy)
 
 void ComicViewer::mouseScrollWheel(const ViewerEvent &evt)
 {
+    // A touchpad gesture starts and ends with phases that often carry no delta.
+    if (evt.phase == Qt::ScrollBegin || evt.phase == Qt::ScrollEnd) {
+        m_gestureTurned = false;
+        m_gesturePixels = 0;
+        if (evt.phase == Qt::ScrollEnd)
+            return;
+    }
     if ((evt.angleDelta.isNull() && evt.pixelDelta.isNull()) || !hasPages() || !m_pageScrollView)
         return;
     // One notch is one movement; a touchpad gesture moves once.
     if (!evt.pixelDelta.isNull()) {
-        if (evt.phase == Qt::ScrollBegin || evt.phase == Qt::ScrollEnd) {
-            m_gestureTurned = false;
-            m_gesturePixels = 0;
-            if (evt.phase == Qt::ScrollEnd)
-                return;
-        }
         m_gesturePixels += evt.pixelDelta.y();
         if (!m_gestureTurned && std::abs(m_gesturePixels) >= GestureTurnPixels) {
             m_gestureTurned = true;

@@ -107,7 +107,7 @@ protected:
         QCoreApplication::processEvents();
         viewer = std::make_unique<ComicViewer>(record);
         viewer->setWheelArmingInterval(150);
-        viewer->setViewOrderOverlayInterval(100);
+        viewer->setViewOrderOverlayInterval(overlayInterval);
         viewer->view()->resize(size);
         viewer->view()->show();
         viewer->readyToStart();
@@ -145,18 +145,25 @@ protected:
     std::unique_ptr<ComicViewer> viewer;
     QStringList posted;
     int stateRequestsAtPost = -1;
+    int overlayInterval = 100;
 };
 
 TEST_F(ComicViewerTest, ARightToLeftBookOpensRightToLeftOnceAndKeepsTheReadersChoice)
 {
     auto record = comicBook(QStringLiteral("rtl"), 10);
     record->readDirection = 1;
+    // Long enough to be seen on a busy machine, short enough to wait for.
+    overlayInterval = 1500;
     ComicViewer *v = open(record);
     EXPECT_EQ(v->pageDirection(), 1);
     EXPECT_EQ(v->chrome()->togglePageOrderButton->normalImageName(), QStringLiteral("tooltop_button_vieworderback_on"));
     EXPECT_FALSE(v->chrome()->viewOrderBackView->isHidden());
-    QTest::qWait(200);
+    QElapsedTimer shown;
+    shown.start();
+    while (!v->chrome()->viewOrderBackView->isHidden() && shown.elapsed() < 5000)
+        QTest::qWait(20);
     EXPECT_TRUE(v->chrome()->viewOrderBackView->isHidden());
+    EXPECT_GE(shown.elapsed(), 100);
 
     v->togglePageOrder();
     EXPECT_EQ(v->pageDirection(), 0);
@@ -560,6 +567,61 @@ TEST_F(ComicViewerTest, AnImportedComicArchiveOpensAndPaintsItsFirstPage)
     v->closeThis();
     UserBookInstallManager::resetSharedInstanceForTests();
     SQLManager::resetSharedManagerForTests();
+}
+
+TEST_F(ComicViewerTest, YesToTheNextVolumeOpensItInTheViewerOfItsOwnKind)
+{
+    store.setReply(StatePath, FakeStore::Reply::json(R"J({"resultCode":"100","syncEbookList":[]})J"));
+    const struct {
+        const char *name;
+        const char *nextType;
+        const char *notification;
+    } cases[] = {{"comic volume", "COMIC", "ShowComicViewer"}, {"EPUB volume", "EPUB", "ShowEPUBViewer"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto three = comicBook(QStringLiteral("s3-%1").arg(n), 3);
+        auto four = comicBook(QStringLiteral("s4-%1").arg(n), 3);
+        four->contentsType = QString::fromLatin1(c.nextType);
+        auto set = std::make_shared<CoreBookInfo>();
+        const QString code = QStringLiteral("series%1").arg(n++);
+        for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
+            volume->parentCode = code;
+            volume->seriesCode = 2;
+            volume->serialNumber = number;
+            set->setEbookList << volume;
+        }
+        manager().m_BookList().insert(code, set);
+        three->lastReadFileIndex = 3;
+        ComicViewer *v = open(three);
+        v->changePageMode(1);
+        v->moveToNextPage();
+        ASSERT_TRUE(alert(ImageViewerBookState::LastPageNextBookAlert));
+        EXPECT_EQ(v->bookState()->nextBookInfo(), four);
+        posted.clear();
+        v->alertYesButtonReturn();
+        EXPECT_EQ(posted, QStringList{QString::fromLatin1(c.notification)});
+    }
+}
+
+TEST_F(ComicViewerTest, ATouchpadGestureTurnsAtMostOnce)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("pad"), 10));
+    v->changePageMode(1);
+    auto pixels = [](int dy, Qt::ScrollPhase phase) {
+        ViewerEvent evt;
+        evt.pixelDelta = QPoint(0, dy);
+        evt.phase = phase;
+        return evt;
+    };
+    v->mouseScrollWheel(pixels(-10, Qt::ScrollBegin));
+    for (int i = 0; i < 20; ++i)
+        v->mouseScrollWheel(pixels(-40, Qt::ScrollUpdate));
+    EXPECT_EQ(v->currentPage(), 2);
+    v->mouseScrollWheel(pixels(0, Qt::ScrollEnd));
+    v->mouseScrollWheel(pixels(-10, Qt::ScrollBegin));
+    v->mouseScrollWheel(pixels(-40, Qt::ScrollUpdate));
+    EXPECT_EQ(v->currentPage(), 3);
 }
 
 } // namespace
