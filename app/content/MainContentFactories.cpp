@@ -1,6 +1,7 @@
 #include "MainContentFactories.h"
 
 #include "BookClubListViewController.h"
+#include "ComicViewer.h"
 #include "JOVePubViewController.h"
 #include "MainViewController.h"
 #include "MyLibraryViewController.h"
@@ -29,4 +30,7 @@ void MainContentFactories::install()
     MainViewController::setViewerFactory(
         MainViewController::ViewerKind::PDF,
         [](const std::shared_ptr<CoreBookInfo> &book) -> BaseViewer * { return new PDFViewer(book); });
+    MainViewController::setViewerFactory(
+        MainViewController::ViewerKind::Comic,
+        [](const std::shared_ptr<CoreBookInfo> &book) -> BaseViewer * { return new ComicViewer(book); });
 }

@@ -102,3 +102,49 @@ ComicFixture &ComicFixture::addAwkwardEntries()
     ::mkfifo(QFile::encodeName(fifoPath()).constData(), 0600);
     return *this;
 }
+
+QByteArray ComicFixture::pcxImage(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    const int width = image.width();
+    const int height = image.height();
+    const int bytesPerLine = width + (width % 2);
+    QByteArray header(128, '\0');
+    auto put16 = [&header](int at, int value) {
+        header[at] = char(value & 0xFF);
+        header[at + 1] = char((value >> 8) & 0xFF);
+    };
+    header[0] = char(0x0A); // manufacturer
+    header[1] = char(5);    // version
+    header[2] = char(1);    // run-length encoding
+    header[3] = char(8);    // bits per pixel and plane
+    put16(4, 0);
+    put16(6, 0);
+    put16(8, width - 1);
+    put16(10, height - 1);
+    put16(12, 72);
+    put16(14, 72);
+    header[65] = char(3); // planes: red, green, blue
+    put16(66, bytesPerLine);
+    put16(68, 1);
+    QByteArray out = header;
+    for (int y = 0; y < height; ++y) {
+        const uchar *line = image.constScanLine(y);
+        for (int plane = 0; plane < 3; ++plane) {
+            QByteArray raw(bytesPerLine, '\0');
+            for (int x = 0; x < width; ++x)
+                raw[x] = char(line[x * 3 + plane]);
+            for (int x = 0; x < bytesPerLine;) {
+                const char value = raw.at(x);
+                int run = 1;
+                while (x + run < bytesPerLine && run < 63 && raw.at(x + run) == value)
+                    ++run;
+                if (run > 1 || (quint8(value) & 0xC0) == 0xC0)
+                    out.append(char(0xC0 | run));
+                out.append(value);
+                x += run;
+            }
+        }
+    }
+    return out;
+}

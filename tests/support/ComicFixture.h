@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,9 @@ public:
 
     // An image of the given size and format with the number drawn on it.
     static QByteArray pageImage(int number, const QSize &size, const char *format);
+    // The image as a 24-bit run-length encoded PCX file, a page format
+    // Qt's readers do not know.
+    static QByteArray pcxImage(const QImage &image);
     // A PNG signature and header chunk that state the size, followed by a
     // broken data chunk.
     static QByteArray pngHeaderClaiming(int width, int height);

@@ -1,6 +1,7 @@
 #include "PageImageCache.h"
 
 #include "Dispatch.h"
+#include "GraphicsMagickDecoder.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -45,6 +46,18 @@ bool acceptableSize(const QSize &size)
     return size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() <= PageImageCache::kMaxPixels;
 }
 
+// The largest page file handed whole to the second decoder.
+constexpr qint64 kMaxFallbackFileBytes = 256ll * 1024 * 1024;
+
+// The first bytes of a file Qt's readers did not take, for the second
+// decoder's header check.
+QByteArray headerBytes(QFile &file)
+{
+    if (!file.seek(0))
+        return QByteArray();
+    return file.read(128);
+}
+
 } // namespace
 
 PageImageCache::PageImageCache(QObject *parent)
@@ -81,7 +94,11 @@ QSize PageImageCache::headerSize(const QString &path)
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // Qt's readers first; a format they do not know may be the second
+    // decoder's.
+    if (!size.isValid() && !reader.canRead())
+        size = GraphicsMagickDecoder::headerSize(headerBytes(file));
     return acceptableSize(size) ? size : QSize();
 }
 
@@ -94,6 +111,15 @@ QImage PageImageCache::decode(const QString &path, const QSize &size)
     reader.setDecideFormatFromContent(true);
     // Decoded as stored, so that the size agrees with the header's size.
     reader.setAutoTransform(false);
+    if (!reader.canRead()) {
+        // Not a format Qt reads: PCX pages go to the second decoder, on
+        // this worker and under the same pixel cap.
+        const QByteArray header = headerBytes(file);
+        if (!GraphicsMagickDecoder::handles(header) || file.size() > kMaxFallbackFileBytes
+            || !acceptableSize(GraphicsMagickDecoder::headerSize(header)) || !file.seek(0))
+            return QImage();
+        return GraphicsMagickDecoder::decode(file.readAll(), size, kMaxPixels);
+    }
     const QSize stated = reader.size();
     // A format whose header states no size is decoded under Qt's own
     // allocation limit; one that states too large a size is refused here.

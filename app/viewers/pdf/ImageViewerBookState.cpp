@@ -28,12 +28,20 @@ QString text(const char *key)
 
 ImageViewerBookState::ImageViewerBookState(const std::shared_ptr<CoreBookInfo> &book, const QString &globalConfigKey,
                                            QObject *parent)
+    : ImageViewerBookState(book, globalConfigKey, Options(), parent)
+{
+}
+
+ImageViewerBookState::ImageViewerBookState(const std::shared_ptr<CoreBookInfo> &book, const QString &globalConfigKey,
+                                           const Options &options, QObject *parent)
     : QObject(parent)
+    , m_options(options)
     , m_book(book)
 {
     CoreDataManager &manager = CoreDataManager::sharedInstance();
     const auto &appInfo = manager.m_AppInfo();
-    const bool global = appInfo && appInfo->isPdfApplyGlobalConfig;
+    const bool global =
+        appInfo && (options.comicGlobalSwitch ? appInfo->isComicApplyGlobalConfig : appInfo->isPdfApplyGlobalConfig);
     const QString key = global ? globalConfigKey : (book ? book->uniqueId : QString());
     m_config = manager.LoadBookConfig(key);
     if (!m_config)
@@ -142,6 +150,8 @@ void ImageViewerBookState::saveBookInfo()
         m_config->pageDirection = state.pageDirection;
     }
     m_book->lastReadPercent = int(std::min(100.0, state.currentPage * 100.0 / state.pageCount));
+    if (m_options.writesTempPercent)
+        m_book->tempLastReadPercent = m_book->lastReadPercent;
     if (!keepFinished)
         m_book->finishRead = CoreBookInfo::Opened;
 
@@ -250,6 +260,8 @@ int ImageViewerBookState::closeAllAlerts()
     int closed = 0;
     for (AlertKind kind : {AllReadAlert, EmptyPageAlert, LastPageNextBookAlert, FirstPageAlert, LoadAlert,
                            DeleteAllAlert, SelectionDeleteAlert, DeleteBookmarkAlert}) {
+        if (kind == DeleteBookmarkAlert && m_options.closeAllKeepsDeleteBookmark)
+            continue;
         if (m_alerts[kind]) {
             closeAlert(kind);
             ++closed;
@@ -312,10 +324,23 @@ void ImageViewerBookState::alertYesButtonReturn()
         m_book->finishReadDate = QDateTime::currentDateTime();
         keepFinished = true;
         takeSettingsIntoConfig();
-        if (!isUserBook())
-            manager.BookLastReadInfoSyncToServer(m_book, QStringLiteral("U"));
-        manager.SaveBookConfig(*m_config);
-        manager.SaveBookInfo(m_book);
+        if (m_options.finishThroughBookSync && !isUserBook()) {
+            // The store answers before the call returns; its reply saves.
+            auto config = m_config;
+            auto book = m_book;
+            manager.BookInfoSyncToServer(
+                m_book, QStringLiteral("U"),
+                [config, book](const auto &) {
+                    CoreDataManager::sharedInstance().SaveBookConfig(*config);
+                    CoreDataManager::sharedInstance().SaveBookInfo(book);
+                },
+                nullptr);
+        } else {
+            if (!isUserBook())
+                manager.BookLastReadInfoSyncToServer(m_book, QStringLiteral("U"));
+            manager.SaveBookConfig(*m_config);
+            manager.SaveBookInfo(m_book);
+        }
         closeAndPost(closingNotification());
         return;
     }

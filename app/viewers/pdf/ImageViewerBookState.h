@@ -49,8 +49,23 @@ public:
         int selectedFirstPageTwoPage = 0;
     };
 
+    // Where the comic viewer differs from the PDF viewer.
+    struct Options {
+        // The global settings switch of comic books decides, not the PDF one.
+        bool comicGlobalSwitch = false;
+        // `closeAllAlerts` leaves the delete-bookmark question open.
+        bool closeAllKeepsDeleteBookmark = false;
+        // A yes to the read-to-the-end question sends the whole book state
+        // to the store and saves on its reply.
+        bool finishThroughBookSync = false;
+        // The closing save writes tempLastReadPercent as well.
+        bool writesTempPercent = false;
+    };
+
     ImageViewerBookState(const std::shared_ptr<CoreBookInfo> &book, const QString &globalConfigKey,
                          QObject *parent = nullptr);
+    ImageViewerBookState(const std::shared_ptr<CoreBookInfo> &book, const QString &globalConfigKey,
+                         const Options &options, QObject *parent = nullptr);
     ~ImageViewerBookState() override;
 
     std::shared_ptr<CoreBookInfo> bookInfo() const { return m_book; }
@@ -121,6 +136,7 @@ private:
     void closeAndPost(const QString &name, const std::shared_ptr<CoreBookInfo> &object = nullptr);
     void reloadScrapList();
 
+    Options m_options;
     std::shared_ptr<CoreBookInfo> m_book;
     std::shared_ptr<CoreBookConfig> m_config;
     QList<std::shared_ptr<CoreBookAnnotation>> m_scrapList;

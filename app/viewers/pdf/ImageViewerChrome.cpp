@@ -108,6 +108,15 @@ ImageViewerChrome::ImageViewerChrome(QWidget *root, const Options &options, QObj
     scrapButton = toolButton(headView);
     searchButton = toolButton(headView);
     searchButton->setVisible(options.searchButton);
+    syncButton = scrapButton;
+    if (options.pageOrderButton) {
+        togglePageOrderButton = toolButton(headView);
+        head->insertWidget(1, togglePageOrderButton);
+    }
+    if (options.thumbnailButton) {
+        thumbnailButton = toolButton(headView);
+        head->addWidget(thumbnailButton);
+    }
     bookMarkButton = toolButton(headView);
     settingsButton = toolButton(headView);
     showFullScreenButton = toolButton(headView);
@@ -217,6 +226,26 @@ ImageViewerChrome::ImageViewerChrome(QWidget *root, const Options &options, QObj
     showToolbarButton = toolButton(root);
     showToolbarButton->hide();
 
+    if (options.pageOrderButton) {
+        sideBar = new QWidget(root);
+        setBackground(sideBar, colorWithHexValue(0x2E4158, 1.0));
+        sideBar->hide();
+        // The reading-direction overlay: two page pictures and the arrow
+        // between them that says which comes first.
+        viewOrderBackView = new QWidget(root);
+        setBackground(viewOrderBackView, colorWithHexValue(0x0A1420, 0.7));
+        viewOrderBackView->setFixedSize(360, 200);
+        viewOrderBackOneView = new QLabel(viewOrderBackView);
+        viewOrderBackTwoView = new QLabel(viewOrderBackView);
+        viewOrderBackCenterView = new QLabel(viewOrderBackView);
+        viewOrderBackOneView->setGeometry(30, 30, 100, 140);
+        viewOrderBackCenterView->setGeometry(140, 70, 80, 60);
+        viewOrderBackTwoView->setGeometry(230, 30, 100, 140);
+        for (QLabel *label : {viewOrderBackOneView.data(), viewOrderBackTwoView.data(), viewOrderBackCenterView.data()})
+            label->setAlignment(Qt::AlignCenter);
+        viewOrderBackView->hide();
+    }
+
     m_hover = new HoverStrips(root);
     root->installEventFilter(this);
     layout();
@@ -269,11 +298,16 @@ void ImageViewerChrome::layout()
     allMenuClosedButton->setGeometry(0, 0, w, h);
     viewerSettingView->move(w - viewerSettingView->width() - 20, HeaderHeight);
     showToolbarButton->move(w - 50, 10);
+    if (viewOrderBackView)
+        viewOrderBackView->move((w - viewOrderBackView->width()) / 2, (h - viewOrderBackView->height()) / 2);
     // Overlays above the page area, in the order they cover each other.
-    const QList<QWidget *> overlays{headView, footView, leftArrowButton, rightArrowButton, bookMarkImageView,
-                                    toolTopView, uBlockActionBaseAlertView, viewerSettingView, showToolbarButton};
-    for (QWidget *widget : overlays)
-        widget->raise();
+    const QList<QWidget *> overlays{headView,          footView,           leftArrowButton, rightArrowButton,
+                                    bookMarkImageView, viewOrderBackView,  toolTopView,     uBlockActionBaseAlertView,
+                                    viewerSettingView, showToolbarButton};
+    for (QWidget *widget : overlays) {
+        if (widget)
+            widget->raise();
+    }
 }
 
 void ImageViewerChrome::configControlImages()
@@ -288,10 +322,36 @@ void ImageViewerChrome::configControlImages()
     applyFullScreen(m_fullScreen);
     setImages(leftArrowButton, QStringLiteral("contents_button_preview_rollover"),
               QStringLiteral("contents_button_preview_click"), QStringLiteral("contents_button_preview_rollover"),
-              QStringLiteral("contents_button_preview_normal"));
+              m_options.leftArrowFocusImage);
+    if (thumbnailButton)
+        setStemImages(thumbnailButton, QStringLiteral("tooltop_button_thumbnail"));
     setImages(rightArrowButton, QStringLiteral("contents_button_next_rollover"),
               QStringLiteral("contents_button_next_click"), QStringLiteral("contents_button_next_rollover"),
               QStringLiteral("contents_button_next_normal"));
+}
+
+void ImageViewerChrome::setPageOrderImages(int direction)
+{
+    const QString name = direction == 1 ? QStringLiteral("tooltop_button_vieworderback_on")
+                                        : QStringLiteral("tooltop_button_vieworderback_off");
+    setImages(togglePageOrderButton, name, QString(), name, name);
+}
+
+void ImageViewerChrome::showViewOrderBack(const QString &one, const QString &two, const QString &center)
+{
+    if (!viewOrderBackView)
+        return;
+    viewOrderBackOneView->setPixmap(Images::named(one));
+    viewOrderBackTwoView->setPixmap(Images::named(two));
+    viewOrderBackCenterView->setPixmap(Images::named(center));
+    viewOrderBackView->show();
+    viewOrderBackView->raise();
+}
+
+void ImageViewerChrome::hideViewOrderBack()
+{
+    if (viewOrderBackView)
+        viewOrderBackView->hide();
 }
 
 void ImageViewerChrome::togglePageModeButtons(int pageMode)

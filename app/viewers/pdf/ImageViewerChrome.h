@@ -29,6 +29,12 @@ public:
         // The outline and search buttons (the PDF viewer's).
         bool outlineButton = true;
         bool searchButton = true;
+        // The comic viewer's controls: the reading-direction toggle with
+        // its overlay, the thumbnail panel button and the side strip.
+        bool pageOrderButton = false;
+        bool thumbnailButton = false;
+        // The left arrow's focus image.
+        QString leftArrowFocusImage = QStringLiteral("contents_button_preview_normal");
     };
 
     ImageViewerChrome(QWidget *rootView, const Options &options, QObject *parent = nullptr);
@@ -72,6 +78,12 @@ public:
     void removeTrackingAreas();
     HoverStrips *hoverStrips() const { return m_hover; }
 
+    // The page-order button's image for a reading direction (1 right to
+    // left); the page-order overlay with its three pictures, and hiding it.
+    void setPageOrderImages(int direction);
+    void showViewOrderBack(const QString &one, const QString &two, const QString &center);
+    void hideViewOrderBack();
+
     QPointer<QWidget> rootView;
     QPointer<QWidget> headView;
     QPointer<QWidget> headerTrackingView;
@@ -110,6 +122,15 @@ public:
     QPointer<QPushButton> nextHistoryButton;
     QPointer<ViewerPageSlider> pageSlider;
     QPointer<QPushButton> toolTopCloseButton;
+    // The comic viewer's name for the bookmark list button.
+    QPointer<OrvelButton> syncButton;
+    QPointer<OrvelButton> togglePageOrderButton;
+    QPointer<OrvelButton> thumbnailButton;
+    QPointer<QWidget> sideBar;
+    QPointer<QWidget> viewOrderBackView;
+    QPointer<QLabel> viewOrderBackOneView;
+    QPointer<QLabel> viewOrderBackTwoView;
+    QPointer<QLabel> viewOrderBackCenterView;
 
 signals:
     // The pairing label was clicked (it toggles like the check box).

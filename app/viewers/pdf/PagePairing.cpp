@@ -74,19 +74,51 @@ PagePairing::Turn PagePairing::next(int currentPage, int prevPage, int pageCount
     return turn;
 }
 
-int PagePairing::sliderValueForPage(int page, int pageCount, int pageMode)
+PagePairing::Spread PagePairing::spreadPages(int page, int direction, int pairing)
 {
+    Spread spread;
+    int lower = 0;
+    int upper = 0;
+    if (page <= 1) {
+        // Page 1 stands alone with pairing 0.
+        lower = 1;
+        upper = pairing == 1 ? 2 : 0;
+    } else if (isLeftPage(page, pairing)) {
+        lower = page;
+        upper = page + 1;
+    } else {
+        lower = page - 1;
+        upper = page;
+    }
+    if (pairing == 0 && page <= 1) {
+        // The lone first page stands where the second page of a pair would.
+        spread = direction == 0 ? Spread{0, 1} : Spread{1, 0};
+    } else {
+        spread = direction == 0 ? Spread{lower, upper} : Spread{upper, lower};
+    }
+    return spread;
+}
+
+int PagePairing::sliderValueForPage(int page, int pageCount, int pageMode, int direction)
+{
+    const bool reversed = direction == 1;
     if (pageMode != 2)
-        return page - 1;
-    return page < pageCount - 1 ? page - 1 : pageCount - 1;
+        return reversed ? pageCount - page : page - 1;
+    if (page < pageCount - 1) {
+        if (page == 1)
+            return reversed ? pageCount - 1 : 0;
+        return reversed ? pageCount - 1 - page : page - 1;
+    }
+    return reversed ? 0 : pageCount - 1;
 }
 
-int PagePairing::pageForSliderValue(int value, int pageMode, int pairing)
+int PagePairing::pageForSliderValue(int value, int pageMode, int pairing, int direction, int maximum)
 {
-    return leftPageOf(value + 1, pageMode, pairing);
+    const int page = direction != 0 ? maximum - value + 1 : value + 1;
+    return leftPageOf(page, pageMode, pairing);
 }
 
-QString PagePairing::indicatorText(int page, int pageCount, int pageMode, int pairing)
+QString PagePairing::indicatorText(int page, int pageCount, int pageMode, int pairing, int direction)
 {
     if (pageMode != 2)
         return QString::number(page);
@@ -94,16 +126,26 @@ QString PagePairing::indicatorText(int page, int pageCount, int pageMode, int pa
         return QStringLiteral("1");
     if (page >= pageCount)
         return QString::number(page);
+    if (direction == 1)
+        return QStringLiteral("%1-%2").arg(page + 1).arg(page);
     return QStringLiteral("%1-%2").arg(page).arg(page + 1);
 }
 
 int PagePairing::indicatorX(int page, int pageCount, int sliderWidth, int sliderX)
 {
+    return indicatorX(page, pageCount, sliderWidth, sliderX, 0, 50, 97);
+}
+
+int PagePairing::indicatorX(int page, int pageCount, int sliderWidth, int sliderX, int direction, int pageDivisor,
+                            int rightInset)
+{
     if (pageCount <= 0)
         return sliderX;
-    int x = int(page * (double(sliderWidth) / pageCount)) - (page / 50 + 40);
+    const double step = double(sliderWidth) / pageCount;
+    int x = direction != 0 ? int(sliderWidth - page * step - 50)
+                           : int(page * step) - (page / std::max(1, pageDivisor) + 40);
     if (x + 110 > sliderWidth)
-        x = sliderWidth - 97;
+        x = sliderWidth - rightInset;
     else if (x < 5)
         x = sliderX - 19;
     return x;

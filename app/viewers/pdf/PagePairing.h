@@ -36,13 +36,31 @@ public:
     static Turn previous(int currentPage, int prevPage, int pageCount, int pageMode, int pairing);
     static Turn next(int currentPage, int prevPage, int pageCount, int pageMode, int pairing);
 
-    // The slider's value for a shown page and the page for a slider value.
-    static int sliderValueForPage(int page, int pageCount, int pageMode);
-    static int pageForSliderValue(int value, int pageMode, int pairing);
+    // The left and right pages a spread shows for `page` (0: that half
+    // stays empty). `direction` 1 reads right to left, so that the lower
+    // page of a pair stands on the right.
+    struct Spread {
+        int left = 0;
+        int right = 0;
+    };
+    static Spread spreadPages(int page, int direction, int pairing);
 
-    // The indicator's page text while the slider is dragged.
-    static QString indicatorText(int page, int pageCount, int pageMode, int pairing);
+    // The slider's value for a shown page and the page for a slider value.
+    // A right-to-left slider (`direction` 1) counts from its other end;
+    // `maximum` is the slider's maximum, which only that direction needs.
+    static int sliderValueForPage(int page, int pageCount, int pageMode, int direction = 0);
+    static int pageForSliderValue(int value, int pageMode, int pairing, int direction = 0, int maximum = 0);
+
+    // The indicator's page text while the slider is dragged; a right-to-left
+    // spread names its right page first.
+    static QString indicatorText(int page, int pageCount, int pageMode, int pairing, int direction = 0);
     // The indicator's x in the slider's coordinates for the slider's width
-    // and x.
+    // and x (the PDF viewer's placement).
     static int indicatorX(int page, int pageCount, int sliderWidth, int sliderX);
+    // The same with the placement's constants: the page count divided by
+    // `pageDivisor` widens the left offset, and a panel running past the
+    // right end moves to `rightInset` from it. A right-to-left slider
+    // places it from the right.
+    static int indicatorX(int page, int pageCount, int sliderWidth, int sliderX, int direction, int pageDivisor,
+                          int rightInset);
 };

@@ -137,6 +137,11 @@ void ScraplistTableCellView::requestPdfThumbnail(int pageIndex)
         });
 }
 
+QSize ScraplistTableCellView::pictureSize()
+{
+    return QSize(kPictureWidth, kPictureHeight);
+}
+
 void ScraplistTableCellView::setPicture(const QImage &image)
 {
     m_picture = image;

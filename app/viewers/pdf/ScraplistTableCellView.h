@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -17,6 +19,8 @@ class OrvelButton;
 class ScraplistTableCellView : public QWidget {
     Q_OBJECT
 public:
+    // The size a row shows its page picture at.
+    static QSize pictureSize();
     static constexpr int kRowHeight = 190;
 
     explicit ScraplistTableCellView(QWidget *parent = nullptr);

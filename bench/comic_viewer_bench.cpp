@@ -1,0 +1,138 @@
+// The comic page container against Qt's image reader alone, on generated
+// 2000 x 3000 JPEG pages shown about 1000 px high: a turn to a page not yet
+// decoded against one scaled decode of that file; a turn to a prefetched
+// neighbour; and opening (loading the book, measuring the first page, and
+// painting it) against one scaled decode.
+#include "BaseImageBaseView.h"
+#include "ContentsDataLoader.h"
+#include "CoreBookInfo.h"
+#include "PageImageCache.h"
+#include "TarnoImageView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPages = 12;
+const QSize kPageSize(2000, 3000);
+const QSizeF kView(1400, 1000);
+
+void writePages(const QString &folder)
+{
+    for (int page = 1; page <= kPages; ++page) {
+        QImage image(kPageSize, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(page * 25 % 360, 60, 240));
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::black, 8));
+        for (int i = 0; i < 40; ++i)
+            painter.drawLine(0, i * 75, kPageSize.width(), kPageSize.height() - i * 75);
+        QFont font;
+        font.setPixelSize(600);
+        painter.setFont(font);
+        painter.drawText(image.rect(), Qt::AlignCenter, QString::number(page));
+        painter.end();
+        image.save(folder + QStringLiteral("/p%1.jpg").arg(page, 3, 10, QLatin1Char('0')), "JPEG", 85);
+    }
+}
+
+// Waits until the container has set the page's image and painted it.
+void waitShown(BaseImageBaseView &container, int page)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (container.shownPage(container.singlePage()) != page && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    container.singlePage()->repaint();
+}
+
+double scaledDecode(const QString &path, const QSize &size)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImageReader reader(path);
+    reader.setScaledSize(reader.size().scaled(size, Qt::KeepAspectRatio));
+    benchmark::DoNotOptimize(reader.read());
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void BM_ComicView(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    writePages(dir.path());
+    auto book = std::make_shared<CoreBookInfo>();
+    book->contentsType = QStringLiteral("COMIC");
+    book->savePath = dir.path();
+    book->uniqueId = QStringLiteral("bench");
+    ContentsDataLoader &loader = ContentsDataLoader::sharedInstance();
+    double open = 0, openFloor = 0, turn = 0, turnFloor = 0, prefetched = 0, boundedDecode = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        ++runs;
+        PageImageCache cache;
+        QElapsedTimer timer;
+        timer.start();
+        loader.load(book);
+        const QSize base = cache.imageSize(loader.pagePath(1));
+        BaseImageBaseView container(QRect(0, 0, 100, 100));
+        container.setImageCache(&cache);
+        container.setPageMode(1, QSizeF(base));
+        container.setScaleFactor(0, kView);
+        container.show();
+        container.setSinglePage(1);
+        waitShown(container, 1);
+        open += timer.nsecsElapsed() / 1e6;
+        const QSize shown = (QSizeF(container.singlePage()->size()) * container.devicePixelRatioF()).toSize();
+        openFloor += scaledDecode(loader.pagePath(1), shown);
+
+        // A page far away: nothing decoded there.
+        cache.waitForDone();
+        QCoreApplication::processEvents();
+        timer.restart();
+        container.setSinglePage(8);
+        waitShown(container, 8);
+        turn += timer.nsecsElapsed() / 1e6;
+        turnFloor += scaledDecode(loader.pagePath(8), shown);
+        // The bounded decoder alone, on this thread: what the turn costs
+        // beyond it is the hand-over to and from the worker.
+        timer.restart();
+        benchmark::DoNotOptimize(PageImageCache::decode(loader.pagePath(10), shown));
+        boundedDecode += timer.nsecsElapsed() / 1e6;
+
+        // The neighbour decoded while the reader looked at page 8.
+        container.prefetchPages({9, 7});
+        cache.waitForDone();
+        QCoreApplication::processEvents();
+        timer.restart();
+        container.setSinglePage(9);
+        waitShown(container, 9);
+        prefetched += timer.nsecsElapsed() / 1e6;
+        loader.unload();
+    }
+    state.counters["open_ms"] = open / runs;
+    state.counters["open_floor_ms"] = openFloor / runs;
+    state.counters["open_ratio"] = open / openFloor;
+    state.counters["turn_ms"] = turn / runs;
+    state.counters["turn_floor_ms"] = turnFloor / runs;
+    state.counters["turn_ratio"] = turn / turnFloor;
+    state.counters["prefetched_turn_ms"] = prefetched / runs;
+    state.counters["bounded_decode_ms"] = boundedDecode / runs;
+}
+BENCHMARK(BM_ComicView)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,627 @@
+#include "BaseImageBaseView.h"
+#include "CenteringClipView.h"
+#include "ComicFixture.h"
+#include "ComicViewer.h"
+#include "ContentsDataLoader.h"
+#include "CoreBookAnnotation.h"
+#include "CoreBookConfig.h"
+#include "CoreBookInfo.h"
+#include "CoreDefaultInfo.h"
+#include "ImageViewerChrome.h"
+#include "NotificationCenter.h"
+#include "OrvelButton.h"
+#include "OrvelCustomeScrollView.h"
+#include "PageImageCache.h"
+#include "SQLManager.h"
+#include "StoreTestSupport.h"
+#include "TarnoCounterButton.h"
+#include "TarnoImageView.h"
+#include "TestEnvironment.h"
+#include "UserBookInstallManager.h"
+#include "ViewerPageSlider.h"
+#include "ViewerScrapListViewController.h"
+#include "ViewerThumbnailListBaseView.h"
+#include "ViewerThumbnailListViewController.h"
+#include "ViewerThumbnailTableView.h"
+#include "ZipFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+namespace {
+
+const QString StatePath = QStringLiteral("/Service/Synchronization/SyncService/RequestSelectedEbookSync");
+
+ViewerEvent key(int code)
+{
+    ViewerEvent evt;
+    evt.keyCode = code;
+    return evt;
+}
+
+ViewerEvent notch(int angleY)
+{
+    ViewerEvent evt;
+    evt.angleDelta = QPoint(0, angleY);
+    evt.scrollingDelta = QPointF(0, angleY / 8.0);
+    return evt;
+}
+
+ViewerEvent at(double x, double y)
+{
+    ViewerEvent evt;
+    evt.locationInView = QPointF(x, y);
+    return evt;
+}
+
+class ComicViewerTest : public StoreDataManagerTest {
+protected:
+    void SetUp() override
+    {
+        StoreDataManagerTest::SetUp();
+        signIn(QStringLiteral("mivo_paxel"), QStringLiteral("reader01"), QStringLiteral("U-77"));
+        for (const QString &name : {QStringLiteral("ShowMyLibrary"), QStringLiteral("CloseViewer"),
+                                    QStringLiteral("ShowPDFViewer"), QStringLiteral("ShowEPUBViewer"),
+                                    QStringLiteral("ShowComicViewer")})
+            NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const Notification &n) {
+                posted << n.name;
+                stateRequestsAtPost = int(requestsTo(StatePath).size());
+            });
+    }
+    void TearDown() override
+    {
+        viewer.reset();
+        PageImageCache::sharedCache().waitForDone();
+        QCoreApplication::processEvents();
+        NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+        StoreDataManagerTest::TearDown();
+    }
+
+    std::shared_ptr<CoreBookInfo> comicBook(const QString &uniqueId, int pages, const QSize &size = QSize(300, 450),
+                                            const char *format = "png",
+                                            const QString &storeId = QStringLiteral("mivo_paxel"))
+    {
+        auto record = book(uniqueId, manager().GetDefaultBookShlef()->bookshelfId, storeId);
+        record->contentsType = QStringLiteral("COMIC");
+        record->userId = QStringLiteral("reader01");
+        ComicFixture comic(TestEnvironment::freshFolder(QStringLiteral("comic-") + uniqueId));
+        if (pages > 0)
+            comic.addPages(pages, size, format).addThumbnails(QSize(20, 30));
+        record->savePath = comic.folder();
+        EXPECT_TRUE(manager().SaveBookInfo(record));
+        return record;
+    }
+
+    ComicViewer *open(const std::shared_ptr<CoreBookInfo> &record, const QSize &size = QSize(1000, 760))
+    {
+        viewer.reset();
+        PageImageCache::sharedCache().waitForDone();
+        QCoreApplication::processEvents();
+        viewer = std::make_unique<ComicViewer>(record);
+        viewer->setWheelArmingInterval(150);
+        viewer->setViewOrderOverlayInterval(overlayInterval);
+        viewer->view()->resize(size);
+        viewer->view()->show();
+        viewer->readyToStart();
+        QElapsedTimer timer;
+        timer.start();
+        while (!viewer->isStarted() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(viewer->isStarted());
+        settle();
+        return viewer.get();
+    }
+
+    // Lets every started decoding arrive.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            PageImageCache::sharedCache().waitForDone();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The pages the container shows: the single page, or left and right.
+    QList<int> shown() const
+    {
+        BaseImageBaseView *c = viewer->imageBaseView();
+        if (!c)
+            return {};
+        if (c->pageMode() == 1)
+            return {c->shownPage(c->singlePage())};
+        return {c->shownPage(c->leftPage()), c->shownPage(c->rightPage())};
+    }
+
+    ImageViewerAlert *alert(ImageViewerBookState::AlertKind kind) const { return viewer->bookState()->alert(kind); }
+
+    std::unique_ptr<ComicViewer> viewer;
+    QStringList posted;
+    int stateRequestsAtPost = -1;
+    int overlayInterval = 100;
+};
+
+TEST_F(ComicViewerTest, ARightToLeftBookOpensRightToLeftOnceAndKeepsTheReadersChoice)
+{
+    auto record = comicBook(QStringLiteral("rtl"), 10);
+    record->readDirection = 1;
+    // Long enough to be seen on a busy machine, short enough to wait for.
+    overlayInterval = 1500;
+    ComicViewer *v = open(record);
+    EXPECT_EQ(v->pageDirection(), 1);
+    EXPECT_EQ(v->chrome()->togglePageOrderButton->normalImageName(), QStringLiteral("tooltop_button_vieworderback_on"));
+    EXPECT_FALSE(v->chrome()->viewOrderBackView->isHidden());
+    QElapsedTimer shown;
+    shown.start();
+    while (!v->chrome()->viewOrderBackView->isHidden() && shown.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_TRUE(v->chrome()->viewOrderBackView->isHidden());
+    EXPECT_GE(shown.elapsed(), 100);
+
+    v->togglePageOrder();
+    EXPECT_EQ(v->pageDirection(), 0);
+    EXPECT_EQ(v->chrome()->togglePageOrderButton->normalImageName(), QStringLiteral("tooltop_button_vieworderback_off"));
+    v->closeThis();
+    v = open(record);
+    EXPECT_EQ(v->pageDirection(), 0);
+    EXPECT_EQ(v->chrome()->togglePageOrderButton->normalImageName(), QStringLiteral("tooltop_button_vieworderback_off"));
+    EXPECT_TRUE(v->chrome()->viewOrderBackView->isHidden());
+}
+
+TEST_F(ComicViewerTest, GlobalSettingsAreSavedUnderTheComicKey)
+{
+    manager().m_AppInfo()->isComicApplyGlobalConfig = true;
+    ComicViewer *v = open(comicBook(QStringLiteral("g1"), 6));
+    v->onBGTheme(3);
+    v->changePageMode(1);
+    v->closeThis();
+    const auto global = manager().LoadBookConfig(QStringLiteral("CPUB"));
+    ASSERT_TRUE(global);
+    EXPECT_EQ(global->themeIdx, 3);
+    EXPECT_EQ(global->pageMode, 1);
+    v = open(comicBook(QStringLiteral("g2"), 6));
+    EXPECT_EQ(v->selectedThemeIdx(), 3);
+    EXPECT_EQ(v->pageMode(), 1);
+    EXPECT_EQ(v->clipView()->backgroundColor(), QColor(Qt::black));
+}
+
+TEST_F(ComicViewerTest, RightToLeftSinglePageKeys)
+{
+    auto record = comicBook(QStringLiteral("keys"), 10);
+    record->readDirection = 1;
+    record->lastReadFileIndex = 3;
+    ComicViewer *v = open(record);
+    v->changePageMode(1);
+    ASSERT_EQ(v->currentPage(), 3);
+    EXPECT_EQ(v->chrome()->pageSlider->value(), 7);
+    v->viewerKeyboard(key(KeyCodes::LeftArrow));
+    EXPECT_EQ(v->currentPage(), 4);
+    v->viewerKeyboard(key(KeyCodes::RightArrow));
+    EXPECT_EQ(v->currentPage(), 3);
+    v->viewerKeyboard(key(KeyCodes::Space));
+    EXPECT_EQ(v->currentPage(), 4);
+}
+
+TEST_F(ComicViewerTest, ArrowsAtTheEndsShowTheEndAlerts)
+{
+    auto record = comicBook(QStringLiteral("ends"), 10);
+    ComicViewer *v = open(record);
+    v->changePageMode(1);
+    v->viewerKeyboard(key(KeyCodes::DownArrow));
+    EXPECT_TRUE(alert(ImageViewerBookState::FirstPageAlert));
+    EXPECT_EQ(v->currentPage(), 1);
+    v->viewerKeyboard(key(KeyCodes::Return)); // the alert takes the key
+    EXPECT_FALSE(alert(ImageViewerBookState::FirstPageAlert));
+    v->onPageMove(); // field shows 1
+    v->chrome()->currentPageTextField->setText(QStringLiteral("10"));
+    v->onPageMove();
+    ASSERT_EQ(v->currentPage(), 10);
+    v->viewerKeyboard(key(KeyCodes::UpArrow));
+    EXPECT_TRUE(alert(ImageViewerBookState::LastPageNextBookAlert));
+    EXPECT_EQ(v->currentPage(), 10);
+}
+
+TEST_F(ComicViewerTest, TwoPageTurnsShowTheSpreadOfTheCurrentPage)
+{
+    const struct {
+        const char *name;
+        int pairing;
+        int from;
+        QList<int> afterNext;
+        bool endAlert;
+    } cases[] = {
+        {"pairing 1: 1 -> (3,4)", 1, 1, {3, 4}, false},
+        {"pairing 1: next on 9 is the end", 1, 9, {9, 10}, true},
+        {"pairing 0: 1 -> (2,3)", 0, 1, {2, 3}, false},
+        {"pairing 0: 2 -> (4,5)", 0, 2, {4, 5}, false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = comicBook(QStringLiteral("two%1").arg(n++), 10);
+        record->lastReadFileIndex = c.from;
+        ComicViewer *v = open(record);
+        if (v->selectedFirstPageTwoPage() != c.pairing)
+            v->firstPageTwoMode();
+        v->onNext();
+        settle();
+        EXPECT_EQ(shown(), c.afterNext);
+        EXPECT_EQ(alert(ImageViewerBookState::LastPageNextBookAlert) != nullptr, c.endAlert);
+    }
+}
+
+TEST_F(ComicViewerTest, TypedPagesStayCurrentInsideTheirSpread)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("typed"), 10));
+    v->firstPageTwoMode(); // pairing 1
+    v->chrome()->currentPageTextField->setText(QStringLiteral("6"));
+    v->onPageMove();
+    settle();
+    EXPECT_EQ(v->currentPage(), 6);
+    EXPECT_EQ(shown(), (QList<int>{5, 6}));
+
+    v->firstPageTwoMode(); // pairing 0
+    v->chrome()->currentPageTextField->setText(QStringLiteral("9"));
+    v->onPageMove();
+    settle();
+    EXPECT_EQ(shown(), (QList<int>{8, 9}));
+    v->onNext();
+    settle();
+    EXPECT_EQ(v->currentPage(), 10);
+    EXPECT_EQ(shown(), (QList<int>{10, 0}));
+    EXPECT_FALSE(alert(ImageViewerBookState::LastPageNextBookAlert));
+}
+
+TEST_F(ComicViewerTest, WheelArmsAtTheEdgeAtTwoHundredPercentAndTurnsAtOnceAtFitPage)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("wheel"), 10));
+    v->changePageMode(1);
+    v->adjustImageViewPositionForScaleFactor(10);
+    QScrollBar *vertical = v->pageScrollView()->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), 0);
+    vertical->setValue(vertical->maximum());
+    v->mouseScrollWheel(notch(-120));
+    EXPECT_TRUE(v->alreadyScrollMeet());
+    EXPECT_EQ(v->currentPage(), 1);
+    v->mouseScrollWheel(notch(-120));
+    EXPECT_EQ(v->currentPage(), 2);
+    EXPECT_FALSE(v->alreadyScrollMeet());
+    // The new page shows its top; the window expires before the next notch.
+    EXPECT_EQ(vertical->value(), 0);
+    vertical->setValue(vertical->maximum());
+    v->mouseScrollWheel(notch(-120));
+    EXPECT_TRUE(v->alreadyScrollMeet());
+    QTest::qWait(300);
+    EXPECT_FALSE(v->alreadyScrollMeet());
+    v->mouseScrollWheel(notch(-120));
+    EXPECT_EQ(v->currentPage(), 2);
+    EXPECT_TRUE(v->alreadyScrollMeet());
+    // A notch away from the edge does nothing.
+    vertical->setValue(vertical->maximum() / 2);
+    v->mouseScrollWheel(notch(120));
+    EXPECT_EQ(v->currentPage(), 2);
+
+    v->adjustImageViewPositionForScaleFactor(0);
+    v->mouseScrollWheel(notch(-120));
+    EXPECT_EQ(v->currentPage(), 3);
+    v->mouseScrollWheel(notch(-240));
+    EXPECT_EQ(v->currentPage(), 5);
+    v->mouseScrollWheel(notch(120));
+    EXPECT_EQ(v->currentPage(), 4);
+}
+
+TEST_F(ComicViewerTest, DraggingStopsAtTheEdgesAndASmallPageStaysCentred)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("drag"), 4, QSize(3000, 400)));
+    v->changePageMode(1);
+    v->adjustImageViewPositionForScaleFactor(6);
+    QScrollBar *horizontal = v->pageScrollView()->horizontalScrollBar();
+    ASSERT_GT(horizontal->maximum(), 0);
+    v->mouseDragDown(at(900, 300));
+    v->mouseDragMove(at(500, 300));
+    EXPECT_EQ(horizontal->value(), 400);
+    v->mouseDragMove(at(-5000, 300));
+    EXPECT_EQ(horizontal->value(), horizontal->maximum());
+    BaseImageBaseView *c = v->imageBaseView();
+    EXPECT_EQ(c->x() + c->width(), v->clipView()->width());
+
+    ComicViewer *small = open(comicBook(QStringLiteral("small"), 4, QSize(200, 100)));
+    small->changePageMode(1);
+    small->adjustImageViewPositionForScaleFactor(6);
+    small->mouseDragDown(at(500, 300));
+    small->mouseDragMove(at(100, 100));
+    c = small->imageBaseView();
+    EXPECT_EQ(c->pos(), QPoint((small->clipView()->width() - 200) / 2, (small->clipView()->height() - 100) / 2));
+}
+
+TEST_F(ComicViewerTest, ATurnToAPrefetchedPageIsImmediate)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("pre"), 10));
+    v->changePageMode(1);
+    settle();
+    QSignalSpy changed(v->imageBaseView(), &BaseImageBaseView::pageImageChanged);
+    v->onNext();
+    // Set inside the turn, from the cache.
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(shown(), QList<int>{2});
+}
+
+TEST_F(ComicViewerTest, UndecodablePagesKeepTheSingleImageClearASideAndDoNotStall)
+{
+    auto record = comicBook(QStringLiteral("awk"), 3);
+    ComicFixture(record->savePath).addAwkwardEntries();
+    ComicViewer *v = open(record);
+    const int n = v->pageCount();
+    ASSERT_GT(n, 3);
+    const QStringList pages = ContentsDataLoader::sharedInstance().contentsList();
+    const int garbage = int(pages.indexOf(QRegularExpression(QStringLiteral(".*zz_garbage.jpg")))) + 1;
+    const int huge = int(pages.indexOf(QRegularExpression(QStringLiteral(".*zz_huge.png")))) + 1;
+    const int fifo = int(pages.indexOf(QRegularExpression(QStringLiteral(".*zz_fifo.jpg")))) + 1;
+    ASSERT_GT(garbage, 0);
+
+    v->changePageMode(1);
+    v->chrome()->currentPageTextField->setText(QStringLiteral("3"));
+    v->onPageMove();
+    settle();
+    ASSERT_EQ(shown(), QList<int>{3});
+    for (int bad : {garbage, huge, fifo}) {
+        if (bad <= 0)
+            continue;
+        SCOPED_TRACE(bad);
+        QElapsedTimer timer;
+        timer.start();
+        v->chrome()->currentPageTextField->setText(QString::number(bad));
+        v->onPageMove();
+        settle();
+        EXPECT_LT(timer.elapsed(), 3000);
+        EXPECT_EQ(v->currentPage(), bad);
+        EXPECT_EQ(shown(), QList<int>{3});
+        v->chrome()->currentPageTextField->setText(QStringLiteral("3"));
+        v->onPageMove();
+        settle();
+    }
+
+    v->changePageMode(2);
+    v->chrome()->currentPageTextField->setText(QString::number(garbage));
+    v->onPageMove();
+    settle();
+    const QList<int> spread = shown();
+    EXPECT_TRUE(spread.contains(0));
+}
+
+TEST_F(ComicViewerTest, BooksWithoutReadablePagesShowTheLoadAlert)
+{
+    const struct {
+        const char *name;
+        int pages;
+        bool awkward;
+    } cases[] = {{"no pages", 0, false}, {"only undecodable pages", 0, true}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = comicBook(QStringLiteral("none%1").arg(n++), c.pages);
+        if (c.awkward)
+            ComicFixture(record->savePath).addAwkwardEntries();
+        record->lastReadFileIndex = 4;
+        ComicViewer *v = open(record);
+        ImageViewerAlert *load = alert(ImageViewerBookState::LoadAlert);
+        ASSERT_TRUE(load);
+        EXPECT_TRUE(load->message1().contains(QStringLiteral("E1120003"))) << load->message1().toStdString();
+        EXPECT_FALSE(v->imageBaseView());
+        // The back button closes without the read-to-the-end question and saves nothing.
+        posted.clear();
+        v->gotoBookshelf();
+        EXPECT_EQ(posted, QStringList{QStringLiteral("ShowMyLibrary")});
+        EXPECT_EQ(record->lastReadFileIndex, 4);
+        EXPECT_EQ(record->lastReadPercent, 0);
+    }
+}
+
+TEST_F(ComicViewerTest, AStoredPositionBeyondTheBookOpensOnTheLastPage)
+{
+    auto record = comicBook(QStringLiteral("far"), 7);
+    record->lastReadFileIndex = 50;
+    ComicViewer *v = open(record);
+    EXPECT_EQ(v->currentPage(), 7);
+    EXPECT_EQ(v->bookState()->firstOpenAlert(), nullptr);
+}
+
+TEST_F(ComicViewerTest, BookmarksOnTheCurrentPageAndTheirListPictures)
+{
+    auto record = comicBook(QStringLiteral("bm"), 8);
+    record->lastReadFileIndex = 5;
+    ComicViewer *v = open(record);
+    v->changePageMode(1);
+    v->bookmark();
+    EXPECT_TRUE(v->bookmarkShown());
+    ASSERT_EQ(v->bookState()->scrapListArray().size(), 1);
+    EXPECT_EQ(v->bookState()->scrapListArray().first()->fileIndex, 5);
+
+    // A bookmark on a page past the end keeps its row, without a picture.
+    CoreBookAnnotation far(record->ebookId, CoreBookAnnotation::Bookmark);
+    far.fileIndex = 40;
+    manager().SaveScrapItem(far);
+    v->bookState()->syncScrapList();
+    v->onClickScrapListView();
+    ASSERT_TRUE(v->scrapListViewController());
+    const QList<QVariantMap> images = v->scrapListViewController()->pageImageArray();
+    ASSERT_EQ(images.size(), 2);
+    for (const QVariantMap &row : images) {
+        const QVariant image = row.value(QStringLiteral("image"));
+        if (row.value(QStringLiteral("pageNo")).toString() == QStringLiteral("5")) {
+            ASSERT_TRUE(image.canConvert<QImage>());
+            EXPECT_LE(image.value<QImage>().height(), 140);
+            EXPECT_FALSE(image.value<QImage>().isNull());
+        } else {
+            EXPECT_EQ(row.value(QStringLiteral("pageNo")).toString(), QStringLiteral("40"));
+            EXPECT_FALSE(image.canConvert<QImage>() && !image.value<QImage>().isNull());
+        }
+    }
+
+    // In two pages the mark of the other page finds nothing to delete.
+    v->closeScrapListView();
+    v->changePageMode(2);
+    v->chrome()->currentPageTextField->setText(QStringLiteral("4"));
+    v->onPageMove();
+    EXPECT_TRUE(v->bookmarkShown());
+    v->bookmark();
+    EXPECT_EQ(v->bookState()->scrapListArray().size(), 2);
+}
+
+TEST_F(ComicViewerTest, ThumbnailDoubleClickMovesAndLeavesThePanelOpen)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("thumb"), 8));
+    v->changePageMode(1);
+    v->showThumbnailList();
+    ViewerThumbnailListViewController *panel = v->thumbnailListViewController();
+    ASSERT_TRUE(panel);
+    panel->tableView->selectionModel()->select(panel->model()->index(4, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    panel->doublClicked();
+    EXPECT_EQ(v->currentPage(), 5);
+    EXPECT_TRUE(v->chrome()->prevHistoryButton->isHidden());
+    EXPECT_EQ(v->thumbnailListViewController(), panel);
+    EXPECT_FALSE(panel->view()->isHidden());
+}
+
+TEST_F(ComicViewerTest, ClosingStoresThePositionAndBothPercentages)
+{
+    auto record = comicBook(QStringLiteral("close"), 7);
+    record->lastReadFileIndex = 3;
+    ComicViewer *v = open(record);
+    v->changePageMode(1);
+    v->gotoBookshelf();
+    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowMyLibrary")});
+    EXPECT_EQ(record->lastReadFileIndex, 3);
+    EXPECT_EQ(record->lastReadPercent, 42);
+    EXPECT_EQ(record->tempLastReadPercent, 42);
+}
+
+TEST_F(ComicViewerTest, AStoreBookReadToTheEndIsFinishedAndTheStoreKnowsBeforeTheViewerCloses)
+{
+    auto record = comicBook(QStringLiteral("end"), 10);
+    record->lastReadFileIndex = 10;
+    ComicViewer *v = open(record);
+    v->changePageMode(1);
+    const int before = int(requestsTo(StatePath).size());
+    v->gotoBookshelf();
+    EXPECT_TRUE(posted.isEmpty());
+    ASSERT_TRUE(alert(ImageViewerBookState::AllReadAlert));
+    v->alertYesButtonReturn();
+    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowMyLibrary")});
+    EXPECT_GT(stateRequestsAtPost, before);
+    EXPECT_EQ(record->finishRead, 1);
+}
+
+TEST_F(ComicViewerTest, KeysOfTheComicViewerComeOnlyFromTheNotification)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("nokeys"), 5));
+    v->changePageMode(1);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    v->keyDown(&right);
+    EXPECT_EQ(v->currentPage(), 1);
+    v->showDeleteBookmarkAlert();
+    v->showDeleteAllAlert();
+    EXPECT_EQ(v->bookState()->closeAllAlerts(), 1);
+    EXPECT_TRUE(alert(ImageViewerBookState::DeleteBookmarkAlert));
+}
+
+TEST_F(ComicViewerTest, AnImportedComicArchiveOpensAndPaintsItsFirstPage)
+{
+    manager().LoadDataAsync(nullptr);
+    UserBookInstallManager::resetSharedInstanceForTests();
+    SQLManager::resetSharedManagerForTests();
+    ZipFixture zip;
+    for (int i = 1; i <= 4; ++i)
+        zip.add(QStringLiteral("%1.png").arg(i, 2, 10, QLatin1Char('0')).toLatin1(),
+                ComicFixture::pageImage(i, QSize(300, 450), "png"));
+    const QString archive = TestEnvironment::freshFolder(QStringLiteral("import")) + QStringLiteral("/pages.zip");
+    ASSERT_TRUE(zip.write(archive));
+    ASSERT_TRUE(UserBookInstallManager::sharedInstance().addUserCpubFile(QUrl::fromLocalFile(archive)));
+    std::shared_ptr<CoreBookInfo> imported;
+    for (const auto &record : manager().m_BookList().values()) {
+        if (record->storeId == QStringLiteral("user"))
+            imported = record;
+    }
+    ASSERT_TRUE(imported);
+    ComicViewer *v = open(imported);
+    EXPECT_EQ(v->pageCount(), 4);
+    EXPECT_EQ(v->currentPage(), 1);
+    settle();
+    const QImage painted = v->imageBaseView()->grab().toImage();
+    ASSERT_FALSE(painted.isNull());
+    // Page 1 stands on the right half with pairing 0; its picture has ink.
+    const QImage right = painted.copy(painted.width() / 2, 0, painted.width() / 2, painted.height());
+    int nonWhite = 0;
+    for (int y = 0; y < right.height(); y += 3)
+        for (int x = 0; x < right.width(); x += 3)
+            nonWhite += right.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_GT(nonWhite, 10);
+    v->closeThis();
+    UserBookInstallManager::resetSharedInstanceForTests();
+    SQLManager::resetSharedManagerForTests();
+}
+
+TEST_F(ComicViewerTest, YesToTheNextVolumeOpensItInTheViewerOfItsOwnKind)
+{
+    store.setReply(StatePath, FakeStore::Reply::json(R"J({"resultCode":"100","syncEbookList":[]})J"));
+    const struct {
+        const char *name;
+        const char *nextType;
+        const char *notification;
+    } cases[] = {{"comic volume", "COMIC", "ShowComicViewer"}, {"EPUB volume", "EPUB", "ShowEPUBViewer"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto three = comicBook(QStringLiteral("s3-%1").arg(n), 3);
+        auto four = comicBook(QStringLiteral("s4-%1").arg(n), 3);
+        four->contentsType = QString::fromLatin1(c.nextType);
+        auto set = std::make_shared<CoreBookInfo>();
+        const QString code = QStringLiteral("series%1").arg(n++);
+        for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
+            volume->parentCode = code;
+            volume->seriesCode = 2;
+            volume->serialNumber = number;
+            set->setEbookList << volume;
+        }
+        manager().m_BookList().insert(code, set);
+        three->lastReadFileIndex = 3;
+        ComicViewer *v = open(three);
+        v->changePageMode(1);
+        v->moveToNextPage();
+        ASSERT_TRUE(alert(ImageViewerBookState::LastPageNextBookAlert));
+        EXPECT_EQ(v->bookState()->nextBookInfo(), four);
+        posted.clear();
+        v->alertYesButtonReturn();
+        EXPECT_EQ(posted, QStringList{QString::fromLatin1(c.notification)});
+    }
+}
+
+TEST_F(ComicViewerTest, ATouchpadGestureTurnsAtMostOnce)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("pad"), 10));
+    v->changePageMode(1);
+    auto pixels = [](int dy, Qt::ScrollPhase phase) {
+        ViewerEvent evt;
+        evt.pixelDelta = QPoint(0, dy);
+        evt.phase = phase;
+        return evt;
+    };
+    v->mouseScrollWheel(pixels(-10, Qt::ScrollBegin));
+    for (int i = 0; i < 20; ++i)
+        v->mouseScrollWheel(pixels(-40, Qt::ScrollUpdate));
+    EXPECT_EQ(v->currentPage(), 2);
+    v->mouseScrollWheel(pixels(0, Qt::ScrollEnd));
+    v->mouseScrollWheel(pixels(-10, Qt::ScrollBegin));
+    v->mouseScrollWheel(pixels(-40, Qt::ScrollUpdate));
+    EXPECT_EQ(v->currentPage(), 3);
+}
+
+} // namespace
