@@ -1,7 +1,7 @@
 // A page turn inside a chapter: MoveToNextPage (paging effect off) to the
 // next paint of the main web view, in single page and spread mode, against
-// the floor of window.scrollTo to the same step in a bare page web view
-// showing the same chapter, to its next paint. Goal: median ≤ 16 ms; the
+// the floor of one script call scrolling a bare page web view showing the
+// same chapter by the same step, to its next paint. Goal: median ≤ 16 ms; the
 // engine's own work per turn ("engine_ms" − "floor_ms") stays near the
 // two script calls a turn costs. Run under xvfb-run -a -s "-screen 0 1920x1080x24".
 #include "BenchPageView.h"
@@ -60,7 +60,6 @@ void BM_PageTurn(benchmark::State &state)
         return;
     }
     JOVWebView *bare = floorView.webView();
-    const int pageWidth = spread ? bare->splitWidth() / 2 : bare->width();
     int floorPage = 1;
 
     std::vector<double> engineTimes, floorTimes;
@@ -92,7 +91,12 @@ void BM_PageTurn(benchmark::State &state)
             floorPage = 1;
         floorPage += step;
         EngineBench::paintAfter(bare->focusProxy(), [&] { bare->raise(); });
-        const QString scroll = QStringLiteral("window.scrollTo(%1, 0);").arg((floorPage - 1) * pageWidth);
+        // The page script keeps the document on its shown page (a plain
+        // window.scrollTo is undone before it is drawn), so the floor scrolls
+        // through the script's own page placement, and the view is told the
+        // page first so that its own snap-back keeps it there.
+        bare->setCurrentPage(floorPage);
+        const QString scroll = QStringLiteral("KavoEngine.HtmlCtrl.PageNavi.ShowPage(%1);").arg(floorPage);
         const double floorMs = timed([&] {
             return EngineBench::paintAfter(bare->focusProxy(), [bare, scroll] { bare->page()->runJavaScript(scroll); });
         });

@@ -100,6 +100,8 @@ QVariant JOVScriptBridge::evaluate(const QString &script)
     disconnect(pageGone);
     disconnect(rendererGone);
     s_waiting = false;
+    if (s_waitWatch)
+        s_waitWatch(m_page.data(), answer->done);
     const QList<JOVScriptBridge *> bridges = s_bridges;
     for (JOVScriptBridge *bridge : bridges)
         emit bridge->waitEnded();
@@ -150,7 +152,11 @@ void JOVScriptBridge::evaluateAsync(const QString &script, std::function<void(co
         QTimer::singleShot(0, this, [finish] { finish(QVariant()); });
         return;
     }
-    QTimer::singleShot(m_timeLimit, this, [finish] { finish(QVariant()); });
+    QTimer::singleShot(m_timeLimit, this, [this, call, finish] {
+        if (!call->done && s_waitWatch)
+            s_waitWatch(m_page.data(), false);
+        finish(QVariant());
+    });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [finish] { finish(QVariant()); },
             Qt::SingleShotConnection);
     m_page->runJavaScript(script, [finish](const QVariant &value) { finish(value); });

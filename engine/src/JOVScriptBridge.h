@@ -52,6 +52,12 @@ public:
     // Test hook: the next `count` waiting calls of any page fail as a time-out would.
     static void failNextCalls(int count) { s_failNext = count; }
     void setTimeLimit(int milliseconds) { m_timeLimit = milliseconds; }
+    // Test hook: told of every call that waited for its answer, with the
+    // page it ran in and whether the answer came before the time limit (no
+    // answer: a time-out, or the page or its renderer went away); and of
+    // every asynchronous call whose time limit passed, as not answered.
+    using WaitWatch = std::function<void(const QWebEnginePage *page, bool answered)>;
+    static void setWaitWatch(WaitWatch watch) { s_waitWatch = std::move(watch); }
 
 signals:
     // A waiting call (of any page) has ended; callbacks held back meanwhile
@@ -62,6 +68,7 @@ private:
     static inline bool s_waiting = false;
     static inline int s_failNext = 0;
     static inline QList<JOVScriptBridge *> s_bridges;
+    static inline WaitWatch s_waitWatch;
 
     QPointer<QWebEnginePage> m_page;
     bool m_rendererGone = false;

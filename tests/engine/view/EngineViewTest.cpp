@@ -363,6 +363,109 @@ TEST_F(EngineViewTest, LoadingWebViewsAreNeverHidden)
     EXPECT_FALSE(hiddenWhileLoading);
 }
 
+// Counting runs beside the reader: during an opening, a reloadView: and a
+// re-layout by readConfig, the counting views never make the GUI thread wait
+// on their pages, no page web view that loads is hidden, and no script call
+// of any page runs out of time.
+TEST_F(EngineViewTest, CountingNeverWaitsNorHidesNorTimesOut)
+{
+    QStringList countingWaits;
+    int timeOuts = 0;
+    JOVScriptBridge::setWaitWatch([&](const QWebEnginePage *page, bool answered) {
+        if (!answered)
+            ++timeOuts;
+        if (!engine)
+            return;
+        for (JOVWebView *webView : engine->countingViews()) {
+            if (webView->page() == page)
+                countingWaits.append(QStringLiteral("spine %1").arg(webView->currentSpine()));
+        }
+    });
+    bool hiddenWhileLoading = false;
+    const auto watchUntil = [&](const std::function<bool()> &done, int timeoutMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < timeoutMs) {
+            if (engine) {
+                for (JOVWebView *webView : engine->m_arrWebView)
+                    hiddenWhileLoading |= webView->isLoading() && !webView->isVisible();
+                for (JOVWebView *webView : engine->countingViews())
+                    hiddenWhileLoading |= webView->isLoading() && !webView->isVisible();
+            }
+            pause(5);
+        }
+        return done();
+    };
+    const auto since = [&](int from, const QString &prefix) {
+        for (int i = from; i < host.events.size(); ++i) {
+            if (host.events.at(i).startsWith(prefix))
+                return true;
+        }
+        return false;
+    };
+    // Forty chapters and one counting view: counting lasts long enough to
+    // be interrupted.
+    const QString folder = writeBook(QStringLiteral("forty-chapters"), [](EpubFixture &book) {
+        QByteArray manifest, spine;
+        for (int c = 1; c <= 40; ++c) {
+            const QByteArray id = "ch" + QByteArray::number(c);
+            manifest += "<item id=\"" + id + "\" href=\"text/" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
+            spine += "<itemref idref=\"" + id + "\"/>\n";
+            book.files["OEBPS/text/" + id + ".xhtml"] = chapter("Chapter " + QByteArray::number(c), 10 + c % 7);
+        }
+        book.files["OEBPS/content.opf"] = EpubFixture::package(
+            "2.0", "<dc:title>Forty</dc:title>\n<dc:identifier id=\"bookid\">urn:uuid:forty</dc:identifier>\n",
+            manifest, "", spine);
+    });
+    open(folder, false, 1);
+    ASSERT_TRUE(watchUntil([&] { return since(0, QStringLiteral("OnReadyContent:1")); }, 30000))
+        << host.events.join(QLatin1Char(' ')).toStdString();
+
+    // A reload while counting runs.
+    int from = int(host.events.size());
+    engine->reloadView(false);
+    ASSERT_TRUE(watchUntil([&] { return since(from, QStringLiteral("OnReadyContent:1")); }, 30000));
+
+    // Another font size lays the book out again and counts it anew.
+    from = int(host.events.size());
+    auto book = readerSettings();
+    book->setFontSize(120);
+    engine->readConfig(book, readerSettings(), false);
+    ASSERT_TRUE(watchUntil([&] { return since(from, QStringLiteral("OnReadyContent:1")); }, 30000));
+    EXPECT_TRUE(watchUntil([&] { return since(from, QStringLiteral("OnPageCalEnd:1:")); }, 120000));
+    JOVScriptBridge::setWaitWatch(nullptr);
+
+    EXPECT_TRUE(countingWaits.isEmpty()) << countingWaits.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(hiddenWhileLoading);
+    EXPECT_EQ(timeOuts, 0);
+}
+
+// The host may close the engine view while page web views are still
+// loading: their finished loads (and their delayed finish steps) tell the
+// host nothing any more.
+TEST_F(EngineViewTest, NoCallbackAfterCloseWhenAPageWebViewFinishes)
+{
+    open(writeBook(QStringLiteral("close-while-loading")));
+    QList<QPointer<JOVWebView>> loading;
+    ASSERT_TRUE(waitFor([&] {
+        for (JOVWebView *webView : engine->m_arrWebView) {
+            if (webView->isLoading())
+                loading.append(webView);
+        }
+        return !loading.isEmpty();
+    }, 10000));
+    engine->closeView();
+    const int eventsAtClose = int(host.events.size());
+    pause(1500);
+    EXPECT_EQ(host.events.size(), eventsAtClose) << host.events.mid(eventsAtClose).join(QLatin1Char(' ')).toStdString();
+    // A finish reported late by a page web view that is still there.
+    for (const QPointer<JOVWebView> &webView : loading) {
+        if (webView)
+            engine->jovWebViewDidFinishLoad(webView);
+    }
+    EXPECT_EQ(host.events.size(), eventsAtClose);
+}
+
 TEST_F(EngineViewTest, MobyDickCountsInOrder)
 {
     const QString folder = unpacked(QStringLiteral("moby-dick.epub"));
