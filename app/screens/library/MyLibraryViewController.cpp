@@ -158,7 +158,6 @@ void MyLibraryViewController::buildView()
 {
     view_ = new QWidget;
     view_->setObjectName(QStringLiteral("MyLibraryViewController"));
-    view_->installEventFilter(this);
     auto *columns = new QHBoxLayout(view_);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
@@ -342,6 +341,7 @@ void MyLibraryViewController::buildView()
     setHeaderForListType();
     selectedCell(std::make_shared<MyLibrarySelection>());
     updateBookShelfUI();
+    view_->installEventFilter(this); // the sidebar follows the screen's height
 }
 
 void MyLibraryViewController::readFilterData()
@@ -1985,11 +1985,12 @@ QWidget *MyLibraryViewController::tableViewViewForTableColumnRow(QTableView *tab
 
 void MyLibraryViewController::reloadUserShelfTable()
 {
+    // Rows going away change the table's selection: that is no reader's choice.
+    const QSignalBlocker blocker(userBookshelfTableView->selectionModel());
     const int rows = numberOfRowsInTableView(userBookshelfTableView);
     setTableRowCount(userBookshelfTableView, rows);
     for (int row = 0; row < rows; ++row)
         tableViewViewForTableColumnRow(userBookshelfTableView, row);
-    const QSignalBlocker blocker(userBookshelfTableView->selectionModel());
     userBookshelfTableView->clearSelection();
     if (selectedUserBookShelfIndex_ >= 0 && selectedUserBookShelfIndex_ < rows)
         userBookshelfTableView->selectRow(int(selectedUserBookShelfIndex_));
@@ -2165,7 +2166,7 @@ bool MyLibraryViewController::handleShelfTableDrag(QTableView *table, QEvent *ev
 
 bool MyLibraryViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (tearingDown_)
+    if (tearingDown_ || !userBookshelfTableView || !basicBookshelvesTableView)
         return false;
     if (watched == view_ && event->type() == QEvent::Resize) {
         updateBookShelfUI();
