@@ -1,14 +1,21 @@
 #include "MyLibraryViewController.h"
 
+#include "AlertPanelParts.h"
+#include "AuthorPublishingTableRowView.h"
+#include "BasicBookshelfTableCellView.h"
 #include "ColorPalette.h"
 #include "CoreBookInfo.h"
 #include "CoreBookShelfItem.h"
 #include "CoreDataManager.h"
 #include "CoreUserInfo.h"
+#include "DarkTarnoMenuController.h"
 #include "Dispatch.h"
 #include "EbookPurchaseListTableView.h"
+#include "FrameGeometry.h"
 #include "KeyCodes.h"
 #include "Localized.h"
+#include "ModalService.h"
+#include "MoveBookshelfTableCellView.h"
 #include "MyLibraryKCollectionViewController.h"
 #include "MyLibraryProcess.h"
 #include "MyLibraryProcessStep.h"
@@ -16,9 +23,21 @@
 #include "OrvelButton.h"
 #include "OrvelCollectionView.h"
 #include "OrvelIndicatorView.h"
+#include "TarnoCounterButton.h"
+#include "TarnoGhostButton.h"
+#include "TarnoMenuItem.h"
+#include "UserBookshelfTableViewCell.h"
 #include "Utilities.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDrag>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +101,16 @@ OrvelButton *headButton(QWidget *parent, const char *name, const QString &title 
     return button;
 }
 
+// A head button drawn with an outline, lit by a picture under the pointer.
+OrvelButton *ghostButton(QWidget *parent, const char *name, const char *hoverImage)
+{
+    auto *button = new TarnoGhostButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setTarnoButtonType(5);
+    button->setHoverImageName(QLatin1String(hoverImage));
+    return button;
+}
+
 } // namespace
 
 MyLibraryViewController::MyLibraryViewController(QWidget *parent)
@@ -99,6 +128,8 @@ MyLibraryViewController::MyLibraryViewController(QWidget *parent)
 MyLibraryViewController::~MyLibraryViewController()
 {
     ++searchGeneration_;
+    tearingDown_ = true; // the view's children go one by one: no filtering meanwhile
+    delete _menuController.data();
     dropGridController();
     dropListController();
     delete view_.data();
@@ -127,11 +158,19 @@ void MyLibraryViewController::buildView()
 {
     view_ = new QWidget;
     view_->setObjectName(QStringLiteral("MyLibraryViewController"));
-    auto *layout = new QVBoxLayout(view_);
+    auto *columns = new QHBoxLayout(view_);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    buildSidebar(view_);
+    columns->addWidget(libraryEditPannel);
+    auto *content = new QWidget(view_);
+    content->setObjectName(QStringLiteral("contentView"));
+    columns->addWidget(content, 1);
+    auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    headPannel = new QWidget(view_);
+    headPannel = new QWidget(content);
     headPannel->setObjectName(QStringLiteral("headPannel"));
     headPannel->setFixedHeight(50);
     headPannel->setAutoFillBackground(true);
@@ -140,11 +179,11 @@ void MyLibraryViewController::buildView()
     headPannel->setPalette(headPal);
     auto *head = new QHBoxLayout(headPannel);
     head->setContentsMargins(10, 10, 10, 10);
-    contentsTypeButton = headButton(headPannel, "contentsTypeButton");
-    readingStatusButton = headButton(headPannel, "readingStatusButton");
-    purchaseTypeButton = headButton(headPannel, "purchaseTypeButton");
-    searchButton = headButton(headPannel, "searchButton");
-    setPictures(searchButton, QStringLiteral("menu_backkground_search"));
+    contentsTypeButton = ghostButton(headPannel, "contentsTypeButton", "menu_background_select_first");
+    readingStatusButton = ghostButton(headPannel, "readingStatusButton", "menu_background_select_middle");
+    purchaseTypeButton = ghostButton(headPannel, "purchaseTypeButton", "menu_background_select_last");
+    searchButton = ghostButton(headPannel, "searchButton", "menu_backkground_search");
+    searchButton->setNormalImageName(QStringLiteral("menu_backkground_search_normal"));
     changeOrderButton = headButton(headPannel, "changeOrderButton");
     setPictures(changeOrderButton, QStringLiteral("menu_button_order"));
     toggleListButton = headButton(headPannel, "toggleListButton");
@@ -163,7 +202,16 @@ void MyLibraryViewController::buildView()
     searchTextField->setObjectName(QStringLiteral("searchTextField"));
     searchTextField->setPlaceholderText(QStringLiteral("도서/출판사/작가 검색"));
     searchTextField->setFrame(false);
+    QPalette searchPal = searchTextField->palette();
+    searchPal.setColor(QPalette::PlaceholderText, colorWithHexValue(0x3C526B, 1.0));
+    searchPal.setColor(QPalette::Base, Qt::transparent);
+    searchTextField->setPalette(searchPal);
+    searchTextField->installEventFilter(this);
     searchLayout->addWidget(searchTextField);
+    searchViewCloseButton = headButton(searchView, "searchViewCloseButton");
+    setPictures(searchViewCloseButton, QStringLiteral("menu_button_cancel"));
+    searchViewCloseButton->setFixedSize(24, 24);
+    searchLayout->addWidget(searchViewCloseButton);
     searchView->hide();
 
     editBackgroundView = new QWidget(headPannel);
@@ -210,7 +258,7 @@ void MyLibraryViewController::buildView()
         head->addWidget(w);
     layout->addWidget(headPannel);
 
-    tableViewHeaderView = new QWidget(view_);
+    tableViewHeaderView = new QWidget(content);
     tableViewHeaderView->setObjectName(QStringLiteral("tableViewHeaderView"));
     tableViewHeaderView->setFixedHeight(40);
     tableViewHeaderView->setAutoFillBackground(true);
@@ -219,7 +267,7 @@ void MyLibraryViewController::buildView()
     tableViewHeaderView->setPalette(headerPal);
     layout->addWidget(tableViewHeaderView);
 
-    bookshelfBaseView = new QWidget(view_);
+    bookshelfBaseView = new QWidget(content);
     bookshelfBaseView->setObjectName(QStringLiteral("bookshelfBaseView"));
     bookshelfBaseView->setAutoFillBackground(true);
     QPalette basePal = bookshelfBaseView->palette();
@@ -256,7 +304,24 @@ void MyLibraryViewController::buildView()
     setPictures(alertCloseButton, QStringLiteral("gnb_button_closeoverlay"));
     alertCloseButton->setGeometry(358, 6, 24, 24);
 
+    // Laid over the content while the search field is being edited.
+    searchBlockBtn = new QPushButton(bookshelfBaseView);
+    searchBlockBtn->setObjectName(QStringLiteral("searchBlockBtn"));
+    searchBlockBtn->setFlat(true);
+    searchBlockBtn->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    searchBlockBtn->hide();
+
+    buildMoveList();
+    buildSearchEmptyBookAlert();
+
     connect(toggleListButton, &QAbstractButton::clicked, this, &MyLibraryViewController::toggleListType);
+    connect(contentsTypeButton, &QAbstractButton::clicked, this, [this] { showContentsTypePopupMenu(contentsTypeButton); });
+    connect(readingStatusButton, &QAbstractButton::clicked, this, [this] { showReadingStatusPopupMenu(readingStatusButton); });
+    connect(purchaseTypeButton, &QAbstractButton::clicked, this, [this] { showPurchaseTypePopupMenu(purchaseTypeButton); });
+    connect(changeOrderButton, &QAbstractButton::clicked, this, [this] { showChangeOrderPopupMenu(changeOrderButton); });
+    connect(moveBookButton, &QAbstractButton::clicked, this, [this] { bookShelfMoveMenu(moveBookButton); });
+    connect(searchViewCloseButton, &QAbstractButton::clicked, this, &MyLibraryViewController::searchViewClose);
+    connect(searchBlockBtn, &QAbstractButton::clicked, this, &MyLibraryViewController::searchBlockHidden);
     connect(detailBackButton, &QAbstractButton::clicked, this, &MyLibraryViewController::detailBack);
     connect(editButton, &QAbstractButton::clicked, this, &MyLibraryViewController::bookShelfEdit);
     connect(completeButton, &QAbstractButton::clicked, this, &MyLibraryViewController::bookShelfComplete);
@@ -275,6 +340,8 @@ void MyLibraryViewController::buildView()
                                                  : QStringLiteral("menu_button_toggle_grid"));
     setHeaderForListType();
     selectedCell(std::make_shared<MyLibrarySelection>());
+    updateBookShelfUI();
+    view_->installEventFilter(this); // the sidebar follows the screen's height
 }
 
 void MyLibraryViewController::readFilterData()
@@ -415,6 +482,9 @@ void MyLibraryViewController::doStart()
         showCollectionView();
     else
         showTableView();
+    if (!myBookshelvesButton->isHovering())
+        myBookshelvesButton->setPressedImageName(QString());
+    reloadShelfTables();
 }
 
 void MyLibraryViewController::reloadStart()
@@ -433,6 +503,7 @@ void MyLibraryViewController::reloadStart()
         if (reloaded) {
             myLibraryProcess.setSetBookInfo(reloaded);
             setBookList(reloaded);
+            reloadShelfTables();
             reportSelectionAgain();
             return;
         }
@@ -448,6 +519,9 @@ void MyLibraryViewController::reloadStart()
         tableViewController_->reloadData(currentBooksArray_);
     else if (collecionViewKController_)
         collecionViewKController_->reloadData(currentBooksArray_);
+    if (!myBookshelvesButton->isHovering())
+        myBookshelvesButton->setPressedImageName(QString());
+    reloadShelfTables();
     reportSelectionAgain();
 }
 
@@ -723,6 +797,10 @@ void MyLibraryViewController::selectedCell(const std::shared_ptr<MyLibrarySelect
         else
             setAllPictures(moveBookButton, QStringLiteral("mybookshelf_button_movebooks_off"));
     }
+    if (!any) {
+        isBookShelfButtonClick_ = false;
+        moveBookshelfViewBase->hide();
+    }
     selecteDeleteButton->setEnabled(any);
     if (any)
         setPictures(selecteDeleteButton, QStringLiteral("menu_button_detailbookshelf_deletebooks"));
@@ -871,6 +949,7 @@ void MyLibraryViewController::onBtnDeleteBookConfirm()
         bookShelfComplete();
     }
     isDeleteMode_ = false;
+    reloadShelfTables();
     closeDeleteAlert();
 }
 
@@ -1071,7 +1150,7 @@ void MyLibraryViewController::sortMenuSelected(qint64 index)
     saveFilterChoices();
 }
 
-void MyLibraryViewController::menuItemSelectedAtIndex(int menu, qint64 index)
+void MyLibraryViewController::menuItemSelectedAtIndex(int menu, qint64 index, const QString &itemTitle)
 {
     switch (menu) {
     case 0:
@@ -1092,6 +1171,11 @@ void MyLibraryViewController::menuItemSelectedAtIndex(int menu, qint64 index)
     if (menu >= 0 && menu <= 2) {
         saveFilterChoices();
         updateFilterTitles();
+        // The chosen item's own title; the pass below puts the placeholder
+        // back on a button whose filter is "all".
+        OrvelButton *owner = menu == 0 ? contentsTypeButton : menu == 1 ? readingStatusButton : purchaseTypeButton;
+        if (!itemTitle.isNull())
+            owner->setAttributedTitle(itemTitle, colorWithHexValue(0xCFD9E3, 1.0));
     }
     if (const auto node = myLibraryProcess.myLibraryData(); node && node->data())
         currentBooksArray_ = *node->data();
@@ -1104,6 +1188,9 @@ void MyLibraryViewController::menuItemSelectedAtIndex(int menu, qint64 index)
 void MyLibraryViewController::searchViewCall()
 {
     isSearchMode_ = true;
+    searchBlockBtn->setGeometry(bookshelfBaseView->rect());
+    searchBlockBtn->show();
+    searchBlockBtn->raise();
     for (QWidget *w : {contentsTypeButton, readingStatusButton, purchaseTypeButton})
         w->hide();
     searchView->show();
@@ -1114,6 +1201,7 @@ void MyLibraryViewController::searchViewClose()
 {
     ++searchGeneration_; // a pass still running shows nothing
     isSearchMode_ = false;
+    searchBlockBtn->hide();
     for (QWidget *w : {contentsTypeButton, readingStatusButton, purchaseTypeButton})
         w->show();
     searchView->hide();
@@ -1145,6 +1233,9 @@ void MyLibraryViewController::controlTextDidChange(const QString &text)
 
 void MyLibraryViewController::search()
 {
+    searchBlockBtn->setGeometry(bookshelfBaseView->rect());
+    searchBlockBtn->show();
+    searchBlockBtn->raise();
     const QString keyword = searchTextField->text().trimmed().toLower();
     if (keyword.isEmpty())
         return;
@@ -1208,15 +1299,192 @@ void MyLibraryViewController::runSearch(const QString &keyword, bool explicitSea
             self->reloadViewController();
             self->setContentsLoadingUI(false);
             if (explicitSearch && matches.isEmpty() && self->isSearchMode_)
-                self->currentOpenAlert_ = 2;
+                self->showOneLinePanel(QStringLiteral("검색 결과가 없습니다."));
         });
     });
+}
+
+
+void MyLibraryViewController::searchBlockHidden()
+{
+    if (QWidget *focused = QApplication::focusWidget(); focused && view_ && view_->isAncestorOf(focused))
+        focused->clearFocus();
+    searchBlockBtn->hide();
+}
+
+// ---- the one-line panel ----------------------------------------------------
+
+void MyLibraryViewController::buildSearchEmptyBookAlert()
+{
+    searchEmptyBookAlert = new QDialog(view_, Qt::FramelessWindowHint | Qt::Dialog);
+    searchEmptyBookAlert->setObjectName(QStringLiteral("searchEmptyBookAlert"));
+    searchEmptyBookAlert->setFixedSize(390, 154);
+    AlertPanelParts::setFill(searchEmptyBookAlert, colorWithHexValue(0x0E131B, 1.0));
+    searchEmptyBookAlert->installEventFilter(this);
+    auto *panel = new QWidget(searchEmptyBookAlert);
+    panel->setGeometry(1, 1, 388, 152);
+    AlertPanelParts::setFill(panel, colorWithHexValue(0x000000, 1.0));
+    searchEmptyAlertTitleView = new QWidget(panel);
+    searchEmptyAlertTitleView->setGeometry(0, 0, 388, 36);
+    AlertPanelParts::setFill(searchEmptyAlertTitleView, colorWithHexValue(0x282E38, 1.0));
+    QLabel *title = AlertPanelParts::plainLabel(searchEmptyAlertTitleView, 13, QColor(Qt::white));
+    title->setGeometry(14, 0, 300, 36);
+    title->setText(Localized::string(QStringLiteral("appTitle")));
+    searchEmptyAlertCloseButton = headButton(searchEmptyAlertTitleView, "searchEmptyAlertCloseButton");
+    setPictures(searchEmptyAlertCloseButton, QStringLiteral("gnb_button_closeoverlay"));
+    searchEmptyAlertCloseButton->setGeometry(356, 6, 24, 24);
+    searchEmptyAlertBackGroundView = new QWidget(panel);
+    searchEmptyAlertBackGroundView->setGeometry(0, 36, 388, 116);
+    AlertPanelParts::setFill(searchEmptyAlertBackGroundView, QColor(Qt::white));
+    searchEmptyBookAlertTextFld = AlertPanelParts::plainLabel(searchEmptyAlertBackGroundView, 13,
+                                                              colorWithHexValue(0x282E38, 1.0));
+    searchEmptyBookAlertTextFld->setObjectName(QStringLiteral("searchEmptyBookAlertTextFld"));
+    searchEmptyBookAlertTextFld->setGeometry(0, 12, 388, 40);
+    searchEmptyBookAlertTextFld->setAlignment(Qt::AlignCenter);
+    searchEmptyAlertSeperatorView = new QWidget(searchEmptyAlertBackGroundView);
+    searchEmptyAlertSeperatorView->setGeometry(0, 62, 388, 1);
+    AlertPanelParts::setFill(searchEmptyAlertSeperatorView, colorWithHexValue(0x9DAEBF, 1.0));
+    searchEmptyAlertConfirmButton = headButton(searchEmptyAlertBackGroundView, "searchEmptyAlertConfirmButton");
+    setPictures(searchEmptyAlertConfirmButton, QStringLiteral("gnb_button_confirmoverlay"));
+    searchEmptyAlertConfirmButton->setGeometry(144, 72, 100, 34);
+    connect(searchEmptyAlertCloseButton, &QAbstractButton::clicked, this, &MyLibraryViewController::searchEmptyAlertClose);
+    connect(searchEmptyAlertConfirmButton, &QAbstractButton::clicked, this,
+            &MyLibraryViewController::searchEmptyAlertClose);
+}
+
+void MyLibraryViewController::showOneLinePanel(const QString &message)
+{
+    searchEmptyBookAlertTextFld->setText(message);
+    currentOpenAlert_ = 2;
+    QPointer<MyLibraryViewController> self(this);
+    ModalService::shared().runModal(*searchEmptyBookAlert);
+    if (!self)
+        return;
+    searchEmptyBookAlert->hide();
+    currentOpenAlert_ = 0; // also when the window was closed some other way
 }
 
 void MyLibraryViewController::searchEmptyAlertClose()
 {
     currentOpenAlert_ = 0;
     searchTextField->setFocus();
+    searchEmptyBookAlert->done(QDialog::Accepted);
+}
+
+void MyLibraryViewController::addUserBookShelfEmptyAlertClose()
+{
+    bookshelfAddTitleTextField->setFocus();
+    searchEmptyBookAlert->done(QDialog::Accepted);
+    currentOpenAlert_ = 0;
+}
+
+// ---- filter and order menus ------------------------------------------------
+
+void MyLibraryViewController::openMenu(TarnoMenuController *menu, QWidget *sender)
+{
+    (void)sender;
+    if (_menuController)
+        _menuController->deleteLater();
+    _menuController = menu;
+    if (menu)
+        menu->setDelegate(this);
+}
+
+void MyLibraryViewController::showContentsTypePopupMenu(QWidget *sender)
+{
+    auto *menu = TarnoMenuController::initWithNibName(QStringLiteral("TarnoMenuController"), view_, sender, false);
+    openMenu(menu, sender);
+    if (!menu)
+        return;
+    for (int i = 0; i < 4; ++i)
+        menu->addMenuItem(_filterTextList.at(i));
+    if (contentsIndex == 0)
+        contentsTypeButton->setAttributedTitle(Localized::string(QStringLiteral("typecontent")),
+                                               colorWithHexValue(0xCFD9E3, 1.0));
+    menu->selectItemAtIndex(contentsIndex);
+}
+
+void MyLibraryViewController::showReadingStatusPopupMenu(QWidget *sender)
+{
+    auto *menu = TarnoMenuController::initWithNibName(QStringLiteral("TarnoMenuController"), view_, sender, false);
+    openMenu(menu, sender);
+    if (!menu)
+        return;
+    for (int i = 4; i < 7; ++i)
+        menu->addMenuItem(_filterTextList.at(i));
+    if (readingIndex == 0)
+        readingStatusButton->setAttributedTitle(Localized::string(QStringLiteral("typeread")),
+                                                colorWithHexValue(0xCFD9E3, 1.0));
+    menu->selectItemAtIndex(readingIndex);
+}
+
+void MyLibraryViewController::showPurchaseTypePopupMenu(QWidget *sender)
+{
+    auto *menu = TarnoMenuController::initWithNibName(QStringLiteral("TarnoMenuController"), view_, sender, false);
+    openMenu(menu, sender);
+    if (!menu)
+        return;
+    const bool bookClub = isBookClubOffered();
+    for (int i = 7; i < 10; ++i)
+        menu->addMenuItem(_filterTextList.at(i));
+    if (bookClub)
+        menu->addMenuItem(_filterTextList.at(10));
+    menu->addMenuItem(_filterTextList.at(11));
+    if (purchaseIndex == 0)
+        purchaseTypeButton->setAttributedTitle(Localized::string(QStringLiteral("purchasetype")),
+                                               colorWithHexValue(0xCFD9E3, 1.0));
+    // Without the book-club item "added by the reader" is the fourth item.
+    menu->selectItemAtIndex(!bookClub && purchaseIndex == 4 ? 3 : purchaseIndex);
+}
+
+void MyLibraryViewController::showChangeOrderPopupMenu(QWidget *sender)
+{
+    auto *menu = DarkTarnoMenuController::initWithNibName(QStringLiteral("DarkTarnoMenuController"), view_, sender,
+                                                          false);
+    openMenu(menu, sender);
+    if (!menu)
+        return;
+    for (const char *title : {"다운로드 순", "최근 읽기 순", "제목 순", "작가 순", "대여 기간 남은 순"})
+        menu->addMenuItem(QString::fromUtf8(title));
+    menu->selectItemAtIndex(bookOrderIndex);
+    menu->addMenuItem(QString()); // the separator
+    static const char *directions[5][2] = {{"최근 다운로드 위로", "최근 다운로드 아래로"},
+                                           {"최근 읽은 도서 위로", "최근 읽은 도서 아래로"},
+                                           {"가나다 순", "가나다 역순"},
+                                           {"가나다 순", "가나다 역순"},
+                                           {"남은 기간 적은 순", "남은 기간 많은 순"}};
+    if (bookOrderIndex < 0 || bookOrderIndex > 4)
+        return;
+    menu->addMenuItem(QString::fromUtf8(directions[bookOrderIndex][0]));
+    menu->addMenuItem(QString::fromUtf8(directions[bookOrderIndex][1]));
+    const int direction = bookOrderIndex == 0   ? _downloadOrderType
+                          : bookOrderIndex == 1 ? _latestReadOrdertType
+                          : bookOrderIndex == 2 ? _titleOrderType
+                          : bookOrderIndex == 3 ? _authorOrderType
+                                                : _expiredDateOrderType;
+    const bool firstMarked = bookOrderIndex <= 1 ? direction == 1 : direction == 0;
+    menu->selectItemAtIndex(firstMarked ? 6 : 7);
+}
+
+void MyLibraryViewController::menuItem(TarnoMenuItem *item, int index, TarnoMenuController *sender)
+{
+    QWidget *owner = sender ? sender->menuOwner() : nullptr;
+    const int menu = owner == contentsTypeButton      ? 0
+                     : owner == readingStatusButton   ? 1
+                     : owner == purchaseTypeButton    ? 2
+                     : owner == changeOrderButton     ? 3
+                                                      : -1;
+    menuItemSelectedAtIndex(menu, index, item ? item->itemTitle() : QString());
+    if (_menuController)
+        _menuController->deleteLater();
+    _menuController = nullptr;
+}
+
+void MyLibraryViewController::tarnoMenuControllerShouldRemove(TarnoMenuController *)
+{
+    if (_menuController)
+        _menuController->deleteLater();
+    _menuController = nullptr;
 }
 
 // ---- shelves ---------------------------------------------------------------
@@ -1244,10 +1512,47 @@ QString MyLibraryViewController::onBtnAddUserbookshelf(const QString &name)
         names << shelf->name;
     const QString problem = bookshelfNameProblem(name, names);
     if (!problem.isEmpty())
-        return problem;
+        return problem; // the entry stays open with the text
+    if (isAddUserBookShelf_)
+        return QString();
+    isAddUserBookShelf_ = true;
     auto shelf = std::make_shared<CoreBookShelfItem>(name, int(names.size()), 0);
-    manager.AddBookShelf(shelf);
+    if (manager.AddBookShelf(shelf)) {
+        userBookShelfList_ = manager.GetUserBookShelfList();
+        reloadShelfTables();
+        updateBookShelfUI();
+    }
+    closeAddUserbookshelfEntry();
     return QString();
+}
+
+void MyLibraryViewController::onBtnAddUserbookshelf()
+{
+    const QString problem = onBtnAddUserbookshelf(bookshelfAddTitleTextField->text());
+    if (!problem.isEmpty())
+        showOneLinePanel(problem);
+}
+
+void MyLibraryViewController::onBtnAddUserbookshelfMode()
+{
+    addBookshelfView->hide();
+    userBookshelfAddViewBase->show();
+    bookshelfAddTitleTextField->setEnabled(true);
+    bookshelfAddTitleTextField->setFocus();
+}
+
+void MyLibraryViewController::closeAddUserbookshelfEntry()
+{
+    userBookshelfAddViewBase->hide();
+    bookshelfAddTitleTextField->clear();
+    bookshelfAddTitleTextField->setEnabled(false);
+    addBookshelfView->setVisible(!isMyBook_);
+    isAddUserBookShelf_ = false;
+}
+
+void MyLibraryViewController::cancelAddUserbookshelf()
+{
+    closeAddUserbookshelfEntry();
 }
 
 std::shared_ptr<CoreBookShelfItem> MyLibraryViewController::shownShelf() const
@@ -1276,17 +1581,56 @@ void MyLibraryViewController::selectUserBookShelf(qint64 row)
     doStart();
 }
 
-bool MyLibraryViewController::deleteBookShelf(const std::shared_ptr<CoreBookShelfItem> &shelf)
+void MyLibraryViewController::openMyBookshelves()
+{
+    isMyBook_ = !isMyBook_;
+    myBookshelvesButton->setPressedImageName(QString());
+    updateBookShelfUI();
+}
+
+void MyLibraryViewController::deleteBookShelf(const std::shared_ptr<CoreBookShelfItem> &shelf)
 {
     auto &manager = CoreDataManager::sharedInstance();
     // Held here: the caller's pointer may be the list entry that the deletion removes.
     const std::shared_ptr<CoreBookShelfItem> keep = shelf;
     if (!keep || !manager.DeleteBookShelf(keep))
-        return false;
+        return;
+    userBookShelfList_ = manager.GetUserBookShelfList();
+    currentBookShelf_ = manager.GetDefaultBookShlef();
     selectedUserBookShelfIndex_ = -1;
     manager.SetCurrentSelectedShelfIndex(-1);
+    reloadShelfTables();
+    updateBookShelfUI();
     doStart();
-    return true;
+}
+
+void MyLibraryViewController::editedTitleBookShelf(const std::shared_ptr<CoreBookShelfItem> &shelf)
+{
+    if (!shelf)
+        return;
+    // Renaming takes any name, as the reader types it.
+    if (shelf->name != shelf->editedTitle)
+        shelf->ChangeTitle(shelf->editedTitle);
+    userBookShelfList_ = CoreDataManager::sharedInstance().GetUserBookShelfList();
+    reloadMoveTable();
+}
+
+void MyLibraryViewController::editUserBookShelf()
+{
+    isUserTableViewEditMode_ = !isUserTableViewEditMode_;
+    if (isUserTableViewEditMode_) {
+        bookshelfEditButton->setNormalImageName(QStringLiteral("lnb_button_edit_normal"));
+        bookshelfEditButton->setHoverImageName(QStringLiteral("lnb_button_edit_rollover"));
+        bookshelfEditButton->setFocusedImageName(QStringLiteral("lnb_button_edit_focus"));
+        bookshelfEditButton->setPressedImageName(QStringLiteral("lnb_button_edit_click"));
+    } else {
+        setPictures(bookshelfEditButton, QStringLiteral("lnb_button_finishediting"));
+    }
+    bookshelfEditButton->mouseExited();
+    bookshelfEditButton->update();
+    updateBookShelfUI();
+    userBookShelfList_ = CoreDataManager::sharedInstance().GetUserBookShelfList();
+    reloadUserShelfTable();
 }
 
 bool MyLibraryViewController::reorderBookShelf(qint64 fromRow, qint64 toRow)
@@ -1295,15 +1639,18 @@ bool MyLibraryViewController::reorderBookShelf(qint64 fromRow, qint64 toRow)
     const auto shelves = manager.GetUserBookShelfList();
     if (isSetBookMode_ || fromRow < 0 || fromRow >= shelves.size() || toRow < 0)
         return false;
-    return manager.ChangeBookShelfSeq(shelves.at(fromRow), std::min<qint64>(toRow, shelves.size() - 1));
+    const bool moved = manager.ChangeBookShelfSeq(shelves.at(fromRow), std::min<qint64>(toRow, shelves.size() - 1));
+    userBookShelfList_ = manager.GetUserBookShelfList();
+    reloadShelfTables();
+    return moved;
 }
 
 void MyLibraryViewController::moveSelection(const std::shared_ptr<CoreBookShelfItem> &from,
                                             const std::shared_ptr<CoreBookShelfItem> &to)
 {
-    if (!from || !to || from == to || !selectBooksArray_)
+    if (!from || !to || from == to)
         return;
-    const MyLibrarySelection chosen = *selectBooksArray_;
+    const MyLibrarySelection chosen = selectBooksArray_ ? *selectBooksArray_ : MyLibrarySelection();
     const auto node = myLibraryProcess.myLibraryData();
     for (const auto &picked : chosen) {
         const auto entry = picked ? shownEntry(picked->uniqueId) : nullptr;
@@ -1320,6 +1667,7 @@ void MyLibraryViewController::moveSelection(const std::shared_ptr<CoreBookShelfI
         collecionViewKController_->reloadData(currentBooksArray_);
     else if (tableViewController_)
         tableViewController_->reloadData(currentBooksArray_);
+    reloadShelfTables();
     reportSelectionAgain();
 }
 
@@ -1334,31 +1682,515 @@ void MyLibraryViewController::moveSelectionToShelf(const QString &bookshelfId)
             target = shelf;
     if (!target)
         return; // deleted meanwhile
-    moveSelection(shownShelf(), target);
+    const auto shown = shownShelf();
+    if (target == shown)
+        return; // the shelf shown: nothing moves and the list stays open
+    moveSelection(shown, target);
+    isBookShelfButtonClick_ = false;
+    moveBookshelfViewBase->hide();
     if (selectBooksArray_)
         selectBooksArray_->clear();
+    reportSelectionAgain();
 }
 
-bool MyLibraryViewController::tableViewAcceptDrop(const QObject *source, bool userShelfTable, qint64 row)
+void MyLibraryViewController::moveMenuClick(QWidget *button)
 {
-    if (isSetBookMode_ || !source)
+    auto *cell = button ? qobject_cast<MoveBookshelfTableCellView *>(button->parentWidget()) : nullptr;
+    if (!cell)
+        return;
+    moveSelectionToShelf(cell->bookshelfId());
+}
+
+void MyLibraryViewController::bookShelfMoveMenu(QWidget *sender)
+{
+    isBookShelfButtonClick_ = !isBookShelfButtonClick_;
+    if (!isBookShelfButtonClick_) {
+        moveBookshelfViewBase->hide();
+        return;
+    }
+    reloadMoveTable();
+    const int n = int(CoreDataManager::sharedInstance().GetUserBookShelfList().size());
+    const qreal height = view_->height();
+    const qreal senderX = sender ? sender->mapTo(headPannel, QPoint(0, 0)).x() : 0;
+    const QRectF frame(senderX + 205, height - 42 - 50 - n * 30 - 5, 130, n * 30 + 47);
+    // A list taller than the screen is cut to it and scrolls.
+    const QRect rect = FrameGeometry::fromBottomLeft(frame, height).intersected(view_->rect());
+    moveBookshelfViewBase->setGeometry(rect);
+    moveBookshelfViewBase->show();
+    moveBookshelfViewBase->raise();
+}
+
+// ---- the sidebar -----------------------------------------------------------
+
+namespace {
+
+QWidget *filled(QWidget *parent, const char *name, unsigned rgb, qreal alpha = 1.0)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QLatin1String(name));
+    AlertPanelParts::setFill(w, colorWithHexValue(rgb, alpha));
+    return w;
+}
+
+QTableView *shelfTable(QWidget *parent, const char *name, int rowHeight)
+{
+    auto *table = new QTableView(parent);
+    table->setObjectName(QLatin1String(name));
+    table->setModel(new QStandardItemModel(0, 1, table));
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    table->setShowGrid(false);
+    table->setFrameShape(QFrame::NoFrame);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setAcceptDrops(true);
+    table->viewport()->setAcceptDrops(true);
+    table->setDragDropMode(QAbstractItemView::NoDragDrop); // drags are ours, below
+    table->setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
+    return table;
+}
+
+} // namespace
+
+void MyLibraryViewController::buildSidebar(QWidget *parent)
+{
+    libraryEditPannel = filled(parent, "libraryEditPannel", 0x2E4158);
+    libraryEditPannel->setFixedWidth(180);
+    auto *column = new QVBoxLayout(libraryEditPannel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    libraryEditHeader = filled(libraryEditPannel, "libraryEditHeader", 0x233146);
+    libraryEditHeader->setFixedHeight(50);
+    column->addWidget(libraryEditHeader);
+
+    basicBookshelvesTableView = shelfTable(libraryEditPannel, "basicBookshelvesTableView", 40);
+    basicBookshelvesTableView->setFixedHeight(40);
+    basicBookshelvesTableView->setSelectionMode(QAbstractItemView::NoSelection);
+    basicBookshelvesTableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(basicBookshelvesTableView);
+    libraryEditSeparator1 = filled(libraryEditPannel, "libraryEditSeparator1", 0x596C84);
+    libraryEditSeparator1->setFixedHeight(1);
+    column->addWidget(libraryEditSeparator1);
+
+    auto *heading = new QWidget(libraryEditPannel);
+    heading->setFixedHeight(40);
+    myBookshelvesButton = new TarnoCounterButton(heading);
+    myBookshelvesButton->setObjectName(QStringLiteral("myBookshelvesButton"));
+    myBookshelvesButton->setText(QStringLiteral("내 책장"));
+    myBookshelvesButton->setBackgroundColor(colorWithHexValue(0x324056, 1.0));
+    myBookshelvesButton->setGeometry(0, 0, 150, 40);
+    bookshelfEditButton = headButton(heading, "bookshelfEditButton");
+    setPictures(bookshelfEditButton, QStringLiteral("lnb_button_finishediting"));
+    bookshelfEditButton->setGeometry(150, 5, 30, 30);
+    column->addWidget(heading);
+
+    userBookshelfTableView = shelfTable(libraryEditPannel, "userBookshelfTableView", 31);
+    userBookshelfTableView->viewport()->installEventFilter(this);
+    column->addWidget(userBookshelfTableView);
+    basicBookshelvesTableView->viewport()->installEventFilter(this);
+
+    addBookshelfView = filled(libraryEditPannel, "addBookshelfView", 0x324056);
+    addBookshelfView->setFixedHeight(30);
+    addBookshelfModeButton = headButton(addBookshelfView, "addBookshelfModeButton", QStringLiteral("책장 추가"));
+    setPictures(addBookshelfModeButton, QStringLiteral("lnb_button_addbookshelf"));
+    addBookshelfModeButton->setBackgroundColor(colorWithHexValue(0x324056, 1.0));
+    addBookshelfModeButton->setGeometry(0, 0, 150, 30);
+    addBookshelfButton = headButton(addBookshelfView, "addBookshelfButton");
+    setPictures(addBookshelfButton, QStringLiteral("lnb_button_add"));
+    addBookshelfButton->setGeometry(150, 3, 24, 24);
+    column->addWidget(addBookshelfView);
+
+    userBookshelfAddViewBase = new QWidget(libraryEditPannel);
+    userBookshelfAddViewBase->setObjectName(QStringLiteral("userBookshelfAddViewBase"));
+    userBookshelfAddViewBase->setFixedHeight(30);
+    bookshelfAddTitleView = filled(userBookshelfAddViewBase, "bookshelfAddTitleView", 0xCCDAE7);
+    bookshelfAddTitleView->setGeometry(5, 3, 170, 24);
+    bookshelfAddTitleTextField = new QLineEdit(bookshelfAddTitleView);
+    bookshelfAddTitleTextField->setObjectName(QStringLiteral("bookshelfAddTitleTextField"));
+    bookshelfAddTitleTextField->setFrame(false);
+    bookshelfAddTitleTextField->setGeometry(4, 2, 162, 20);
+    QPalette namePal = bookshelfAddTitleTextField->palette();
+    namePal.setColor(QPalette::Base, colorWithHexValue(0xCCDAE7, 1.0));
+    namePal.setColor(QPalette::Text, QColor(Qt::black));
+    bookshelfAddTitleTextField->setPalette(namePal);
+    bookshelfAddTitleTextField->installEventFilter(this);
+    bookshelfAddTitleTextField->setEnabled(false);
+    userBookshelfAddViewBase->hide();
+    column->addWidget(userBookshelfAddViewBase);
+
+    libraryEditSeparator2 = filled(libraryEditPannel, "libraryEditSeparator2", 0x596C84);
+    libraryEditSeparator2->setFixedHeight(1);
+    column->addWidget(libraryEditSeparator2);
+    column->addStretch(1);
+
+    connect(myBookshelvesButton, &QAbstractButton::clicked, this, &MyLibraryViewController::openMyBookshelves);
+    connect(bookshelfEditButton, &QAbstractButton::clicked, this, &MyLibraryViewController::onBtnEditUserbookshelf);
+    connect(addBookshelfModeButton, &QAbstractButton::clicked, this,
+            &MyLibraryViewController::onBtnAddUserbookshelfMode);
+    connect(addBookshelfButton, &QAbstractButton::clicked, this, &MyLibraryViewController::onBtnAddUserbookshelfMode);
+    connect(bookshelfAddTitleTextField, &QLineEdit::returnPressed, this, [this] {
+        if (searchEmptyBookAlert->isVisible())
+            addUserBookShelfEmptyAlertClose();
+        else
+            onBtnAddUserbookshelf();
+    });
+    connect(userBookshelfTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { tableViewSelectionDidChange(userBookshelfTableView); });
+}
+
+void MyLibraryViewController::buildMoveList()
+{
+    moveBookshelfViewBase = filled(view_, "moveBookshelfViewBase", 0xFFFFFF);
+    auto *layout = new QVBoxLayout(moveBookshelfViewBase);
+    layout->setContentsMargins(10, 8, 10, 9);
+    moveBookshelfScrollView = filled(moveBookshelfViewBase, "moveBookshelfScrollView", 0xFFFFFF);
+    auto *inner = new QVBoxLayout(moveBookshelfScrollView);
+    inner->setContentsMargins(0, 0, 0, 0);
+    moveBookshelfTableView = shelfTable(moveBookshelfScrollView, "moveBookshelfTableView", 30);
+    moveBookshelfTableView->setSelectionMode(QAbstractItemView::NoSelection);
+    moveBookshelfTableView->setAcceptDrops(false);
+    moveBookshelfTableView->viewport()->setAcceptDrops(false);
+    inner->addWidget(moveBookshelfTableView);
+    layout->addWidget(moveBookshelfScrollView);
+    moveBookshelfViewBase->hide();
+}
+
+void MyLibraryViewController::updateBookShelfUI()
+{
+    myBookshelvesButton->setButtonType(3);
+    myBookshelvesButton->setStatus(1);
+    myBookshelvesButton->setCounter(0);
+    addBookshelfView->setVisible(!userBookshelfAddViewBase->isVisible());
+    const auto &shelves = CoreDataManager::sharedInstance().GetUserBookShelfList();
+    const int room = libraryEditPannel->height() - 50 - 200;
+    const int rows = int(shelves.size()) * 31;
+    if (rows >= room) {
+        userBookshelfTableView->setFixedHeight(std::max(0, room));
+        isUserBookTableViewScroll_ = true;
+    } else {
+        userBookshelfTableView->setFixedHeight(rows);
+        isUserBookTableViewScroll_ = false;
+    }
+    reloadUserShelfTable();
+    if (isMyBook_) {
+        myBookshelvesButton->setStatus(0);
+        addBookshelfView->hide();
+        userBookshelfAddViewBase->hide();
+        userBookshelfTableView->setFixedHeight(0);
+    }
+    userBookshelfTableView->setVisible(!isMyBook_);
+}
+
+void MyLibraryViewController::setTableRowCount(QTableView *table, int rows)
+{
+    // Rows are added and removed, never reset, so the cells of the rows
+    // that stay are reused for whatever shelf their row shows now.
+    static_cast<QStandardItemModel *>(table->model())->setRowCount(rows);
+}
+
+int MyLibraryViewController::numberOfRowsInTableView(const QTableView *table) const
+{
+    const auto &shelves = CoreDataManager::sharedInstance().GetUserBookShelfList();
+    if (table == userBookshelfTableView)
+        return int(shelves.size());
+    if (table == moveBookshelfTableView)
+        return int(shelves.size()) + 1;
+    if (table == basicBookshelvesTableView)
+        return 1;
+    return 0;
+}
+
+QWidget *MyLibraryViewController::tableViewRowViewForRow(QTableView *table, int row)
+{
+    if (table != userBookshelfTableView)
+        return nullptr;
+    const QModelIndex index = table->model()->index(row, 0);
+    if (auto *reused = qobject_cast<AuthorPublishingTableRowView *>(table->indexWidget(index)))
+        return reused;
+    auto *rowView = new AuthorPublishingTableRowView;
+    rowView->setObjectName(QStringLiteral("UTHORPUBLISHING_TABLE_ROW_VIEW"));
+    table->setIndexWidget(index, rowView);
+    return rowView;
+}
+
+QWidget *MyLibraryViewController::tableViewViewForTableColumnRow(QTableView *table, int row)
+{
+    auto &manager = CoreDataManager::sharedInstance();
+    const auto &shelves = manager.GetUserBookShelfList();
+    const QModelIndex index = table->model()->index(row, 0);
+    if (table == userBookshelfTableView) {
+        if (row < 0 || row >= shelves.size())
+            return nullptr;
+        auto *rowView = tableViewRowViewForRow(table, row);
+        auto *cell = rowView->findChild<UserBookshelfTableViewCell *>();
+        if (!cell)
+            cell = new UserBookshelfTableViewCell(QRect(0, 0, 180, 30), rowView);
+        const auto &shelf = shelves.at(row);
+        cell->setScroll(isUserBookTableViewScroll_);
+        cell->setDelegate(this);
+        cell->setBookshelfItemBookCount(shelf, shelf->bookCount);
+        cell->setIsEditing(isUserTableViewEditMode_);
+        if (row == selectedUserBookShelfIndex_)
+            cell->selectCellColor();
+        else
+            cell->deselectCellColor();
+        cell->setInsertPointDefaultColor();
+        return cell;
+    }
+    if (table == moveBookshelfTableView) {
+        if (row < 0 || row > shelves.size())
+            return nullptr;
+        auto *cell = qobject_cast<MoveBookshelfTableCellView *>(table->indexWidget(index));
+        if (!cell) {
+            cell = new MoveBookshelfTableCellView(QRect(0, 0, 110, 30));
+            connect(cell->cellClickButton, &QAbstractButton::clicked, this,
+                    [this, button = QPointer<QWidget>(cell->cellClickButton)] { moveMenuClick(button); });
+            table->setIndexWidget(index, cell);
+        }
+        if (row == 0) {
+            cell->setButtonTitle(QStringLiteral("기본 책장"));
+            cell->setBookshelfId(QString());
+        } else {
+            cell->setButtonTitle(shelves.at(row - 1)->name);
+            cell->setBookshelfId(shelves.at(row - 1)->bookshelfId);
+        }
+        return cell;
+    }
+    if (table == basicBookshelvesTableView) {
+        if (row != 0)
+            return nullptr;
+        auto *cell = qobject_cast<BasicBookshelfTableCellView *>(table->indexWidget(index));
+        if (!cell) {
+            cell = new BasicBookshelfTableCellView(QRect(0, 0, 150, 40));
+            connect(cell->basicBookshelvesButton, &QAbstractButton::clicked, this,
+                    &MyLibraryViewController::onBtnSelectDefaultbookshelf);
+            table->setIndexWidget(index, cell);
+        }
+        if (selectedUserBookShelfIndex_ < 0)
+            cell->selectCellColor();
+        else
+            cell->deselectCellColor();
+        const auto shelf = manager.GetDefaultBookShlef();
+        cell->setButtonCount(shelf ? quint64(std::max<qint64>(0, shelf->bookCount)) : 0);
+        return cell;
+    }
+    return nullptr;
+}
+
+void MyLibraryViewController::reloadUserShelfTable()
+{
+    // Rows going away change the table's selection: that is no reader's choice.
+    const QSignalBlocker blocker(userBookshelfTableView->selectionModel());
+    const int rows = numberOfRowsInTableView(userBookshelfTableView);
+    setTableRowCount(userBookshelfTableView, rows);
+    for (int row = 0; row < rows; ++row)
+        tableViewViewForTableColumnRow(userBookshelfTableView, row);
+    userBookshelfTableView->clearSelection();
+    if (selectedUserBookShelfIndex_ >= 0 && selectedUserBookShelfIndex_ < rows)
+        userBookshelfTableView->selectRow(int(selectedUserBookShelfIndex_));
+}
+
+void MyLibraryViewController::reloadMoveTable()
+{
+    const int rows = numberOfRowsInTableView(moveBookshelfTableView);
+    setTableRowCount(moveBookshelfTableView, rows);
+    for (int row = 0; row < rows; ++row)
+        tableViewViewForTableColumnRow(moveBookshelfTableView, row);
+}
+
+void MyLibraryViewController::reloadShelfTables()
+{
+    userBookShelfList_ = CoreDataManager::sharedInstance().GetUserBookShelfList();
+    setTableRowCount(basicBookshelvesTableView, 1);
+    tableViewViewForTableColumnRow(basicBookshelvesTableView, 0);
+    reloadUserShelfTable();
+    // The move list follows the shelves, so a row never stands for another shelf.
+    reloadMoveTable();
+}
+
+UserBookshelfTableViewCell *MyLibraryViewController::userBookshelfCell(int row) const
+{
+    QWidget *rowView = userBookshelfTableView->indexWidget(userBookshelfTableView->model()->index(row, 0));
+    return rowView ? rowView->findChild<UserBookshelfTableViewCell *>() : nullptr;
+}
+
+BasicBookshelfTableCellView *MyLibraryViewController::basicBookshelfCell() const
+{
+    return qobject_cast<BasicBookshelfTableCellView *>(
+        basicBookshelvesTableView->indexWidget(basicBookshelvesTableView->model()->index(0, 0)));
+}
+
+MoveBookshelfTableCellView *MyLibraryViewController::moveBookshelfCell(int row) const
+{
+    return qobject_cast<MoveBookshelfTableCellView *>(
+        moveBookshelfTableView->indexWidget(moveBookshelfTableView->model()->index(row, 0)));
+}
+
+void MyLibraryViewController::tableViewSelectionDidChange(QTableView *table)
+{
+    if (table != userBookshelfTableView)
+        return;
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    const int row = rows.isEmpty() ? -1 : rows.first().row();
+    if (isUserTableViewEditMode_) {
+        // In the section's edit mode a chosen row is renamed instead.
+        if (auto *cell = userBookshelfCell(row))
+            cell->readyToEditTextField();
+        return;
+    }
+    if (isSetBookMode_)
+        detailBack();
+    selectUserBookShelf(row);
+}
+
+// ---- dragging shelves and dropping books ----------------------------------
+
+namespace {
+
+const QString kBookshelfItemType = QStringLiteral("BookshelfItem");
+
+} // namespace
+
+QMimeData *MyLibraryViewController::tableViewWriteRowsWithIndexes(QTableView *table, const QList<int> &rows)
+{
+    if (table != userBookshelfTableView || !isUserTableViewEditMode_ || isSetBookMode_ || rows.isEmpty())
+        return nullptr;
+    // A plain row number; the drop checks it against the shelves it finds then.
+    auto *data = new QMimeData;
+    data->setData(kBookshelfItemType, QByteArray::number(rows.first()));
+    return data;
+}
+
+bool MyLibraryViewController::tableViewValidateDrop(QTableView *) const
+{
+    return !isSetBookMode_;
+}
+
+bool MyLibraryViewController::tableViewAcceptDrop(QTableView *table, const QObject *source, const QMimeData *data,
+                                                  qint64 row)
+{
+    if (isSetBookMode_ || !source || !table)
         return false;
+    const bool userShelfTable = table == userBookshelfTableView;
+    if (!userShelfTable && table != basicBookshelvesTableView)
+        return false;
+    auto &manager = CoreDataManager::sharedInstance();
+    const auto &shelves = manager.GetUserBookShelfList();
+    if (source == userBookshelfTableView) {
+        // A shelf dragged within its own table.
+        if (!userShelfTable || !data || !data->hasFormat(kBookshelfItemType))
+            return false;
+        bool ok = false;
+        const qint64 from = data->data(kBookshelfItemType).toLongLong(&ok);
+        if (!ok || from < 0 || from >= shelves.size() || row < 0)
+            return false;
+        return reorderBookShelf(from, row);
+    }
     const bool fromGrid = collecionViewKController_ && source == collecionViewKController_->bookshelfCollectionView();
     const bool fromList = tableViewController_ && source == tableViewController_->tableView();
     if (!fromGrid && !fromList)
         return false; // nothing is read from a drag of anyone else
-    auto &manager = CoreDataManager::sharedInstance();
-    const auto &shelves = manager.GetUserBookShelfList();
     std::shared_ptr<CoreBookShelfItem> target;
     if (userShelfTable) {
         if (row < 0 || row >= shelves.size() || row == selectedUserBookShelfIndex_)
             return false;
         target = shelves.at(row);
     } else {
-        if (selectedUserBookShelfIndex_ < 0)
+        if (row < 0 || selectedUserBookShelfIndex_ < 0)
             return false;
         target = manager.GetDefaultBookShlef();
     }
     moveSelection(shownShelf(), target);
     return true;
+}
+
+bool MyLibraryViewController::handleShelfTableDrag(QTableView *table, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *press = static_cast<QMouseEvent *>(event);
+        shelfDragStart_ = press->position().toPoint();
+        shelfDragRow_ = table == userBookshelfTableView ? table->rowAt(shelfDragStart_.y()) : -1;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *move = static_cast<QMouseEvent *>(event);
+        if (shelfDragRow_ < 0 || !(move->buttons() & Qt::LeftButton) ||
+            (move->position().toPoint() - shelfDragStart_).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const int row = shelfDragRow_;
+        shelfDragRow_ = -1;
+        QMimeData *data = tableViewWriteRowsWithIndexes(table, {row});
+        if (!data)
+            return false;
+        auto *drag = new QDrag(table);
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction, Qt::MoveAction);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        const QObject *source = drag->source();
+        const bool ours = source && (source == userBookshelfTableView ||
+                                     (collecionViewKController_ && source == collecionViewKController_->bookshelfCollectionView()) ||
+                                     (tableViewController_ && source == tableViewController_->tableView()));
+        if (ours && tableViewValidateDrop(table))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const int y = drop->position().toPoint().y();
+        int row = table->rowAt(y);
+        if (row < 0 && table->model()->rowCount() > 0 && y >= 0)
+            row = table->model()->rowCount(); // below the last row
+        if (tableViewAcceptDrop(table, drop->source(), drop->mimeData(), row))
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool MyLibraryViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (tearingDown_ || !userBookshelfTableView || !basicBookshelvesTableView)
+        return false;
+    if (watched == view_ && event->type() == QEvent::Resize) {
+        updateBookShelfUI();
+        searchBlockBtn->setGeometry(bookshelfBaseView->rect());
+        return false;
+    }
+    if (watched == searchEmptyBookAlert && event->type() == QEvent::KeyPress) {
+        // While the panel is up every key goes to it.
+        checkAlertsKeyEvent(KeyCodes::keyCode(static_cast<QKeyEvent *>(event)));
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (watched == bookshelfAddTitleTextField) {
+            cancelAddUserbookshelf();
+            return true;
+        }
+        if (watched == searchTextField) {
+            searchViewClose();
+            return true;
+        }
+    }
+    if (watched == userBookshelfTableView->viewport())
+        return handleShelfTableDrag(userBookshelfTableView, event);
+    if (watched == basicBookshelvesTableView->viewport())
+        return handleShelfTableDrag(basicBookshelvesTableView, event);
+    return QObject::eventFilter(watched, event);
 }

@@ -4,18 +4,29 @@
 
 #include "MyLibraryKCollectionViewControllerDelegate.h"
 #include "MyLibraryTableViewControllerDelegate.h"
+#include "TarnoMenuController.h"
+#include "UserBookshelfCellDelegate.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class AuthorPublishingTableRowView;
+class BasicBookshelfTableCellView;
 class CoreBookInfo;
 class CoreBookShelfItem;
+class MoveBookshelfTableCellView;
+class QDialog;
+class QMimeData;
+class QTableView;
+class TarnoCounterButton;
+class UserBookshelfTableViewCell;
 class MyLibraryKCollectionViewController;
 class MyLibraryProcess;
 class MyLibraryTableViewController;
@@ -28,13 +39,15 @@ class QPushButton;
 class QWidget;
 
 // The library tab: the books of the current shelf, or the volumes of one
-// set, as a cover grid or a list, with the filter, sort and search choices,
-// edit mode and deletion. The shell creates it, starts it (doStart), feeds
-// it keys and drops it.
+// set, as a cover grid or a list, with the bookshelf sidebar, the filter,
+// sort and search choices, edit mode and deletion. The shell creates it,
+// starts it (doStart), feeds it keys and drops it.
 class MyLibraryViewController : public QObject,
                                 public TabScreen,
                                 public MyLibraryKCollectionViewControllerDelegate,
-                                public MyLibraryTableViewControllerDelegate {
+                                public MyLibraryTableViewControllerDelegate,
+                                public TarnoMenuControllerDelegate,
+                                public UserBookshelfCellDelegate {
     Q_OBJECT
 public:
     using Books = QList<std::shared_ptr<CoreBookInfo>>;
@@ -86,6 +99,8 @@ public:
                                                       MyLibraryKCollectionViewController *) override;
     void deleteBookMyLibraryTableViewController(const std::shared_ptr<CoreBookInfo> &book,
                                                 MyLibraryTableViewController *) override;
+    // Opens or closes the move-to-shelf list under the move button.
+    void bookShelfMoveMenu(QWidget *sender);
     void onBtnDeleteBookConfirm();
     void onBtnDeleteBookCancel();
     void deleteBookAlertKeyEvent(int keyCode);
@@ -101,7 +116,15 @@ public:
     void sortMenuSelected(qint64 index);
     // A choice in one of the filter menus (0 content, 1 reading, 2 purchase,
     // 3 the order menu), as menuItem:selectedAtIndex:sender: does it.
-    void menuItemSelectedAtIndex(int menu, qint64 index);
+    // `itemTitle` is the chosen item's title, shown on a filter button.
+    void menuItemSelectedAtIndex(int menu, qint64 index, const QString &itemTitle = QString());
+    void showContentsTypePopupMenu(QWidget *sender);
+    void showReadingStatusPopupMenu(QWidget *sender);
+    void showPurchaseTypePopupMenu(QWidget *sender);
+    void showChangeOrderPopupMenu(QWidget *sender);
+    void menuItem(TarnoMenuItem *item, int index, TarnoMenuController *sender) override;
+    void tarnoMenuControllerShouldRemove(TarnoMenuController *sender) override;
+    TarnoMenuController *menuController() const { return _menuController; }
     bool isBookClubOffered() const;
     // The button title of a filter menu for its current choice.
     QString filterTitle(int menu) const;
@@ -110,26 +133,57 @@ public:
     void search();
     void controlTextDidChange(const QString &text);
     void searchEmptyAlertClose();
+    void searchBlockHidden();
     void setSearchExecutor(Executor executor) { searchExecutor_ = std::move(executor); }
     void setContentsLoadingUI(bool on);
 
-    // ---- Shelves (the sidebar's operations; its tables are not built yet).
+    // ---- Shelves: the sidebar and the move-to-shelf list.
     // The message that refuses a new shelf name, or an empty text when the
     // name may be added (spaces only are accepted; the name is not trimmed).
     static QString bookshelfNameProblem(const QString &name, const QStringList &userShelfNames);
-    // Adds a user shelf; answers the refusal message, empty when added.
+    // Adds a user shelf by the name given; answers the refusal message
+    // (the name entry stays open), empty when the name was taken.
     QString onBtnAddUserbookshelf(const QString &name);
+    // The add button: the name in the field, a refusal in the one-line panel.
+    void onBtnAddUserbookshelf();
+    void onBtnAddUserbookshelfMode();
+    // Escape in the name field: the entry closes.
+    void cancelAddUserbookshelf();
+    void addUserBookShelfEmptyAlertClose();
     void onBtnSelectDefaultbookshelf();
     void selectUserBookShelf(qint64 row);
-    bool deleteBookShelf(const std::shared_ptr<CoreBookShelfItem> &shelf);
+    void openMyBookshelves();
+    void onBtnEditUserbookshelf() { editUserBookShelf(); }
+    void deleteBookShelf(const std::shared_ptr<CoreBookShelfItem> &shelf) override;
+    void editedTitleBookShelf(const std::shared_ptr<CoreBookShelfItem> &shelf) override;
+    void editUserBookShelf() override;
     // Moves a user shelf to a position; past the last shelf it goes last.
     bool reorderBookShelf(qint64 fromRow, qint64 toRow);
     // The move list's choice, by shelf id ("" for the default shelf); a
-    // shelf deleted meanwhile moves nothing.
+    // shelf deleted meanwhile moves nothing, the shelf shown does nothing.
     void moveSelectionToShelf(const QString &bookshelfId);
-    // Whether a drop on a shelf table is taken: only from this screen's grid
-    // or list, outside set mode, on a row of the table other than the shelf shown.
-    bool tableViewAcceptDrop(const QObject *source, bool userShelfTable, qint64 row);
+    // A row button of the move list.
+    void moveMenuClick(QWidget *button);
+    void updateBookShelfUI();
+    // Reloads the default-shelf and user-shelf tables and the move list.
+    void reloadShelfTables();
+
+    // The shelf tables' data source and delegate.
+    int numberOfRowsInTableView(const QTableView *table) const;
+    QWidget *tableViewViewForTableColumnRow(QTableView *table, int row);
+    QWidget *tableViewRowViewForRow(QTableView *table, int row);
+    void tableViewSelectionDidChange(QTableView *table);
+    // The drag data of a user shelf: its row, for this screen's own table only.
+    QMimeData *tableViewWriteRowsWithIndexes(QTableView *table, const QList<int> &rows);
+    bool tableViewValidateDrop(QTableView *table) const;
+    // Whether a drop on a shelf table is taken. Only this process's own
+    // widgets are heard: the grid or the list move the screen's selection,
+    // the user-shelf table reorders; anything else is ignored unread.
+    bool tableViewAcceptDrop(QTableView *table, const QObject *source, const QMimeData *data, qint64 row);
+    // The cells shown now, for the tests.
+    UserBookshelfTableViewCell *userBookshelfCell(int row) const;
+    BasicBookshelfTableCellView *basicBookshelfCell() const;
+    MoveBookshelfTableCellView *moveBookshelfCell(int row) const;
 
     // ---- State.
     int listType() const { return listType_; }
@@ -141,6 +195,11 @@ public:
     bool isDeleteMode() const { return isDeleteMode_; }
     int currentOpenAlert() const { return currentOpenAlert_; }
     qint64 selectedUserBookShelfIndex() const { return selectedUserBookShelfIndex_; }
+    const QList<std::shared_ptr<CoreBookShelfItem>> &userBookShelfList() const { return userBookShelfList_; }
+    bool isUserTableViewEditMode() const { return isUserTableViewEditMode_; }
+    bool isUserBookTableViewScroll() const { return isUserBookTableViewScroll_; }
+    bool isMyBook() const { return isMyBook_; }
+    bool isBookShelfButtonClick() const { return isBookShelfButtonClick_; }
     const QStringList &filterTextList() const { return _filterTextList; }
 
     int contentsIndex = 0;
@@ -182,9 +241,51 @@ public:
     OrvelButton *alertConfirmButton = nullptr;
     OrvelButton *alertCancleButton = nullptr;
     OrvelButton *alertCloseButton = nullptr;
+    QPushButton *searchBlockBtn = nullptr;
+    OrvelButton *searchViewCloseButton = nullptr;
+    // The one-line panel: a frameless window run modally.
+    QDialog *searchEmptyBookAlert = nullptr;
+    QWidget *searchEmptyAlertTitleView = nullptr;
+    QWidget *searchEmptyAlertBackGroundView = nullptr;
+    QWidget *searchEmptyAlertSeperatorView = nullptr;
+    QLabel *searchEmptyBookAlertTextFld = nullptr;
+    OrvelButton *searchEmptyAlertCloseButton = nullptr;
+    OrvelButton *searchEmptyAlertConfirmButton = nullptr;
+    // The sidebar.
+    QWidget *libraryEditPannel = nullptr;
+    QWidget *libraryEditHeader = nullptr;
+    QWidget *libraryEditSeparator1 = nullptr;
+    QWidget *libraryEditSeparator2 = nullptr;
+    QTableView *basicBookshelvesTableView = nullptr;
+    TarnoCounterButton *myBookshelvesButton = nullptr;
+    OrvelButton *bookshelfEditButton = nullptr;
+    QTableView *userBookshelfTableView = nullptr;
+    QWidget *addBookshelfView = nullptr;
+    OrvelButton *addBookshelfModeButton = nullptr;
+    OrvelButton *addBookshelfButton = nullptr;
+    QWidget *userBookshelfAddViewBase = nullptr;
+    QWidget *bookshelfAddTitleView = nullptr;
+    QLineEdit *bookshelfAddTitleTextField = nullptr;
+    QWidget *moveBookshelfViewBase = nullptr;
+    QWidget *moveBookshelfScrollView = nullptr;
+    QTableView *moveBookshelfTableView = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildView();
+    void buildSidebar(QWidget *parent);
+    void buildMoveList();
+    void buildSearchEmptyBookAlert();
+    // Shows the one-line panel with a message until one of its close paths.
+    void showOneLinePanel(const QString &message);
+    void openMenu(TarnoMenuController *menu, QWidget *sender);
+    void closeAddUserbookshelfEntry();
+    bool handleShelfTableDrag(QTableView *table, QEvent *event);
+    void reloadUserShelfTable();
+    void reloadMoveTable();
+    void setTableRowCount(QTableView *table, int rows);
     void dropGridController();
     void dropListController();
     void loadShelf();
@@ -221,6 +322,16 @@ private:
     std::unique_ptr<MyLibraryKCollectionViewController> collecionViewKController_;
     std::unique_ptr<MyLibraryTableViewController> tableViewController_;
     QPointer<OrvelIndicatorView> orvelIndicatorView_;
+    QList<std::shared_ptr<CoreBookShelfItem>> userBookShelfList_;
+    bool isUserTableViewEditMode_ = false;
+    bool isUserBookTableViewScroll_ = false;
+    bool isMyBook_ = false;
+    bool isAddUserBookShelf_ = false;
+    bool isBookShelfButtonClick_ = false;
+    QPointer<TarnoMenuController> _menuController;
+    QPoint shelfDragStart_;
+    int shelfDragRow_ = -1;
+    bool tearingDown_ = false;
     Executor searchExecutor_;
     quint64 searchGeneration_ = 0;
 };

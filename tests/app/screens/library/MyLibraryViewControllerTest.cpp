@@ -1,6 +1,9 @@
 #include "LibraryScreenStoreTest.h"
 
+#include "BasicBookshelfTableCellView.h"
 #include "KeyCodes.h"
+#include "ModalService.h"
+#include "MoveBookshelfTableCellView.h"
 #include "MyLibraryKCollectionViewController.h"
 #include "MyLibraryProcess.h"
 #include "MyLibraryTableViewController.h"
@@ -8,12 +11,21 @@
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
 #include "OrvelCollectionView.h"
+#include "TarnoCounterButton.h"
+#include "TarnoMenuItem.h"
+#include "UserBookshelfTableViewCell.h"
 #include "UserDefaults.h"
 #include "Utilities.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -405,9 +417,10 @@ TEST_F(MyLibraryViewControllerTest, MovesDropsAndReorders)
 
     // A drop from anyone but the grid or the list is ignored; a row past the list refused.
     QObject stranger;
-    EXPECT_FALSE(screen->tableViewAcceptDrop(&stranger, true, 0));
+    QTableView *userTable = screen->userBookshelfTableView;
+    EXPECT_FALSE(screen->tableViewAcceptDrop(userTable, &stranger, nullptr, 0));
     OrvelCollectionView *grid = screen->collecionViewKController()->bookshelfCollectionView();
-    EXPECT_FALSE(screen->tableViewAcceptDrop(grid, true, 2));
+    EXPECT_FALSE(screen->tableViewAcceptDrop(userTable, grid, nullptr, 2));
     EXPECT_EQ(screen->currentBooksArray().size(), 2);
 
     // A move-list choice of a shelf deleted meanwhile moves nothing.
@@ -421,7 +434,7 @@ TEST_F(MyLibraryViewControllerTest, MovesDropsAndReorders)
     EXPECT_TRUE(m.GetDefaultBookShlef()->bookList.contains(a));
 
     // A drop of the selection on shelf "One" moves it there, and it stays gone after a filter change.
-    EXPECT_TRUE(screen->tableViewAcceptDrop(grid, true, 0));
+    EXPECT_TRUE(screen->tableViewAcceptDrop(userTable, grid, nullptr, 0));
     EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"b"}));
     EXPECT_TRUE(m.GetUserBookShelfList().at(0)->bookList.contains(a));
     screen->menuItemSelectedAtIndex(1, 0);
@@ -446,10 +459,377 @@ TEST_F(MyLibraryViewControllerTest, DeletingAShelfInsideASetAndInEditModeShowsTh
     screen->setBookList(set);
     screen->bookShelfEdit();
     ASSERT_TRUE(screen->isSetBookMode());
-    EXPECT_TRUE(screen->deleteBookShelf(m.GetUserBookShelfList().at(0)));
+    screen->deleteBookShelf(m.GetUserBookShelfList().at(0));
+    EXPECT_TRUE(m.GetUserBookShelfList().isEmpty());
     EXPECT_FALSE(screen->isSetBookMode());
     EXPECT_FALSE(screen->isEditMode());
     EXPECT_FALSE(screen->isSearchMode());
     EXPECT_EQ(screen->selectedUserBookShelfIndex(), -1);
     EXPECT_TRUE(screen->detailBookView->isHidden());
+}
+
+// ---- the sidebar -----------------------------------------------------------
+
+class MyLibrarySidebarTest : public MyLibraryViewControllerTest {
+protected:
+    void SetUp() override
+    {
+        MyLibraryViewControllerTest::SetUp();
+        ModalService::setShared(&modal);
+        // The panel's message is read while it is up, then one of its keys closes it.
+        modal.respond = [this](QDialog &dialog) {
+            panelMessages << screen->searchEmptyBookAlertTextFld->text();
+            alertDuringPanel = screen->currentOpenAlert();
+            QTest::keyClick(&dialog, Qt::Key_B); // swallowed
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            return dialog.result();
+        };
+    }
+    void TearDown() override
+    {
+        ModalService::setShared(nullptr);
+        MyLibraryViewControllerTest::TearDown();
+    }
+    void addShelves(const QStringList &names)
+    {
+        for (const QString &name : names)
+            ASSERT_TRUE(screen->onBtnAddUserbookshelf(name).isEmpty()) << name.toStdString();
+    }
+    QStringList userCellNames()
+    {
+        QStringList names;
+        for (int row = 0; row < screen->userBookshelfTableView->model()->rowCount(); ++row) {
+            UserBookshelfTableViewCell *cell = screen->userBookshelfCell(row);
+            names << (cell ? cell->bookshelfTitleLb->text() : QStringLiteral("<none>"));
+        }
+        return names;
+    }
+    QStringList moveTitles()
+    {
+        QStringList titles;
+        for (int row = 0; row < screen->moveBookshelfTableView->model()->rowCount(); ++row)
+            titles << screen->moveBookshelfCell(row)->buttonTitle();
+        return titles;
+    }
+
+    ScriptedModalService modal;
+    QStringList panelMessages;
+    int alertDuringPanel = -1;
+};
+
+TEST_F(MyLibrarySidebarTest, TablesShowTheShelvesAndAChosenShelfSurvivesANewScreen)
+{
+    addShelves({"One", "Two"});
+    shelved("a");
+    auto b = shelved("b");
+    ASSERT_TRUE(manager().GetDefaultBookShlef()->MoveBook(*manager().GetUserBookShelfList().at(1), b));
+    screen->doStart();
+    EXPECT_EQ(screen->numberOfRowsInTableView(screen->basicBookshelvesTableView), 1);
+    EXPECT_EQ(userCellNames(), QStringList({"One", "Two"}));
+    EXPECT_EQ(moveTitles(), QStringList({QStringLiteral("기본 책장"), "One", "Two"}));
+    ASSERT_NE(screen->basicBookshelfCell(), nullptr);
+    EXPECT_EQ(screen->basicBookshelfCell()->backgroundColor(), QColor(0x59, 0x6C, 0x84)); // the default shelf is shown
+
+    // Choosing a user shelf in its table shows its books.
+    screen->userBookshelfTableView->selectRow(1);
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), 1);
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"b"}));
+    EXPECT_EQ(screen->userBookshelfCell(1)->backgroundColor(), QColor(0x59, 0x6C, 0x84));
+    EXPECT_EQ(screen->basicBookshelfCell()->backgroundColor(), QColor(0x2E, 0x41, 0x58));
+
+    // A new screen starts on the same shelf.
+    screen.reset();
+    screen = std::make_unique<MyLibraryViewController>();
+    screen->doStart();
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), 1);
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"b"}));
+
+    // The default shelf's button goes back.
+    screen->basicBookshelfCell()->basicBookshelvesButton->click();
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), -1);
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"a"}));
+}
+
+TEST_F(MyLibrarySidebarTest, AReusedCellTakesItsRowsShelfEvenWithoutAName)
+{
+    addShelves({"First", "Second"});
+    screen->doStart();
+    UserBookshelfTableViewCell *cell = screen->userBookshelfCell(0);
+    ASSERT_NE(cell, nullptr);
+    const auto second = manager().GetUserBookShelfList().at(1);
+    ASSERT_TRUE(second->ChangeTitle(QString("")));
+
+    screen->editUserBookShelf();
+    ASSERT_FALSE(cell->removeBtn->isHidden());
+    cell->removeBtn->click(); // deletes "First"; the table reuses the row's cell for "Second"
+    ASSERT_EQ(manager().GetUserBookShelfList().size(), 1);
+    UserBookshelfTableViewCell *reused = screen->userBookshelfCell(0);
+    ASSERT_NE(reused, nullptr);
+    EXPECT_EQ(reused->bookshelfItem(), second);
+    EXPECT_EQ(reused->bookshelfTitleLb->text(), QString());
+
+    // Its delete button deletes the shelf it shows.
+    reused->removeBtn->click();
+    EXPECT_TRUE(manager().GetUserBookShelfList().isEmpty());
+}
+
+TEST_F(MyLibrarySidebarTest, FoldingAndTheUserShelfTableHeight)
+{
+    QStringList names;
+    for (int i = 0; i < 20; ++i)
+        names << QStringLiteral("Shelf %1").arg(i);
+    addShelves(names);
+    screen->libraryEditPannel->setFixedHeight(700);
+    screen->updateBookShelfUI();
+    EXPECT_TRUE(screen->isUserBookTableViewScroll());
+    EXPECT_EQ(screen->userBookshelfTableView->height(), 450);
+    EXPECT_EQ(screen->userBookshelfCell(0)->bookshelfItemCount->x(), 128);
+
+    screen->openMyBookshelves();
+    EXPECT_TRUE(screen->isMyBook());
+    EXPECT_TRUE(screen->userBookshelfTableView->isHidden());
+    EXPECT_TRUE(screen->addBookshelfView->isHidden());
+    EXPECT_EQ(screen->myBookshelvesButton->status(), 0);
+    screen->openMyBookshelves();
+    EXPECT_FALSE(screen->userBookshelfTableView->isHidden());
+    EXPECT_EQ(screen->myBookshelvesButton->status(), 1);
+}
+
+TEST_F(MyLibrarySidebarTest, AddingAShelfThroughTheNameEntry)
+{
+    screen->doStart();
+    struct Case {
+        const char *name;
+        QString typed;
+        QString message; // empty: added
+    };
+    const QList<Case> cases{
+        {"punctuation refused", QStringLiteral("Books!"), QStringLiteral("책장명은 특수문자를 사용하실 수 없습니다.")},
+        {"empty refused", QString(""), QStringLiteral("책장명은 한글자 이상 입력하셔야 합니다.")},
+        {"Hangul added", QStringLiteral("소설"), QString()},
+        {"duplicate refused", QStringLiteral("소설"), QStringLiteral("동일한 책장명은 추가 하실 수 없습니다.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        panelMessages.clear();
+        screen->addBookshelfModeButton->click();
+        EXPECT_FALSE(screen->userBookshelfAddViewBase->isHidden());
+        screen->bookshelfAddTitleTextField->setText(c.typed);
+        QTest::keyClick(screen->bookshelfAddTitleTextField, Qt::Key_Return);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(panelMessages.isEmpty());
+            EXPECT_TRUE(screen->userBookshelfAddViewBase->isHidden());
+            EXPECT_TRUE(screen->bookshelfAddTitleTextField->text().isEmpty());
+        } else {
+            EXPECT_EQ(panelMessages, QStringList({c.message}));
+            EXPECT_EQ(alertDuringPanel, 2);
+            // The entry stays open with the text.
+            EXPECT_FALSE(screen->userBookshelfAddViewBase->isHidden());
+            EXPECT_EQ(screen->bookshelfAddTitleTextField->text(), c.typed);
+            QTest::keyClick(screen->bookshelfAddTitleTextField, Qt::Key_Escape);
+            EXPECT_TRUE(screen->userBookshelfAddViewBase->isHidden());
+        }
+        EXPECT_EQ(screen->currentOpenAlert(), 0);
+    }
+    EXPECT_EQ(userCellNames(), QStringList({QStringLiteral("소설")}));
+}
+
+TEST_F(MyLibrarySidebarTest, RenamingInTheSectionsEditMode)
+{
+    addShelves({"Old"});
+    screen->doStart();
+    screen->bookshelfEditButton->click();
+    EXPECT_TRUE(screen->isUserTableViewEditMode());
+    EXPECT_EQ(screen->bookshelfEditButton->normalImageName(), QStringLiteral("lnb_button_edit_normal"));
+    UserBookshelfTableViewCell *cell = screen->userBookshelfCell(0);
+    EXPECT_TRUE(cell->isEditing());
+    EXPECT_FALSE(cell->bookshelfTitleLb->isReadOnly());
+
+    // A chosen row is renamed rather than shown; every change is stored at once.
+    screen->userBookshelfTableView->selectRow(0);
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), -1);
+    cell->bookshelfTitleLb->selectAll();
+    QTest::keyClicks(cell->bookshelfTitleLb, QStringLiteral("New!"));
+    EXPECT_EQ(manager().GetUserBookShelfList().at(0)->name, QStringLiteral("New!"));
+    EXPECT_EQ(screen->moveBookshelfCell(1)->buttonTitle(), QStringLiteral("New!"));
+    // The end of the editing leaves the section's edit mode.
+    QTest::keyClick(cell->bookshelfTitleLb, Qt::Key_Return);
+    EXPECT_FALSE(screen->isUserTableViewEditMode());
+    EXPECT_EQ(screen->bookshelfEditButton->normalImageName(), QStringLiteral("lnb_button_finishediting_normal"));
+    EXPECT_TRUE(cell->bookshelfTitleLb->isReadOnly());
+}
+
+TEST_F(MyLibrarySidebarTest, TheMoveListPlacesItselfAndMovesByItsRows)
+{
+    addShelves({"One", "Two", "Three", "Four"});
+    auto a = shelved("a");
+    shelved("b");
+    screen->doStart();
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{a});
+    screen->moveBookButton->click();
+    ASSERT_TRUE(screen->isBookShelfButtonClick());
+    EXPECT_EQ(screen->moveBookshelfViewBase->size(), QSize(130, 167));
+    EXPECT_EQ(moveTitles().size(), 5);
+
+    // The shelf shown does nothing and the list stays open.
+    screen->moveBookshelfCell(0)->cellClickButton->click();
+    EXPECT_TRUE(screen->isBookShelfButtonClick());
+    EXPECT_EQ(screen->currentBooksArray().size(), 2);
+
+    // A shelf deleted meanwhile: the list follows the sidebar, and a row
+    // kept from before moves nothing.
+    MoveBookshelfTableCellView *stale = screen->moveBookshelfCell(4);
+    const QString staleId = stale->bookshelfId();
+    screen->deleteBookShelf(manager().GetUserBookShelfList().at(3));
+    EXPECT_EQ(moveTitles(), QStringList({QStringLiteral("기본 책장"), "One", "Two", "Three"}));
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{a});
+    screen->moveSelectionToShelf(staleId);
+    EXPECT_TRUE(manager().GetDefaultBookShlef()->bookList.contains(a));
+
+    // A live row moves the selection and closes the list.
+    screen->moveBookButton->click();
+    screen->moveBookshelfCell(2)->cellClickButton->click();
+    EXPECT_FALSE(screen->isBookShelfButtonClick());
+    EXPECT_TRUE(screen->moveBookshelfViewBase->isHidden());
+    EXPECT_TRUE(manager().GetUserBookShelfList().at(1)->bookList.contains(a));
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"b"}));
+    EXPECT_TRUE(screen->selectBooksArray()->isEmpty());
+    // Closing a search does not bring the moved book back.
+    screen->searchViewCall();
+    screen->searchViewClose();
+    EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"b"}));
+
+    // On a short screen the list is cut to the view.
+    screen->view()->resize(1000, 120);
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{screen->currentBooksArray().first()});
+    screen->bookShelfMoveMenu(screen->moveBookButton);
+    EXPECT_LE(screen->moveBookshelfViewBase->geometry().bottom(), 119);
+}
+
+TEST_F(MyLibrarySidebarTest, ShelfDragsReorderOnlyInTheSectionsEditMode)
+{
+    addShelves({"A", "B", "C"});
+    screen->doStart();
+    QTableView *table = screen->userBookshelfTableView;
+    EXPECT_EQ(screen->tableViewWriteRowsWithIndexes(table, {0}), nullptr); // not in edit mode
+    screen->editUserBookShelf();
+    std::unique_ptr<QMimeData> data(screen->tableViewWriteRowsWithIndexes(table, {0}));
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("BookshelfItem")));
+
+    // A row outside the list is refused; a drop below the last row puts the shelf last.
+    QMimeData bogus;
+    bogus.setData(QStringLiteral("BookshelfItem"), "99");
+    EXPECT_FALSE(screen->tableViewAcceptDrop(table, table, &bogus, 0));
+    EXPECT_FALSE(screen->tableViewAcceptDrop(screen->basicBookshelvesTableView, table, data.get(), 0));
+    EXPECT_TRUE(screen->tableViewAcceptDrop(table, table, data.get(), 3));
+    EXPECT_EQ(userCellNames(), QStringList({"B", "C", "A"}));
+}
+
+TEST_F(MyLibrarySidebarTest, BooksDroppedOnTheDefaultShelfFromAUserShelf)
+{
+    addShelves({"Mine"});
+    auto a = shelved("a");
+    auto &m = manager();
+    ASSERT_TRUE(m.GetDefaultBookShlef()->MoveBook(*m.GetUserBookShelfList().at(0), a));
+    screen->selectUserBookShelf(0);
+    screen->toggleListType(); // books dragged from the list
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{a});
+    QObject *list = screen->tableViewController()->tableView();
+    // The default-shelf table takes the drop while a user shelf is shown.
+    EXPECT_TRUE(screen->tableViewAcceptDrop(screen->basicBookshelvesTableView, list, nullptr, 0));
+    EXPECT_TRUE(m.GetDefaultBookShlef()->bookList.contains(a));
+    EXPECT_TRUE(screen->currentBooksArray().isEmpty());
+    EXPECT_FALSE(screen->isEditMode()); // the shelf emptied
+    // Back on the default shelf a drop on its own table is refused.
+    screen->onBtnSelectDefaultbookshelf();
+    EXPECT_FALSE(screen->tableViewAcceptDrop(screen->basicBookshelvesTableView, list, nullptr, 0));
+}
+
+// ---- menus and the one-line panel -------------------------------------------
+
+TEST_F(MyLibrarySidebarTest, TheOrderAndPurchaseMenus)
+{
+    shelved("a");
+    screen->doStart();
+    screen->bookOrderIndex = 2;
+    screen->_titleOrderType = 1;
+    screen->changeOrderButton->click();
+    TarnoMenuController *menu = screen->menuController();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->titles(), QStringList({QStringLiteral("다운로드 순"), QStringLiteral("최근 읽기 순"),
+                                           QStringLiteral("제목 순"), QStringLiteral("작가 순"),
+                                           QStringLiteral("대여 기간 남은 순"), QString(),
+                                           QStringLiteral("가나다 순"), QStringLiteral("가나다 역순")}));
+    EXPECT_TRUE(menu->itemViews().at(2)->isSelected());
+    EXPECT_TRUE(menu->itemViews().at(7)->isSelected());
+    screen->menuItem(menu->itemViews().at(6), 6, menu);
+    EXPECT_EQ(screen->_titleOrderType, 0);
+    EXPECT_EQ(screen->menuController(), nullptr);
+
+    // Without a book-club account the purchase menu has four items; the
+    // fourth is "added by the reader", and it is marked when reopened.
+    screen->purchaseTypeButton->click();
+    menu = screen->menuController();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->titles().size(), 4);
+    screen->menuItem(menu->itemViews().at(3), 3, menu);
+    EXPECT_EQ(screen->purchaseIndex, 4);
+    screen->purchaseTypeButton->click();
+    EXPECT_TRUE(screen->menuController()->itemViews().at(3)->isSelected());
+    screen->tarnoMenuControllerShouldRemove(screen->menuController());
+    EXPECT_EQ(screen->menuController(), nullptr);
+
+    // "All" chosen with books on screen leaves the placeholder on the button.
+    screen->readingStatusButton->click();
+    menu = screen->menuController();
+    screen->menuItem(menu->itemViews().at(0), 0, menu);
+    EXPECT_EQ(screen->readingStatusButton->text(), QStringLiteral("독서 형태"));
+}
+
+TEST_F(MyLibrarySidebarTest, AnExplicitSearchWithoutResultShowsThePanel)
+{
+    shelved("a");
+    screen->doStart();
+    screen->searchViewCall();
+    EXPECT_FALSE(screen->searchBlockBtn->isHidden());
+    screen->searchTextField->setText(QStringLiteral("nothing like it"));
+    screen->search();
+    runPending();
+    EXPECT_EQ(panelMessages, QStringList({QStringLiteral("검색 결과가 없습니다.")}));
+    EXPECT_EQ(alertDuringPanel, 2);
+    EXPECT_EQ(screen->currentOpenAlert(), 0);
+    // Typing never shows it.
+    screen->controlTextDidChange(QStringLiteral("still nothing"));
+    runPending();
+    EXPECT_EQ(panelMessages.size(), 1);
+    screen->searchBlockHidden();
+    EXPECT_TRUE(screen->searchBlockBtn->isHidden());
+}
+
+TEST_F(MyLibraryViewControllerTest, ReloadStartReentersTheSetItFindsAndLeavesOneThatWentAway)
+{
+    auto &m = manager();
+    auto set = setEntry("set", {saved("v1"), saved("v2")});
+    ASSERT_TRUE(m.GetDefaultBookShlef()->addBookInfo(set));
+    screen->doStart();
+    screen->setBookList(set);
+    MyLibraryProcess::sharedMyLibraryProcess().setSetBookInfo(set);
+    ASSERT_TRUE(screen->isSetBookMode());
+
+    screen->reloadStart();
+    EXPECT_TRUE(screen->isSetBookMode());
+    EXPECT_EQ(screen->currentBooksArray().size(), 2);
+    EXPECT_EQ(screen->detailTitleLabel->text(), set->title);
+
+    // The store change took the set away: the screen leaves it.
+    ASSERT_TRUE(m.GetDefaultBookShlef()->removeBookInfo(set));
+    screen->reloadStart();
+    EXPECT_FALSE(screen->isSetBookMode());
+    EXPECT_TRUE(screen->detailBookView->isHidden());
+    for (const auto &entry : screen->currentBooksArray())
+        EXPECT_NE(entry->uniqueId, QStringLiteral("set"));
 }

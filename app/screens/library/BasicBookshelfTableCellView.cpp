@@ -1,0 +1,50 @@
+#include "BasicBookshelfTableCellView.h"
+
+#include "ColorPalette.h"
+#include "TarnoCounterButton.h"
+
+#include <QPushButton>
+
+BasicBookshelfTableCellView::BasicBookshelfTableCellView(const QRect &frame, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(kIdentifier);
+    setGeometry(frame);
+    basicBookshelvesButton = new QPushButton(QStringLiteral("기본 책장"), this);
+    basicBookshelvesButton->setObjectName(QStringLiteral("basicBookshelvesButton"));
+    basicBookshelvesButton->setGeometry(0, 0, frame.width(), frame.height());
+    basicBookshelvesButton->setFlat(true);
+    basicBookshelvesButton->setAutoFillBackground(true);
+    basicBookshelvesButton->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px; color: #F5F5F5;"));
+    circleEllipseButton = new TarnoCounterButton(this);
+    circleEllipseButton->setObjectName(QStringLiteral("circleEllipseButton"));
+    circleEllipseButton->setGeometry(frame.width() - 36, (frame.height() - 20) / 2, 30, 20);
+    circleEllipseButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    deselectCellColor();
+}
+
+QColor BasicBookshelfTableCellView::backgroundColor() const
+{
+    return basicBookshelvesButton->palette().color(QPalette::Button);
+}
+
+void BasicBookshelfTableCellView::selectCellColor()
+{
+    QPalette pal = basicBookshelvesButton->palette();
+    pal.setColor(QPalette::Button, colorWithHexValue(0x596C84, 1.0));
+    pal.setColor(QPalette::Window, colorWithHexValue(0x596C84, 1.0));
+    basicBookshelvesButton->setPalette(pal);
+}
+
+void BasicBookshelfTableCellView::deselectCellColor()
+{
+    QPalette pal = basicBookshelvesButton->palette();
+    pal.setColor(QPalette::Button, colorWithHexValue(0x2E4158, 1.0));
+    pal.setColor(QPalette::Window, colorWithHexValue(0x2E4158, 1.0));
+    basicBookshelvesButton->setPalette(pal);
+}
+
+void BasicBookshelfTableCellView::setButtonCount(quint64 count)
+{
+    circleEllipseButton->setButtonType(1);
+    circleEllipseButton->setCounter(count);
+}

@@ -1,0 +1,28 @@
+#include "MoveBookshelfTableCellView.h"
+
+#include "ColorPalette.h"
+#include "OrvelButton.h"
+
+MoveBookshelfTableCellView::MoveBookshelfTableCellView(const QRect &frame, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(kIdentifier);
+    setGeometry(frame);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colorWithHexValue(0x2E4158, 1.0));
+    setPalette(pal);
+    cellClickButton = new OrvelButton(this);
+    cellClickButton->setObjectName(QStringLiteral("cellClickButton"));
+    cellClickButton->setGeometry(0, 0, frame.width(), frame.height());
+}
+
+void MoveBookshelfTableCellView::setButtonTitle(const QString &title)
+{
+    title_ = title;
+    cellClickButton->setNormalImageName(QString());
+    cellClickButton->setPressedImageName(QStringLiteral("mybookshelf_backgroundimage_movebooks_dropdown_click"));
+    cellClickButton->setHoverImageName(QStringLiteral("mybookshelf_backgroundimage_movebooks_dropdown_rollover"));
+    cellClickButton->setFocusedImageName(QStringLiteral("mybookshelf_backgroundimage_movebooks_dropdown_focus"));
+    // A shelf name is the reader's text: shown as it stands.
+    cellClickButton->setAttributedTitle(title, QColor(Qt::black));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "UserBookshelfCellDelegate.h"
+#include "WeakDelegate.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class CoreBookShelfItem;
+class OrvelButton;
+class QLabel;
+class QLineEdit;
+class TarnoCounterButton;
+
+// One row of the user-shelf table: the shelf's name and book count, and in
+// the section's edit mode an editable name, a delete button and a drag
+// handle. Cells are reused from row to row as the table reloads.
+class UserBookshelfTableViewCell : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kIdentifier = QStringLiteral("UserBookshelfTableViewCell");
+
+    // initWithFrame:
+    explicit UserBookshelfTableViewCell(const QRect &frame, QWidget *parent = nullptr);
+
+    // Moves the count left to make room for the table's scroller.
+    void setScroll(bool scroll);
+    // Shows the shelf; answers whether it has a name. The cell always takes
+    // the shelf it is given, so a reused cell never acts on its last row's
+    // shelf (a shelf renamed to nothing shows an empty name).
+    bool setBookshelfItemBookCount(const std::shared_ptr<CoreBookShelfItem> &shelf, qint64 count);
+    void setIsEditing(bool editing);
+    bool isEditing() const { return isEditing_; }
+    void selectCellColor();
+    void deselectCellColor();
+    // Qt draws the insertion point in the text colour, which editing sets.
+    void setInsertPointDefaultColor() {}
+    void readyToEditTextField();
+    void onBtnDeleteBookshelf();
+    void controlTextDidChange(const QString &text);
+    void controlTextDidEndEditing();
+
+    void setDelegate(UserBookshelfCellDelegate *delegate) { delegate_.set(delegate); }
+    UserBookshelfCellDelegate *delegate() const { return delegate_.get(); }
+    std::shared_ptr<CoreBookShelfItem> bookshelfItem() const { return bookshelfItem_; }
+    QColor backgroundColor() const;
+
+    QLineEdit *bookshelfTitleBack = nullptr;
+    QLineEdit *bookshelfTitleLb = nullptr;
+    OrvelButton *removeBtn = nullptr;
+    QLabel *orderChanageImageView = nullptr;
+    QPointer<TarnoCounterButton> bookshelfItemCount;
+
+private:
+    void setBackground(unsigned rgb);
+
+    std::shared_ptr<CoreBookShelfItem> bookshelfItem_;
+    WeakDelegate<UserBookshelfCellDelegate> delegate_;
+    bool isEditing_ = false;
+};
