@@ -7,6 +7,8 @@
 #include "CoreBookInfo.h"
 #include "CoreDataManager.h"
 #include "EpubRecordConversions.h"
+#include "HoverStrips.h"
+#include "JOVPageSlider.h"
 #include "JOVePubAnchor.h"
 #include "JOVePubConfig.h"
 #include "JOVePubContent.h"
@@ -28,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTableWidget>
@@ -142,9 +145,8 @@ JOVePubViewController::JOVePubViewController(const QString &nibName, const std::
     deleteScrapListArray.clear();
 
     buildView();
-
-    // The keyboard, wheel, resize and full-screen observations are made by
-    // the navigation and layout parts of the viewer.
+    connectNavigationAndLayout();
+    addAllNotification();
     loadRes = ContentsDataLoader::sharedInstance().load(bookInfo_);
     isScrapEditing = false;
     selectedFontTableIdx = -1;
@@ -186,7 +188,7 @@ void JOVePubViewController::buildView()
     uBookmarkImageView->hide();
 
     uBottomView = new QWidget(root);
-    uPositionSlider = new QSlider(Qt::Horizontal, uBottomView);
+    uPositionSlider = new JOVPageSlider(uBottomView);
     uPageUndoBtn = new OrvelButton(uBottomView);
     uPageRedoBtn = new OrvelButton(uBottomView);
     ubottomBookInfoView = new QWidget(uBottomView);
@@ -234,7 +236,7 @@ void JOVePubViewController::buildView()
     uSearchTabSearchTextField = new QLineEdit(uSearchFieldBGView);
     uSearchTabSearchCancelBtn = new OrvelButton(uSearchFieldBGView);
     searchResultScrollView = new QScrollArea(viewSearchSet);
-    searchTableView = new QTableWidget(viewSearchSet);
+    searchTableView = new QListView(viewSearchSet);
     uSearchStateLb = label(viewSearchSet);
     configMenuView = panel(root);
     uviewSettingsTitleView = new QWidget(configMenuView);
@@ -302,7 +304,7 @@ void JOVePubViewController::awakeFromNib()
     uFontListTableView->hide();
 
     bottomViewPage = 2;
-    for (QTableWidget *table : {tocTableView, searchTableView, annoTableView, uFontListTableView}) {
+    for (QTableWidget *table : {tocTableView, annoTableView, uFontListTableView}) {
         table->horizontalHeader()->hide();
         table->verticalHeader()->hide();
     }
@@ -403,6 +405,7 @@ void JOVePubViewController::layoutSubviews()
     for (QWidget *p : {viewTocSet, viewAnnoSet, viewSearchSet, configMenuView})
         p->setGeometry(0, HeaderHeight, SidePanelWidth, middle);
     uBlockActionBaseAlertView->setGeometry(0, 0, w, h);
+    layoutSidePanels();
     layoutEngineView();
     if (orvelIndicatorView)
         layoutChanged();
@@ -425,6 +428,7 @@ bool JOVePubViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == rootView && event->type() == QEvent::Resize)
         layoutSubviews();
+    navigationLayoutEvent(watched, event);
     return BaseViewer::eventFilter(watched, event);
 }
 
@@ -622,6 +626,7 @@ void JOVePubViewController::closeReadingSurface()
 void JOVePubViewController::removeAllNotification()
 {
     NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+    removeWindowObservation();
     removeTrackingAreas();
 }
 
@@ -752,11 +757,8 @@ void JOVePubViewController::alertConfirmReturn()
 
 JOVePubMacViewDelegate::Operations JOVePubViewController::implementedOperations() const
 {
-    using Op = JOVePubMacViewDelegate::Operation;
-    return operations({Op::OnPrepareContent, Op::OnReadyContent, Op::OnPageCalStatus, Op::OnPageCalStart,
-                       Op::OnPageCalEnd, Op::OnPageCantMoved, Op::OnPageChanged, Op::OnDualPageChanged,
-                       Op::showToolbar, Op::toggleToolbar, Op::OnTTSMenuSelected, Op::OnTTSEnd,
-                       Op::OnSentenceForTTS, Op::OnXPathToCFIError, Op::OnAnchorFired, Op::OnStartBrowseWithLink});
+    // The viewer answers every callback of the engine.
+    return allOperations();
 }
 
 void JOVePubViewController::OnPrepareContent()
@@ -896,6 +898,7 @@ void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int 
     if (!m_arrTocDatas.isEmpty())
         currentTocRow = tocRowForPage(left, &chapter);
     currentChapterTitle = chapter;
+    sidePanelsAfterPageChange();
 
     const int infoType = CoreDataManager::sharedInstance().m_AppInfo()->epubShowInfoType;
     if (!twoPages) {
@@ -1072,7 +1075,7 @@ void JOVePubViewController::setEnableSubviewOfButtons(QWidget *view, bool enable
 
 void JOVePubViewController::updatePageViewUI()
 {
-    const bool twoPages = uePubView && uePubView->_isDualMode();
+    const bool twoPages = m_TwoPage;
     togglePageModeButtons(twoPages ? 2 : 1);
     uTwoPageViewButton->setEnabled(!twoPages);
     uOnePageViewButton->setEnabled(twoPages);
@@ -1141,17 +1144,15 @@ void JOVePubViewController::checkFullScreen()
 
 void JOVePubViewController::setTrackingAreas()
 {
-    // The hover strips bring up the bars and the arrows; their pointer
-    // tracking comes with the layout part of the viewer.
     if (isFullScreen())
-        headerTrackingView->show();
+        addHeaderTrackingArea();
+    addBottomTrackingArea();
+    addSideTrackingAreas();
 }
 
 void JOVePubViewController::removeTrackingAreas()
 {
-    headerTrackingView->hide();
-    if (uHeaderView->isHidden())
-        uHeaderView->show();
+    removeHeaderTrackingArea();
 }
 
 // The bottom line of a two-page spread by the application's choice: both
