@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -46,8 +45,8 @@ private:
     explicit EpubViewerPageIndicator(QWidget *parent);
     void layoutFields();
 
-    QPointer<QLabel> pageInfo;
-    QPointer<QLabel> pageWhole;
-    QPointer<QLabel> pageTitle;
-    QPointer<QWidget> separator;
+    QLabel *pageInfo = nullptr;
+    QLabel *pageWhole = nullptr;
+    QLabel *pageTitle = nullptr;
+    QWidget *separator = nullptr;
 };

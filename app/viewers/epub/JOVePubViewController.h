@@ -425,6 +425,8 @@ private:
     void hideSidePanel(QWidget *panel);
     void endSlide(JOVPageSlider *slider);
     bool anySidePanelShown() const;
+    // With a side panel open: the blocking layer under it, the panel on top.
+    void restoreSidePanelLayer();
 
     JOVePubSearchTabTableCell *m_searchCell = nullptr;
     QTimer *m_resizeTimer = nullptr;

@@ -69,6 +69,18 @@ bool JOVePubViewController::anySidePanelShown() const
     return false;
 }
 
+void JOVePubViewController::restoreSidePanelLayer()
+{
+    if (!anySidePanelShown())
+        return;
+    uBlockActionBaseAlertView->show();
+    uBlockActionBaseAlertView->raise();
+    for (QWidget *panel : {viewTocSet, viewAnnoSet, viewSearchSet, configMenuView}) {
+        if (!panel->isHidden())
+            panel->raise();
+    }
+}
+
 void JOVePubViewController::showSidePanel(QWidget *panel)
 {
     uBlockActionBaseAlertView->show();
@@ -204,8 +216,9 @@ void JOVePubViewController::navigationLayoutEvent(QObject *watched, QEvent *even
         return;
     }
     if (watched == rootView && event->type() == QEvent::Resize) {
-        // One relayout of the engine per settled size.
-        if (m_CurrentViewRect.isValid() && m_resizeTimer)
+        // One relayout of the engine per settled size, until the viewer
+        // stops observing.
+        if (m_CurrentViewRect.isValid() && m_resizeTimer && m_observedWindow)
             m_resizeTimer->start();
         return;
     }

@@ -403,16 +403,10 @@ void JOVePubViewController::sidePanelsAfterPageChange()
 {
     const bool otherPanel = !viewTocSet->isHidden() || !viewAnnoSet->isHidden() || !configMenuView->isHidden();
     const bool searchShown = !viewSearchSet->isHidden();
-    if (otherPanel || searchShown) {
-        uBlockActionBaseAlertView->show();
-        uBlockActionBaseAlertView->raise();
-        for (QWidget *panel : {viewTocSet, viewAnnoSet, viewSearchSet, configMenuView}) {
-            if (!panel->isHidden())
-                panel->raise();
-        }
-    } else {
+    if (otherPanel || searchShown)
+        restoreSidePanelLayer();
+    else
         uBlockActionBaseAlertView->hide();
-    }
     if (uePubView)
         uePubView->setPreventInteraction(otherPanel || searchShown);
     if (!viewTocSet->isHidden()) {
@@ -482,6 +476,10 @@ bool JOVePubViewController::passTheKeyEventToAlert(const ViewerEvent &event)
                                deleteAllAlert.data()}) {
         if (alert) {
             alert->keyDown(event);
+            // An answered alert leaves an open side panel blocking the page.
+            if (!allReadAlert && !firstPageAlert && !lastPageNextBookAlert && !loadAlert && !deleteBookmarkAlert &&
+                !selectionDeleteAlert && !deleteAllAlert && !anchorAlert)
+                restoreSidePanelLayer();
             return true;
         }
     }
@@ -514,8 +512,7 @@ int JOVePubViewController::_closeAllAlert()
         }
     }
     // A side panel that is still open keeps its blocking layer.
-    if (anySidePanelShown())
-        uBlockActionBaseAlertView->show();
+    restoreSidePanelLayer();
     return closed;
 }
 
@@ -602,8 +599,8 @@ void JOVePubViewController::alertButtonReturn(qint64 code)
         break;
     }
     // The search panel stays open under the answered alert.
-    if (!searchResultAlert && anySidePanelShown())
-        uBlockActionBaseAlertView->show();
+    if (!searchResultAlert)
+        restoreSidePanelLayer();
 }
 
 void JOVePubViewController::OnSearchStart()

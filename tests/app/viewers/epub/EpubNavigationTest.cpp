@@ -397,10 +397,11 @@ TEST_F(EpubNavigationTest, SearchProgressFillsTheListAndAHitMovesThere)
     viewer->OnSearchEnd();
     EXPECT_TRUE(viewer->uSearchStateLb->isHidden());
     EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 3001);
+    EXPECT_EQ(viewer->searchTableView->sizeHintForRow(0), 50);
+    const QImage painted = viewer->searchTableView->grab().toImage(); // paints the visible rows
     EXPECT_EQ(viewer->searchTableView->findChildren<JOVePubSearchTabTableCell *>().size(), 1)
         << "one row view paints every row";
-    EXPECT_EQ(viewer->searchTableView->sizeHintForRow(0), 50);
-    viewer->searchTableView->grab(); // paints the visible rows
+    EXPECT_FALSE(painted.isNull());
 
     viewer->searchTableView->setCurrentIndex(viewer->searchTableView->model()->index(0, 0));
     viewer->onClickTableViewItem(viewer->searchTableView);
