@@ -354,6 +354,8 @@ void JOVePubViewController::launchImagePopup(const QString &path)
     imagePopupImageView->setGeometry(0, 0, int(W), int(H));
     imagePopupImageView->resize(int(W), int(H));
     ModalService::shared().runModal(*uImagePopupView);
+    // Escape or the window's close control ended the run.
+    onBtnClosePopupImageView();
 }
 
 void JOVePubViewController::onBtnClosePopupImageView()

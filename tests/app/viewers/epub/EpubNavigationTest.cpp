@@ -22,6 +22,7 @@
 #include "VCenterTextFieldCell.h"
 #include "ViewerAlert.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -635,6 +636,15 @@ TEST_F(EpubNavigationTest, PicturePopUpReadsOnlyTheContentFolderAndKeepsSmallPic
 {
     ScriptedModalService modal;
     ModalService::setShared(&modal);
+    // What the pop-up shows while it runs.
+    QString shownTitle;
+    QSize box, shownPicture;
+    modal.respond = [&](QDialog &) {
+        shownTitle = viewer->imagePopupTitleLb->text();
+        box = viewer->imgPopupScrollView->size();
+        shownPicture = viewer->imagePopupImageView->pixmap().size();
+        return int(QDialog::Rejected);
+    };
 
     const QString outside = TestEnvironment::freshFolder(QStringLiteral("outside"));
     QImage picture(120, 40, QImage::Format_RGB32);
@@ -651,9 +661,11 @@ TEST_F(EpubNavigationTest, PicturePopUpReadsOnlyTheContentFolderAndKeepsSmallPic
     ASSERT_TRUE(picture.save(book + QStringLiteral("/p.png")));
     viewer->OnSelectedImage(book + QStringLiteral("/p.png"));
     ASSERT_EQ(modal.shown.size(), 1);
-    EXPECT_EQ(viewer->imgPopupScrollView->size(), QSize(120, 40)) << "a 40-pixel picture at its own size";
-    EXPECT_EQ(viewer->imagePopupImageView->size(), QSize(120, 40));
-    EXPECT_EQ(viewer->imagePopupTitleLb->text(), QStringLiteral("Nav book"));
+    EXPECT_EQ(box, QSize(120, 40)) << "a 40-pixel picture at its own size";
+    EXPECT_EQ(shownPicture, QSize(120, 40));
+    EXPECT_EQ(shownTitle, QStringLiteral("Nav book"));
+    EXPECT_EQ(viewer->imagePopupTitleLb->text(), QString()) << "closing empties the pop-up";
+    EXPECT_TRUE(viewer->imagePopupImageView->pixmap().isNull());
 
     QByteArray png;
     {
@@ -668,8 +680,8 @@ TEST_F(EpubNavigationTest, PicturePopUpReadsOnlyTheContentFolderAndKeepsSmallPic
     viewer->launchImagePopup(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
     ASSERT_EQ(modal.shown.size(), 2);
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
-    EXPECT_EQ(viewer->imgPopupScrollView->height(), screenHeight - 50) << "a tall picture scrolls in a lower box";
-    EXPECT_EQ(viewer->imagePopupImageView->size(), QSize(30, 2000));
+    EXPECT_EQ(box.height(), screenHeight - 50) << "a tall picture scrolls in a lower box";
+    EXPECT_EQ(shownPicture, QSize(30, 2000));
 }
 
 TEST_F(EpubNavigationTest, TheViewerAnswersEveryEngineCallback)
