@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -142,10 +143,22 @@ void BM_PageSliderDrag(benchmark::State &state)
         return;
     }
     viewer->uOnePageViewButton->click();
-    // Counting a long book takes minutes on a busy machine.
-    if (!QTest::qWaitFor([&] { return viewer->countedTotal > 0 && !viewer->m_bPrepareContent &&
-                                      viewer->totalPageNo == viewer->countedTotal; },
-                         900000)) {
+    // Counting a long book takes minutes on a busy machine; its progress
+    // goes to the error output every half minute.
+    QElapsedTimer counting;
+    counting.start();
+    qint64 lastReport = 0;
+    if (!QTest::qWaitFor(
+            [&] {
+                if (counting.elapsed() - lastReport > 30000) {
+                    lastReport = counting.elapsed();
+                    fprintf(stderr, "counting: %s after %lld s\n", qPrintable(viewer->percenText->text()),
+                            lastReport / 1000);
+                }
+                return viewer->countedTotal > 0 && !viewer->m_bPrepareContent &&
+                       viewer->totalPageNo == viewer->countedTotal;
+            },
+            900000)) {
         state.SkipWithError("the pages were not counted");
         return;
     }
