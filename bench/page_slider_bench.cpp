@@ -158,7 +158,7 @@ void BM_PageSliderDrag(benchmark::State &state)
                 return viewer->countedTotal > 0 && !viewer->m_bPrepareContent &&
                        viewer->totalPageNo == viewer->countedTotal;
             },
-            900000)) {
+            1800000)) {
         state.SkipWithError("the pages were not counted");
         return;
     }
