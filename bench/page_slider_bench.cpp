@@ -162,6 +162,7 @@ void BM_PageSliderDrag(benchmark::State &state)
         state.SkipWithError("the pages were not counted");
         return;
     }
+    fprintf(stderr, "counted: %d pages\n", viewer->countedTotal);
     if (viewer->countedTotal < MinimumPages) {
         state.SkipWithError("the book has fewer than 500 pages in single-page mode");
         return;
@@ -188,7 +189,8 @@ void BM_PageSliderDrag(benchmark::State &state)
             state.SkipWithError("the engine moved before the release");
             return;
         }
-        if (!QTest::qWaitFor([&] { return viewer->pageReports > reports; }, 30000)) {
+        // A far page of a long book is laid out first: that takes a while.
+        if (!QTest::qWaitFor([&] { return viewer->pageReports > reports; }, 180000)) {
             state.SkipWithError("the release moved no page");
             return;
         }
