@@ -4,7 +4,7 @@
 #include <QWindow>
 
 OrvelMoveableWindow::OrvelMoveableWindow(QWidget *parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
+    : QDialog(parent, flags)
 {
 }
 
@@ -16,5 +16,5 @@ void OrvelMoveableWindow::mousePressEvent(QMouseEvent *event)
         windowHandle()->startSystemMove();
         return;
     }
-    QWidget::mousePressEvent(event);
+    QDialog::mousePressEvent(event);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
-// A window that the user moves by dragging its background.
-class OrvelMoveableWindow : public QWidget {
+// A window that the user moves by dragging its background; it can be run
+// modally (through the modal service) like any dialog.
+class OrvelMoveableWindow : public QDialog {
     Q_OBJECT
 public:
     explicit OrvelMoveableWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);

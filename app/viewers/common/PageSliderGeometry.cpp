@@ -1,9 +1,13 @@
 #include "PageSliderGeometry.h"
 
 #include "ColorPalette.h"
+#include "Images.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -89,4 +93,44 @@ QRectF PageSliderGeometry::knobRect(const QRectF &bounds, const QSizeF &knobSize
     const double p = knobFraction(minimum, maximum, value);
     const double x = b.x() + p * b.width() - knobSize.width() * 0.5 + 1.0;
     return QRectF(QPointF(x, platformKnobY + 2.0), knobSize);
+}
+
+namespace {
+
+QSizeF knobImageSize()
+{
+    const QPixmap knob = Images::named(QString::fromLatin1(PageSliderGeometry::kKnobImageName));
+    if (knob.isNull())
+        return QSizeF(16.0, 16.0);
+    return QSizeF(knob.size()) / knob.devicePixelRatio();
+}
+
+} // namespace
+
+QRectF PageSliderGeometry::sliderKnobRect(const QSlider &slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    const QRect platform = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    const QSizeF size = knobImageSize();
+    const double platformY = platform.center().y() - size.height() * 0.5 - 2.0;
+    return knobRect(QRectF(slider.rect()), size, platformY, slider.minimum(), slider.maximum(), slider.value());
+}
+
+void PageSliderGeometry::drawSliderKnob(QPainter &painter, const QSlider &slider)
+{
+    const QRectF target = sliderKnobRect(slider);
+    const QPixmap knob = Images::named(QString::fromLatin1(kKnobImageName), target.size().toSize());
+    if (knob.isNull())
+        return;
+    painter.save();
+    painter.setOpacity(1.0);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawPixmap(target, knob, QRectF(knob.rect()));
+    painter.restore();
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 class QPainter;
+class QSlider;
 
 // The drawing rules shared by the viewers' page sliders: a thin rounded
 // track, the filled part up to the current page (from the left, or from the
@@ -49,4 +50,13 @@ public:
     // The knob's position fraction: the clamped value over the range, 0 for
     // an empty range.
     static double knobFraction(double minimum, double maximum, double value);
+
+    // The dot knob image of every page slider.
+    static constexpr const char *kKnobImageName = "contents_button_bottomdot";
+    // The knob's place on a slider for its value, centred on the platform
+    // handle so that the dot sits on the track whatever height the style
+    // gives its handle.
+    static QRectF sliderKnobRect(const QSlider &slider);
+    // Draws the knob image at sliderKnobRect, source-over at full opacity.
+    static void drawSliderKnob(QPainter &painter, const QSlider &slider);
 };

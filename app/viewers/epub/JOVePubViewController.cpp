@@ -8,6 +8,8 @@
 #include "CoreDataManager.h"
 #include "EpubRecordConversions.h"
 #include "Font.h"
+#include "HoverStrips.h"
+#include "JOVPageSlider.h"
 #include "JOVePubAnchor.h"
 #include "JOVePubConfig.h"
 #include "JOVePubContent.h"
@@ -30,6 +32,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTableWidget>
@@ -144,9 +147,8 @@ JOVePubViewController::JOVePubViewController(const QString &nibName, const std::
     deleteScrapListArray.clear();
 
     buildView();
-
-    // The keyboard, wheel, resize and full-screen observations are made by
-    // the navigation and layout parts of the viewer.
+    connectNavigationAndLayout();
+    addAllNotification();
     loadRes = ContentsDataLoader::sharedInstance().load(bookInfo_);
     isScrapEditing = false;
     selectedFontTableIdx = -1;
@@ -188,7 +190,7 @@ void JOVePubViewController::buildView()
     uBookmarkImageView->hide();
 
     uBottomView = new QWidget(root);
-    uPositionSlider = new QSlider(Qt::Horizontal, uBottomView);
+    uPositionSlider = new JOVPageSlider(uBottomView);
     uPageUndoBtn = new OrvelButton(uBottomView);
     uPageRedoBtn = new OrvelButton(uBottomView);
     ubottomBookInfoView = new QWidget(uBottomView);
@@ -236,7 +238,7 @@ void JOVePubViewController::buildView()
     uSearchTabSearchTextField = new QLineEdit(uSearchFieldBGView);
     uSearchTabSearchCancelBtn = new OrvelButton(uSearchFieldBGView);
     searchResultScrollView = new QScrollArea(viewSearchSet);
-    searchTableView = new QTableWidget(viewSearchSet);
+    searchTableView = new QListView(viewSearchSet);
     uSearchStateLb = label(viewSearchSet);
     configMenuView = panel(root);
     uviewSettingsTitleView = new QWidget(configMenuView);
@@ -305,7 +307,7 @@ void JOVePubViewController::awakeFromNib()
     uFontListTableView->hide();
 
     bottomViewPage = 2;
-    for (QTableWidget *table : {tocTableView, searchTableView, annoTableView, uFontListTableView}) {
+    for (QTableWidget *table : {tocTableView, annoTableView, uFontListTableView}) {
         table->horizontalHeader()->hide();
         table->verticalHeader()->hide();
     }
@@ -406,6 +408,7 @@ void JOVePubViewController::layoutSubviews()
     for (QWidget *p : {viewTocSet, viewAnnoSet, viewSearchSet, configMenuView})
         p->setGeometry(0, HeaderHeight, SidePanelWidth, middle);
     uBlockActionBaseAlertView->setGeometry(0, 0, w, h);
+    layoutSidePanels();
     layoutEngineView();
     if (orvelIndicatorView)
         layoutChanged();
@@ -428,6 +431,7 @@ bool JOVePubViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == rootView && event->type() == QEvent::Resize)
         layoutSubviews();
+    navigationLayoutEvent(watched, event);
     return BaseViewer::eventFilter(watched, event);
 }
 
@@ -624,6 +628,7 @@ void JOVePubViewController::closeReadingSurface()
 void JOVePubViewController::removeAllNotification()
 {
     NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+    removeWindowObservation();
     removeTrackingAreas();
 }
 
@@ -758,12 +763,8 @@ void JOVePubViewController::alertConfirmReturn()
 
 JOVePubMacViewDelegate::Operations JOVePubViewController::implementedOperations() const
 {
-    using Op = JOVePubMacViewDelegate::Operation;
-    return operations({Op::OnPrepareContent, Op::OnReadyContent, Op::OnPageCalStatus, Op::OnPageCalStart,
-                       Op::OnPageCalEnd, Op::OnPageCantMoved, Op::OnPageChanged, Op::OnDualPageChanged,
-                       Op::showToolbar, Op::toggleToolbar, Op::OnTTSMenuSelected, Op::OnTTSEnd,
-                       Op::OnSentenceForTTS, Op::OnXPathToCFIError, Op::OnAnchorFired, Op::OnStartBrowseWithLink}) |
-           annotationOperations();
+    // The viewer answers every callback of the engine.
+    return allOperations();
 }
 
 void JOVePubViewController::OnPrepareContent()
@@ -903,6 +904,7 @@ void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int 
     if (!m_arrTocDatas.isEmpty())
         currentTocRow = tocRowForPage(left, &chapter);
     currentChapterTitle = chapter;
+    sidePanelsAfterPageChange();
 
     const int infoType = CoreDataManager::sharedInstance().m_AppInfo()->epubShowInfoType;
     if (!twoPages) {
@@ -1079,7 +1081,7 @@ void JOVePubViewController::setEnableSubviewOfButtons(QWidget *view, bool enable
 
 void JOVePubViewController::updatePageViewUI()
 {
-    const bool twoPages = uePubView && uePubView->_isDualMode();
+    const bool twoPages = m_TwoPage;
     togglePageModeButtons(twoPages ? 2 : 1);
     uTwoPageViewButton->setEnabled(!twoPages);
     uOnePageViewButton->setEnabled(twoPages);
@@ -1148,17 +1150,15 @@ void JOVePubViewController::checkFullScreen()
 
 void JOVePubViewController::setTrackingAreas()
 {
-    // The hover strips bring up the bars and the arrows; their pointer
-    // tracking comes with the layout part of the viewer.
     if (isFullScreen())
-        headerTrackingView->show();
+        addHeaderTrackingArea();
+    addBottomTrackingArea();
+    addSideTrackingAreas();
 }
 
 void JOVePubViewController::removeTrackingAreas()
 {
-    headerTrackingView->hide();
-    if (uHeaderView->isHidden())
-        uHeaderView->show();
+    removeHeaderTrackingArea();
 }
 
 // The bottom line of a two-page spread by the application's choice: both

@@ -4,9 +4,12 @@
 #include "ContentsDataLoaderRes.h"
 #include "CoreBookAnnotation.h"
 #include "EPubScrapListTableCellDelegate.h"
+#include "JOVPageSliderDelegate.h"
 #include "JOVePubMacViewDelegate.h"
+#include "OrvelAccountMagamentAlert.h"
 #include "ViewerAlertDelegate.h"
 #include "ViewerAnchorAlertDelegate.h"
+#include "ViewerEvent.h"
 
 #include <QList>
 #include <QPointer>
@@ -24,6 +27,16 @@ class CoreBookInfo;
 class JOVePubConfig;
 class JOVePubContent;
 class JOVePubMacView;
+class JOVPageSlider;
+class JOVePubBookContentsTableCell;
+class JOVePubSearchResultModel;
+class JOVePubSearchTabTableCell;
+class EpubViewerPageIndicator;
+class HoverStrips;
+class QAbstractItemView;
+class QListView;
+class QTimer;
+struct Notification;
 class JOVWebView;
 class OrvelButton;
 class OrvelIndicatorView;
@@ -59,7 +72,9 @@ class JOVePubViewController : public BaseViewer,
                               public JOVePubMacViewDelegate,
                               public ViewerAlertDelegate,
                               public ViewerAnchorAlertDelegate,
-                              public EPubScrapListTableCellDelegate {
+                              public EPubScrapListTableCellDelegate,
+                              public OrvelAccountMagamentAlertDelegate,
+                              public JOVPageSliderDelegate {
     Q_OBJECT
 
 public:
@@ -151,7 +166,7 @@ public:
     QList<std::shared_ptr<CoreBookAnnotation>> scrapListData;
     QList<std::shared_ptr<JOVePubAnnotation>> m_arrAnnotation;
     QVariantList m_arrTocDatas;
-    QVariantList m_arrSearchDatas;
+    QList<std::shared_ptr<JOVePubSearchItem>> m_arrSearchDatas;
     ContentsDataLoaderRes loadRes;
     bool m_TwoPage = true;
     int leftPageNo = -1;
@@ -182,7 +197,7 @@ public:
     QPointer<ViewerAlert> lastPageNextBookAlert;
     QPointer<ViewerAlert> firstPageAlert;
     QPointer<ViewerAnchorAlert> anchorAlert;
-    QPointer<ViewerAlert> searchResultAlert;
+    QPointer<OrvelAccountMagamentAlert> searchResultAlert;
     QPointer<ViewerAlert> deleteBookmarkAlert;
     QPointer<ViewerAlert> selectionDeleteAlert;
     QPointer<ViewerAlert> deleteAllAlert;
@@ -209,8 +224,7 @@ public:
     OrvelButton *uShowToolbarBtn = nullptr;
     QLabel *uBookmarkImageView = nullptr;
     QWidget *uBottomView = nullptr;
-    // A plain slider until the page slider of the bottom bar takes its place.
-    QSlider *uPositionSlider = nullptr;
+    JOVPageSlider *uPositionSlider = nullptr;
     OrvelButton *uPageUndoBtn = nullptr;
     OrvelButton *uPageRedoBtn = nullptr;
     QWidget *ubottomBookInfoView = nullptr;
@@ -240,7 +254,7 @@ public:
     OrvelButton *uAnnoEditButton = nullptr;
     QWidget *uAnnoEditToolBarView = nullptr;
     QWidget *viewSearchSet = nullptr;
-    QTableWidget *searchTableView = nullptr;
+    QListView *searchTableView = nullptr;
     QScrollArea *searchResultScrollView = nullptr;
     QWidget *uviewSearchTitleView = nullptr;
     QWidget *uSearchFieldBGView = nullptr;
@@ -489,4 +503,117 @@ private:
     bool showsTwoPages() const;
     std::array<OrvelButton *, 5> fontWeightButtons() const;
     std::shared_ptr<EpubPreviewDelegate> previewDelegate_;
+    // Navigation, search, page slider, layout
+public:
+    // ---- contents panel
+    void onTocPress();
+    void closeTocView();
+    // ---- tables: the contents, search, annotation and font lists
+    void onClickTableViewItem(QAbstractItemView *table);
+    int numberOfRowsInTableView(const QAbstractItemView *table) const;
+    int tableViewHeightOfRow(const QAbstractItemView *table, int row) const;
+    QWidget *tableViewViewForRow(QAbstractItemView *table, int row);
+    bool tableViewShouldSelectRow(QAbstractItemView *table, int row);
+    JOVePubBookContentsTableCell *makeTocTableViewCell(int row);
+    JOVePubSearchTabTableCell *makeSearchTableViewcell(int row);
+    // The row selected in the table, -1 when none.
+    static int selectedRow(const QAbstractItemView *table);
+    // ---- moves and page history
+    void onNextPage();
+    void onPrevPage();
+    void onPageUndo();
+    void onPageRedo();
+    // ---- keys and wheel
+    void keyDown(QKeyEvent *event) override;
+    void keyDown(const ViewerEvent &event);
+    void viewerKeyboard(const Notification &notification);
+    void keyEvent(const QString &keyName) override;
+    bool passTheKeyEventToAlert(const ViewerEvent &event);
+    int _closeAllAlert();
+    void mouseScrollWheel(const Notification &notification);
+    // ---- search panel
+    void onSearchPress();
+    void closeSearchView();
+    void onSearchTabSearchCancel();
+    bool controlTextShouldBeginEditing(QWidget *) const { return true; }
+    bool controlTextShouldEndEditing(QWidget *) const { return true; }
+    // A command of a text field whose delegate is the viewer; true when
+    // the viewer handled it ("insertNewline:" of the search field starts
+    // the search but is left to the field).
+    bool doCommandBySelector(QWidget *control, const QString &selector);
+    void alertButtonReturn(qint64 code) override;
+    void OnSearchStart() override;
+    void OnSearchStatus(int index, int total, const QList<std::shared_ptr<JOVePubSearchItem>> &result) override;
+    void OnSearchEnd() override;
+    void OnSearchMenuSelected(const QString &text) override;
+    // ---- page slider
+    void valueChanged(JOVPageSlider *slider);
+    void pageSlidingDidStart(JOVPageSlider *slider) override;
+    void pageSlidingDidFinish(JOVPageSlider *slider) override;
+    void pageSliding(JOVPageSlider *slider) override;
+    // ---- layout, toolbars and full screen
+    void onPageModePress(OrvelButton *sender);
+    // Closes every open side panel whose kind (1 contents, 2 annotations,
+    // 3 search, 4 reading settings) differs from `kind`.
+    void closeOtherViews(int kind);
+    void closeSideViews();
+    void onBtnFullScreen();
+    void onBtnShowToolbar();
+    void windowWillEnterFullScreen();
+    void windowWillExitFullScreen();
+    void windowDidEnterFullScreen();
+    void windowDidExitFullScreen();
+    void addTrackingArea(QWidget *strip, QWidget *shown, const QString &name);
+    void addHeaderTrackingArea();
+    void removeHeaderTrackingArea();
+    void addBottomTrackingArea();
+    void addSideTrackingAreas();
+    void windowResized();
+    // Shows a picture of the book: a file inside the engine's content
+    // folder or a "data:" image; any other source opens nothing.
+    void launchImagePopup(const QString &path);
+    void onBtnClosePopupImageView();
+    void OnSelectedImage(const QString &source) override;
+    // How long the size must hold before the engine lays the pages out again.
+    void setResizeSettleInterval(int milliseconds);
+
+    QPointer<EpubViewerPageIndicator> pageIndicator;
+    JOVePubSearchResultModel *searchResultModel = nullptr;
+    HoverStrips *m_hoverStrips = nullptr;
+
+protected:
+    // What navigation and layout ask of the engine, each only while there
+    // is an engine view.
+    virtual void requestMoveToPage(int page);
+    virtual void requestNextPage();
+    virtual void requestPrevPage();
+    virtual void requestMoveToAnchor(const QString &href);
+    virtual void requestMoveToCfi(int spine, const QString &cfi);
+    virtual void requestSearch(const QString &text);
+    virtual void requestStopSearch();
+    virtual void requestReloadView(bool twoPages);
+
+private:
+    void addAllNotification();
+    void connectNavigationAndLayout();
+    void layoutSidePanels();
+    // The resize, window-state and window-change handling of the viewer.
+    void navigationLayoutEvent(QObject *watched, QEvent *event);
+    void observeWindow();
+    void removeWindowObservation();
+    void reloadTocTable();
+    // The side-panel steps of a page change: blocking layer, interaction
+    // and the contents table.
+    void sidePanelsAfterPageChange();
+    void showSidePanel(QWidget *panel);
+    void hideSidePanel(QWidget *panel);
+    void endSlide(JOVPageSlider *slider);
+    bool anySidePanelShown() const;
+    // With a side panel open: the blocking layer under it, the panel on top.
+    void restoreSidePanelLayer();
+
+    JOVePubSearchTabTableCell *m_searchCell = nullptr;
+    QTimer *m_resizeTimer = nullptr;
+    QPointer<QWidget> m_observedWindow;
+    bool m_fullScreenChanging = false;
 };

@@ -1,38 +1,18 @@
 #include "ViewerPageSlider.h"
 
+#include "PageSliderJumpStyle.h"
 #include "ViewerPageSliderDelegate.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QWheelEvent>
-
-namespace {
-
-// A press on the track jumps to the pressed value instead of stepping by a
-// page.
-class AbsoluteJumpStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == QStyle::SH_Slider_AbsoluteSetButtons)
-            return Qt::LeftButton;
-        if (hint == QStyle::SH_Slider_PageSetButtons)
-            return Qt::NoButton;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-} // namespace
 
 ViewerPageSlider::ViewerPageSlider(QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
     , m_cell(std::make_unique<ViewerPageSliderCell>(this))
 {
-    auto *style = new AbsoluteJumpStyle();
+    auto *style = new PageSliderJumpStyle();
     style->setParent(this);
     setStyle(style);
     setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,7 @@
 #include "LibraryTestSupport.h"
 
 #include "BaseKeyboardView.h"
+#include "JOVPageSlider.h"
 #include "JOVePubAnchor.h"
 #include "JOVePubMacView.h"
 #include "JOVePubViewController.h"
@@ -100,11 +101,11 @@ TEST_F(JOVePubViewControllerTest, CreationPreparesTheState)
     EXPECT_EQ(viewer->uHeaderView->geometry(), QRect(0, 0, 1280, 65));
     EXPECT_EQ(viewer->uePubView->geometry(), QRect(0, 65, 1280, 800 - 65 - 60));
     EXPECT_EQ(viewer->uBottomView->geometry(), QRect(0, 740, 1280, 60));
-    EXPECT_EQ(viewer->implementedOperations().count(), 29);
+    EXPECT_EQ(viewer->implementedOperations().count(), 34);
     EXPECT_TRUE(viewer->respondsTo(JOVePubMacViewDelegate::Operation::OnAnchorFired));
     EXPECT_TRUE(viewer->respondsTo(JOVePubMacViewDelegate::Operation::OnBookmarkCreated));
     EXPECT_TRUE(viewer->respondsTo(JOVePubMacViewDelegate::Operation::OnSelectionNothing));
-    EXPECT_FALSE(viewer->respondsTo(JOVePubMacViewDelegate::Operation::OnSearchStart));
+    EXPECT_TRUE(viewer->respondsTo(JOVePubMacViewDelegate::Operation::OnSearchStart));
 }
 
 TEST_F(JOVePubViewControllerTest, ChapterOfTheLeftPage)

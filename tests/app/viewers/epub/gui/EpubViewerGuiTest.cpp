@@ -4,6 +4,7 @@
 #include "EpubFixture.h"
 #include "JOVURLProtocol.h"
 #include "JOVUtil.h"
+#include "JOVePubBookContentsTableCell.h"
 #include "JOVePubMacView.h"
 #include "JOVePubPosition.h"
 #include "JOVePubViewController.h"
@@ -19,6 +20,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTableWidget>
 #include <QTest>
 
 #include <functional>
@@ -66,6 +71,17 @@ public:
     {
         JOVePubViewController::OnDualPageChanged(left, right, total);
         ++pageReports;
+    }
+    bool searchEnded = false;
+    void OnSearchStart() override
+    {
+        JOVePubViewController::OnSearchStart();
+        searchEnded = false;
+    }
+    void OnSearchEnd() override
+    {
+        JOVePubViewController::OnSearchEnd();
+        searchEnded = true;
     }
 };
 
@@ -145,6 +161,13 @@ protected:
             return false;
         return waitUntil([this] { return viewer->totalPageNo == viewer->countedTotal && viewer->leftPageNo >= 0; });
     }
+    // Runs the action and waits for the page report it causes.
+    bool reported(const std::function<void()> &action)
+    {
+        const int reports = viewer->pageReports;
+        action();
+        return waitUntil([&] { return viewer->pageReports > reports; }, 30000);
+    }
     bool turn(bool next)
     {
         const int reports = viewer->pageReports;
@@ -199,6 +222,49 @@ TEST_P(EveryFixtureBook, OpensTurnsClosesAndReopensAtTheSamePlace)
     }
     ASSERT_TRUE(turn(false));
     EXPECT_EQ(viewer->leftPageNo, lefts.at(2));
+
+    // The reader's own turns: Space, then the arrow buttons beside the page.
+    int before = viewer->leftPageNo;
+    ASSERT_TRUE(reported([this] { QTest::keyClick(viewer->view(), Qt::Key_Space); })) << "Space";
+    EXPECT_GT(viewer->leftPageNo, before);
+    before = viewer->leftPageNo;
+    ASSERT_TRUE(reported([this] { viewer->rightArrowButton->click(); })) << "right arrow";
+    EXPECT_GT(viewer->leftPageNo, before);
+    before = viewer->leftPageNo;
+    ASSERT_TRUE(reported([this] { viewer->leftArrowButton->click(); })) << "left arrow";
+    EXPECT_LT(viewer->leftPageNo, before);
+
+    // The last contents entry: its page is in the spread and its row is marked.
+    viewer->uTocButton->click();
+    const int rows = viewer->tocTableView->rowCount();
+    ASSERT_GT(rows, 0) << "the book has contents";
+    const int lastPage = viewer->m_arrTocDatas.last().toMap().value(QStringLiteral("page")).toInt();
+    viewer->tocTableView->selectRow(rows - 1);
+    if (viewer->leftPageNo != lastPage && viewer->rightPageNo != lastPage) {
+        ASSERT_TRUE(reported([this] { viewer->onClickTableViewItem(viewer->tocTableView); })) << "contents";
+    }
+    EXPECT_TRUE(viewer->leftPageNo == lastPage || viewer->rightPageNo == lastPage)
+        << viewer->leftPageNo << "-" << viewer->rightPageNo << " for page " << lastPage;
+    auto *lastRow = qobject_cast<JOVePubBookContentsTableCell *>(viewer->tocTableView->cellWidget(rows - 1, 0));
+    ASSERT_TRUE(lastRow);
+    EXPECT_FALSE(lastRow->indexImageView->isHidden()) << "the chosen entry is the current one";
+    EXPECT_FALSE(viewer->viewTocSet->isHidden());
+
+    // Searching "the" fills the list; the first hit moves to its page.
+    viewer->uSearchButton->click();
+    EXPECT_TRUE(viewer->viewTocSet->isHidden());
+    viewer->uSearchTabSearchTextField->setText(QStringLiteral("the"));
+    QTest::keyClick(viewer->uSearchTabSearchTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return viewer->searchEnded; }, 300000)) << "the search ends";
+    ASSERT_GT(viewer->searchTableView->model()->rowCount(), 0);
+    const int hitPage = viewer->m_arrSearchDatas.first()->PageNo().toInt();
+    viewer->searchTableView->setCurrentIndex(viewer->searchTableView->model()->index(0, 0));
+    if (viewer->leftPageNo != hitPage && viewer->rightPageNo != hitPage) {
+        ASSERT_TRUE(reported([this] { viewer->onClickTableViewItem(viewer->searchTableView); })) << "first hit";
+    }
+    EXPECT_TRUE(viewer->leftPageNo == hitPage || viewer->rightPageNo == hitPage)
+        << viewer->leftPageNo << "-" << viewer->rightPageNo << " for page " << hitPage;
+    viewer->uSearchButton->click();
     const int left = viewer->leftPageNo;
 
     viewer->readyToCloseViewer();

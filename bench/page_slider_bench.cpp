@@ -1,0 +1,239 @@
+// Dragging the EPUB viewer's page slider through 500 pages of moby-dick.epub
+// (single-page mode, 1280 × 800) with mouse-move events, against the floor
+// of the same events on a plain QSlider that writes its value into a
+// QLabel. Each step is the move event and the repaint it causes. The
+// "ratio" counter (viewer step / floor step) is expected below 3. The
+// benchmark also checks that the engine moved no page before the release,
+// and that the release moved it once.
+//
+// Run by hand under a display: xvfb-run -a build/bench/page_slider_bench
+#include "CoreDataManager.h"
+#include "JOVPageSlider.h"
+#include "JOVURLProtocol.h"
+#include "JOVePubMacView.h"
+#include "JOVePubViewController.h"
+#include "OrvelButton.h"
+#include "UserBookInstallManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+const QString Book = QStringLiteral(ORVEL_TEST_FIXTURES "/epub/moby-dick.epub");
+const QSize HostSize(1280, 800);
+constexpr int Steps = 500;
+constexpr int MinimumPages = 500;
+
+class WatchedViewer : public JOVePubViewController {
+public:
+    using JOVePubViewController::JOVePubViewController;
+    bool ready = false;
+    int countedTotal = 0;
+    int pageReports = 0;
+    void OnReadyContent(bool success, const QString &message) override
+    {
+        JOVePubViewController::OnReadyContent(success, message);
+        ready = true;
+    }
+    void OnPageCalEnd(int status, int total) override
+    {
+        JOVePubViewController::OnPageCalEnd(status, total);
+        countedTotal = total;
+    }
+    void OnPageChanged(int page, int total) override
+    {
+        JOVePubViewController::OnPageChanged(page, total);
+        ++pageReports;
+    }
+    void OnDualPageChanged(int left, int right, int total) override
+    {
+        JOVePubViewController::OnDualPageChanged(left, right, total);
+        ++pageReports;
+    }
+};
+
+std::shared_ptr<CoreBookInfo> importedBook()
+{
+    static std::shared_ptr<CoreBookInfo> book;
+    if (!book) {
+        CoreDataManager &manager = CoreDataManager::sharedInstance();
+        manager.LoadDataAsync(nullptr);
+        if (UserBookInstallManager::sharedInstance().addUserEpubFile(QUrl::fromLocalFile(Book)) &&
+            !manager.m_BookList().isEmpty())
+            book = manager.m_BookList().first();
+    }
+    return book;
+}
+
+void send(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Presses the slider at the first step, moves through `Steps` values and
+// answers the nanoseconds of the moves (each with its repaint); the release
+// is not timed.
+double drag(QSlider *slider, const std::function<void()> &beforeRelease)
+{
+    // The press takes the knob at the start of the track.
+    slider->setValue(slider->minimum());
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    const QPoint start =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    const double step = double(slider->width() - start.x() - 10) / Steps;
+    send(slider, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer timer;
+    timer.start();
+    QPoint at = start;
+    for (int i = 1; i <= Steps; ++i) {
+        at = QPoint(start.x() + int(i * step), start.y());
+        send(slider, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const double elapsed = double(timer.nsecsElapsed());
+    beforeRelease();
+    send(slider, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    return elapsed;
+}
+
+void BM_PageSliderDrag(benchmark::State &state)
+{
+    const auto book = importedBook();
+    if (!book) {
+        state.SkipWithError("moby-dick.epub could not be imported");
+        return;
+    }
+    QWidget host;
+    host.resize(HostSize);
+    host.show();
+    auto viewer = std::make_unique<WatchedViewer>(QStringLiteral("JOVePubViewController"), book);
+    viewer->view()->setParent(&host);
+    viewer->view()->setGeometry(QRect(QPoint(), HostSize));
+    viewer->view()->show();
+    viewer->readyToStart();
+    if (!QTest::qWaitFor([&] { return viewer->ready; }, 120000)) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    viewer->uOnePageViewButton->click();
+    // Counting a long book takes minutes on a busy machine; its progress
+    // goes to the error output every half minute.
+    QElapsedTimer counting;
+    counting.start();
+    qint64 lastReport = 0;
+    if (!QTest::qWaitFor(
+            [&] {
+                if (counting.elapsed() - lastReport > 30000) {
+                    lastReport = counting.elapsed();
+                    fprintf(stderr, "counting: %s after %lld s\n", qPrintable(viewer->percenText->text()),
+                            lastReport / 1000);
+                }
+                return viewer->countedTotal > 0 && !viewer->m_bPrepareContent &&
+                       viewer->totalPageNo == viewer->countedTotal;
+            },
+            1800000)) {
+        state.SkipWithError("the pages were not counted");
+        return;
+    }
+    fprintf(stderr, "counted: %d pages\n", viewer->countedTotal);
+    if (viewer->countedTotal < MinimumPages) {
+        state.SkipWithError("the book has fewer than 500 pages in single-page mode");
+        return;
+    }
+    viewer->uBottomView->show();
+    viewer->uBottomView->raise();
+
+    QWidget floorHost;
+    floorHost.resize(HostSize);
+    QSlider plain(Qt::Horizontal, &floorHost);
+    QLabel label(&floorHost);
+    plain.setGeometry(viewer->uPositionSlider->geometry());
+    label.setGeometry(10, 10, 150, 64);
+    plain.setRange(0, viewer->totalPageNo);
+    QObject::connect(&plain, &QSlider::valueChanged, &label, [&label](int v) { label.setText(QString::number(v)); });
+    floorHost.show();
+
+    double viewerNs = 0, floorNs = 0;
+    for (auto _ : state) {
+        const int reports = viewer->pageReports;
+        bool movedEarly = false;
+        viewerNs += drag(viewer->uPositionSlider, [&] { movedEarly = viewer->pageReports != reports; });
+        if (movedEarly) {
+            state.SkipWithError("the engine moved before the release");
+            return;
+        }
+        // A far page of a long book is laid out first: that takes a while.
+        if (!QTest::qWaitFor([&] { return viewer->pageReports > reports; }, 180000)) {
+            state.SkipWithError("the release moved no page");
+            return;
+        }
+        QTest::qWait(200);
+        if (viewer->pageReports != reports + 1) {
+            state.SkipWithError("the release moved more than once");
+            return;
+        }
+        floorNs += drag(&plain, [] {});
+    }
+    const double n = double(state.iterations()) * Steps;
+    state.counters["viewer_step_us"] = viewerNs / n / 1e3;
+    state.counters["floor_step_us"] = floorNs / n / 1e3;
+    state.counters["ratio"] = viewerNs / floorNs;
+    state.counters["pages"] = viewer->totalPageNo;
+    viewer->uePubView->closeView();
+}
+BENCHMARK(BM_PageSliderDrag)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A private home, so that the benchmark never touches the user's library.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/orvel-bench-XXXXXX"));
+    const QString root = home.path();
+    for (const char *sub : {"/.local/share", "/.config", "/.cache", "/Documents", "/.runtime"})
+        QDir().mkpath(root + QLatin1String(sub));
+    ::setenv("HOME", root.toUtf8().constData(), 1);
+    ::setenv("XDG_DATA_HOME", (root + QStringLiteral("/.local/share")).toUtf8().constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root + QStringLiteral("/.config")).toUtf8().constData(), 1);
+    ::setenv("XDG_CACHE_HOME", (root + QStringLiteral("/.cache")).toUtf8().constData(), 1);
+    ::setenv("XDG_DOCUMENTS_DIR", (root + QStringLiteral("/Documents")).toUtf8().constData(), 1);
+    if (::geteuid() == 0) {
+        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvelBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("page_slider_bench"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    JOVURLProtocol::registerSchemes();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

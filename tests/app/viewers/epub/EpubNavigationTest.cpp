@@ -1,0 +1,692 @@
+#include "LibraryTestSupport.h"
+
+#include "BaseKeyboardView.h"
+#include "EpubViewerPageIndicator.h"
+#include "JOVPageSlider.h"
+#include "JOVUtil.h"
+#include "JOVePubBookContentsTableCell.h"
+#include "JOVePubMacView.h"
+#include "JOVePubSearchResultModel.h"
+#include "JOVePubSearchTabTableCell.h"
+#include "JOVePubViewController.h"
+#include "KeyCodes.h"
+#include "Localized.h"
+#include "ModalService.h"
+#include "NotificationCenter.h"
+#include "OrvelButton.h"
+#include "OrvelMoveableWindow.h"
+#include "OrvelUnSelectableTextView.h"
+#include "PageSliderGeometry.h"
+#include "StringFormat.h"
+#include "TestEnvironment.h"
+#include "VCenterTextFieldCell.h"
+#include "ViewerAlert.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The viewer with its engine requests written down instead of sent: the
+// engine of these tests never opened a book.
+class RecordingViewer : public JOVePubViewController {
+public:
+    using JOVePubViewController::JOVePubViewController;
+
+    QStringList requests;
+
+protected:
+    void requestMoveToPage(int page) override { requests.append(QStringLiteral("page %1").arg(page)); }
+    void requestNextPage() override { requests.append(QStringLiteral("next")); }
+    void requestPrevPage() override { requests.append(QStringLiteral("prev")); }
+    void requestMoveToAnchor(const QString &href) override { requests.append(QStringLiteral("anchor ") + href); }
+    void requestMoveToCfi(int spine, const QString &cfi) override
+    {
+        requests.append(QStringLiteral("cfi %1 %2").arg(spine).arg(cfi));
+    }
+    void requestSearch(const QString &text) override { requests.append(QStringLiteral("search ") + text); }
+    void requestStopSearch() override { requests.append(QStringLiteral("stop")); }
+    void requestReloadView(bool twoPages) override
+    {
+        requests.append(twoPages ? QStringLiteral("reload 2") : QStringLiteral("reload 1"));
+    }
+};
+
+ViewerEvent key(int code)
+{
+    ViewerEvent evt;
+    evt.keyCode = code;
+    return evt;
+}
+
+std::shared_ptr<JOVePubSearchItem> hit(const QString &text, int page, const QString &spine = QStringLiteral("3"),
+                                       const QString &cfi = QStringLiteral("/4/2/1:5"))
+{
+    auto item = std::make_shared<JOVePubSearchItem>();
+    item->setText(text);
+    item->setPageNo(QString::number(page));
+    item->setSpineID(spine);
+    item->setStartNo(cfi);
+    return item;
+}
+
+class EpubNavigationTest : public DataManagerTest {
+protected:
+    void SetUp() override
+    {
+        DataManagerTest::SetUp();
+        manager().LoadDataAsync(nullptr);
+        reading = book(QStringLiteral("B-1"), manager().GetDefaultBookShlef()->bookshelfId, QStringLiteral("user"));
+        reading->saleType = 4;
+        reading->title = QStringLiteral("Nav book");
+        ASSERT_TRUE(manager().SaveBookInfo(reading));
+        manager().m_BookList().insert(reading->uniqueId, reading);
+        viewer = std::make_unique<RecordingViewer>(QStringLiteral("JOVePubViewController"), reading);
+        viewer->view()->resize(1280, 800);
+        viewer->view()->show();
+        // The book is shown: moves and slides are taken.
+        viewer->m_bPrepareContent = false;
+    }
+    void TearDown() override
+    {
+        ModalService::setShared(nullptr);
+        viewer.reset();
+        DataManagerTest::TearDown();
+    }
+
+    static QVariantMap entry(const QString &text, int page, int depth, const QVariantList &children = {})
+    {
+        QVariantMap e{{QStringLiteral("text"), text},
+                      {QStringLiteral("page"), page},
+                      {QStringLiteral("depth"), depth},
+                      {QStringLiteral("href"), text + QStringLiteral(".xhtml")}};
+        if (!children.isEmpty())
+            e.insert(QStringLiteral("navPoint"), children);
+        return e;
+    }
+    JOVePubBookContentsTableCell *tocRow(int row)
+    {
+        return qobject_cast<JOVePubBookContentsTableCell *>(viewer->tocTableView->cellWidget(row, 0));
+    }
+    // The engine reports whether the new page holds a bookmark after every
+    // page change; that report starts the history's recording.
+    void pageReported(int left, int right, int total)
+    {
+        viewer->OnDualPageChanged(left, right, total);
+        if (viewer->bottomViewPage != 0)
+            viewer->bottomViewPage = 0;
+    }
+    void typeSearch(const QString &text)
+    {
+        viewer->uSearchTabSearchTextField->setText(text);
+        viewer->doCommandBySelector(viewer->uSearchTabSearchTextField, QStringLiteral("insertNewline:"));
+    }
+    JOVPageSlider *slider() { return viewer->uPositionSlider; }
+
+    std::shared_ptr<CoreBookInfo> reading;
+    std::unique_ptr<RecordingViewer> viewer;
+};
+
+// ---------------------------------------------------------------- contents
+
+TEST_F(EpubNavigationTest, ContentsRowsMarkTheChapterAndGroupTopLevelEntries)
+{
+    viewer->uePubView->m_arrToc = {
+        entry(QStringLiteral("Cover"), 1, 0, {entry(QStringLiteral("Title page"), 1, 1)}),
+        entry(QStringLiteral("One"), 5, 0, {entry(QStringLiteral("One.a"), 7, 1)}),
+        entry(QStringLiteral("Two"), 12, 0),
+        entry(QStringLiteral("Three"), 20, 0),
+    };
+    viewer->getTocDataFromEngine();
+    ASSERT_EQ(viewer->m_arrTocDatas.size(), 6) << "an entry and its child on page 1 are both listed";
+
+    struct Case {
+        const char *name;
+        int page;
+        int markedRow;
+    };
+    const Case cases[] = {
+        {"firstPage", 1, 1}, // the child shares page 1 and comes last of the two
+        {"insideTheChild", 8, 3},
+        {"onAChapterStart", 12, 4},
+        {"pastTheLastEntry", 40, 5},
+    };
+    for (const Case &c : cases) {
+        viewer->currentPageNo = c.page;
+        viewer->onTocPress();
+        ASSERT_FALSE(viewer->viewTocSet->isHidden()) << c.name;
+        ASSERT_EQ(viewer->tocTableView->rowCount(), 6) << c.name;
+        for (int row = 0; row < 6; ++row)
+            EXPECT_EQ(!tocRow(row)->indexImageView->isHidden(), row == c.markedRow) << c.name << " row " << row;
+        EXPECT_EQ(tocRow(c.markedRow)->contentTextColor(), QColor(0x00, 0x6D, 0xD3)) << c.name;
+        viewer->onTocPress();
+        EXPECT_TRUE(viewer->viewTocSet->isHidden()) << c.name << ": the button closes the open panel";
+    }
+
+    viewer->currentPageNo = 1;
+    viewer->onTocPress();
+    struct Separators {
+        int row;
+        bool top;
+        bool bottom;
+        int depth;
+    };
+    const Separators separators[] = {
+        {0, false, true, 0},  // first row, child below
+        {1, false, false, 1}, // children have none
+        {2, true, true, 0},   // a top-level entry with a child below
+        {4, true, false, 0},  // followed by another top-level entry
+        {5, true, true, 0},   // the last row
+    };
+    for (const Separators &s : separators) {
+        EXPECT_EQ(!tocRow(s.row)->topSeparator->isHidden(), s.top) << "row " << s.row;
+        EXPECT_EQ(!tocRow(s.row)->botSeparator->isHidden(), s.bottom) << "row " << s.row;
+        EXPECT_EQ(tocRow(s.row)->depth, s.depth) << "row " << s.row;
+    }
+    EXPECT_EQ(tocRow(1)->contentTextColor(), QColor(0x00, 0x6D, 0xD3)) << "current";
+    EXPECT_EQ(tocRow(3)->contentTextColor(), QColor(0x8C, 0x8C, 0x8C)) << "a deeper entry is grey";
+    EXPECT_EQ(tocRow(4)->contentTextColor(), QColor(0xFA, 0xFA, 0xFA));
+    EXPECT_GT(tocRow(3)->contentText->x(), tocRow(4)->contentText->x()) << "children are indented";
+    EXPECT_FALSE(viewer->uBlockActionBaseAlertView->isHidden());
+    EXPECT_TRUE(viewer->uePubView->preventInteraction());
+
+    // Choosing an entry moves there and leaves the panel open.
+    viewer->tocTableView->selectRow(4);
+    viewer->onClickTableViewItem(viewer->tocTableView);
+    EXPECT_EQ(viewer->requests, QStringList{"anchor Two.xhtml"});
+    EXPECT_EQ(viewer->clickedTocPageNo, 12);
+    EXPECT_FALSE(viewer->viewTocSet->isHidden());
+
+    // Opening the search panel closes the contents panel.
+    viewer->onSearchPress();
+    EXPECT_TRUE(viewer->viewTocSet->isHidden());
+    EXPECT_FALSE(viewer->viewSearchSet->isHidden());
+}
+
+TEST_F(EpubNavigationTest, AnEmptyContentsListShowsNoRows)
+{
+    viewer->getTocDataFromEngine();
+    viewer->onTocPress();
+    EXPECT_EQ(viewer->tocTableView->rowCount(), 0);
+    viewer->OnDualPageChanged(4, 5, 50);
+    EXPECT_EQ(viewer->ubottomBookTitleLb->text(), QString());
+    viewer->tocTableView->clearSelection();
+    viewer->onClickTableViewItem(viewer->tocTableView);
+    EXPECT_TRUE(viewer->requests.isEmpty()) << "no row, no move";
+}
+
+// ---------------------------------------------------------------- page history
+
+TEST_F(EpubNavigationTest, UndoReturnsToThePageBeforeTheLastTurnAndRedoOffersTheUndosPage)
+{
+    pageReported(2, 3, 100); // the first page after opening records nothing
+    EXPECT_EQ(viewer->uPageUndoBtn->text(), QString());
+    pageReported(4, 5, 100);
+    pageReported(6, 7, 100);
+    pageReported(8, 9, 100);
+    EXPECT_EQ(viewer->undoPage, 6);
+    EXPECT_EQ(viewer->uPageUndoBtn->text(), StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), 6));
+    EXPECT_EQ(viewer->uPageRedoBtn->text(), QString());
+
+    viewer->onPageUndo();
+    EXPECT_EQ(viewer->requests, QStringList{"page 6"});
+    EXPECT_EQ(viewer->redoPage, 8);
+    viewer->OnDualPageChanged(6, 7, 100); // the undo's move, before its bookmark report
+    EXPECT_EQ(viewer->uPageRedoBtn->text(), StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), 8));
+    EXPECT_EQ(viewer->uPageUndoBtn->text(), QString());
+    viewer->bottomViewPage = 0;
+
+    viewer->requests.clear();
+    viewer->onPageRedo();
+    EXPECT_EQ(viewer->requests, QStringList{"page 8"});
+    EXPECT_EQ(viewer->bottomViewPage, 0);
+
+    // The first spread of a two-page book is page 0: it reads page 1.
+    viewer->undoPage = 0;
+    viewer->setUndoPageUI(0);
+    EXPECT_EQ(viewer->uPageUndoBtn->text(), StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), 1));
+    viewer->requests.clear();
+    viewer->onPageUndo();
+    EXPECT_EQ(viewer->requests, QStringList{"page 0"});
+}
+
+// ---------------------------------------------------------------- keys
+
+TEST_F(EpubNavigationTest, EscapeClosesAlertsFirstThenFullScreenThenSidePanels)
+{
+    // An alert open over the contents panel: only the alert goes.
+    viewer->onTocPress();
+    viewer->OnDualPageChanged(0, 1, 50);
+    viewer->OnPageCantMoved(true);
+    ASSERT_TRUE(viewer->firstPageAlert);
+    viewer->keyDown(key(KeyCodes::Escape));
+    EXPECT_FALSE(viewer->firstPageAlert);
+    EXPECT_FALSE(viewer->viewTocSet->isHidden());
+    EXPECT_FALSE(viewer->uBlockActionBaseAlertView->isHidden()) << "the panel keeps its blocking layer";
+
+    // No alert, in a window: the side panels close.
+    viewer->keyDown(key(KeyCodes::Escape));
+    EXPECT_TRUE(viewer->viewTocSet->isHidden());
+    EXPECT_TRUE(viewer->uBlockActionBaseAlertView->isHidden());
+
+    // No alert, in full screen: full screen ends.
+    viewer->view()->showFullScreen();
+    ASSERT_TRUE(viewer->isFullScreen());
+    viewer->keyDown(key(KeyCodes::Escape));
+    EXPECT_FALSE(viewer->isFullScreen());
+    EXPECT_FALSE(viewer->uHeaderView->isHidden());
+    EXPECT_TRUE(viewer->requests.isEmpty()) << "no key here turned a page";
+}
+
+TEST_F(EpubNavigationTest, SpaceTurnsThePageUnlessTheSearchAlertTakesIt)
+{
+    // Through the view's own key notification.
+    QTest::keyClick(viewer->view(), Qt::Key_Space);
+    EXPECT_EQ(viewer->requests, QStringList{"next"});
+    viewer->keyEvent(QStringLiteral("LEFTARROW"));
+    viewer->keyEvent(QStringLiteral("RIGHTARROW"));
+    EXPECT_EQ(viewer->requests, (QStringList{"next", "prev", "next"}));
+    viewer->requests.clear();
+
+    viewer->m_bPrepareContent = true;
+    viewer->keyDown(key(KeyCodes::Space));
+    EXPECT_TRUE(viewer->requests.isEmpty()) << "no turn while the content is prepared";
+    viewer->m_bPrepareContent = false;
+
+    viewer->onSearchPress();
+    typeSearch(QStringLiteral("a"));
+    ASSERT_TRUE(viewer->searchResultAlert);
+    viewer->keyDown(key(KeyCodes::Space));
+    EXPECT_FALSE(viewer->searchResultAlert) << "Space confirmed the alert";
+    EXPECT_TRUE(viewer->uSearchTabSearchTextField->isEnabled());
+    EXPECT_TRUE(viewer->requests.isEmpty()) << "the alert took the key";
+    EXPECT_FALSE(viewer->viewSearchSet->isHidden());
+}
+
+TEST_F(EpubNavigationTest, KeysOfAnotherViewerDoNotReachThisOne)
+{
+    BaseKeyboardView other;
+    QTest::keyClick(&other, Qt::Key_Space);
+    EXPECT_TRUE(viewer->requests.isEmpty());
+}
+
+// ---------------------------------------------------------------- search
+
+TEST_F(EpubNavigationTest, MarkedTextOfAHit)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        const char *keyword;
+        const char *shown;
+        int markedAt; // -1: nothing marked
+        int markedLength;
+    };
+    const Case cases[] = {
+        {"tagsTrimAndLineFeed", "  the old <b>Whale</b>\nswam on \r\n", "whale", "the old Whale swam on", 8, 5},
+        {"keywordAtTheEnd", "call me <b>Ishmael</b>", "ishmael", "call me Ishmael", 8, 7},
+        {"emptyText", "", "whale", "", -1, 0},
+        {"onlyTheFirstOfTwo", "<b>sea</b> and sea", "SEA", "sea and sea", 0, 3},
+        {"markupStaysText", "a <i>bold</i> move", "bold", "a <i>bold</i> move", 5, 4},
+        {"keywordAbsent", "nothing here", "whale", "nothing here", -1, 0},
+    };
+    JOVePubSearchTabTableCell cell(QRect(0, 0, 320, 40));
+    for (const Case &c : cases) {
+        cell.setSearchResultText(QString::fromUtf8(c.text), 12, QString::fromUtf8(c.keyword));
+        const JOVePubMarkedText marked = cell.getAttributeString();
+        EXPECT_EQ(marked.string, QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_EQ(cell.contentText->toPlainText(), QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_EQ(cell.pageText->text(), QStringLiteral("12")) << c.name;
+        ASSERT_FALSE(marked.formats.isEmpty()) << c.name;
+        EXPECT_EQ(marked.formats.first().format.foreground().color(), QColor(Qt::white)) << c.name;
+        if (c.markedAt < 0) {
+            EXPECT_EQ(marked.formats.size(), 1) << c.name;
+            continue;
+        }
+        ASSERT_EQ(marked.formats.size(), 2) << c.name;
+        EXPECT_EQ(marked.formats.at(1).start, c.markedAt) << c.name;
+        EXPECT_EQ(marked.formats.at(1).length, c.markedLength) << c.name;
+        EXPECT_EQ(marked.formats.at(1).format.foreground().color(), QColor(0x0E, 0x88, 0xDD)) << c.name;
+    }
+}
+
+TEST_F(EpubNavigationTest, ShortSearchTextsAreRefusedUntilConfirmed)
+{
+    viewer->onSearchPress();
+    for (const char *text : {"a", ""}) {
+        typeSearch(QString::fromLatin1(text));
+        ASSERT_TRUE(viewer->searchResultAlert) << text;
+        EXPECT_FALSE(viewer->uSearchTabSearchTextField->isEnabled()) << text;
+        EXPECT_EQ(viewer->searchResultAlert->messageLabel1->text(), Localized::string(QStringLiteral("Input2CharText")));
+        EXPECT_TRUE(viewer->searchResultAlert->yesButton->isHidden());
+        viewer->searchResultAlert->confirmButtonPress();
+        EXPECT_FALSE(viewer->searchResultAlert) << text;
+        EXPECT_TRUE(viewer->uSearchTabSearchTextField->isEnabled()) << text;
+        EXPECT_FALSE(viewer->viewSearchSet->isHidden()) << text;
+    }
+    EXPECT_TRUE(viewer->requests.isEmpty());
+
+    typeSearch(QStringLiteral("ab"));
+    EXPECT_EQ(viewer->requests, QStringList{"search ab"});
+    EXPECT_EQ(viewer->uSearchStateLb->text(), Localized::string(QStringLiteral("SearchingText")));
+    EXPECT_FALSE(viewer->uSearchStateLb->isHidden());
+}
+
+TEST_F(EpubNavigationTest, SearchProgressFillsTheListAndAHitMovesThere)
+{
+    viewer->onSearchPress();
+    typeSearch(QStringLiteral("whale"));
+    viewer->OnSearchStart();
+    viewer->OnSearchStatus(1, 3, {hit(QStringLiteral("the <b>whale</b>"), 4, QStringLiteral("2"), QStringLiteral("/4/2:1"))});
+    EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 1) << "rows appear as hits arrive";
+    QList<std::shared_ptr<JOVePubSearchItem>> many;
+    for (int i = 0; i < 3000; ++i)
+        many.append(hit(QStringLiteral("a <b>whale</b> %1").arg(i), 10 + i / 10));
+    viewer->OnSearchStatus(2, 3, many);
+    viewer->OnSearchEnd();
+    EXPECT_TRUE(viewer->uSearchStateLb->isHidden());
+    EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 3001);
+    EXPECT_EQ(viewer->searchTableView->sizeHintForRow(0), 50);
+    const QImage painted = viewer->searchTableView->grab().toImage(); // paints the visible rows
+    EXPECT_EQ(viewer->searchTableView->findChildren<JOVePubSearchTabTableCell *>().size(), 1)
+        << "one row view paints every row";
+    EXPECT_FALSE(painted.isNull());
+
+    viewer->searchTableView->setCurrentIndex(viewer->searchTableView->model()->index(0, 0));
+    viewer->onClickTableViewItem(viewer->searchTableView);
+    EXPECT_EQ(viewer->requests.last(), QStringLiteral("cfi 2 /4/2:1"));
+    EXPECT_FALSE(viewer->viewSearchSet->isHidden());
+
+    // A search without hits says so.
+    viewer->OnSearchStart();
+    viewer->OnSearchEnd();
+    EXPECT_FALSE(viewer->uSearchStateLb->isHidden());
+    EXPECT_EQ(viewer->uSearchStateLb->text(), Localized::string(QStringLiteral("SearchNotResultText")));
+    EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 0);
+}
+
+TEST_F(EpubNavigationTest, CancelClearsAndReopeningShowsNoRowsButTheLastText)
+{
+    viewer->onSearchPress();
+    typeSearch(QStringLiteral("whale"));
+    viewer->OnSearchStatus(1, 1, {hit(QStringLiteral("<b>whale</b>"), 3)});
+    viewer->onSearchTabSearchCancel();
+    EXPECT_EQ(viewer->requests.last(), QStringLiteral("stop"));
+    EXPECT_EQ(viewer->uSearchTabSearchTextField->text(), QString());
+    EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 0);
+    EXPECT_FALSE(viewer->viewSearchSet->isHidden());
+
+    typeSearch(QStringLiteral("sea"));
+    viewer->OnSearchStatus(1, 1, {hit(QStringLiteral("<b>sea</b>"), 3)});
+    viewer->onSearchPress();
+    EXPECT_TRUE(viewer->viewSearchSet->isHidden());
+    EXPECT_EQ(viewer->requests.last(), QStringLiteral("stop"));
+    EXPECT_FALSE(viewer->uePubView->preventInteraction());
+    viewer->onSearchPress();
+    EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 0);
+    EXPECT_EQ(viewer->uSearchTabSearchTextField->text(), QStringLiteral("sea"));
+}
+
+TEST_F(EpubNavigationTest, TheSelectionMenusSearchKeepsAnOpenPanelAndSearchesTheNewText)
+{
+    viewer->OnSearchMenuSelected(QStringLiteral("whale"));
+    EXPECT_FALSE(viewer->viewSearchSet->isHidden());
+    viewer->OnSearchMenuSelected(QStringLiteral("harpoon"));
+    EXPECT_FALSE(viewer->viewSearchSet->isHidden());
+    EXPECT_EQ(viewer->uSearchTabSearchTextField->text(), QStringLiteral("harpoon"));
+    EXPECT_EQ(viewer->requests.last(), QStringLiteral("search harpoon"));
+    EXPECT_EQ(viewer->requests.count(QStringLiteral("search whale")), 1);
+}
+
+// ---------------------------------------------------------------- page slider
+
+TEST_F(EpubNavigationTest, SliderFill)
+{
+    struct Case {
+        const char *name;
+        int maximum;
+        int value;
+        double fraction;
+    };
+    const Case cases[] = {
+        {"longBookFirstHalf", 1000, 250, 0.2512},
+        {"longBookSecondHalf", 1000, 750, 0.7488},
+        {"shortBookNoOffset", 40, 10, 0.25},
+        {"rangeOf500TakesTheRowBelow", 500, 100, 100.5 / 500},
+        {"rangeOf100TakesTheRowBelow", 100, 30, 30.15 / 100},
+        {"atTheMinimum", 300, 0, 0.0},
+        {"emptyRange", 0, 0, 0.0},
+    };
+    for (const Case &c : cases) {
+        slider()->setRange(0, c.maximum);
+        slider()->setValue(c.value);
+        EXPECT_NEAR(slider()->cell()->fillFraction(), c.fraction, 1e-9) << c.name;
+    }
+    EXPECT_EQ(PageSliderGeometry::fillFraction(0, 100, 0.5, PageSliderGeometry::epubOffsets()), 0.0)
+        << "half a page above the minimum fills nothing";
+
+    slider()->setRange(0, 200);
+    slider()->setValue(30);
+    slider()->setDirection(1);
+    EXPECT_EQ(slider()->direction(), 1);
+    EXPECT_EQ(slider()->value(), 170);
+    slider()->setDirection(0);
+}
+
+TEST_F(EpubNavigationTest, IndicatorPlacement)
+{
+    struct Case {
+        const char *name;
+        int value;
+        int total;
+        double x;
+    };
+    const double sliderX = 130;
+    const Case cases[] = {
+        {"nearTheStart", 10, 300, sliderX - 31},
+        {"nearTheEnd", 290, 300, 513},
+        {"middle", 150, 300, 259},
+        {"noPages", 5, 0, sliderX},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(EpubViewerPageIndicator::xForValue(c.value, c.total, 600, sliderX), c.x) << c.name;
+}
+
+TEST_F(EpubNavigationTest, SlideShowsPageTitleAndMovesOnceAtRelease)
+{
+    viewer->m_arrTocDatas = {entry(QStringLiteral("Loomings"), 3, 0), entry(QStringLiteral("The Carpet-Bag"), 30, 0),
+                             entry(QStringLiteral("The Spouter-Inn"), 60, 0)};
+    viewer->m_TwoPage = false;
+    viewer->OnPageChanged(5, 120);
+    viewer->uBottomView->show();
+    ASSERT_EQ(slider()->maximum(), 120);
+
+    viewer->pageSlidingDidStart(slider());
+    ASSERT_TRUE(viewer->pageIndicator);
+    EXPECT_EQ(viewer->undoPage, 5);
+    slider()->setValue(37);
+    viewer->valueChanged(slider());
+    EXPECT_EQ(viewer->pageIndicator->pageInfoString(), QStringLiteral("37"));
+    EXPECT_EQ(viewer->pageIndicator->pageWholeString(), QStringLiteral("/ 120"));
+    EXPECT_EQ(viewer->pageIndicator->pageTitleString(), QStringLiteral("The Carpet-Bag"));
+    EXPECT_EQ(viewer->currentPageNo, 37);
+    viewer->m_TwoPage = true;
+    slider()->setValue(2);
+    viewer->valueChanged(slider());
+    EXPECT_EQ(viewer->pageIndicator->pageInfoString(), QStringLiteral("2-3"));
+    EXPECT_EQ(viewer->pageIndicator->pageTitleString(), QString()) << "before the first entry";
+    EXPECT_TRUE(viewer->requests.isEmpty()) << "no move while sliding";
+    viewer->pageSlidingDidFinish(slider());
+    EXPECT_EQ(viewer->requests, QStringList{"page 2"});
+    EXPECT_FALSE(viewer->pageIndicator);
+    EXPECT_EQ(viewer->bottomViewPage, 0);
+    viewer->pageSlidingDidFinish(slider());
+    EXPECT_EQ(viewer->requests.size(), 1) << "one release moves once";
+}
+
+TEST_F(EpubNavigationTest, AClickOnTheTrackMovesOnceAndLeavesNoIndicator)
+{
+    viewer->m_TwoPage = false;
+    viewer->OnPageChanged(5, 200);
+    viewer->uBottomView->show();
+    const QPoint middle(slider()->width() / 2, slider()->height() / 2);
+    QTest::mouseClick(slider(), Qt::LeftButton, Qt::NoModifier, middle);
+    ASSERT_EQ(viewer->requests.size(), 1);
+    const int page = viewer->requests.first().section(QLatin1Char(' '), 1).toInt();
+    EXPECT_NEAR(page, 100, 10) << "the clicked page";
+    EXPECT_FALSE(viewer->pageIndicator);
+    EXPECT_TRUE(viewer->view()->findChildren<EpubViewerPageIndicator *>().isEmpty() ||
+                viewer->view()->findChildren<EpubViewerPageIndicator *>().first()->isHidden());
+
+    // While the content is prepared the slider does nothing for the viewer.
+    viewer->requests.clear();
+    viewer->m_bPrepareContent = true;
+    viewer->undoPage = 9;
+    QTest::mouseClick(slider(), Qt::LeftButton, Qt::NoModifier, QPoint(slider()->width() / 4, middle.y()));
+    EXPECT_TRUE(viewer->requests.isEmpty());
+    EXPECT_FALSE(viewer->pageIndicator);
+    EXPECT_EQ(viewer->undoPage, 9);
+}
+
+// ---------------------------------------------------------------- layout
+
+TEST_F(EpubNavigationTest, FullScreenFromTheButtonWithTheContentsPanelOpen)
+{
+    viewer->setTrackingAreas();
+    viewer->checkFullScreen();
+    viewer->onTocPress();
+    ASSERT_FALSE(viewer->viewTocSet->isHidden());
+    viewer->uScreenButton->click();
+    QTest::qWait(50);
+    ASSERT_TRUE(viewer->isFullScreen());
+    EXPECT_TRUE(viewer->viewTocSet->isHidden());
+    EXPECT_TRUE(viewer->uHeaderView->isHidden());
+    EXPECT_FALSE(viewer->uShowToolbarBtn->isHidden());
+    EXPECT_EQ(viewer->uScreenButton->normalImageName(), QStringLiteral("tooltop_button_smallscreen_normal"));
+    EXPECT_EQ(viewer->uePubView->geometry(), viewer->view()->rect()) << "the pages take the whole height";
+
+    viewer->uShowToolbarBtn->click();
+    EXPECT_FALSE(viewer->uHeaderView->isHidden());
+    EXPECT_EQ(viewer->uePubView->y(), 65);
+    EXPECT_EQ(viewer->view()->height() - viewer->uePubView->geometry().bottom() - 1, 60);
+    viewer->uShowToolbarBtn->click();
+    EXPECT_TRUE(viewer->uHeaderView->isHidden());
+    EXPECT_EQ(viewer->uePubView->geometry(), viewer->view()->rect());
+
+    viewer->uScreenButton->click();
+    QTest::qWait(50);
+    EXPECT_FALSE(viewer->isFullScreen());
+    EXPECT_FALSE(viewer->uHeaderView->isHidden()) << "leaving shows the header the toolbar button hid";
+    EXPECT_TRUE(viewer->uShowToolbarBtn->isHidden());
+    EXPECT_EQ(viewer->uScreenButton->normalImageName(), QStringLiteral("tooltop_button_fullscreen_normal"));
+}
+
+TEST_F(EpubNavigationTest, ABurstOfResizesReloadsTheEngineOnce)
+{
+    // Started: the engine has laid its pages out at this size.
+    viewer->m_CurrentViewRect = viewer->view()->geometry();
+    viewer->setResizeSettleInterval(30);
+    viewer->requests.clear();
+    for (int width : {1000, 1010, 1020, 1030, 1040})
+        viewer->view()->resize(width, 700);
+    QTest::qWait(120);
+    EXPECT_EQ(viewer->requests, QStringList{"reload 2"});
+    EXPECT_EQ(viewer->m_CurrentViewRect.size(), QSize(1040, 700));
+
+    viewer->requests.clear();
+    viewer->view()->resize(900, 700);
+    viewer->view()->resize(1040, 700);
+    QTest::qWait(120);
+    EXPECT_TRUE(viewer->requests.isEmpty()) << "the settled size is the one the engine has";
+}
+
+TEST_F(EpubNavigationTest, SinglePageModeEnablesOnlyTheTwoPageButtonAfterTheNextReport)
+{
+    viewer->onTocPress();
+    viewer->onPageModePress(viewer->uOnePageViewButton);
+    EXPECT_EQ(viewer->requests, QStringList{"reload 1"});
+    EXPECT_TRUE(viewer->viewTocSet->isHidden()) << "a page-mode change closes the panels";
+    viewer->OnPageChanged(3, 50);
+    EXPECT_TRUE(viewer->uTwoPageViewButton->isEnabled());
+    EXPECT_FALSE(viewer->uOnePageViewButton->isEnabled());
+    EXPECT_EQ(viewer->uOnePageViewButton->normalImageName(), QStringLiteral("tooltop_button_viewonepage_front"));
+}
+
+TEST_F(EpubNavigationTest, InformationTypeTwoHidesTheInformationArea)
+{
+    manager().m_AppInfo()->epubShowInfoType = 2;
+    RecordingViewer other(QStringLiteral("JOVePubViewController"), reading);
+    EXPECT_TRUE(other.ubottomBookInfoView->isHidden());
+    manager().m_AppInfo()->epubShowInfoType = 0;
+}
+
+TEST_F(EpubNavigationTest, PicturePopUpReadsOnlyTheContentFolderAndKeepsSmallPicturesWhole)
+{
+    ScriptedModalService modal;
+    ModalService::setShared(&modal);
+    // What the pop-up shows while it runs.
+    QString shownTitle;
+    QSize box, shownPicture;
+    modal.respond = [&](QDialog &) {
+        shownTitle = viewer->imagePopupTitleLb->text();
+        box = viewer->imgPopupScrollView->size();
+        shownPicture = viewer->imagePopupImageView->pixmap().size();
+        return int(QDialog::Rejected);
+    };
+
+    const QString outside = TestEnvironment::freshFolder(QStringLiteral("outside"));
+    QImage picture(120, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(outside + QStringLiteral("/p.png")));
+    viewer->launchImagePopup(outside + QStringLiteral("/p.png"));
+    viewer->launchImagePopup(QStringLiteral("https://example.com/p.png"));
+    viewer->launchImagePopup(JOVUtil::contentDirectory() + QStringLiteral("/../") +
+                             QDir(outside).dirName() + QStringLiteral("/p.png"));
+    EXPECT_TRUE(modal.shown.isEmpty()) << "nothing outside the content folder opens";
+
+    const QString book = JOVUtil::contentDirectory() + QStringLiteral("/book-1");
+    ASSERT_TRUE(QDir().mkpath(book));
+    ASSERT_TRUE(picture.save(book + QStringLiteral("/p.png")));
+    viewer->OnSelectedImage(book + QStringLiteral("/p.png"));
+    ASSERT_EQ(modal.shown.size(), 1);
+    EXPECT_EQ(box, QSize(120, 40)) << "a 40-pixel picture at its own size";
+    EXPECT_EQ(shownPicture, QSize(120, 40));
+    EXPECT_EQ(shownTitle, QStringLiteral("Nav book"));
+    EXPECT_EQ(viewer->imagePopupTitleLb->text(), QString()) << "closing empties the pop-up";
+    EXPECT_TRUE(viewer->imagePopupImageView->pixmap().isNull());
+
+    QByteArray png;
+    {
+        QImage tall(30, 2000, QImage::Format_RGB32);
+        tall.fill(Qt::blue);
+        const QString file = book + QStringLiteral("/tall.png");
+        ASSERT_TRUE(tall.save(file));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        png = f.readAll();
+    }
+    viewer->launchImagePopup(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+    ASSERT_EQ(modal.shown.size(), 2);
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    EXPECT_EQ(box.height(), screenHeight - 50) << "a tall picture scrolls in a lower box";
+    EXPECT_EQ(shownPicture, QSize(30, 2000));
+}
+
+TEST_F(EpubNavigationTest, TheViewerAnswersEveryEngineCallback)
+{
+    EXPECT_EQ(viewer->implementedOperations().count(), size_t(JOVePubMacViewDelegate::OperationCount));
+}
+
+} // namespace
