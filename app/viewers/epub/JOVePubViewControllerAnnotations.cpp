@@ -507,10 +507,7 @@ void JOVePubViewController::closeMemoPopup()
 void JOVePubViewController::onAnnoPress()
 {
     // Only one side panel is open at a time.
-    if (!configMenuView->isHidden())
-        closeConfigView();
-    viewTocSet->hide();
-    viewSearchSet->hide();
+    closeOtherViews(2);
     if (!viewAnnoSet->isHidden()) {
         closeAnnoSetView();
         return;

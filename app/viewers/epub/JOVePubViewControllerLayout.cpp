@@ -99,20 +99,12 @@ void JOVePubViewController::closeOtherViews(int kind)
 {
     if (kind != 1 && !viewTocSet->isHidden())
         closeTocView();
-    if (kind != 2 && !viewAnnoSet->isHidden()) {
-        // The annotation list closes with its own panel's steps.
-        hideSidePanel(viewAnnoSet);
-        if (uePubView)
-            uePubView->setPreventInteraction(false);
-    }
+    if (kind != 2 && !viewAnnoSet->isHidden())
+        closeAnnoSetView();
     if (kind != 3 && !viewSearchSet->isHidden())
         closeSearchView();
-    if (kind != 4 && !configMenuView->isHidden()) {
-        // The reading settings close with their own panel's steps.
-        hideSidePanel(configMenuView);
-        if (uePubView)
-            uePubView->setPreventInteraction(false);
-    }
+    if (kind != 4 && !configMenuView->isHidden())
+        closeConfigView();
 }
 
 void JOVePubViewController::closeSideViews()

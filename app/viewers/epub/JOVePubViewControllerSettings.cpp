@@ -199,10 +199,7 @@ void JOVePubViewController::onConfig()
 {
     if (configMenuView->isHidden()) {
         // Only one side panel is open at a time.
-        if (!viewAnnoSet->isHidden())
-            closeAnnoSetView();
-        viewTocSet->hide();
-        viewSearchSet->hide();
+        closeOtherViews(4);
         showConfigView();
     } else {
         closeConfigView();
