@@ -243,8 +243,12 @@ TEST_P(EveryFixtureBook, OpensTurnsClosesAndReopensAtTheSamePlace)
     if (viewer->leftPageNo != lastPage && viewer->rightPageNo != lastPage) {
         ASSERT_TRUE(reported([this] { viewer->onClickTableViewItem(viewer->tocTableView); })) << "contents";
     }
+    // A move to an anchor in another chapter may report the chapter's start first.
+    waitUntil([&] { return viewer->leftPageNo == lastPage || viewer->rightPageNo == lastPage; }, 10000);
     EXPECT_TRUE(viewer->leftPageNo == lastPage || viewer->rightPageNo == lastPage)
-        << viewer->leftPageNo << "-" << viewer->rightPageNo << " for page " << lastPage;
+        << viewer->leftPageNo << "-" << viewer->rightPageNo << " for page " << lastPage << " of "
+        << viewer->totalPageNo << ", " << viewer->m_arrTocDatas.size() << " entries, last "
+        << viewer->m_arrTocDatas.last().toMap().value(QStringLiteral("title")).toString().toStdString();
     auto *lastRow = qobject_cast<JOVePubBookContentsTableCell *>(viewer->tocTableView->cellWidget(rows - 1, 0));
     ASSERT_TRUE(lastRow);
     EXPECT_FALSE(lastRow->indexImageView->isHidden()) << "the chosen entry is the current one";
