@@ -87,9 +87,11 @@ int langKindOf(char16_t c)
 
 QDateTime Utilities::dateFromString(const QString &text)
 {
+    // The stored form comes first: it is by far the most common, and no
+    // text matches two of these formats, so the order changes no result.
     return parseWithFirst(text, {
-                                    "EEE, d MMM yyyy HH:mm:ss z",
                                     "yyyy-MM-dd HH:mm:ss",
+                                    "EEE, d MMM yyyy HH:mm:ss z",
                                     "yyyy-MM-dd HH:mm:ss z",
                                     "yyyy-MM-dd HH:mm:ss.SSS",
                                     "yyyy-MM-dd'T'HH:mm:ss.SSSSSS",

@@ -1004,8 +1004,9 @@ bool MyLibraryViewController::filterMenuSelected(qint64 menu, qint64 index, cons
 
 QDateTime MyLibraryViewController::setBooklastReadDate(const CoreBookInfo &item) const
 {
-    const QDateTime neverRead = Utilities::dateFromString(QStringLiteral("1000-07-28 16:04:57"));
-    const auto dateOf = [&neverRead](const CoreBookInfo &book) {
+    // Parsed once: this runs for every entry of every sort pass.
+    static const QDateTime neverRead = Utilities::dateFromString(QStringLiteral("1000-07-28 16:04:57"));
+    const auto dateOf = [](const CoreBookInfo &book) {
         return book.lastReadDateStr.isEmpty() ? neverRead : Utilities::dateFromString(book.lastReadDateStr);
     };
     const Books volumes = volumesOf(item);
