@@ -1,8 +1,16 @@
 #include "StoreTestSupport.h"
 
+#include "JOVUtil.h"
 #include "OrvelServerConnection.h"
+#include "SQLManager.h"
+#include "TQDatabaseFiles.h"
+#include "TestEnvironment.h"
+#include "UserBookInstallManager.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
+#include <QUrl>
 
 void StoreDataManagerTest::SetUp()
 {
@@ -43,4 +51,25 @@ QList<FakeStore::Request> StoreDataManagerTest::requestsTo(const QString &path) 
 bool StoreDataManagerTest::waitFor(const bool &flag)
 {
     return QTest::qWaitFor([&flag] { return flag; }, 10000);
+}
+
+void StoreDataManagerTest::resetEngineRegistry()
+{
+    UserBookInstallManager::resetSharedInstanceForTests();
+    SQLManager::resetSharedManagerForTests();
+    TQDatabaseFiles::remove(QDir(JOVUtil::dbDirectory()).filePath(QStringLiteral("kavoengine.db")));
+}
+
+std::shared_ptr<CoreBookInfo> StoreDataManagerTest::importFixtureEpub(const QString &name)
+{
+    const QString path = TestEnvironment::fixturesPath() + QStringLiteral("/epub/") + name;
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    const QStringList before = manager().m_BookList().keys();
+    EXPECT_TRUE(UserBookInstallManager::sharedInstance().addUserEpubFile(QUrl::fromLocalFile(path))) << name.toStdString();
+    for (const auto &book : manager().m_BookList())
+        if (!before.contains(book->uniqueId))
+            return book;
+    ADD_FAILURE() << "no record for the imported book " << name.toStdString();
+    return nullptr;
 }

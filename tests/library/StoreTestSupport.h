@@ -18,6 +18,13 @@ protected:
     QList<FakeStore::Request> requestsTo(const QString &path) const;
     // Waits until the flag is set (the GUI thread keeps running).
     static bool waitFor(const bool &flag);
+    // Forgets the engine's book registry and removes its database, so that
+    // each test imports its books afresh.
+    static void resetEngineRegistry();
+    // Imports tests/fixtures/epub/<name> as the reader's own file and answers
+    // its new record; null when the fixture is missing (or, failing the test,
+    // when the import fails).
+    std::shared_ptr<CoreBookInfo> importFixtureEpub(const QString &name);
 
     static inline const QString PurchaseListPath = QStringLiteral("/Service/Product/ProductService/GetPurchaseList");
     static inline const QString MembershipPath = QStringLiteral("/digital/Order/BookClubUserInfo");

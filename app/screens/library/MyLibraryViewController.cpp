@@ -1391,49 +1391,42 @@ void MyLibraryViewController::openMenu(TarnoMenuController *menu, QWidget *sende
         menu->setDelegate(this);
 }
 
-void MyLibraryViewController::showContentsTypePopupMenu(QWidget *sender)
+TarnoMenuController *MyLibraryViewController::openFilterMenu(QWidget *sender, const QList<int> &items, int index,
+                                                             OrvelButton *button, const QString &placeholderKey)
 {
     auto *menu = TarnoMenuController::initWithNibName(QStringLiteral("TarnoMenuController"), view_, sender, false);
     openMenu(menu, sender);
     if (!menu)
-        return;
-    for (int i = 0; i < 4; ++i)
+        return nullptr;
+    for (int i : items)
         menu->addMenuItem(_filterTextList.at(i));
-    if (contentsIndex == 0)
-        contentsTypeButton->setAttributedTitle(Localized::string(QStringLiteral("typecontent")),
-                                               colorWithHexValue(0xCFD9E3, 1.0));
-    menu->selectItemAtIndex(contentsIndex);
+    if (index == 0)
+        button->setAttributedTitle(Localized::string(placeholderKey), colorWithHexValue(0xCFD9E3, 1.0));
+    return menu;
+}
+
+void MyLibraryViewController::showContentsTypePopupMenu(QWidget *sender)
+{
+    if (auto *menu = openFilterMenu(sender, {0, 1, 2, 3}, contentsIndex, contentsTypeButton, QStringLiteral("typecontent")))
+        menu->selectItemAtIndex(contentsIndex);
 }
 
 void MyLibraryViewController::showReadingStatusPopupMenu(QWidget *sender)
 {
-    auto *menu = TarnoMenuController::initWithNibName(QStringLiteral("TarnoMenuController"), view_, sender, false);
-    openMenu(menu, sender);
-    if (!menu)
-        return;
-    for (int i = 4; i < 7; ++i)
-        menu->addMenuItem(_filterTextList.at(i));
-    if (readingIndex == 0)
-        readingStatusButton->setAttributedTitle(Localized::string(QStringLiteral("typeread")),
-                                                colorWithHexValue(0xCFD9E3, 1.0));
-    menu->selectItemAtIndex(readingIndex);
+    if (auto *menu = openFilterMenu(sender, {4, 5, 6}, readingIndex, readingStatusButton, QStringLiteral("typeread")))
+        menu->selectItemAtIndex(readingIndex);
 }
 
 void MyLibraryViewController::showPurchaseTypePopupMenu(QWidget *sender)
 {
-    auto *menu = TarnoMenuController::initWithNibName(QStringLiteral("TarnoMenuController"), view_, sender, false);
-    openMenu(menu, sender);
+    const bool bookClub = isBookClubOffered();
+    QList<int> items{7, 8, 9};
+    if (bookClub)
+        items.append(10);
+    items.append(11);
+    auto *menu = openFilterMenu(sender, items, purchaseIndex, purchaseTypeButton, QStringLiteral("purchasetype"));
     if (!menu)
         return;
-    const bool bookClub = isBookClubOffered();
-    for (int i = 7; i < 10; ++i)
-        menu->addMenuItem(_filterTextList.at(i));
-    if (bookClub)
-        menu->addMenuItem(_filterTextList.at(10));
-    menu->addMenuItem(_filterTextList.at(11));
-    if (purchaseIndex == 0)
-        purchaseTypeButton->setAttributedTitle(Localized::string(QStringLiteral("purchasetype")),
-                                               colorWithHexValue(0xCFD9E3, 1.0));
     // Without the book-club item "added by the reader" is the fourth item.
     menu->selectItemAtIndex(!bookClub && purchaseIndex == 4 ? 3 : purchaseIndex);
 }

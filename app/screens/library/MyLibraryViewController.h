@@ -281,6 +281,10 @@ private:
     // Shows the one-line panel with a message until one of its close paths.
     void showOneLinePanel(const QString &message);
     void openMenu(TarnoMenuController *menu, QWidget *sender);
+    // Opens a filter menu with the given entries of `_filterTextList`; the
+    // button shows its placeholder while its filter is "all" (index 0).
+    TarnoMenuController *openFilterMenu(QWidget *sender, const QList<int> &items, int index, OrvelButton *button,
+                                        const QString &placeholderKey);
     void closeAddUserbookshelfEntry();
     bool handleShelfTableDrag(QTableView *table, QEvent *event);
     void reloadUserShelfTable();

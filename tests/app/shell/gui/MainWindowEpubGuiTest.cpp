@@ -4,15 +4,11 @@
 
 #include "AppDelegate.h"
 #include "JOVURLProtocol.h"
-#include "JOVUtil.h"
 #include "JOVePubMacView.h"
 #include "JOVePubViewController.h"
 #include "MainContentFactories.h"
 #include "OrvelButton.h"
 #include "OrvelDB.h"
-#include "SQLManager.h"
-#include "TQDatabaseFiles.h"
-#include "UserBookInstallManager.h"
 #include "ViewerAlert.h"
 
 #include <QDir>
@@ -32,7 +28,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        resetRegistry();
+        resetEngineRegistry();
         ASSERT_TRUE(manager().GetDefaultBookShlef());
         MainContentFactories::install();
     }
@@ -40,28 +36,10 @@ protected:
     {
         delegate.reset();
         flushDeletes();
-        resetRegistry();
+        resetEngineRegistry();
         MainWindowTest::TearDown();
     }
-    static void resetRegistry()
-    {
-        UserBookInstallManager::resetSharedInstanceForTests();
-        SQLManager::resetSharedManagerForTests();
-        TQDatabaseFiles::remove(QDir(JOVUtil::dbDirectory()).filePath(QStringLiteral("kavoengine.db")));
-    }
 
-    std::shared_ptr<CoreBookInfo> importBook(const QString &name)
-    {
-        const QString path = TestEnvironment::fixturesPath() + QStringLiteral("/epub/") + name;
-        if (!QFileInfo::exists(path))
-            return nullptr;
-        const QStringList before = manager().m_BookList().keys();
-        EXPECT_TRUE(UserBookInstallManager::sharedInstance().addUserEpubFile(QUrl::fromLocalFile(path)));
-        for (const auto &book : manager().m_BookList())
-            if (!before.contains(book->uniqueId))
-                return book;
-        return nullptr;
-    }
     void launch()
     {
         delegate = std::make_unique<AppDelegate>();
@@ -93,7 +71,7 @@ protected:
 
 TEST_F(MainWindowEpubGuiTest, ABookOpensOverTheLibraryClosesBackToItAndKeepsItsPlaceWhenTheWindowCloses)
 {
-    const auto book = importBook(QStringLiteral("wasteland.epub"));
+    const auto book = importFixtureEpub(QStringLiteral("wasteland.epub"));
     if (!book)
         GTEST_SKIP() << "fixture book wasteland.epub is missing";
     launch();

@@ -2,11 +2,8 @@
 
 #include "CoreBookAnnotation.h"
 #include "JOVURLProtocol.h"
-#include "JOVUtil.h"
 #include "JOVePubMacView.h"
 #include "JOVePubViewController.h"
-#include "SQLManager.h"
-#include "TQDatabaseFiles.h"
 #include "TestEnvironment.h"
 #include "UserBookInstallManager.h"
 #include "ViewerAlert.h"
@@ -56,21 +53,15 @@ protected:
     void SetUp() override
     {
         StoreDataManagerTest::SetUp();
-        resetRegistry();
+        resetEngineRegistry();
         host.resize(1280, 800);
         host.show();
     }
     void TearDown() override
     {
         viewer.reset();
-        resetRegistry();
+        resetEngineRegistry();
         StoreDataManagerTest::TearDown();
-    }
-    static void resetRegistry()
-    {
-        UserBookInstallManager::resetSharedInstanceForTests();
-        SQLManager::resetSharedManagerForTests();
-        TQDatabaseFiles::remove(QDir(JOVUtil::dbDirectory()).filePath(QStringLiteral("kavoengine.db")));
     }
 
     // A fixture book imported and then made a book of the store account.

@@ -3,7 +3,6 @@
 #include "BaseKeyboardView.h"
 #include "EpubFixture.h"
 #include "JOVURLProtocol.h"
-#include "JOVUtil.h"
 #include "JOVePubBookContentsTableCell.h"
 #include "JOVePubMacView.h"
 #include "JOVePubPosition.h"
@@ -11,10 +10,7 @@
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
 #include "OrvelIndicatorView.h"
-#include "SQLManager.h"
-#include "TQDatabaseFiles.h"
 #include "TestEnvironment.h"
-#include "UserBookInstallManager.h"
 #include "ViewerAlert.h"
 
 #include <QDir>
@@ -90,7 +86,7 @@ protected:
     void SetUp() override
     {
         StoreDataManagerTest::SetUp();
-        resetRegistry();
+        resetEngineRegistry();
         ASSERT_TRUE(manager().GetDefaultBookShlef());
         NotificationCenter::defaultCenter().addObserver(this, QString(), nullptr, [this](const Notification &n) {
             if (n.name == QLatin1String("ShowMyLibrary") || n.name == QLatin1String("CloseViewer"))
@@ -103,31 +99,10 @@ protected:
     {
         viewer.reset();
         NotificationCenter::defaultCenter().removeObserver(this);
-        resetRegistry();
+        resetEngineRegistry();
         StoreDataManagerTest::TearDown();
     }
-    static void resetRegistry()
-    {
-        UserBookInstallManager::resetSharedInstanceForTests();
-        SQLManager::resetSharedManagerForTests();
-        TQDatabaseFiles::remove(QDir(JOVUtil::dbDirectory()).filePath(QStringLiteral("kavoengine.db")));
-    }
 
-    // Imports a fixture book as the reader's own file and answers its record;
-    // null when the fixture is missing (or, failing the test, when the import fails).
-    std::shared_ptr<CoreBookInfo> importBook(const QString &name)
-    {
-        const QString path = TestEnvironment::fixturesPath() + QStringLiteral("/epub/") + name;
-        if (!QFileInfo::exists(path))
-            return nullptr;
-        const QStringList before = manager().m_BookList().keys();
-        EXPECT_TRUE(UserBookInstallManager::sharedInstance().addUserEpubFile(QUrl::fromLocalFile(path))) << name.toStdString();
-        for (const auto &book : manager().m_BookList())
-            if (!before.contains(book->uniqueId))
-                return book;
-        ADD_FAILURE() << "no record for the imported book " << name.toStdString();
-        return nullptr;
-    }
     // Makes an imported book a store book of the signed-in account.
     void makeStoreBook(const std::shared_ptr<CoreBookInfo> &book)
     {
@@ -202,7 +177,7 @@ class EveryFixtureBook : public EpubViewerGuiTest, public ::testing::WithParamIn
 
 TEST_P(EveryFixtureBook, OpensTurnsClosesAndReopensAtTheSamePlace)
 {
-    const auto book = importBook(QString::fromLatin1(GetParam()));
+    const auto book = importFixtureEpub(QString::fromLatin1(GetParam()));
     if (!book)
         GTEST_SKIP() << "fixture book missing: " << GetParam();
     open(book);
@@ -319,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Books, EveryFixtureBook,
 
 TEST_F(EpubViewerGuiTest, StoreBookSynchronisesAndKeepsTheFinishedAnswerWhenTheStoreFails)
 {
-    const auto book = importBook(QStringLiteral("wasteland.epub"));
+    const auto book = importFixtureEpub(QStringLiteral("wasteland.epub"));
     if (!book)
         GTEST_SKIP() << "fixture book missing: wasteland.epub";
     makeStoreBook(book);
