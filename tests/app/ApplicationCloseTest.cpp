@@ -17,9 +17,30 @@
 
 namespace {
 
-// The first window below `root` that takes part in the window manager's
-// close protocol and whose name is `title`.
-Window findClosableWindow(Display *display, Window root, const QByteArray &title)
+// The process id a client put on its window, or 0.
+qint64 windowPid(Display *display, Window w)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    qint64 pid = 0;
+    if (XGetWindowProperty(display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
+            == Success
+        && data && format == 32 && items == 1)
+        pid = qint64(*reinterpret_cast<unsigned long *>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+// The first window below `root` of process `pid` that takes part in the
+// window manager's close protocol and whose name is `title`. Other tests
+// share the display and open windows of the same name.
+Window findClosableWindow(Display *display, Window root, const QByteArray &title, qint64 pid)
 {
     Window found = 0;
     std::function<void(Window)> visit = [&](Window w) {
@@ -29,7 +50,8 @@ Window findClosableWindow(Display *display, Window root, const QByteArray &title
         if (XFetchName(display, w, &name) && name) {
             Atom *protocols = nullptr;
             int count = 0;
-            if (title == name && XGetWMProtocols(display, w, &protocols, &count) && count > 0)
+            if (title == name && windowPid(display, w) == pid && XGetWMProtocols(display, w, &protocols, &count)
+                && count > 0)
                 found = w;
             if (protocols)
                 XFree(protocols);
@@ -87,7 +109,8 @@ TEST(Application, ClosingTheMainWindowEndsWithStatusZero)
     waited.start();
     while (!window && waited.elapsed() < 30000 && app.state() == QProcess::Running) {
         QThread::msleep(100);
-        window = findClosableWindow(display, DefaultRootWindow(display), QByteArrayLiteral("PAXEL eBook"));
+        window = findClosableWindow(display, DefaultRootWindow(display), QByteArrayLiteral("PAXEL eBook"),
+                                    app.processId());
     }
     ASSERT_NE(window, Window(0)) << "the main window never appeared";
 
