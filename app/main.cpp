@@ -1,5 +1,6 @@
 // PAXEL_eBook: the desktop reading client.
 #include "AppDelegate.h"
+#include "DateFormat.h"
 #include "Images.h"
 #include "JOVURLProtocol.h"
 #include "MainContentFactories.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    DateFormat::pinLocalZone();
     // The reading engine's page schemes must be known before Qt starts.
     JOVURLProtocol::registerSchemes();
     QCoreApplication::setOrganizationName(QStringLiteral("Orvel"));

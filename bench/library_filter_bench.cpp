@@ -5,6 +5,7 @@
 // case-insensitive compare; the floor of a keystroke is that sort plus a
 // plain case-insensitive scan of the same texts.
 #include "CoreBookInfo.h"
+#include "DateFormat.h"
 #include "MyLibraryProcess.h"
 #include "MyLibraryProcessStep.h"
 #include "MyLibraryViewController.h"
@@ -198,6 +199,8 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the application does at start-up.
+    DateFormat::pinLocalZone();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("library_filter_bench"));
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QTimeZone>
 
+#include <cstdlib>
+#include <ctime>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -147,6 +150,16 @@ int weekBasedYear(const QDate &date)
     if (saturday.year() > date.year())
         return date.year() + 1;
     return date.year();
+}
+
+void pinLocalZone()
+{
+    if (std::getenv("TZ"))
+        return;
+    // The leading colon makes the value a file name, the one the C library
+    // reads when TZ is unset.
+    ::setenv("TZ", ":/etc/localtime", 0);
+    ::tzset();
 }
 
 QString format(const QDateTime &date, const QString &pattern)

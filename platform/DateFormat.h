@@ -31,4 +31,11 @@ QDateTime parse(const QString &text, const QString &pattern, const QTimeZone &zo
 // 1 January is week 1): the year of "YYYY".
 int weekBasedYear(const QDate &date);
 
+// Call once at start-up, before any thread starts. With no TZ in the
+// environment the C library checks the system's zone file on disk at every
+// local-time conversion, which makes sorting thousands of dated entries
+// slow; naming that same file once keeps the zone and drops the checks. A TZ
+// the user set is left as it is.
+void pinLocalZone();
+
 } // namespace DateFormat

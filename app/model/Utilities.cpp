@@ -34,6 +34,39 @@ QDateTime parseWithFirst(const QString &text, std::initializer_list<const char *
     return QDateTime();
 }
 
+// The stored form "yyyy-MM-dd HH:mm:ss" written in full, read directly: a
+// library sort reads one per entry. Anything else, or a date that does not
+// exist, is left to the general reader (an invalid result).
+QDateTime storedFormDate(const QString &text)
+{
+    if (text.size() != 19)
+        return QDateTime();
+    int fields[6] = {};
+    static constexpr struct {
+        int at;
+        int width;
+    } kFields[6] = {{0, 4}, {5, 2}, {8, 2}, {11, 2}, {14, 2}, {17, 2}};
+    static constexpr struct {
+        int at;
+        char16_t separator;
+    } kSeparators[5] = {{4, u'-'}, {7, u'-'}, {10, u' '}, {13, u':'}, {16, u':'}};
+    for (const auto &sep : kSeparators)
+        if (text.at(sep.at) != sep.separator)
+            return QDateTime();
+    for (int f = 0; f < 6; ++f) {
+        for (int i = kFields[f].at; i < kFields[f].at + kFields[f].width; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return QDateTime();
+            fields[f] = fields[f] * 10 + (c - u'0');
+        }
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    if (!date.isValid() || fields[3] > 23 || fields[4] > 59 || fields[5] > 59)
+        return QDateTime();
+    return QDateTime(date, QTime(fields[3], fields[4], fields[5]), Qt::LocalTime);
+}
+
 // Calendar units from `from` to `to`: years, months, days, hours, minutes, seconds.
 std::array<qint64, 6> calendarUnits(const QDateTime &from, const QDateTime &to)
 {
@@ -89,6 +122,8 @@ QDateTime Utilities::dateFromString(const QString &text)
 {
     // The stored form comes first: it is by far the most common, and no
     // text matches two of these formats, so the order changes no result.
+    if (const QDateTime stored = storedFormDate(text); stored.isValid())
+        return stored;
     return parseWithFirst(text, {
                                     "yyyy-MM-dd HH:mm:ss",
                                     "EEE, d MMM yyyy HH:mm:ss z",

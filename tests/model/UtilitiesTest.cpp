@@ -1,3 +1,4 @@
+#include "DateFormat.h"
 #include "DeviceIdentity.h"
 #include "Localized.h"
 #include "NetworkReachability.h"
@@ -39,6 +40,23 @@ TEST(Utilities, DateFromStringRefusesEverythingElse)
     for (const char *text : {"", "04/03/2021", "2021-03-04T05:06:07", "2021-13-01", "2021-03-04 05:06"})
         EXPECT_FALSE(Utilities::dateFromString(QString::fromLatin1(text)).isValid()) << text;
     EXPECT_FALSE(Utilities::dateFromString(QString()).isValid());
+}
+
+TEST(Utilities, StoredDateFormReadsAsTheGeneralPatternReadsIt)
+{
+    // The stored form has a direct reader; it must agree with the pattern
+    // reader on exact, loose, impossible and foreign-digit texts alike.
+    const char *const texts[] = {
+        "2021-03-04 05:06:07", "1000-07-28 16:04:57", "2024-02-29 23:59:59", "2023-02-29 00:00:00",
+        "2021-03-04 24:00:00", "2021-03-04 05:60:07", "2021-00-04 05:06:07", "2021-3-4 5:06:07",
+        "2021-03-04  05:06:07", "2021-03-04T05:06:07", "2021/03/04 05:06:07", "202a-03-04 05:06:07",
+        "\xd9\xa2" "021-03-04 05:06:07", // a non-Latin digit two
+    };
+    for (const char *text : texts) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(Utilities::dateFromString(t), DateFormat::parse(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            << text;
+    }
 }
 
 TEST(Utilities, AbsentDateIsWrittenAsEmptyText)

@@ -1009,17 +1009,23 @@ QDateTime MyLibraryViewController::setBooklastReadDate(const CoreBookInfo &item)
     const auto dateOf = [](const CoreBookInfo &book) {
         return book.lastReadDateStr.isEmpty() ? neverRead : Utilities::dateFromString(book.lastReadDateStr);
     };
-    const Books volumes = volumesOf(item);
-    if (volumes.isEmpty())
-        return dateOf(item);
-    QDateTime date = dateOf(*volumes.first());
-    for (qsizetype i = 1; i < volumes.size(); ++i) {
-        const CoreBookInfo &volume = *volumes.at(i);
-        const QDateTime own = volume.lastReadDateStr.isEmpty() ? neverRead : volume.lastReadDate;
+    // The first volume's date is read from its text, the others' as held.
+    QDateTime date;
+    bool first = true;
+    for (const auto &entry : item.setEbookList) {
+        const auto volume = asBook(entry);
+        if (!volume)
+            continue;
+        if (first) {
+            date = dateOf(*volume);
+            first = false;
+            continue;
+        }
+        const QDateTime own = volume->lastReadDateStr.isEmpty() ? neverRead : volume->lastReadDate;
         if (date > own)
             date = own;
     }
-    return date;
+    return first ? dateOf(item) : date;
 }
 
 qint64 MyLibraryViewController::compareRentEndDate(const CoreBookInfo &a, const CoreBookInfo &b)
@@ -1035,23 +1041,25 @@ qint64 MyLibraryViewController::compareRentEndDate(const CoreBookInfo &a, const 
     return 0;
 }
 
-namespace {
-
-// One entry of a sort pass with its key computed once.
-struct SortItem {
-    std::shared_ptr<CoreBookInfo> entry;
-    QDateTime date;
-    QString text;
-};
-
-} // namespace
-
 void MyLibraryViewController::FilteringNSortingBooks()
 {
     filterBooksArray_.clear();
     const Books copy = currentBooksArray_;
     Books passing;
     passing.reserve(copy.size());
+    // A menu left at "all" passes every book and puts its placeholder title
+    // on its button; the title is the same for every book, so it is put once.
+    bool placeholdersShown = false;
+    const auto passes = [&](const CoreBookInfo &book) {
+        const auto selected = [&](qint64 menu, qint64 index) {
+            return (index == 0 && placeholdersShown) || filterMenuSelected(menu, index, book);
+        };
+        const bool a = selected(0, contentsIndex);
+        const bool b = selected(1, readingIndex);
+        const bool c = selected(2, purchaseIndex);
+        placeholdersShown = true;
+        return a && b && c;
+    };
     for (const auto &item : copy) {
         if (!item)
             continue;
@@ -1059,62 +1067,71 @@ void MyLibraryViewController::FilteringNSortingBooks()
             passing.append(item);
             continue;
         }
-        const Books volumes = volumesOf(*item);
-        if (volumes.isEmpty()) {
-            const bool a = filterMenuSelected(0, contentsIndex, *item);
-            const bool b = filterMenuSelected(1, readingIndex, *item);
-            const bool c = filterMenuSelected(2, purchaseIndex, *item);
-            if (a && b && c)
-                passing.append(item);
-            continue;
-        }
-        for (const auto &volume : volumes) {
-            const bool a = filterMenuSelected(0, contentsIndex, *volume);
-            const bool b = filterMenuSelected(1, readingIndex, *volume);
-            const bool c = filterMenuSelected(2, purchaseIndex, *volume);
-            if (a && b && c) {
-                passing.append(item);
+        bool hasVolumes = false;
+        bool anyPasses = false;
+        for (const auto &entry : item->setEbookList) {
+            const auto volume = asBook(entry);
+            if (!volume)
+                continue;
+            hasVolumes = true;
+            if (passes(*volume)) {
+                anyPasses = true;
                 break;
             }
         }
+        if (hasVolumes ? anyPasses : passes(*item))
+            passing.append(item);
     }
 
     const int key = bookOrderIndex;
     const auto sortList = [this, key](Books &list, bool volumes) {
         if (key < 0 || key > 4 || (volumes && key == 4) || list.size() < 2)
             return;
-        std::vector<SortItem> items;
-        items.reserve(size_t(list.size()));
+        // Each entry's key is computed once; the sort moves small indexes,
+        // not the entries and their keys.
+        const qsizetype count = list.size();
+        std::vector<QDateTime> dates;
+        std::vector<QString> texts;
+        if (key == 0 || key == 1)
+            dates.reserve(size_t(count));
+        else if (key == 2 || key == 3)
+            texts.reserve(size_t(count));
         for (const auto &entry : list) {
-            SortItem item{entry, {}, {}};
             if (key == 0)
-                item.date = entry->downloadDate;
+                dates.push_back(entry->downloadDate);
             else if (key == 1)
-                item.date = setBooklastReadDate(*entry);
+                dates.push_back(setBooklastReadDate(*entry));
             else if (key == 2)
-                item.text = textKey(entry->title);
+                texts.push_back(textKey(entry->title));
             else if (key == 3)
-                item.text = textKey(entry->authorName);
-            items.push_back(std::move(item));
+                texts.push_back(textKey(entry->authorName));
         }
         const int direction = key == 0   ? _downloadOrderType
                               : key == 1 ? _latestReadOrdertType
                               : key == 2 ? _titleOrderType
                               : key == 3 ? _authorOrderType
                                          : _expiredDateOrderType;
-        const auto compare = [key](const SortItem &a, const SortItem &b) -> int {
-            if (key == 0 || key == 1)
-                return a.date < b.date ? -1 : (b.date < a.date ? 1 : 0);
+        const auto compare = [&](int a, int b) -> int {
+            if (key == 0 || key == 1) {
+                const QDateTime &x = dates[size_t(a)];
+                const QDateTime &y = dates[size_t(b)];
+                return x < y ? -1 : (y < x ? 1 : 0);
+            }
             if (key == 2 || key == 3)
-                return QString::compare(a.text, b.text, Qt::CaseInsensitive);
-            return int(compareRentEndDate(*a.entry, *b.entry));
+                return QString::compare(texts[size_t(a)], texts[size_t(b)], Qt::CaseInsensitive);
+            return int(compareRentEndDate(*list.at(a), *list.at(b)));
         };
-        std::stable_sort(items.begin(), items.end(), [&compare, direction](const SortItem &a, const SortItem &b) {
+        std::vector<int> order(static_cast<size_t>(count));
+        for (int i = 0; i < int(count); ++i)
+            order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(), [&compare, direction](int a, int b) {
             return direction == 1 ? compare(b, a) < 0 : compare(a, b) < 0;
         });
-        list.clear();
-        for (const SortItem &item : items)
-            list.append(item.entry);
+        Books sorted;
+        sorted.reserve(count);
+        for (const int i : order)
+            sorted.append(list.at(i));
+        list = std::move(sorted);
     };
     sortList(passing, false);
     currentBooksArray_ = passing;
