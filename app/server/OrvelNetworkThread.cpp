@@ -198,6 +198,19 @@ QNetworkAccessManager &OrvelNetworkThread::manager()
     return *m_manager;
 }
 
+void OrvelNetworkThread::limitReadBuffer(QNetworkReply *reply)
+{
+    // The network layer's HTTP worker learns of a buffer limit only once it
+    // holds the reply; a limit set right after sending can be lost, and the
+    // worker then keeps a fast body whole, without a readyRead, until it
+    // pauses. Setting it again once the request is out, and when the headers
+    // arrive, makes it hold.
+    reply->setReadBufferSize(ReadBufferBytes);
+    const auto again = [reply] { reply->setReadBufferSize(ReadBufferBytes); };
+    QObject::connect(reply, &QNetworkReply::requestSent, m_context, again);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, m_context, again);
+}
+
 void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &request, Completion completion)
 {
     auto *pending = new Pending;
@@ -210,7 +223,7 @@ void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &reque
     if (!networkRequest.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
         networkRequest.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("gzip, deflate"));
     pending->reply = manager().sendCustomRequest(networkRequest, request.method(), request.body());
-    pending->reply->setReadBufferSize(ReadBufferBytes);
+    limitReadBuffer(pending->reply);
     m_pending.insert(ticket, pending);
 
     auto *timer = new QTimer(pending->reply);
@@ -314,7 +327,7 @@ void OrvelNetworkThread::beginTransfer(quint64 ticket, const QUrl &url, const QS
     transfer->progress = std::move(progress);
     transfer->completion = std::move(completion);
     transfer->reply = manager().get(request);
-    transfer->reply->setReadBufferSize(ReadBufferBytes);
+    limitReadBuffer(transfer->reply);
     m_transfers.insert(ticket, transfer);
     QObject::connect(transfer->reply, &QNetworkReply::readyRead, m_context, [this, ticket] { readTransfer(ticket); });
     QObject::connect(transfer->reply, &QNetworkReply::finished, m_context, [this, ticket] { endTransfer(ticket); });

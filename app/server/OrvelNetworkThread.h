@@ -81,6 +81,7 @@ private:
     void finish(quint64 ticket);
     // Takes the data that arrived out of the reply and ends the request once
     // the body grows, or is announced, past MaximumReplyBytes.
+    void limitReadBuffer(QNetworkReply *reply);
     void checkSize(quint64 ticket);
     void abortAll();
     QNetworkAccessManager &manager();

@@ -437,22 +437,19 @@ protected:
     qint64 startMemory = (resetPeakMemory(), peakMemory());
 };
 
-// Disabled: alone it is cut off at the cap within a second, but among the
-// whole suite's parallel programs the reply still runs into the 20-second
-// time limit instead of the size cap; the cause is not found yet.
+// Disabled: it passes alone and under moderate load, but on a machine
+// loaded far past its cores about one run in twenty-five still stalls until
+// the time limit. The network layer's HTTP worker seems to keep reading a
+// socket that never runs dry without taking the buffer limit sent to it.
 TEST_F(ReplyLimitTest, DISABLED_EndlessChunkedReplyIsCutOffAtTheCap)
 {
-    // The network layer holds back readyRead while more data keeps coming
-    // than the network thread has taken; with no bound on what it may hold,
-    // a flood on a busy machine never reached the size check and stalled
-    // until the time limit.
+    // A body sent faster than it is taken: the network layer must still
+    // hand it over in bounded pieces, so that the size check sees it grow.
     FakeStore::Reply flood = FakeStore::Reply::json("[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]");
     flood.flood = true;
     // A type the test server sends as it stands, never compressed.
     flood.contentType = "application/octet-stream";
-    // Only the error is checked: on a loaded machine the network layer's
-    // own buffers (and the time it takes) still vary too much to bound.
-    expectRefused(flood, false, false);
+    expectRefused(flood);
 }
 
 TEST_F(ReplyLimitTest, ReplyAnnouncedLargerThanTheCapIsRefused)
