@@ -1184,15 +1184,26 @@ void CoreDataManager::HidePurchaseListSyncToServer(const std::shared_ptr<CorePur
 
 void CoreDataManager::GetBookClubListSyncToServer(const VoidHandler &replyHandler, const CoreErrorHandler &errHandler)
 {
+    bookClubListSync(this, m_lifetime, replyHandler, errHandler);
+}
+
+void CoreDataManager::bookClubListSync(CoreDataManager *self, const std::weak_ptr<int> &alive,
+                                       const VoidHandler &replyHandler, const CoreErrorHandler &errHandler)
+{
     const auto fail = [&errHandler](const std::shared_ptr<CoreError> &error) {
         if (errHandler)
             errHandler(error);
     };
     std::optional<CoreUserInfo> account;
+    bool gone = false;
     Dispatch::mainSync([&] {
-        if (const std::shared_ptr<CoreUserInfo> store = m_UserList_.value(StoreAccountId); store && store->isRegistered)
-            account = *store;
+        if (!(gone = alive.expired()))
+            if (const std::shared_ptr<CoreUserInfo> store = self->m_UserList_.value(StoreAccountId);
+                store && store->isRegistered)
+                account = *store;
     });
+    if (gone)
+        return;
     if (!account) {
         fail(std::make_shared<CoreError>(QStringLiteral("등록되지 않거나 이용할 수 없는 사용자 입니다"), nullptr));
         return;
@@ -1217,7 +1228,12 @@ void CoreDataManager::GetBookClubListSyncToServer(const VoidHandler &replyHandle
         return;
     }
     std::shared_ptr<CoreError> applyFailure;
-    Dispatch::mainSync([&] { applyFailure = ListSyncApplier(*this).applyBookClubReply(*answer, incremental); });
+    Dispatch::mainSync([&] {
+        if (!(gone = alive.expired()))
+            applyFailure = ListSyncApplier(*self).applyBookClubReply(*answer, incremental);
+    });
+    if (gone)
+        return;
     if (applyFailure)
         fail(applyFailure);
     else if (replyHandler)
@@ -1227,8 +1243,8 @@ void CoreDataManager::GetBookClubListSyncToServer(const VoidHandler &replyHandle
 void CoreDataManager::GetBookClubListSyncToServerAsync(const VoidHandler &replyHandler,
                                                        const CoreErrorHandler &errHandler)
 {
-    Dispatch::global([this, replyHandler, errHandler] {
-        GetBookClubListSyncToServer(
+    Dispatch::global([self = this, alive = std::weak_ptr<int>(m_lifetime), replyHandler, errHandler] {
+        bookClubListSync(self, alive,
             [replyHandler] {
                 if (replyHandler)
                     Dispatch::main(replyHandler);

@@ -281,5 +281,11 @@ private:
     QString m_BookDataPath_;
 
     mutable QMutex m_accountLock;
+    // Work on other threads holds a weak reference to this and reaches the
+    // manager only on the main thread, where the manager is also destroyed,
+    // after checking that it is still there.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    static void bookClubListSync(CoreDataManager *self, const std::weak_ptr<int> &alive,
+                                 const VoidHandler &replyHandler, const CoreErrorHandler &errHandler);
     QMap<QString, CoreUserInfo> m_accountCopies;
 };

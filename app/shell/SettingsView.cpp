@@ -208,7 +208,10 @@ void SettingsView::startUserBookAddProcess()
         _completedUserBookAddProcess();
         return;
     }
-    _DoUserBookAddProcess(reqList.first());
+    // A copy: the step removes the entry from the list while it still reads
+    // the path.
+    const QString filePath = reqList.first();
+    _DoUserBookAddProcess(filePath);
 }
 
 void SettingsView::_DoUserBookAddProcess(const QString &filePath)

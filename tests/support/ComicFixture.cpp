@@ -97,7 +97,7 @@ ComicFixture &ComicFixture::addAwkwardEntries()
     writeBytes(m_folder + QStringLiteral("/notes.txt"), "not a page\n");
     QDir().mkpath(m_folder + QStringLiteral("/extra"));
     writeBytes(m_folder + QStringLiteral("/extra/p999.png"), pageImage(999, QSize(40, 60), "png"));
-    writeBytes(garbagePath(), QByteArray("\xff\xd8\xff\xe0 this is not really a JPEG", 32).repeated(8));
+    writeBytes(garbagePath(), QByteArrayLiteral("\xff\xd8\xff\xe0 this is not really a JPEG").repeated(8));
     writeBytes(hugePath(), pngHeaderClaiming(40000, 40000));
     ::mkfifo(QFile::encodeName(fifoPath()).constData(), 0600);
     return *this;

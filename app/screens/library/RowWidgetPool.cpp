@@ -17,7 +17,8 @@ RowWidgetPool::RowWidgetPool(QTableView *table, RowWidgetPoolDataSource *dataSou
     holder_->hide();
     if (!table)
         return;
-    table->viewport()->installEventFilter(this);
+    viewport_ = table->viewport();
+    viewport_->installEventFilter(this);
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &RowWidgetPool::refresh);
     connect(table->verticalHeader(), &QHeaderView::sectionResized, this, &RowWidgetPool::scheduleRefresh);
     connectModel();
@@ -26,8 +27,10 @@ RowWidgetPool::RowWidgetPool(QTableView *table, RowWidgetPoolDataSource *dataSou
 RowWidgetPool::~RowWidgetPool()
 {
     // Cells still on rows go with their row views; the waiting ones with the holder.
-    if (table_)
-        table_->viewport()->removeEventFilter(this);
+    // The viewport is held apart: the pool may go while its table is being
+    // destroyed, when the table's own functions may no longer be called.
+    if (viewport_)
+        viewport_->removeEventFilter(this);
     delete holder_;
 }
 
@@ -200,7 +203,7 @@ void RowWidgetPool::takeBackCell(QWidget *cell, int row)
 
 bool RowWidgetPool::eventFilter(QObject *watched, QEvent *event)
 {
-    if (table_ && watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (viewport_ && watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         scheduleRefresh();
     return QObject::eventFilter(watched, event);
 }

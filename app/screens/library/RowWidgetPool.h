@@ -72,6 +72,7 @@ private:
     void scheduleRefresh();
 
     QPointer<QTableView> table_;
+    QPointer<QWidget> viewport_;
     RowWidgetPoolDataSource *dataSource_ = nullptr;
     QMap<int, Placed> placed_;
     QHash<QString, QList<QPointer<QWidget>>> queue_;

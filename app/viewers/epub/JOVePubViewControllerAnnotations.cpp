@@ -178,8 +178,10 @@ void JOVePubViewController::OnBookmarkCreated(const std::shared_ptr<JOVePubAnnot
         reloadAnnoTableView();
 }
 
-void JOVePubViewController::OnBookmarkDeleted(const QString &annotationId)
+void JOVePubViewController::OnBookmarkDeleted(const QString &deletedId)
 {
+    // A copy: the id may belong to the annotation erased below.
+    const QString annotationId = deletedId;
     const auto entry = std::find_if(m_arrAnnotation.begin(), m_arrAnnotation.end(),
                                     [&](const auto &a) { return a && a->AnnotationId() == annotationId; });
     if (entry != m_arrAnnotation.end()) {
@@ -233,8 +235,10 @@ void JOVePubViewController::OnAnnotationInfo(const std::shared_ptr<JOVePubAnnota
     reloadAnnoTableView();
 }
 
-void JOVePubViewController::OnAnnotationDeleted(const QString &annotationId)
+void JOVePubViewController::OnAnnotationDeleted(const QString &deletedId)
 {
+    // A copy: the id may belong to the annotation erased below.
+    const QString annotationId = deletedId;
     const auto entry = std::find_if(m_arrAnnotation.begin(), m_arrAnnotation.end(),
                                     [&](const auto &a) { return a && a->AnnotationId() == annotationId; });
     if (entry != m_arrAnnotation.end())
