@@ -10,6 +10,13 @@ EBookClubBookSetCollectionViewItem::EBookClubBookSetCollectionViewItem(QObject *
     view()->setDelegate(static_cast<EBookClubBookSetCollectionItemViewDelegate *>(this));
 }
 
+EBookClubBookSetCollectionViewItem::~EBookClubBookSetCollectionViewItem()
+{
+    // A view that outlives its item tells nobody.
+    if (EBookClubBookSetCollectionItemView *shown = view())
+        shown->setDelegate(nullptr);
+}
+
 EBookClubBookSetCollectionItemView *EBookClubBookSetCollectionViewItem::view() const
 {
     return static_cast<EBookClubBookSetCollectionItemView *>(EbookPurchaseSetCollectionViewItem::view());

@@ -16,6 +16,7 @@ class EBookClubBookSetCollectionViewItem : public EbookPurchaseSetCollectionView
     Q_OBJECT
 public:
     explicit EBookClubBookSetCollectionViewItem(QObject *parent = nullptr);
+    ~EBookClubBookSetCollectionViewItem() override;
 
     EBookClubBookSetCollectionItemView *view() const;
     EBookClubBookSetCollectionViewItemDelegate *delegate() const { return clubDelegate_; }
