@@ -14,7 +14,13 @@ QWidget *EbookPurchaseSetCollectionItemView::hitTest(const QPoint &pointInParent
 void EbookPurchaseSetCollectionItemView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && delegate_)
+    if (event->button() == Qt::LeftButton)
+        oneClicked();
+}
+
+void EbookPurchaseSetCollectionItemView::oneClicked()
+{
+    if (delegate_)
         delegate_->EbookPurchaseSetCollectionItemViewOneClicked(this);
 }
 

@@ -21,6 +21,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Tells the delegate of a single click; a strip with its own delegate
+    // kind tells that one instead.
+    virtual void oneClicked();
 
 private:
     EbookPurchaseSetCollectionItemViewDelegate *delegate_ = nullptr;

@@ -40,20 +40,31 @@ void EbookPurchaseSetCollectionView::setBackgroundColors(const QList<QColor> &co
     container_->setPalette(pal);
 }
 
-EbookPurchaseSetCollectionViewItem *
-EbookPurchaseSetCollectionView::newItemForRepresentedObject(const std::shared_ptr<CoreBookInfo> &volume)
+EbookPurchaseSetCollectionViewItem *EbookPurchaseSetCollectionView::makeItem()
 {
-    auto *item = new EbookPurchaseSetCollectionViewItem(this);
+    return new EbookPurchaseSetCollectionViewItem(this);
+}
+
+EbookPurchaseSetCollectionViewItem *
+EbookPurchaseSetCollectionView::newItemForRepresentedObject(const std::shared_ptr<CorePurchaseInfo> &volume)
+{
+    EbookPurchaseSetCollectionViewItem *item = makeItem();
     if (volume) {
         item->setImageURL(volume->getThumbnailUrl());
         item->setImagePath(volume->thumbnailPath);
     }
-    item->setBookInfo(volume);
-    item->setDelegate(itemPrototype_ ? itemPrototype_->delegate() : nullptr);
+    item->setRepresentedObject(volume);
+    if (itemPrototype_)
+        item->adoptDelegateOf(*itemPrototype_);
     return item;
 }
 
 void EbookPurchaseSetCollectionView::setContent(const QList<std::shared_ptr<CoreBookInfo>> &volumes)
+{
+    setContent(QList<std::shared_ptr<CorePurchaseInfo>>(volumes.cbegin(), volumes.cend()));
+}
+
+void EbookPurchaseSetCollectionView::setContent(const QList<std::shared_ptr<CorePurchaseInfo>> &volumes)
 {
     for (const auto &item : std::as_const(items_)) {
         if (!item)

@@ -5,9 +5,16 @@
 #include "EbookPurchaseSetCollectionViewItemDelegate.h"
 #include "URLImageView.h"
 
-EbookPurchaseSetCollectionViewItem::EbookPurchaseSetCollectionViewItem(QObject *parent) : QObject(parent)
+EbookPurchaseSetCollectionViewItem::EbookPurchaseSetCollectionViewItem(QObject *parent)
+    : EbookPurchaseSetCollectionViewItem(new EbookPurchaseSetCollectionItemView, parent)
 {
-    view_ = new EbookPurchaseSetCollectionItemView;
+}
+
+EbookPurchaseSetCollectionViewItem::EbookPurchaseSetCollectionViewItem(EbookPurchaseSetCollectionItemView *view,
+                                                                       QObject *parent)
+    : QObject(parent)
+{
+    view_ = view;
     view_->setObjectName(QStringLiteral("EbookPurchaseSetCollectionViewItem"));
     view_->setFixedSize(kWidth, kHeight);
     view_->setDelegate(this);
@@ -25,6 +32,21 @@ EbookPurchaseSetCollectionViewItem::~EbookPurchaseSetCollectionViewItem()
         if (!view_->parent())
             delete view_;
     }
+}
+
+std::shared_ptr<CoreBookInfo> EbookPurchaseSetCollectionViewItem::bookInfo() const
+{
+    return std::dynamic_pointer_cast<CoreBookInfo>(representedObject_);
+}
+
+void EbookPurchaseSetCollectionViewItem::setBookInfo(const std::shared_ptr<CoreBookInfo> &info)
+{
+    representedObject_ = info;
+}
+
+void EbookPurchaseSetCollectionViewItem::adoptDelegateOf(const EbookPurchaseSetCollectionViewItem &prototype)
+{
+    delegate_ = prototype.delegate_;
 }
 
 void EbookPurchaseSetCollectionViewItem::setImageURL(const QString &url)

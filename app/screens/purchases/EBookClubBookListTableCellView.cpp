@@ -3,6 +3,8 @@
 #include "CoreDataManager.h"
 #include "DownloadButtonLook.h"
 #include "DownloadProcess.h"
+#include "EBookClubBookSetCollectionView.h"
+#include "EBookClubBookSetCollectionViewItem.h"
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "PurchaseListOrder.h"
@@ -44,6 +46,12 @@ EBookClubBookListTableCellView::EBookClubBookListTableCellView(QWidget *parent)
     deSelectedButton->setTarnoButtonType(1);
     connect(selectedButton, &QAbstractButton::clicked, this, [this] { selectOrDeSelect(); });
     connect(deSelectedButton, &QAbstractButton::clicked, this, [this] { selectOrDeSelect(); });
+    // The set strip is of the book-club kind; it takes the purchase
+    // strip's place and geometry.
+    bookClubSetCollectionView = new EBookClubBookSetCollectionView(setDetailBackgroundView);
+    bookClubSetCollectionView->setGeometry(bookPurchaseSetCollectionView->geometry());
+    delete bookPurchaseSetCollectionView;
+    bookPurchaseSetCollectionView = bookClubSetCollectionView;
     // No purchase texts and no hiding here.
     for (QWidget *view : std::initializer_list<QWidget *>{datePurchased, period, periodEndDate, rentPeriod,
                                                           rentPeriodImage, detailBookHideButton, setDetailBookHideButton})
@@ -145,6 +153,19 @@ void EBookClubBookListTableCellView::setDetailReset(bool build)
 void EBookClubBookListTableCellView::eBookPurchaseSetCollectionValue(const std::shared_ptr<CorePurchaseInfo> &volume)
 {
     eBookClubBookSetCollectionValue(volume);
+}
+
+std::unique_ptr<EbookPurchaseSetCollectionViewItem> EBookClubBookListTableCellView::makeSetStripPrototype()
+{
+    auto prototype = std::make_unique<EBookClubBookSetCollectionViewItem>();
+    prototype->setDelegate(this);
+    return prototype;
+}
+
+void EBookClubBookListTableCellView::EBookClubBookSetCollectionViewItemOneClick(EBookClubBookSetCollectionViewItem *item)
+{
+    if (item)
+        eBookClubBookSetCollectionValue(item->bookInfo());
 }
 
 void EBookClubBookListTableCellView::eBookClubBookSetCollectionValue(const std::shared_ptr<CorePurchaseInfo> &volume)

@@ -4,20 +4,20 @@
 #include "CoreDataManager.h"
 #include "DownloadButtonLook.h"
 #include "DownloadProcess.h"
+#include "EbookPurchaseSetCollectionView.h"
+#include "EbookPurchaseSetCollectionViewItem.h"
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "OrvelButtonCell.h"
-#include "PurchaseCoverView.h"
 #include "PurchaseListOrder.h"
 #include "PurchaseLook.h"
 #include "PurchaseRowTexts.h"
 #include "StringFormat.h"
 #include "TarnoGhostButton.h"
 #include "TarnoGhostButtonCell.h"
+#include "URLImageView.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 
 namespace {
 
@@ -28,10 +28,19 @@ void setOpenImages(TarnoGhostButton *button)
     PurchaseLook::setSkin(button, QStringLiteral("contents_buylist_button_bookdetail_open"));
 }
 
-void setCover(PurchaseCoverView *cover, const CorePurchaseInfo &info)
+// The address first: the path starts the load.
+void setCover(URLImageView *cover, const CorePurchaseInfo &info)
 {
     cover->setImageURL(info.getThumbnailUrl());
     cover->setThumbnailPath(info.thumbnailPath);
+    cover->show();
+}
+
+// A place with no cover to show holds no picture and is hidden.
+void clearCover(URLImageView *cover)
+{
+    cover->setImage(QPixmap());
+    cover->hide();
 }
 
 QString authorAndPublisher(const CorePurchaseInfo &info)
@@ -64,11 +73,11 @@ void EbookPurchaseListTableCellView::buildUI()
     const quint32 white = 0xFFFFFF;
     const quint32 grey = 0x9DAEBF;
     tableBackgroundView = new QWidget(this);
-    bookCoverThree = new PurchaseCoverView(tableBackgroundView);
+    bookCoverThree = new URLImageView(tableBackgroundView);
     bookCoverThree->setGeometry(36, 12, 42, 56);
-    bookCoverTwo = new PurchaseCoverView(tableBackgroundView);
+    bookCoverTwo = new URLImageView(tableBackgroundView);
     bookCoverTwo->setGeometry(28, 10, 42, 58);
-    bookCover = new PurchaseCoverView(tableBackgroundView);
+    bookCover = new URLImageView(tableBackgroundView);
     bookCover->setGeometry(20, 8, 45, 62);
     bookTitle = PurchaseLook::label(tableBackgroundView, 14, white);
     bookTitle->setGeometry(92, 10, 300, 20);
@@ -107,7 +116,7 @@ void EbookPurchaseListTableCellView::buildUI()
 
     detailBackgroundView = new QWidget(this);
     PurchaseLook::fill(detailBackgroundView, 0x596778);
-    detailBookCover = new PurchaseCoverView(detailBackgroundView);
+    detailBookCover = new URLImageView(detailBackgroundView);
     detailBookCover->setGeometry(30, 20, 130, 180);
     detailBookTitle = PurchaseLook::label(detailBackgroundView, 16, white);
     detailBookTitle->setGeometry(190, 22, 600, 24);
@@ -133,21 +142,17 @@ void EbookPurchaseListTableCellView::buildUI()
     setDetailSetTitle->setGeometry(30, 10, 600, 22);
     setDetailLineView = new QWidget(setDetailBackgroundView);
     PurchaseLook::fill(setDetailLineView, 0x919FB5);
-    auto *strip = new QScrollArea(setDetailBackgroundView);
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setWidgetResizable(true);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    bookPurchaseSetCollectionView = strip;
-    setDetailbookCover = new PurchaseCoverView(setDetailBackgroundView);
-    setDetailbookCover->setGeometry(30, 130, 66, 92);
+    bookPurchaseSetCollectionView = new EbookPurchaseSetCollectionView(setDetailBackgroundView);
+    setDetailbookCover = new URLImageView(setDetailBackgroundView);
+    setDetailbookCover->setGeometry(30, 158, 48, 66);
     setDetailBookTitle = PurchaseLook::label(setDetailBackgroundView, 15, white);
-    setDetailBookTitle->setGeometry(110, 130, 600, 20);
+    setDetailBookTitle->setGeometry(92, 156, 600, 20);
     setDetailAuthorNpublisher = PurchaseLook::label(setDetailBackgroundView, 12, white);
-    setDetailAuthorNpublisher->setGeometry(110, 154, 600, 16);
+    setDetailAuthorNpublisher->setGeometry(92, 176, 600, 16);
     setDetailDatePurchasedNdateDownload = PurchaseLook::label(setDetailBackgroundView, 12, white);
-    setDetailDatePurchasedNdateDownload->setGeometry(110, 172, 600, 16);
+    setDetailDatePurchasedNdateDownload->setGeometry(92, 192, 600, 16);
     setDetailSellerNfileSizeNviewer = PurchaseLook::label(setDetailBackgroundView, 12, white);
-    setDetailSellerNfileSizeNviewer->setGeometry(110, 190, 600, 16);
+    setDetailSellerNfileSizeNviewer->setGeometry(92, 208, 600, 16);
     setDetailBookOpenButton = new TarnoGhostButton(setDetailBackgroundView);
     setDetailBookHideButton = new OrvelButton(setDetailBackgroundView);
     setDetailBookHideButton->cell()->setBordered(false);
@@ -186,9 +191,9 @@ void EbookPurchaseListTableCellView::resizeEvent(QResizeEvent *event)
     detailCloseButton->setGeometry(w - 40, 10, 24, 24);
     setDetailCloseButton->setGeometry(w - 40, 10, 24, 24);
     setDetailLineView->setGeometry(30, 38, w - 60, 1);
-    bookPurchaseSetCollectionView->setGeometry(30, 44, w - 60, 80);
-    setDetailBookOpenButton->setGeometry(w - 270, 180, 120, 34);
-    setDetailBookHideButton->setGeometry(w - 140, 180, 100, 34);
+    bookPurchaseSetCollectionView->setGeometry(30, 42, w - 60, 112);
+    setDetailBookOpenButton->setGeometry(w - 270, 186, 120, 34);
+    setDetailBookHideButton->setGeometry(w - 140, 186, 100, 34);
 }
 
 void EbookPurchaseListTableCellView::initWithPurchaseInfo(const std::shared_ptr<CorePurchaseInfo> &info,
@@ -226,16 +231,13 @@ void EbookPurchaseListTableCellView::setCellViewUI()
     if (!info)
         return;
     setCover(bookCover, *info);
-    bookCoverTwo->hide();
-    bookCoverThree->hide();
+    clearCover(bookCoverTwo);
+    clearCover(bookCoverThree);
     if (info->setEbookList.size() >= 2) {
         setCover(bookCoverTwo, *info->setEbookList.at(0));
         setCover(bookCoverThree, *info->setEbookList.at(1));
-        bookCoverTwo->show();
-        bookCoverThree->show();
     } else if (info->setEbookList.size() == 1) {
         setCover(bookCoverTwo, *info->setEbookList.at(0));
-        bookCoverTwo->show();
     }
     PurchaseRowTexts::setPlainText(bookTitle, info->title);
     PurchaseRowTexts::setPlainText(author, info->authorName);
@@ -370,34 +372,25 @@ void EbookPurchaseListTableCellView::setSetDetailViewUI(bool build)
     }
 }
 
+std::unique_ptr<EbookPurchaseSetCollectionViewItem> EbookPurchaseListTableCellView::makeSetStripPrototype()
+{
+    auto prototype = std::make_unique<EbookPurchaseSetCollectionViewItem>();
+    prototype->setDelegate(this);
+    return prototype;
+}
+
 void EbookPurchaseListTableCellView::fillSetStrip()
 {
     const std::shared_ptr<CorePurchaseInfo> info = ebookPurchaseInfo();
-    auto *area = static_cast<QScrollArea *>(bookPurchaseSetCollectionView);
-    auto *content = new QWidget;
-    auto *layout = new QHBoxLayout(content);
-    layout->setContentsMargins(0, 4, 0, 4);
-    layout->setSpacing(10);
-    if (info) {
-        for (const std::shared_ptr<CorePurchaseInfo> &volume : info->setEbookList) {
-            auto *item = new OrvelButton(content);
-            item->cell()->setBordered(false);
-            item->setFixedSize(52, 72);
-            item->setToolTip(volume->title);
-            auto *cover = new PurchaseCoverView(item);
-            cover->setGeometry(0, 0, 52, 72);
-            cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-            setCover(cover, *volume);
-            std::weak_ptr<CorePurchaseInfo> weak = volume;
-            connect(item, &QAbstractButton::clicked, this, [this, weak] {
-                if (auto v = weak.lock())
-                    eBookPurchaseSetCollectionValue(v);
-            });
-            layout->addWidget(item);
-        }
-    }
-    layout->addStretch(1);
-    area->setWidget(content);
+    bookPurchaseSetCollectionView->setItemPrototype(makeSetStripPrototype());
+    bookPurchaseSetCollectionView->setContent(info ? info->setEbookList : CorePurchaseInfoList());
+    bookPurchaseSetCollectionView->setBackgroundColors({colorWithHexValue(0x596778, 1.0)});
+}
+
+void EbookPurchaseListTableCellView::EbookPurchaseSetCollectionViewItemOneClick(EbookPurchaseSetCollectionViewItem *item)
+{
+    if (item)
+        eBookPurchaseSetCollectionValue(item->representedObject());
 }
 
 void EbookPurchaseListTableCellView::eBookPurchaseSetCollectionValue(const std::shared_ptr<CorePurchaseInfo> &volume)

@@ -3,6 +3,7 @@
 #include "CorePurchaseInfo.h"
 #include "DownloadStateCell.h"
 #include "EbookPurchaseListTableCellViewDelegate.h"
+#include "EbookPurchaseSetCollectionViewItemDelegate.h"
 #include "OrvelAccountMagamentAlert.h"
 #include "WeakDelegate.h"
 
@@ -12,10 +13,12 @@
 #include <memory>
 
 class DownloadProcess;
+class EbookPurchaseSetCollectionView;
+class EbookPurchaseSetCollectionViewItem;
 class OrvelButton;
-class PurchaseCoverView;
 class QLabel;
 class TarnoGhostButton;
+class URLImageView;
 
 // A row of the purchase list: one title or one set, collapsed (80 high) or
 // open (310) with the title's pane or the set's pane (a strip of the
@@ -24,7 +27,8 @@ class TarnoGhostButton;
 // the book's download on it.
 class EbookPurchaseListTableCellView : public QWidget,
                                        public DownloadStateCell,
-                                       public OrvelAccountMagamentAlertDelegate {
+                                       public OrvelAccountMagamentAlertDelegate,
+                                       public EbookPurchaseSetCollectionViewItemDelegate {
 public:
     static inline const QString Identifier = QStringLiteral("EbookPurchaseListTableCellView");
     static inline const QString NotOnThisPlatformMessage =
@@ -74,14 +78,16 @@ public:
 
     // OrvelAccountMagamentAlertDelegate
     void alertButtonReturn(qint64 code) override;
+    // EbookPurchaseSetCollectionViewItemDelegate: a click on a volume's cover.
+    void EbookPurchaseSetCollectionViewItemOneClick(EbookPurchaseSetCollectionViewItem *item) override;
 
     // Collapsed row.
     QWidget *tableBackgroundView = nullptr;
     QLabel *arrow = nullptr;
     QWidget *bottomLine = nullptr;
-    PurchaseCoverView *bookCover = nullptr;
-    PurchaseCoverView *bookCoverTwo = nullptr;
-    PurchaseCoverView *bookCoverThree = nullptr;
+    URLImageView *bookCover = nullptr;
+    URLImageView *bookCoverTwo = nullptr;
+    URLImageView *bookCoverThree = nullptr;
     QLabel *bookTitle = nullptr;
     QLabel *author = nullptr;
     QLabel *publisher = nullptr;
@@ -97,7 +103,7 @@ public:
     QLabel *listBooktotalLabel = nullptr;
     // Single-title pane.
     QWidget *detailBackgroundView = nullptr;
-    PurchaseCoverView *detailBookCover = nullptr;
+    URLImageView *detailBookCover = nullptr;
     QLabel *detailBookTitle = nullptr;
     QLabel *detailAuthorNpublisher = nullptr;
     QLabel *detailDatePurchasedNdateDownload = nullptr;
@@ -109,8 +115,8 @@ public:
     QWidget *setDetailBackgroundView = nullptr;
     QWidget *setDetailLineView = nullptr;
     QLabel *setDetailSetTitle = nullptr;
-    QWidget *bookPurchaseSetCollectionView = nullptr;
-    PurchaseCoverView *setDetailbookCover = nullptr;
+    EbookPurchaseSetCollectionView *bookPurchaseSetCollectionView = nullptr;
+    URLImageView *setDetailbookCover = nullptr;
     QLabel *setDetailBookTitle = nullptr;
     QLabel *setDetailAuthorNpublisher = nullptr;
     QLabel *setDetailDatePurchasedNdateDownload = nullptr;
@@ -127,7 +133,11 @@ protected:
     void setChosenVolume(const std::shared_ptr<CorePurchaseInfo> &volume) { m_setEbookPurchaseInfo = volume; }
 
     void buildUI();
+    // Gives the strip a prototype item with this row as its host, and the
+    // record's own volume list as its content.
     void fillSetStrip();
+    // The strip's prototype item, of the strip's kind, with this row as host.
+    virtual std::unique_ptr<EbookPurchaseSetCollectionViewItem> makeSetStripPrototype();
     // The record a download or hide acts on: the chosen volume of an open
     // set pane, else the row's record.
     std::shared_ptr<CorePurchaseInfo> target() const;

@@ -4,6 +4,9 @@
 #include "Bundle.h"
 #include "DownloadProcess.h"
 #include "EBookClubBookListTableCellView.h"
+#include "EBookClubBookSetCollectionItemView.h"
+#include "EBookClubBookSetCollectionView.h"
+#include "EBookClubBookSetCollectionViewItem.h"
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "TarnoGhostButton.h"
@@ -224,6 +227,34 @@ TEST_F(BookClubTest, AnyPanelButtonRemovesEveryPanel)
     EXPECT_FALSE(screen->syncFailAlert());
     EXPECT_FALSE(screen->alert());
     EXPECT_FALSE(screen->keyDown(KeyCodes::Escape));
+}
+
+TEST_F(BookClubTest, TheClubStripShowsClubTitlesAndAClickChoosesOne)
+{
+    auto second = club("v2", "b two", 5);
+    auto first = club("v1", "A one", 4);
+    auto set = club("s", "Set", 6);
+    set->contentsType = QStringLiteral("");
+    set->productType = 1;
+    set->setEbookList = {second, first};
+    show({set});
+    screen->tableViewClick(0);
+    auto *row = dynamic_cast<EBookClubBookListTableCellView *>(screen->cellAtRow(0));
+    ASSERT_TRUE(row && row->isSetMode());
+    ASSERT_EQ(static_cast<EbookPurchaseSetCollectionView *>(row->bookClubSetCollectionView),
+              row->bookPurchaseSetCollectionView);
+    const QList<EBookClubBookSetCollectionViewItem *> items = row->bookClubSetCollectionView->items();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0)->bookInfo(), first);
+    EXPECT_EQ(items.at(1)->bookInfo(), second);
+    EXPECT_EQ(items.at(1)->delegate(), row);
+
+    QTest::mouseClick(items.at(1)->view(), Qt::LeftButton);
+    EXPECT_EQ(row->setEbookPurchaseInfo(), second);
+    EXPECT_EQ(second->cell(), row);
+    EXPECT_EQ(row->setDetailBookTitle->text(), QStringLiteral("b two"));
+    QTest::mouseClick(items.at(0)->view(), Qt::LeftButton);
+    EXPECT_EQ(row->setEbookPurchaseInfo(), first);
 }
 
 } // namespace

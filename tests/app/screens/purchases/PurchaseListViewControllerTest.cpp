@@ -3,11 +3,14 @@
 #include "DownloadProcess.h"
 #include "EbookPurchaseListTableCellView.h"
 #include "EbookPurchaseListTableView.h"
+#include "EbookPurchaseSetCollectionView.h"
+#include "EbookPurchaseSetCollectionViewItem.h"
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "PurchaseListViewController.h"
 #include "TarnoGhostButton.h"
+#include "URLImageView.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -362,6 +365,54 @@ TEST_F(PurchaseListTest, ClicksAndKeysReachTheRows)
     ASSERT_EQ(screen->m_PrevSelectedRow, 0);
     screen->cellAtRow(0)->detailCloseButton->click();
     EXPECT_EQ(screen->m_PrevSelectedRow, -1);
+}
+
+TEST_F(PurchaseListTest, TheSetStripShowsTheRecordsOwnVolumesAndAClickChoosesOne)
+{
+    auto later = title("v2", "b second", day(1));
+    auto earlier = title("v1", "A first", day(1));
+    later->coverUrl = QStringLiteral("http://127.0.0.1:1/covers/v2.jpg");
+    auto set = setOf("s", "Set", day(1), {later, earlier});
+    show({set});
+    screen->tableViewClick(0);
+    EbookPurchaseListTableCellView *row = screen->cellAtRow(0);
+    ASSERT_TRUE(row && row->isSetMode());
+    // The strip holds the record's own volumes, sorted by title on opening.
+    const QList<EbookPurchaseSetCollectionViewItem *> items = row->bookPurchaseSetCollectionView->items();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0)->representedObject(), earlier);
+    EXPECT_EQ(items.at(1)->representedObject(), later);
+    EXPECT_EQ(items.at(1)->bookCover()->imageURL(), later->coverUrl);
+    EXPECT_EQ(items.at(1)->bookCover()->thumbnailPath(), later->thumbnailPath);
+    EXPECT_EQ(row->setEbookPurchaseInfo(), earlier);
+
+    QTest::mouseClick(items.at(1)->view(), Qt::LeftButton);
+    EXPECT_EQ(row->setEbookPurchaseInfo(), later);
+    EXPECT_EQ(later->cell(), row);
+    EXPECT_EQ(row->setDetailBookTitle->text(), QStringLiteral("b second"));
+    EXPECT_EQ(row->setDetailbookCover->imageURL(), later->coverUrl);
+    // The collapsed covers follow the sorted volumes.
+    EXPECT_EQ(row->bookCoverTwo->thumbnailPath(), earlier->thumbnailPath);
+    EXPECT_TRUE(row->bookCoverThree->isVisibleTo(row));
+}
+
+TEST_F(PurchaseListTest, ARowWithoutSecondCoversHidesThemEmpty)
+{
+    auto volume = title("v1", "Only", day(1));
+    show({setOf("s", "Set", day(1), {title("x1", "X", day(1)), title("x2", "Y", day(1))})});
+    EbookPurchaseListTableCellView *row = screen->cellAtRow(0);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->bookCoverThree->isVisibleTo(row));
+    // The same row reused for one volume, then for a single title.
+    show({setOf("s1", "Set one", day(1), {volume})});
+    ASSERT_EQ(screen->cellAtRow(0), row);
+    EXPECT_TRUE(row->bookCoverTwo->isVisibleTo(row));
+    EXPECT_FALSE(row->bookCoverThree->isVisibleTo(row));
+    EXPECT_TRUE(row->bookCoverThree->image().isNull());
+    show({title("b", "Beta", day(1))});
+    ASSERT_EQ(screen->cellAtRow(0), row);
+    EXPECT_FALSE(row->bookCoverTwo->isVisibleTo(row));
+    EXPECT_TRUE(row->bookCoverTwo->image().isNull());
 }
 
 } // namespace
