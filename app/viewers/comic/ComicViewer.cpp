@@ -387,16 +387,8 @@ void ComicViewer::keyEvent(const QString &keyName)
 
 void ComicViewer::closePageView()
 {
-    if (m_imageBaseView) {
-        m_imageBaseView->hide();
-        m_imageBaseView->deleteLater();
-        m_imageBaseView = nullptr;
-    }
-    if (m_pageScrollView) {
-        m_pageScrollView->hide();
-        m_pageScrollView->deleteLater();
-        m_pageScrollView = nullptr;
-    }
+    dropView(m_imageBaseView);
+    dropView(m_pageScrollView);
     m_checkScrollTimer->stop();
     m_viewOrderTimer->stop();
 }
@@ -542,11 +534,7 @@ void ComicViewer::onClickSetting()
 void ComicViewer::closePanelsForFullScreen()
 {
     m_chrome->showFullScreenButton->mouseExited();
-    if (m_scrapListViewController) {
-        m_scrapListViewController->hide();
-        m_scrapListViewController->deleteLater();
-        m_scrapListViewController = nullptr;
-    }
+    dropView(m_scrapListViewController);
     m_chrome->viewerSettingView->hide();
 }
 
@@ -558,11 +546,7 @@ void ComicViewer::closePanelsForScrapList()
 
 void ComicViewer::allMenuClosed()
 {
-    if (m_scrapListViewController) {
-        m_scrapListViewController->hide();
-        m_scrapListViewController->deleteLater();
-        m_scrapListViewController = nullptr;
-    }
+    dropView(m_scrapListViewController);
     m_chrome->viewerSettingView->hide();
     m_chrome->setOverlayVisible(false);
     view()->setFocus();

@@ -226,35 +226,29 @@ void ImageViewerBase::onMovePage(int p)
 
 void ImageViewerBase::moveToPreviousPage()
 {
-    if (!hasPages())
-        return;
-    m_isFirstPage = m_isLasePage = false;
-    const PagePairing::Turn turn =
-        PagePairing::previous(m_currentPage, m_prevPage, m_pageCount, pageMode(), m_selectedFirstPageTwoPage);
-    m_currentPage = turn.currentPage;
-    m_prevPage = turn.prevPage;
-    m_isFirstPage = turn.beforeFirst;
-    onMovePage(m_currentPage);
-    onPageHistoryUI(true, m_prevPage);
-    // The page before shows its bottom.
-    m_currentScrollPoint = QPointF(0, 0);
-    scrollToPoint(m_currentScrollPoint);
+    turnPage(false);
 }
 
 void ImageViewerBase::moveToNextPage()
 {
+    turnPage(true);
+}
+
+void ImageViewerBase::turnPage(bool forward)
+{
     if (!hasPages())
         return;
-    m_isFirstPage = m_isLasePage = false;
     const PagePairing::Turn turn =
-        PagePairing::next(m_currentPage, m_prevPage, m_pageCount, pageMode(), m_selectedFirstPageTwoPage);
+        forward ? PagePairing::next(m_currentPage, m_prevPage, m_pageCount, pageMode(), m_selectedFirstPageTwoPage)
+                : PagePairing::previous(m_currentPage, m_prevPage, m_pageCount, pageMode(), m_selectedFirstPageTwoPage);
     m_currentPage = turn.currentPage;
     m_prevPage = turn.prevPage;
+    m_isFirstPage = turn.beforeFirst;
     m_isLasePage = turn.pastLast;
     onMovePage(m_currentPage);
     onPageHistoryUI(true, m_prevPage);
-    // The page after shows its top.
-    m_currentScrollPoint = QPointF(0, scrollTop());
+    // The page after shows its top, the page before its bottom.
+    m_currentScrollPoint = QPointF(0, forward ? scrollTop() : 0.0);
     scrollToPoint(m_currentScrollPoint);
 }
 
@@ -630,12 +624,13 @@ void ImageViewerBase::prepareScrapListViewData()
 
 void ImageViewerBase::closeScrapListView()
 {
-    if (m_scrapListViewController) {
-        m_scrapListViewController->hide();
-        m_scrapListViewController->deleteLater();
-        m_scrapListViewController = nullptr;
-    }
-    m_chrome->scrapButton->mouseExited();
+    dropView(m_scrapListViewController);
+    panelClosed(m_chrome->scrapButton);
+}
+
+void ImageViewerBase::panelClosed(OrvelButton *button)
+{
+    button->mouseExited();
     m_chrome->setOverlayVisible(false);
     view()->setFocus();
 }

@@ -18,6 +18,7 @@
 #include <memory>
 
 class CoreBookInfo;
+class OrvelButton;
 class QColor;
 
 // What the PDF and comic viewers do alike: the book state and the chrome
@@ -201,6 +202,7 @@ protected:
     void connectControls();
     void addAllNotification();
     void jumpTo(int page);
+    void turnPage(bool forward);
     // An open alert takes every key, an open panel only Escape: true when
     // one of them took the key.
     bool keyTakenByAlertOrPanel(const ViewerEvent &evt);
@@ -208,6 +210,20 @@ protected:
     // touchpad gesture moves once; `move` gets +1 upwards, -1 downwards.
     void countWheelMovements(const ViewerEvent &evt, const std::function<void(int)> &move);
     void placePanel(QWidget *panel);
+    // After a panel closed: its button loses its hover look, the overlay
+    // goes and the keys come back to the viewer.
+    void panelClosed(OrvelButton *button);
+    // Hides a view and deletes it once the present event is done (it may be
+    // closing from inside one of its own callbacks).
+    template <typename View>
+    static void dropView(QPointer<View> &view)
+    {
+        if (!view)
+            return;
+        view->hide();
+        view->deleteLater();
+        view = nullptr;
+    }
 
     Options m_options;
     std::shared_ptr<CoreBookInfo> m_bookInfo;

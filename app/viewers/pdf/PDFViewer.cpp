@@ -532,9 +532,7 @@ void PDFViewer::closeSideView(int kind)
         closeScrapListView();
     if (kind != SettingSideView && !m_chrome->viewerSettingView->isHidden())
         m_chrome->closeSettingView();
-    m_chrome->bookMarkButton->mouseExited();
-    m_chrome->setOverlayVisible(false);
-    view()->setFocus();
+    panelClosed(m_chrome->bookMarkButton);
 }
 
 bool PDFViewer::findAndCloseOpenSideView()
@@ -575,14 +573,8 @@ void PDFViewer::showTocViewController()
 
 void PDFViewer::closeTocViewController()
 {
-    if (m_tocViewController) {
-        m_tocViewController->hide();
-        m_tocViewController->deleteLater();
-        m_tocViewController = nullptr;
-    }
-    m_chrome->tocButton->mouseExited();
-    m_chrome->setOverlayVisible(false);
-    view()->setFocus();
+    dropView(m_tocViewController);
+    panelClosed(m_chrome->tocButton);
 }
 
 void PDFViewer::gotoPDFPageNumber(int page, ViewerTOCViewController *)
@@ -624,14 +616,8 @@ void PDFViewer::closeSearchView()
         m_pdfView->setHighlightedSelections({});
         m_pdfView->setCurrentSelection(PdfSelection());
     }
-    if (m_searchTextViewController) {
-        m_searchTextViewController->hide();
-        m_searchTextViewController->deleteLater();
-        m_searchTextViewController = nullptr;
-    }
-    m_chrome->searchButton->mouseExited();
-    m_chrome->setOverlayVisible(false);
-    view()->setFocus();
+    dropView(m_searchTextViewController);
+    panelClosed(m_chrome->searchButton);
 }
 
 void PDFViewer::viewerPageSelected(int page, SearchViewController *)
