@@ -66,6 +66,9 @@ PageImageCache::PageImageCache(QObject *parent)
     , m_pool(std::make_unique<QThreadPool>())
 {
     m_pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+    // One worker is started now and waits, so that the first page asked for
+    // (the opening page) does not also wait for a thread to be created.
+    m_pool->start([] {});
 }
 
 PageImageCache::~PageImageCache()

@@ -363,11 +363,8 @@ void PdfPageRenderer::setRenderDelayForTests(int milliseconds)
 
 void PdfPageRenderer::deliver(int pageIndex, const QSize &pixelSize, const QImage &image)
 {
-    if (!m_firstDelivered) {
-        m_firstDelivered = true;
-        for (int slot = 1; slot < WorkerCount; ++slot)
-            startWorker(slot);
-    }
+    const bool first = !m_firstDelivered;
+    m_firstDelivered = true;
     const Key key{pageIndex, pixelSize};
     if (image.isNull()) {
         m_failed.insert(key);
@@ -377,7 +374,17 @@ void PdfPageRenderer::deliver(int pageIndex, const QSize &pixelSize, const QImag
         m_bytes += image.sizeInBytes();
         evict();
     }
+    const QPointer<PdfPageRenderer> alive(this);
     emit pageRendered(pageIndex, pixelSize);
+    if (!alive)
+        return;
+    // Once the opening page is painted (the view repaints inside the
+    // signal), not before: starting a thread and loading the file beside
+    // that paint only delays it.
+    if (first) {
+        for (int slot = 1; slot < WorkerCount; ++slot)
+            startWorker(slot);
+    }
 }
 
 void PdfPageRenderer::deliverPageSizes(const QList<QSizeF> &sizes)
