@@ -93,7 +93,9 @@ void PDFViewer::start()
     }
     m_pageCount = document->numPages();
 
-    flatten(ViewerTOCViewController::entriesFromOutline(document->outline()), m_indexTocArray);
+    // The outline list is read when the slider first names a chapter, not
+    // while the reader waits for the opening page.
+    m_indexTocArray.reset();
 
     m_pdfView = new TarnoPDFView(m_chrome->pageView->rect(), document, m_bookInfo->savePath, m_chrome->pageView);
     m_pdfView->lower();
@@ -125,6 +127,18 @@ void PDFViewer::start()
         onBGTheme(m_selectedThemeIdx == 0 ? 1 : m_selectedThemeIdx);
     showBookControls();
     endStart();
+}
+
+QList<QVariantMap> PDFViewer::indexTocArray() const
+{
+    if (!m_indexTocArray) {
+        Poppler::Document *document = m_pdfView ? m_pdfView->document() : nullptr;
+        if (!document)
+            return {};
+        m_indexTocArray.emplace();
+        flatten(ViewerTOCViewController::entriesFromOutline(document->outline()), *m_indexTocArray);
+    }
+    return *m_indexTocArray;
 }
 
 // ---- Moving
@@ -169,7 +183,7 @@ ViewerPageIndicator *PDFViewer::makePageIndicator(ViewerPageSlider *slider)
 
 void PDFViewer::describeSliderPage(int page)
 {
-    pageIndicator()->setPageTitleString(chapterTitle(m_indexTocArray, page));
+    pageIndicator()->setPageTitleString(chapterTitle(indexTocArray(), page));
 }
 
 void PDFViewer::changedPage(const Notification &notification)

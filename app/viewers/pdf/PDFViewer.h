@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class CoreBookInfo;
 class QTimer;
@@ -70,7 +71,9 @@ public:
     TarnoPDFView *pdfView() const { return m_pdfView; }
     int pageMode() const override { return m_pageMode; }
     bool blockMovePage() const { return m_blockMovePage; }
-    QList<QVariantMap> indexTocArray() const { return m_indexTocArray; }
+    // The outline flattened in order: {"title", "page"} (page "0" for an
+    // entry without a destination); read once, on first use.
+    QList<QVariantMap> indexTocArray() const;
     ViewerTOCViewController *tocViewController() const { return m_tocViewController; }
     SearchViewController *searchTextViewController() const { return m_searchTextViewController; }
     PDFViewerPageIndicator *pageIndicator() const { return static_cast<PDFViewerPageIndicator *>(m_pageIndicator.data()); }
@@ -131,7 +134,7 @@ private:
     QTimer *m_checkScrollTimer = nullptr;
     double m_pdfDocViewWidth = 0;
     double m_pdfDocViewHeight = 0;
-    QList<QVariantMap> m_indexTocArray;
+    mutable std::optional<QList<QVariantMap>> m_indexTocArray;
     QPointer<ViewerTOCViewController> m_tocViewController;
     QPointer<SearchViewController> m_searchTextViewController;
 };
