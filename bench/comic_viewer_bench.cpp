@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -41,13 +43,19 @@ void writePages(const QString &folder)
     }
 }
 
-// Waits until the container has set the page's image and painted it.
+// Waits until the container has set the page's image and painted it. The
+// GUI thread sleeps in its event loop meanwhile, as a reader's does: a
+// thread spinning here would take the processor from the decoding workers.
 void waitShown(BaseImageBaseView &container, int page)
 {
     QElapsedTimer timer;
     timer.start();
-    while (container.shownPage(container.singlePage()) != page && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    while (container.shownPage(container.singlePage()) != page && timer.elapsed() < 20000) {
+        QEventLoop loop;
+        QObject::connect(&container, &BaseImageBaseView::pageImageChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     container.singlePage()->repaint();
 }
 
@@ -72,6 +80,9 @@ void BM_ComicView(benchmark::State &state)
     ContentsDataLoader &loader = ContentsDataLoader::sharedInstance();
     double open = 0, openFloor = 0, turn = 0, turnFloor = 0, prefetched = 0, boundedDecode = 0;
     int runs = 0;
+    // The image plugin is loaded once per process; the floors, timed after
+    // the first opening, would otherwise never pay for it.
+    scaledDecode(dir.path() + QStringLiteral("/p%1.jpg").arg(kPages, 3, 10, QLatin1Char('0')), kView.toSize());
     for (auto _ : state) {
         ++runs;
         PageImageCache cache;

@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,6 +66,9 @@ PageImageCache::PageImageCache(QObject *parent)
     , m_pool(std::make_unique<QThreadPool>())
 {
     m_pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+    // One worker is started now and waits, so that the first page asked for
+    // (the opening page) does not also wait for a thread to be created.
+    m_pool->start([] {});
 }
 
 PageImageCache::~PageImageCache()
@@ -126,8 +130,15 @@ QImage PageImageCache::decode(const QString &path, const QSize &size)
     if (stated.isValid() && !acceptableSize(stated))
         return QImage();
     if (stated.isValid() && size.isValid() && !size.isEmpty()
-        && (stated.width() > size.width() || stated.height() > size.height()))
-        reader.setScaledSize(stated.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        && (stated.width() > size.width() || stated.height() > size.height())) {
+        QSize scaled = stated.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        // A picture sized from the page's proportions can differ from the
+        // kept aspect by a rounding pixel; decoded at the picture's own size
+        // the image is copied on every paint, not resampled.
+        if (std::abs(scaled.width() - size.width()) <= 1 && std::abs(scaled.height() - size.height()) <= 1)
+            scaled = size;
+        reader.setScaledSize(scaled);
+    }
     QImage image = reader.read();
     if (image.isNull() || qint64(image.width()) * image.height() > kMaxPixels)
         return QImage();

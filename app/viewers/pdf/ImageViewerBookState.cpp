@@ -325,16 +325,7 @@ void ImageViewerBookState::alertYesButtonReturn()
         keepFinished = true;
         takeSettingsIntoConfig();
         if (m_options.finishThroughBookSync && !isUserBook()) {
-            // The store answers before the call returns; its reply saves.
-            auto config = m_config;
-            auto book = m_book;
-            manager.BookInfoSyncToServer(
-                m_book, QStringLiteral("U"),
-                [config, book](const auto &) {
-                    CoreDataManager::sharedInstance().SaveBookConfig(*config);
-                    CoreDataManager::sharedInstance().SaveBookInfo(book);
-                },
-                nullptr);
+            syncBookThenSave();
         } else {
             if (!isUserBook())
                 manager.BookLastReadInfoSyncToServer(m_book, QStringLiteral("U"));
@@ -378,6 +369,20 @@ void ImageViewerBookState::alertYesButtonReturn()
     }
 }
 
+void ImageViewerBookState::syncBookThenSave()
+{
+    // The store answers before the call returns; its reply saves.
+    auto config = m_config;
+    auto book = m_book;
+    CoreDataManager::sharedInstance().BookInfoSyncToServer(
+        m_book, QStringLiteral("U"),
+        [config, book](const auto &) {
+            CoreDataManager::sharedInstance().SaveBookConfig(*config);
+            CoreDataManager::sharedInstance().SaveBookInfo(book);
+        },
+        nullptr);
+}
+
 void ImageViewerBookState::alertOtherReturn()
 {
     if (m_alerts[AllReadAlert]) {
@@ -390,15 +395,7 @@ void ImageViewerBookState::alertOtherReturn()
             manager.SaveBookConfig(*m_config);
             manager.SaveBookInfo(m_book);
         } else {
-            auto config = m_config;
-            auto book = m_book;
-            manager.BookInfoSyncToServer(
-                m_book, QStringLiteral("U"),
-                [config, book](const auto &) {
-                    CoreDataManager::sharedInstance().SaveBookConfig(*config);
-                    CoreDataManager::sharedInstance().SaveBookInfo(book);
-                },
-                nullptr);
+            syncBookThenSave();
         }
         closeAndPost(closingNotification());
         return;

@@ -135,6 +135,9 @@ private:
     void takeSettingsIntoConfig();
     void closeAndPost(const QString &name, const std::shared_ptr<CoreBookInfo> &object = nullptr);
     void reloadScrapList();
+    // Sends the whole book state to the store ("U") and saves the book and
+    // its settings on the reply.
+    void syncBookThenSave();
 
     Options m_options;
     std::shared_ptr<CoreBookInfo> m_book;

@@ -88,28 +88,37 @@ void PdfPageRenderer::Shared::run(const QString &filePath, int slot)
         document->setRenderHint(Poppler::Document::TextAntialiasing);
     }
     bool warmed = false;
-    // The first worker starts with the opening page; the others, started
-    // after it, warm up before their first page.
+    // The first worker starts with the opening page and warms up once it
+    // is idle; the others, started after it, warm up before their first
+    // page.
     bool worked = slot != 0;
     for (;;) {
         Task task;
+        bool warmNow = false;
         {
             std::unique_lock lock(mutex);
-            // Not before the first render: at opening the reader waits for
-            // that one.
-            if (warmed || !worked || !queue.empty() || closed) {
+            if (!warmed && worked && !closed && (slot != 0 || queue.empty())) {
+                warmNow = true;
+            } else {
                 wake.wait(lock, [&] { return closed || !queue.empty(); });
                 if (closed)
                     return;
+                task = queue.front();
+                queue.pop_front();
+                worker.busy = true;
+                worker.task = task;
+                worker.stop = false;
+                threads.insert(QThread::currentThreadId());
+                ++renders;
             }
         }
-        if (!warmed) {
-            // Idle for the first time: read the whole page tree now. Poppler
-            // reads it only as far as a page asked for, so the first jump
-            // deep into a long book would otherwise read hundreds of pages'
-            // entries while the reader waits. The first worker also hands
-            // the page sizes to the view, whose own document then need not
-            // read the tree on the GUI thread.
+        if (warmNow) {
+            // Read the whole page tree now. Poppler reads it only as far as
+            // a page asked for, so the first jump deep into a long book
+            // would otherwise read hundreds of pages' entries while the
+            // reader waits. The first worker also hands the page sizes to
+            // the view, whose own document then need not read the tree on
+            // the GUI thread.
             warmed = true;
             const int count = document ? document->numPages() : 0;
             if (count > 0) {
@@ -134,19 +143,6 @@ void PdfPageRenderer::Shared::run(const QString &filePath, int slot)
                 }
             }
             continue;
-        }
-        {
-            std::unique_lock lock(mutex);
-            wake.wait(lock, [&] { return closed || !queue.empty(); });
-            if (closed)
-                return;
-            task = queue.front();
-            queue.pop_front();
-            worker.busy = true;
-            worker.task = task;
-            worker.stop = false;
-            threads.insert(QThread::currentThreadId());
-            ++renders;
         }
         worked = true;
         if (const int delay = g_renderDelay.load())
@@ -367,11 +363,8 @@ void PdfPageRenderer::setRenderDelayForTests(int milliseconds)
 
 void PdfPageRenderer::deliver(int pageIndex, const QSize &pixelSize, const QImage &image)
 {
-    if (!m_firstDelivered) {
-        m_firstDelivered = true;
-        for (int slot = 1; slot < WorkerCount; ++slot)
-            startWorker(slot);
-    }
+    const bool first = !m_firstDelivered;
+    m_firstDelivered = true;
     const Key key{pageIndex, pixelSize};
     if (image.isNull()) {
         m_failed.insert(key);
@@ -381,7 +374,17 @@ void PdfPageRenderer::deliver(int pageIndex, const QSize &pixelSize, const QImag
         m_bytes += image.sizeInBytes();
         evict();
     }
+    const QPointer<PdfPageRenderer> alive(this);
     emit pageRendered(pageIndex, pixelSize);
+    if (!alive)
+        return;
+    // Once the opening page is painted (the view repaints inside the
+    // signal), not before: starting a thread and loading the file beside
+    // that paint only delays it.
+    if (first) {
+        for (int slot = 1; slot < WorkerCount; ++slot)
+            startWorker(slot);
+    }
 }
 
 void PdfPageRenderer::deliverPageSizes(const QList<QSizeF> &sizes)
