@@ -599,6 +599,8 @@ private:
     // A side-zone turn: the prepared turn runs, or the host hears it cannot move.
     void turnFromInput(bool forward);
     bool m_inputWatched = false;
+    // Goes first when the view is destroyed: its children still get events then.
+    QPointer<QObject> m_inputWatch;
     int m_keyTurnDelay = 150;
 
     JOVePubMacViewDelegate *engine_delegate_ = nullptr;

@@ -71,6 +71,9 @@ JOVePubMacView::~JOVePubMacView()
 {
     m_closed = true;
     engine_delegate_ = nullptr;
+    // The page views are destroyed after this view's own part; their events
+    // must not reach it any more.
+    delete m_inputWatch;
     for (JOVWebView *webView : std::as_const(m_arrWebView)) {
         if (webView)
             webView->setActionDelegate(nullptr);

@@ -32,7 +32,7 @@ void JOVePubMacView::watchPageInput()
         return;
     m_inputWatched = true;
     const QPointer<JOVePubMacView> self(this);
-    new JOVInputWatch(this, [self](QObject *watched, QEvent *event) {
+    m_inputWatch = new JOVInputWatch(this, [self](QObject *watched, QEvent *event) {
         return self && self->pageInputEvent(watched, event);
     });
 }

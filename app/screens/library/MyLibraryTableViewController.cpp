@@ -38,7 +38,8 @@ MyLibraryTableViewController::MyLibraryTableViewController(QWidget *parentWidget
     QPalette pal = tableView_->palette();
     pal.setColor(QPalette::Base, colorWithHexValue(0x0A1420, 1.0));
     tableView_->setPalette(pal);
-    tableView_->viewport()->installEventFilter(this);
+    viewport_ = tableView_->viewport();
+    viewport_->installEventFilter(this);
     pool_ = new RowWidgetPool(tableView_, this, this);
     opener_ = [](const QString &uniqueId) { MyLibraryProcess::sharedMyLibraryProcess().openBook(uniqueId, {}); };
 }
@@ -329,7 +330,7 @@ void MyLibraryTableViewController::startDrag()
 
 bool MyLibraryTableViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!tableView_ || watched != tableView_->viewport())
+    if (!tableView_ || !viewport_ || watched != viewport_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -93,6 +93,8 @@ private:
     void startDrag();
 
     QPointer<EbookPurchaseListTableView> tableView_;
+    // Held apart: the table may be half destroyed when its viewport reports.
+    QPointer<QWidget> viewport_;
     OrvelCollectionViewModel *model_ = nullptr;
     RowWidgetPool *pool_ = nullptr;
     MyLibraryTableViewControllerDelegate *delegate_ = nullptr;

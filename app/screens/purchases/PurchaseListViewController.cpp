@@ -116,6 +116,9 @@ PurchaseListViewController::~PurchaseListViewController()
     if (m_menuController)
         m_menuController->deleteLater();
     ++(*m_latestSearch);
+    // The table asks the model for its rows while it is destroyed; it goes
+    // while this controller can still answer.
+    delete tableView;
 }
 
 // ---- Look
