@@ -539,6 +539,9 @@ private:
                      const std::function<void(JOVWebView *)> &target, bool block);
     void moveToPageOfView(JOVWebView *webView);
     void moveOrTarget(JOVWebView *webView, int page);
+    // Loaded and laid out: a move can be made in it now rather than given
+    // as the target of its load.
+    static bool isLaidOut(const JOVWebView *webView);
 
     // table of contents
     void findTocInfo(QVariantList &entries, const QVariantMap &cached);

@@ -2026,6 +2026,14 @@ bool JOVePubMacView::_moveToPageIndex(int page)
     moveOrTarget(w, left->second);
     if (m_closed)
         return true;
+    // A left page still loading holds only its target: pairing it now would
+    // move it to its last page before it has any, losing the target. Its
+    // own finish moves to the spread again (handleDisplayFinish).
+    if (!isLaidOut(w)) {
+        showCover();
+        m_ForceDrawPage = true;
+        return true;
+    }
     if (!right) {
         setWebViewFrame(w, leftHalf());
         w->moveToLastPage();
@@ -2067,12 +2075,17 @@ bool JOVePubMacView::_moveToPageIndex(int page)
 // target of its load instead.
 void JOVePubMacView::moveOrTarget(JOVWebView *webView, int page)
 {
-    if (webView->bLoadFinished() && !webView->isLoading()) {
+    if (isLaidOut(webView)) {
         webView->moveToPage(page);
         return;
     }
     webView->setCurrentPage(page);
     webView->setLoadOrder(1);
+}
+
+bool JOVePubMacView::isLaidOut(const JOVWebView *webView)
+{
+    return webView->bLoadFinished() && !webView->isLoading();
 }
 
 bool JOVePubMacView::stepped(JOVWebView *webView, bool moved)
@@ -2284,7 +2297,8 @@ void JOVePubMacView::linkMove(JOVWebView * /*webView*/, const QString &path, boo
             return;
         }
     }
-    if (JOVWebView *found = _findWebViewAtSpine(index)) {
+    JOVWebView *found = _findWebViewAtSpine(index);
+    if (found && isLaidOut(found)) {
         _setMainWebView(found);
         if (m_closed)
             return;
@@ -2300,6 +2314,14 @@ void JOVePubMacView::linkMove(JOVWebView * /*webView*/, const QString &path, boo
     if (_isDualMode())
         m_ForceDrawPage = true;
     showCover();
+    // A web view still loading the item has no pages to find the place in
+    // yet: it becomes the main one and moves there when its load is done,
+    // as a fresh load of the item would.
+    if (found) {
+        _setMainWebView(found);
+        if (m_closed)
+            return;
+    }
     JOVWebView *main = m_uMainWebView;
     if (!main)
         return;
@@ -2310,7 +2332,8 @@ void JOVePubMacView::linkMove(JOVWebView * /*webView*/, const QString &path, boo
         main->setMoveAnchor(fragment);
         main->setLoadOrder(3);
     }
-    _loadHTMLWebView(main, index);
+    if (!found)
+        _loadHTMLWebView(main, index);
 }
 
 void JOVePubMacView::jovWebViewMoveToAnchor(JOVWebView *webView, const QString &moveToAnchor)

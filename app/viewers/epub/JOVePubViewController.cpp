@@ -270,6 +270,7 @@ void JOVePubViewController::buildView()
 
     uBlockActionBaseView = new QWidget(root);
     uBlockActionBaseAlertView = new QWidget(root);
+    uBlockActionBaseAlertView->installEventFilter(this);
 
     awakeFromNib();
     buildAnnotationViews();
@@ -429,6 +430,8 @@ void JOVePubViewController::layoutEngineView()
 
 bool JOVePubViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == uBlockActionBaseAlertView && blockingLayerEvent(event))
+        return true;
     if (watched == rootView && event->type() == QEvent::Resize)
         layoutSubviews();
     navigationLayoutEvent(watched, event);

@@ -599,6 +599,9 @@ private:
     void layoutSidePanels();
     // The resize, window-state and window-change handling of the viewer.
     void navigationLayoutEvent(QObject *watched, QEvent *event);
+    // A click on the blocking layer itself (not on the editor or alert it
+    // holds) runs onBlockActionAlert; returns true for the events it took.
+    bool blockingLayerEvent(QEvent *event);
     void observeWindow();
     void removeWindowObservation();
     void reloadTocTable();
@@ -616,4 +619,5 @@ private:
     QTimer *m_resizeTimer = nullptr;
     QPointer<QWidget> m_observedWindow;
     bool m_fullScreenChanging = false;
+    bool m_blockingLayerPressed = false;
 };

@@ -22,6 +22,7 @@
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -540,6 +541,30 @@ void JOVePubViewController::onBlockActionAlert()
     viewSearchSet->hide();
     uBlockActionBaseAlertView->hide();
     onMemoPopupCancel();
+}
+
+bool JOVePubViewController::blockingLayerEvent(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // A click the memo editor or an alert on the layer left unhandled
+    // reaches the layer too: only the layer's own free area is its button.
+    const QPoint at = mouse->position().toPoint();
+    const bool onLayer = uBlockActionBaseAlertView->rect().contains(at) && !uBlockActionBaseAlertView->childAt(at);
+    if (mouse->button() != Qt::LeftButton)
+        return onLayer;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        m_blockingLayerPressed = onLayer;
+        return onLayer;
+    }
+    const bool clicked = m_blockingLayerPressed && onLayer;
+    const bool taken = m_blockingLayerPressed;
+    m_blockingLayerPressed = false;
+    if (clicked)
+        onBlockActionAlert();
+    return taken || onLayer;
 }
 
 void JOVePubViewController::onAnnoAll()

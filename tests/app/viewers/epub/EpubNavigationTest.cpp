@@ -6,6 +6,7 @@
 #include "JOVUtil.h"
 #include "JOVePubBookContentsTableCell.h"
 #include "JOVePubMacView.h"
+#include "JOVePubPopupPosition.h"
 #include "JOVePubSearchResultModel.h"
 #include "JOVePubSearchTabTableCell.h"
 #include "JOVePubViewController.h"
@@ -36,6 +37,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -225,6 +227,51 @@ TEST_F(EpubNavigationTest, AnEmptyContentsListShowsNoRows)
     viewer->tocTableView->clearSelection();
     viewer->onClickTableViewItem(viewer->tocTableView);
     EXPECT_TRUE(viewer->requests.isEmpty()) << "no row, no move";
+}
+
+TEST_F(EpubNavigationTest, AClickOnTheBlockingLayerClosesThePanelsAndTheMemoEditor)
+{
+    QWidget *layer = viewer->uBlockActionBaseAlertView;
+    // A place of the page where the layer itself, not a panel or the
+    // editor on it, is under the pointer.
+    const auto freePlace = [this, layer]() -> std::optional<QPoint> {
+        for (int y = 40; y < viewer->view()->height(); y += 40)
+            for (int x = 40; x < viewer->view()->width(); x += 40)
+                if (viewer->view()->childAt(x, y) == layer)
+                    return layer->mapFrom(viewer->view(), QPoint(x, y));
+        return std::nullopt;
+    };
+
+    viewer->onTocPress();
+    ASSERT_FALSE(layer->isHidden());
+    std::optional<QPoint> place = freePlace();
+    ASSERT_TRUE(place) << "the layer covers the page beside the panel";
+    QTest::mouseClick(layer, Qt::RightButton, {}, *place);
+    EXPECT_FALSE(viewer->viewTocSet->isHidden()) << "only the main button clicks";
+    QTest::mouseClick(layer, Qt::LeftButton, {}, *place);
+    EXPECT_TRUE(viewer->viewTocSet->isHidden());
+    EXPECT_TRUE(layer->isHidden());
+    EXPECT_FALSE(viewer->uePubView->preventInteraction());
+    EXPECT_TRUE(viewer->requests.isEmpty()) << "the click turned no page";
+
+    // The memo editor sits on the layer: a click on the editor keeps it,
+    // one beside it cancels it.
+    auto position = std::make_shared<JOVePubPopupPosition>();
+    position->setX(100);
+    position->setY(100);
+    viewer->OnMemoMenuSelected(position, QStringLiteral("words"), QStringLiteral("#ffd700"), 0);
+    ASSERT_FALSE(viewer->uMemoPopupBaseView->isHidden());
+    ASSERT_TRUE(viewer->uePubView->preventInteraction());
+    const QPoint onEditor = viewer->uMemoPopupBaseView->mapTo(layer, QPoint(2, 2));
+    QTest::mouseClick(layer, Qt::LeftButton, {}, onEditor);
+    EXPECT_FALSE(viewer->uMemoPopupBaseView->isHidden()) << "a click on the editor's own area";
+    EXPECT_FALSE(layer->isHidden());
+    place = freePlace();
+    ASSERT_TRUE(place);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, *place);
+    EXPECT_TRUE(viewer->uMemoPopupBaseView->isHidden() || !viewer->uMemoPopupBaseView->parentWidget());
+    EXPECT_TRUE(layer->isHidden());
+    EXPECT_FALSE(viewer->uePubView->preventInteraction());
 }
 
 // ---------------------------------------------------------------- page history

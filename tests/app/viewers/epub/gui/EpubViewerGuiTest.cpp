@@ -220,20 +220,11 @@ TEST_P(EveryFixtureBook, OpensTurnsClosesAndReopensAtTheSamePlace)
     }
     // A move to an anchor in another chapter may report the chapter's start first.
     waitUntil([&] { return viewer->leftPageNo == lastPage || viewer->rightPageNo == lastPage; }, 10000);
-    const bool landed = viewer->leftPageNo == lastPage || viewer->rightPageNo == lastPage;
-    const std::string landing = std::to_string(viewer->leftPageNo) + "-" + std::to_string(viewer->rightPageNo)
-        + " for page " + std::to_string(lastPage) + " of " + std::to_string(viewer->totalPageNo);
-    // Known fault, still open: in internallinks.epub the move to the last
-    // entry (a fragment after the book's figures) lands a few spreads short
-    // of the page the count gave it, by a varying amount. The rest of this
-    // test still runs for that book; it ends as a visible skip below.
-    const bool knownShortMove = QLatin1String(GetParam()) == QLatin1String("internallinks.epub");
-    if (!knownShortMove) {
-        EXPECT_TRUE(landed) << landing;
-        auto *lastRow = qobject_cast<JOVePubBookContentsTableCell *>(viewer->tocTableView->cellWidget(rows - 1, 0));
-        ASSERT_TRUE(lastRow);
-        EXPECT_FALSE(lastRow->indexImageView->isHidden()) << "the chosen entry is the current one";
-    }
+    EXPECT_TRUE(viewer->leftPageNo == lastPage || viewer->rightPageNo == lastPage)
+        << viewer->leftPageNo << "-" << viewer->rightPageNo << " for page " << lastPage << " of " << viewer->totalPageNo;
+    auto *lastRow = qobject_cast<JOVePubBookContentsTableCell *>(viewer->tocTableView->cellWidget(rows - 1, 0));
+    ASSERT_TRUE(lastRow);
+    EXPECT_FALSE(lastRow->indexImageView->isHidden()) << "the chosen entry is the current one";
     EXPECT_FALSE(viewer->viewTocSet->isHidden());
 
     // Searching "the" fills the list; the first hit moves to its page.
@@ -275,9 +266,6 @@ TEST_P(EveryFixtureBook, OpensTurnsClosesAndReopensAtTheSamePlace)
     EXPECT_EQ(viewer->uePubView->getLastReadPos()->LastPosition(), cfi);
     ASSERT_TRUE(waitForCountedPage());
     EXPECT_EQ(viewer->leftPageNo, left);
-    if (knownShortMove && !landed)
-        GTEST_SKIP() << "the move to the last contents entry landed at " << landing
-                     << " (known fault, see the comment above); everything else was checked";
 }
 
 // The long book (moby-dick.epub) is counted in full by the engine view's own
