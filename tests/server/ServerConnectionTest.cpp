@@ -55,6 +55,14 @@ QByteArray gzipOfZeros(qint64 size)
     return out;
 }
 
+// How many times slower this build runs than a plain one: time bounds that
+// tell linear from quadratic work are stretched by it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBuildSlowdown = 4;
+#else
+constexpr int kBuildSlowdown = 1;
+#endif
+
 // The process's peak memory since the last resetPeakMemory(), in bytes;
 // -1 where it cannot be measured (AddressSanitizer keeps freed memory).
 qint64 peakMemory()
@@ -495,7 +503,7 @@ TEST_F(ServerConnectionTest, DeeplyNestedOrWideXMLRepliesFailCleanlyAndFast)
     QElapsedTimer clock;
     clock.start();
     const Outcome broad = sendAsync(OrvelServerConnection::initWithGETService(address, true), true);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 5000 * kBuildSlowdown);
     ASSERT_TRUE(broad.reply);
     const QVariantList items = broad.reply->value(QStringLiteral("UPDATE")).toMap().value(QStringLiteral("ITEM")).toList();
     ASSERT_EQ(items.size(), count);
