@@ -22,9 +22,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
@@ -41,6 +42,21 @@ const QString Book = QStringLiteral(ORVEL_TEST_FIXTURES "/epub/moby-dick.epub");
 const QSize HostSize(1280, 800);
 // The engine view's place in the viewer: below the header, above the bottom bar.
 const QRect EngineFrame(0, 65, 1280, 800 - 65 - 60);
+
+// Runs the event loop until the condition holds; false on time-out. The web
+// engine's pages answer only while the loop runs: a wait that polls it
+// (QTest::qWaitFor) made every opening take tens of seconds.
+bool runUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
+}
 
 // Sets `painted` at the watched widget's next paint.
 class PaintWatch : public QObject {
@@ -66,14 +82,14 @@ private:
 // Waits for the ready callback, then for the main page web view's next frame.
 bool waitForFirstFrame(JOVePubMacView *engine, const bool &ready)
 {
-    if (!QTest::qWaitFor([&] { return ready; }, 120000))
+    if (!runUntil([&] { return ready; }, 120000))
         return false;
     QWidget *surface = engine->m_uMainWebView ? engine->m_uMainWebView->focusProxy() : nullptr;
     if (!surface)
         return false;
     bool painted = false;
     auto *watch = new PaintWatch(surface, painted);
-    const bool ok = QTest::qWaitFor([&] { return painted; }, 10000);
+    const bool ok = runUntil([&] { return painted; }, 10000);
     delete watch;
     return ok;
 }

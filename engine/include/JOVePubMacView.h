@@ -483,6 +483,8 @@ private:
     void hideWebView(JOVWebView *webView);
     void setWebViewFrame(JOVWebView *webView, const QRectF &frame);
     void releaseWebView(JOVWebView *webView);
+    JOVWebView *makePageWebView();
+    void completePool();
     bool _loadHTMLWebView(JOVWebView *webView, int spine);
     void showCover();
     void hideCover();

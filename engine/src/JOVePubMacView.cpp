@@ -482,26 +482,11 @@ void JOVePubMacView::loadView()
         m_backdrop->setGeometry(uCaptureView->rect());
         m_backdrop->show();
     }
-    if (m_arrWebView.isEmpty()) {
-        for (int i = 0; i < PoolSize; ++i) {
-            auto *webView = new JOVWebView(uCaptureView);
-            webView->setActionDelegate(this);
-            webView->setOrientation(_isDualMode() ? 0 : 1);
-            webView->setPageType(_isDualMode() ? 2 : 1);
-            webView->setSplitWidth(int(r.width()));
-            webView->setDrawsBackground(false);
-            // The cover waits for the first paint instead (readyContent), so
-            // a laid-out page is handled at once.
-            webView->setFinishDelay(0);
-            webView->setDebug(m_Debug);
-            webView->setGeometry(r.toRect());
-            webView->show();
-            hideWebView(webView);
-            m_arrWebView.append(webView);
-        }
-    }
+    // The main web view first; the rest of the pool follows the first page
+    // (completePool), and counting views are made only when counting runs.
+    if (m_arrWebView.isEmpty())
+        m_arrWebView.append(makePageWebView());
     applyBackground(theme.background);
-    _setupBackgroundWebView();
     _setMainWebView(m_arrWebView.first());
     fLeafEdge_ = 1.0f;
     if (!m_uCoverView) {
@@ -520,6 +505,36 @@ void JOVePubMacView::loadView()
     _setTouchRect();
     if (strRootPath.isEmpty())
         _init();
+}
+
+JOVWebView *JOVePubMacView::makePageWebView()
+{
+    const QRectF r = pageRect();
+    auto *webView = new JOVWebView(uCaptureView);
+    webView->setActionDelegate(this);
+    webView->setOrientation(_isDualMode() ? 0 : 1);
+    webView->setPageType(_isDualMode() ? 2 : 1);
+    webView->setSplitWidth(int(r.width()));
+    webView->setDrawsBackground(false);
+    // The cover waits for the first paint instead (readyContent), so
+    // a laid-out page is handled at once.
+    webView->setFinishDelay(0);
+    webView->setDebug(m_Debug);
+    webView->setGeometry(r.toRect());
+    webView->show();
+    hideWebView(webView);
+    return webView;
+}
+
+// Every page web view starts a renderer of its own: made all at once with
+// the main one, they held its first page back. The others are made once
+// the first page is on screen, or earlier when a move needs a free one.
+void JOVePubMacView::completePool()
+{
+    if (m_closed || m_arrWebView.isEmpty())
+        return;
+    while (m_arrWebView.size() < PoolSize)
+        m_arrWebView.append(makePageWebView());
 }
 
 void JOVePubMacView::loadViewForOrientation()
@@ -728,6 +743,8 @@ void JOVePubMacView::finishReady(int ready)
     if (!notify(Op::OnReadyContent, [](JOVePubMacViewDelegate &host) { host.OnReadyContent(true, QStringLiteral("")); }))
         return;
     hideCover();
+    if (m_uMainWebView && m_uMainWebView->bLoadFinished() && !m_uMainWebView->isLoading())
+        _checkNeedLoadWebView(m_uMainWebView->currentSpine());
 }
 
 bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
@@ -867,6 +884,7 @@ bool JOVePubMacView::_checkNeedLoadWebView(int spine)
     const int n = int(_arrSpine().size());
     if (spine < 0 || spine >= n)
         return false;
+    completePool();
     const auto missing = [&](int index) { return index >= 0 && index < n && !_findWebViewAtSpine(index); };
     QList<int> order;
     int near = spine;
@@ -1674,7 +1692,9 @@ void JOVePubMacView::handleDisplayFinish(JOVWebView *webView)
                 return;
         }
     }
-    if (m_uMainWebView)
+    // Neighbours load once the shown page has drawn (finishReady), so that
+    // nothing competes with its first paint.
+    if (m_uMainWebView && !m_readyPending)
         _checkNeedLoadWebView(m_uMainWebView->currentSpine());
     if (m_closed)
         return;
@@ -2055,6 +2075,7 @@ bool JOVePubMacView::_moveToPageIndex(int page)
             readyContent();
         return true;
     }
+    completePool();
     JOVWebView *free = freeWebViewFor(rs);
     if (!free) {
         trace(TraceMoves, __LINE__, __func__, QStringLiteral("webView is NULL"));
@@ -2262,6 +2283,7 @@ void JOVePubMacView::jovWebViewRequestNextSubSpine(JOVWebView *webView)
             _setSubWebView(found);
         return;
     }
+    completePool();
     JOVWebView *free = freeWebViewFor(target);
     if (free && loadAtEdge(free, target, false))
         _setSubWebView(free);

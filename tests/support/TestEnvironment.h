@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The environment every test program runs in: a private HOME and XDG
 // folders, the time zone pinned to Asia/Seoul, and fixture locations.
 namespace TestEnvironment {
@@ -25,5 +27,12 @@ QString freshFolder(const QString &name);
 bool writeFile(const QString &path, const QByteArray &bytes);
 // The file's bytes; empty when it cannot be read.
 QByteArray readFile(const QString &path);
+
+// Runs the event loop until the condition holds or the time is up; false on
+// time-out. Web-view tests wait with this: the web engine's pages answer
+// only while the event loop runs, and a wait that polls it instead
+// (processEvents and sleep, as QTest::qWaitFor does) left every page load
+// and script call waiting for seconds.
+bool runUntil(const std::function<bool()> &condition, int timeoutMs);
 
 } // namespace TestEnvironment

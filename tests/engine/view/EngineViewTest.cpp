@@ -69,7 +69,7 @@ TEST_F(EngineViewTest, OpensCountsAndCachesASmallBook)
     ASSERT_GE(end, 0);
     EXPECT_LT(end, host.indexOf(QStringLiteral("OnReadyContent:1:")));
     EXPECT_GT(engine->getToc().at(2).toMap().value(QStringLiteral("page")).toInt(), 1) << "pages present at once";
-    EXPECT_EQ(engine->countingViews().size(), 1) << "nothing to count: no counting views beside the background one";
+    EXPECT_TRUE(engine->countingViews().isEmpty()) << "nothing to count: no counting view is made";
 }
 
 TEST_F(EngineViewTest, SinglePageMoves)

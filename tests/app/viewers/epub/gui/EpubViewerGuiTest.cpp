@@ -14,6 +14,7 @@
 #include "ViewerAlert.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
@@ -39,7 +40,7 @@ const QString StatePath = QStringLiteral("/Service/Synchronization/SyncService/R
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return TestEnvironment::runUntil(condition, timeoutMs);
 }
 
 // The viewer with marks for the moments the tests wait for.
@@ -345,6 +346,67 @@ TEST_F(EpubViewerGuiTest, BookWithoutPackageDocumentShowsTheLoadAlertAndKeepsThe
     EXPECT_EQ(stored->lastReadCFI, QStringLiteral("epubcfi(/6/4!/4/2/1:0)"));
     EXPECT_EQ(stored->lastReadFileIndex, 1);
     EXPECT_EQ(stored->lastReadPercent, 23);
+}
+
+// A book of many short chapters, written unpacked as an import leaves it.
+QString writeLongBook(int chapters)
+{
+    EpubFixture book;
+    book.files.clear();
+    book.files["mimetype"] = "application/epub+zip";
+    book.files["META-INF/container.xml"] = EpubFixture::containerFor("OEBPS/content.opf");
+    QByteArray manifest = "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n";
+    QByteArray spine;
+    QByteArray navMap;
+    for (int c = 1; c <= chapters; ++c) {
+        const QByteArray n = QByteArray::number(c);
+        manifest += "<item id=\"c" + n + "\" href=\"c" + n + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
+        spine += "<itemref idref=\"c" + n + "\"/>\n";
+        navMap += "<navPoint id=\"n" + n + "\" playOrder=\"" + n + "\"><navLabel><text>Chapter " + n
+            + "</text></navLabel><content src=\"c" + n + ".xhtml\"/></navPoint>\n";
+        QByteArray body;
+        for (int p = 0; p < 12; ++p)
+            body += "<p>Chapter " + n + ", paragraph " + QByteArray::number(p)
+                + ". The quick brown fox jumps over the lazy dog while the reader turns the page once more.</p>\n";
+        book.files["OEBPS/c" + n + ".xhtml"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c"
+            + n + "</title></head><body><h1>Chapter " + n + "</h1>\n" + body + "</body></html>\n";
+    }
+    book.files["OEBPS/content.opf"] = EpubFixture::package(
+        "2.0", "<dc:title>Long</dc:title>\n<dc:identifier id=\"bookid\">urn:uuid:long-book</dc:identifier>\n",
+        manifest, "toc=\"ncx\"", spine);
+    book.files["OEBPS/toc.ncx"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><navMap>\n"
+        + navMap + "</navMap></ncx>\n";
+    const QString folder = TestEnvironment::freshFolder(QStringLiteral("long-book"));
+    return book.writeFolder(folder) ? folder : QString();
+}
+
+// Counting through the viewer, in its two-page spread, goes as fast as the
+// engine alone counts: a book of 40 short chapters takes seconds (about 20 s
+// on a busy machine). Waiting on the viewer with a polling wait once made
+// each page load and script call take ten seconds and more, and this book
+// over four minutes; the bound is generous and far below that.
+TEST_F(EpubViewerGuiTest, CountsABookOfManyChaptersPromptly)
+{
+    constexpr int Chapters = 40;
+    const QString folder = writeLongBook(Chapters);
+    ASSERT_FALSE(folder.isEmpty());
+    auto longBook = book(QStringLiteral("LONG"), manager().GetDefaultBookShlef()->bookshelfId, QStringLiteral("user"));
+    longBook->saleType = 4;
+    longBook->savePath = folder;
+    ASSERT_TRUE(manager().SaveBookInfo(longBook));
+    manager().m_BookList().insert(longBook->uniqueId, longBook);
+
+    QElapsedTimer clock;
+    clock.start();
+    open(longBook);
+    ASSERT_TRUE(waitUntil([this] { return viewer->ready; }));
+    EXPECT_TRUE(viewer->readySuccess);
+    ASSERT_TRUE(waitUntil([this] { return viewer->countedTotal > 0; }, 150000))
+        << "counting " << Chapters << " chapters through the viewer took over 150 s";
+    EXPECT_GE(viewer->countedTotal, Chapters) << "every chapter has a page at least";
+    EXPECT_LT(clock.elapsed(), 150000);
 }
 
 } // namespace
