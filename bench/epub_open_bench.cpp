@@ -9,13 +9,14 @@
 // Run by hand under a display: xvfb-run -a build/bench/epub_open_bench
 #include "BaseKeyboardView.h"
 #include "CoreDataManager.h"
-#include "JOVURLProtocol.h"
-#include "JOVWebView.h"
+#include "EpubRecordConversions.h"
 #include "JOVePubConfig.h"
 #include "JOVePubMacView.h"
 #include "JOVePubMacViewDelegate.h"
 #include "JOVePubViewController.h"
-#include "EpubRecordConversions.h"
+#include "JOVURLProtocol.h"
+#include "JOVWebView.h"
+#include "RunningWait.h"
 #include "UserBookInstallManager.h"
 
 #include <QApplication>
@@ -42,21 +43,6 @@ const QString Book = QStringLiteral(ORVEL_TEST_FIXTURES "/epub/moby-dick.epub");
 const QSize HostSize(1280, 800);
 // The engine view's place in the viewer: below the header, above the bottom bar.
 const QRect EngineFrame(0, 65, 1280, 800 - 65 - 60);
-
-// Runs the event loop until the condition holds; false on time-out. The web
-// engine's pages answer only while the loop runs: a wait that polls it
-// (QTest::qWaitFor) made every opening take tens of seconds.
-bool runUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
-}
 
 // Sets `painted` at the watched widget's next paint.
 class PaintWatch : public QObject {

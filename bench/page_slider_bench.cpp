@@ -8,11 +8,12 @@
 //
 // Run by hand under a display: xvfb-run -a build/bench/page_slider_bench
 #include "CoreDataManager.h"
-#include "JOVPageSlider.h"
-#include "JOVURLProtocol.h"
 #include "JOVePubMacView.h"
 #include "JOVePubViewController.h"
+#include "JOVPageSlider.h"
+#include "JOVURLProtocol.h"
 #include "OrvelButton.h"
+#include "RunningWait.h"
 #include "UserBookInstallManager.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
@@ -138,7 +138,7 @@ void BM_PageSliderDrag(benchmark::State &state)
     viewer->view()->setGeometry(QRect(QPoint(), HostSize));
     viewer->view()->show();
     viewer->readyToStart();
-    if (!QTest::qWaitFor([&] { return viewer->ready; }, 120000)) {
+    if (!runUntil([&] { return viewer->ready; }, 120000)) {
         state.SkipWithError("the book did not open");
         return;
     }
@@ -148,7 +148,7 @@ void BM_PageSliderDrag(benchmark::State &state)
     QElapsedTimer counting;
     counting.start();
     qint64 lastReport = 0;
-    if (!QTest::qWaitFor(
+    if (!runUntil(
             [&] {
                 if (counting.elapsed() - lastReport > 30000) {
                     lastReport = counting.elapsed();
@@ -190,11 +190,11 @@ void BM_PageSliderDrag(benchmark::State &state)
             return;
         }
         // A far page of a long book is laid out first: that takes a while.
-        if (!QTest::qWaitFor([&] { return viewer->pageReports > reports; }, 180000)) {
+        if (!runUntil([&] { return viewer->pageReports > reports; }, 180000)) {
             state.SkipWithError("the release moved no page");
             return;
         }
-        QTest::qWait(200);
+        runFor(200);
         if (viewer->pageReports != reports + 1) {
             state.SkipWithError("the release moved more than once");
             return;
