@@ -87,9 +87,11 @@ QString textKey(const QString &text)
     return text.normalized(QString::NormalizationForm_C);
 }
 
+// Search texts are compared without regard to case; a text already in
+// composed form is shared, not copied.
 QString searchKey(const QString &text)
 {
-    return text.toLower().normalized(QString::NormalizationForm_C);
+    return text.normalized(QString::NormalizationForm_C);
 }
 
 OrvelButton *headButton(QWidget *parent, const char *name, const QString &title = QString())
@@ -1297,7 +1299,7 @@ void MyLibraryViewController::runSearch(const QString &keyword, bool explicitSea
         QList<qsizetype> hits;
         for (const Entry &e : *snapshot)
             for (const QString &text : e.texts)
-                if (text.contains(needle)) {
+                if (text.contains(needle, Qt::CaseInsensitive)) {
                     hits.append(e.index);
                     break;
                 }
