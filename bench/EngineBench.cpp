@@ -7,6 +7,7 @@
 #include "JOVePubConfig.h"
 #include "JOVePubContent.h"
 #include "JOVePubMacView.h"
+#include "RunningWait.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -115,14 +116,7 @@ QString EngineBench::generatedBook(int chapters, int bytes)
 
 bool EngineBench::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
+    return runUntil(condition, timeoutMs);
 }
 
 bool EngineBench::paintAfter(QWidget *widget, const std::function<void()> &action, int timeoutMs)

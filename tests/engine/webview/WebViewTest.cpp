@@ -35,14 +35,7 @@ const bool schemesRegistered = [] {
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
+    return TestEnvironment::runUntil(condition, timeoutMs);
 }
 
 void pause(int milliseconds)

@@ -3,6 +3,7 @@
 #include "JOVBaseViewDelegate.h"
 #include "JOVUtil.h"
 #include "JOVePubCoverView.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,14 +21,7 @@ namespace {
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 3000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
+    return TestEnvironment::runUntil(condition, timeoutMs);
 }
 
 struct RecordingBaseDelegate : JOVBaseViewDelegate {
