@@ -644,18 +644,21 @@ TEST_F(EpubNavigationTest, ABurstOfResizesReloadsTheEngineOnce)
 {
     // Started: the engine has laid its pages out at this size.
     viewer->m_CurrentViewRect = viewer->view()->geometry();
-    viewer->setResizeSettleInterval(30);
+    // The burst comes well within one settle interval, however busy the
+    // machine; the reload may come late, but only once.
+    viewer->setResizeSettleInterval(100);
     viewer->requests.clear();
     for (int width : {1000, 1010, 1020, 1030, 1040})
         viewer->view()->resize(width, 700);
-    QTest::qWait(120);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->requests.isEmpty(); }, 10000));
+    QTest::qWait(300);
     EXPECT_EQ(viewer->requests, QStringList{"reload 2"});
     EXPECT_EQ(viewer->m_CurrentViewRect.size(), QSize(1040, 700));
 
     viewer->requests.clear();
     viewer->view()->resize(900, 700);
     viewer->view()->resize(1040, 700);
-    QTest::qWait(120);
+    QTest::qWait(400);
     EXPECT_TRUE(viewer->requests.isEmpty()) << "the settled size is the one the engine has";
 }
 
