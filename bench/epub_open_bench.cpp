@@ -18,6 +18,7 @@
 #include "JOVWebView.h"
 #include "RunningWait.h"
 #include "UserBookInstallManager.h"
+#include "ViewerBenchMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -185,26 +186,5 @@ BENCHMARK(BM_EpubViewerOpen)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // A private home, so that the benchmark never touches the user's library.
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/orvel-bench-XXXXXX"));
-    const QString root = home.path();
-    for (const char *sub : {"/.local/share", "/.config", "/.cache", "/Documents", "/.runtime"})
-        QDir().mkpath(root + QLatin1String(sub));
-    ::setenv("HOME", root.toUtf8().constData(), 1);
-    ::setenv("XDG_DATA_HOME", (root + QStringLiteral("/.local/share")).toUtf8().constData(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root + QStringLiteral("/.config")).toUtf8().constData(), 1);
-    ::setenv("XDG_CACHE_HOME", (root + QStringLiteral("/.cache")).toUtf8().constData(), 1);
-    ::setenv("XDG_DOCUMENTS_DIR", (root + QStringLiteral("/Documents")).toUtf8().constData(), 1);
-    if (::geteuid() == 0) {
-        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox", 1);
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    }
-    QCoreApplication::setOrganizationName(QStringLiteral("OrvelBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("epub_open_bench"));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    JOVURLProtocol::registerSchemes();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runViewerBench(argc, argv, "epub_open_bench");
 }

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QTest>
 #include <QUrl>
 
@@ -36,6 +38,45 @@ std::shared_ptr<CoreUserInfo> StoreDataManagerTest::signIn(const QString &storeI
     user->isRegistered = true;
     EXPECT_TRUE(m.SaveUserInfo(user));
     return user;
+}
+
+namespace {
+
+// The deepest "statusCd" in a request body.
+QString deepestStatus(const QJsonValue &value, int depth, int *foundDepth)
+{
+    QString status;
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        if (object.contains(QStringLiteral("statusCd")) && depth > *foundDepth) {
+            status = object[QStringLiteral("statusCd")].toString();
+            *foundDepth = depth;
+        }
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString inner = deepestStatus(it.value(), depth + 1, foundDepth);
+            if (!inner.isNull())
+                status = inner;
+        }
+    } else if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray()) {
+            const QString inner = deepestStatus(element, depth + 1, foundDepth);
+            if (!inner.isNull())
+                status = inner;
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+QStringList StoreDataManagerTest::sentStatuses() const
+{
+    QStringList statuses;
+    for (const FakeStore::Request &request : requestsTo(ScrapPath)) {
+        int depth = -1;
+        statuses.append(deepestStatus(QJsonValue(request.json()), 0, &depth));
+    }
+    return statuses;
 }
 
 QList<FakeStore::Request> StoreDataManagerTest::requestsTo(const QString &path) const

@@ -16,6 +16,9 @@ protected:
                                          const QString &purchaseSyncDate = QStringLiteral(""));
     // The requests the store received on a path.
     QList<FakeStore::Request> requestsTo(const QString &path) const;
+    // The status codes of the annotation requests the store received: each
+    // that of its annotation item, or the book's own for a fetch without items.
+    QStringList sentStatuses() const;
     // Waits until the flag is set (the GUI thread keeps running).
     static bool waitFor(const bool &flag);
     // Forgets the engine's book registry and removes its database, so that
@@ -27,6 +30,7 @@ protected:
     std::shared_ptr<CoreBookInfo> importFixtureEpub(const QString &name);
 
     static inline const QString PurchaseListPath = QStringLiteral("/Service/Product/ProductService/GetPurchaseList");
+    static inline const QString ScrapPath = QStringLiteral("/Service/Synchronization/SyncService/RequestScrapSync");
     static inline const QString MembershipPath = QStringLiteral("/digital/Order/BookClubUserInfo");
 
     FakeStore store;

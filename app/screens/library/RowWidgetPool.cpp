@@ -203,7 +203,7 @@ void RowWidgetPool::takeBackCell(QWidget *cell, int row)
 
 bool RowWidgetPool::eventFilter(QObject *watched, QEvent *event)
 {
-    if (viewport_ && watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         scheduleRefresh();
     return QObject::eventFilter(watched, event);
 }

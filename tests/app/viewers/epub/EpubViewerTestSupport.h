@@ -19,7 +19,6 @@
 // a test makes it a store book before creating the viewer.
 class EpubViewerTest : public StoreDataManagerTest {
 protected:
-    static inline const QString ScrapPath = QStringLiteral("/Service/Synchronization/SyncService/RequestScrapSync");
 
     void SetUp() override
     {
@@ -88,41 +87,6 @@ protected:
             if (r->annotationId == id)
                 return r;
         return nullptr;
-    }
-    // The status code a request sends: that of its annotation item, or the
-    // book's own for a fetch without items.
-    static QString deepestStatus(const QJsonValue &value, int depth, int *foundDepth)
-    {
-        QString status;
-        if (value.isObject()) {
-            const QJsonObject object = value.toObject();
-            if (object.contains(QStringLiteral("statusCd")) && depth > *foundDepth) {
-                status = object[QStringLiteral("statusCd")].toString();
-                *foundDepth = depth;
-            }
-            for (auto it = object.begin(); it != object.end(); ++it) {
-                const QString inner = deepestStatus(it.value(), depth + 1, foundDepth);
-                if (!inner.isNull())
-                    status = inner;
-            }
-        } else if (value.isArray()) {
-            for (const QJsonValue &element : value.toArray()) {
-                const QString inner = deepestStatus(element, depth + 1, foundDepth);
-                if (!inner.isNull())
-                    status = inner;
-            }
-        }
-        return status;
-    }
-    // The status codes of the annotation requests the store received.
-    QStringList sentStatuses()
-    {
-        QStringList statuses;
-        for (const FakeStore::Request &request : requestsTo(ScrapPath)) {
-            int depth = -1;
-            statuses.append(deepestStatus(QJsonValue(request.json()), 0, &depth));
-        }
-        return statuses;
     }
 
     ScriptedAlertService alerts;

@@ -26,8 +26,6 @@ const bool schemesRegistered = [] {
     return true;
 }();
 
-const QString ScrapPath = QStringLiteral("/Service/Synchronization/SyncService/RequestScrapSync");
-
 // The viewer, marking when the book has been counted.
 class CountedViewer : public JOVePubViewController {
 public:
@@ -100,41 +98,6 @@ protected:
         viewer->readyToStart();
         return QTest::qWaitFor([this] { return viewer->ready && viewer->countedTotal > 0 && viewer->leftPageNo >= 0; },
                                400000);
-    }
-    // The status code a request sends: that of its annotation item, or the
-    // book's own for a fetch without items.
-    static QString deepestStatus(const QJsonValue &value, int depth, int *foundDepth)
-    {
-        QString status;
-        if (value.isObject()) {
-            const QJsonObject object = value.toObject();
-            if (object.contains(QStringLiteral("statusCd")) && depth > *foundDepth) {
-                status = object[QStringLiteral("statusCd")].toString();
-                *foundDepth = depth;
-            }
-            for (auto it = object.begin(); it != object.end(); ++it) {
-                const QString inner = deepestStatus(it.value(), depth + 1, foundDepth);
-                if (!inner.isNull())
-                    status = inner;
-            }
-        } else if (value.isArray()) {
-            for (const QJsonValue &element : value.toArray()) {
-                const QString inner = deepestStatus(element, depth + 1, foundDepth);
-                if (!inner.isNull())
-                    status = inner;
-            }
-        }
-        return status;
-    }
-    // The status codes of the annotation requests the store received.
-    QStringList sentStatuses() const
-    {
-        QStringList statuses;
-        for (const FakeStore::Request &request : requestsTo(ScrapPath)) {
-            int depth = -1;
-            statuses.append(deepestStatus(QJsonValue(request.json()), 0, &depth));
-        }
-        return statuses;
     }
     std::shared_ptr<CoreBookAnnotation> stored(const QString &id)
     {
