@@ -30,6 +30,7 @@
 #include <QVariantMap>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -522,6 +523,7 @@ private:
     // Sends the pending OnReadyContent of readyContent's wait `ready` and hides the cover.
     void finishReady(int ready);
     void handleDisplayFinish(JOVWebView *webView);
+    void afterInput(int milliseconds, std::function<void()> action);
 
     // position state
     void _updatePageCount();

@@ -1,5 +1,6 @@
 #include "JOVScriptBridge.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,7 +106,29 @@ QVariant JOVScriptBridge::evaluate(const QString &script)
     const QList<JOVScriptBridge *> bridges = s_bridges;
     for (JOVScriptBridge *bridge : bridges)
         emit bridge->waitEnded();
+    if (!s_deferred.isEmpty())
+        QMetaObject::invokeMethod(qApp, &JOVScriptBridge::runDeferred, Qt::QueuedConnection);
     return answer->done ? answer->value : QVariant();
+}
+
+void JOVScriptBridge::runOutsideWaits(QObject *context, std::function<void()> action)
+{
+    if (!s_waiting && s_deferred.isEmpty()) {
+        action();
+        return;
+    }
+    s_deferred.append({QPointer<QObject>(context), std::move(action)});
+}
+
+void JOVScriptBridge::runDeferred()
+{
+    // An action may wait for a page itself; what is left then runs after
+    // that wait, in the order it was asked for.
+    while (!s_waiting && !s_deferred.isEmpty()) {
+        const Deferred next = s_deferred.takeFirst();
+        if (next.context)
+            next.action();
+    }
 }
 
 QString JOVScriptBridge::evaluateString(const QString &script)

@@ -48,6 +48,11 @@ public:
 
     // True while a call of any page waits for its answer.
     static bool anyWaiting() { return s_waiting; }
+    // Runs the action now when no call waits, else once the waiting call has
+    // ended and no other waits, from the event loop. A timer can come due
+    // inside a call's wait; what it starts would find its own calls refused.
+    // Nothing runs once `context` is gone.
+    static void runOutsideWaits(QObject *context, std::function<void()> action);
     int timeLimit() const { return m_timeLimit; }
     // Test hook: the next `count` waiting calls of any page fail as a time-out would.
     static void failNextCalls(int count) { s_failNext = count; }
@@ -69,6 +74,12 @@ private:
     static inline int s_failNext = 0;
     static inline QList<JOVScriptBridge *> s_bridges;
     static inline WaitWatch s_waitWatch;
+    struct Deferred {
+        QPointer<QObject> context;
+        std::function<void()> action;
+    };
+    static inline QList<Deferred> s_deferred;
+    static void runDeferred();
 
     QPointer<QWebEnginePage> m_page;
     bool m_rendererGone = false;

@@ -233,6 +233,11 @@ void JOVWebView::loadHTMLString(const QString &string, const QString &baseURL, c
     m_servedRoot = bookFolder;
     protocol.setPage(m_servedPage, string.toUtf8());
     protocol.addRoot(m_servedRoot);
+    // The new page replaces the laid-out one from now on. The load's own
+    // handling may wait behind another view's script call after the web
+    // engine has already reported it loaded; until that handling finishes,
+    // nothing may take the old layout for the new one.
+    setBLoadFinished(false);
     m_loading = true;
     ++m_loads;
     m_page->load(JOVURLProtocol::fileURL(m_servedPage));

@@ -5,6 +5,7 @@
 
 #include "FrameGeometry.h"
 #include "JOVInputWatch.h"
+#include "JOVScriptBridge.h"
 #include "JOVWebView.h"
 #include "KeyCodes.h"
 
@@ -65,7 +66,7 @@ bool JOVePubMacView::pageInputEvent(QObject *watched, QEvent *event)
         // Observed, not taken: the page still ends its selection. The
         // answer runs once the page has had the release.
         const QPointF point = static_cast<QWidget *>(watched)->mapTo(this, mouse->position().toPoint());
-        QTimer::singleShot(0, this, [this, point] {
+        afterInput(0, [this, point] {
             if (!m_closed)
                 mouseUp(point);
         });
@@ -93,7 +94,7 @@ bool JOVePubMacView::pageInputEvent(QObject *watched, QEvent *event)
             if (selected.isEmpty())
                 return true;
             const QPointer<JOVWebView> view(webView);
-            QTimer::singleShot(0, this, [this, view, selected] {
+            afterInput(0, [this, view, selected] {
                 if (!m_closed && view)
                     jovWebViewSelectionData(view, selected);
             });
@@ -197,6 +198,15 @@ void JOVePubMacView::scrollWheel(const QPoint &angleDelta, const QPoint &pixelDe
         MoveToPrevPage();
 }
 
+// What reader input starts later runs outside any page-script wait: a timer
+// due inside one would find the page calls of its turn or answer refused.
+void JOVePubMacView::afterInput(int milliseconds, std::function<void()> action)
+{
+    QTimer::singleShot(milliseconds, this, [this, action = std::move(action)]() mutable {
+        JOVScriptBridge::runOutsideWaits(this, std::move(action));
+    });
+}
+
 bool JOVePubMacView::performKeyEquivalent(const QKeyEvent *event)
 {
     if (m_closed || m_CanInteractionFromUI || event->type() != QEvent::KeyPress)
@@ -209,7 +219,7 @@ bool JOVePubMacView::performKeyEquivalent(const QKeyEvent *event)
         forward = true;
     else
         return false;
-    QTimer::singleShot(m_keyTurnDelay, this, [this, forward] {
+    afterInput(m_keyTurnDelay, [this, forward] {
         if (m_closed)
             return;
         if (forward)

@@ -1,5 +1,6 @@
 #include "EngineViewFixture.h"
 
+#include "JOVScriptBridge.h"
 #include "JOVWebView.h"
 #include "JOVePubColorMenuController.h"
 #include "JOVePubHighlightMenuController.h"
@@ -110,6 +111,25 @@ TEST_F(InteractionTest, ClicksKeysAndWheelTurnPages)
     ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:3:%1").arg(total)));
     pause(200);
     EXPECT_EQ(host.count(QStringLiteral("OnPageChanged:4:")), 0);
+}
+
+// A neighbouring item's load waits for its page script now and then; a key
+// turn that comes due meanwhile is made once that wait is over, not lost.
+TEST_F(InteractionTest, AKeyTurnDueWhileAPageCallWaitsIsMadeAfterIt)
+{
+    ASSERT_TRUE(openCounted(writeBook(QStringLiteral("keywait"))));
+    const int total = engine->m_nTotalPageCount;
+    ASSERT_GT(total, 2);
+    engine->setKeyTurnDelay(0);
+    engine->setPreventInteraction(false);
+    const int start = from();
+    pressKey(Qt::Key_Down);
+    JOVScriptBridge other(engine->m_uMainWebView->page());
+    const QVariant waited =
+        other.evaluate(QStringLiteral("(function(){var t=Date.now(); while(Date.now()-t<200){} return 1;})()"));
+    ASSERT_EQ(waited.toInt(), 1);
+    EXPECT_FALSE(host.has(QStringLiteral("OnPageChanged:2:%1").arg(total))) << "not inside the wait";
+    EXPECT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:2:%1").arg(total)));
 }
 
 // ---------------------------------------------------------------------------

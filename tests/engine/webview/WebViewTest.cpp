@@ -187,6 +187,44 @@ TEST_F(WebViewTest, MovesBetweenPages)
     EXPECT_EQ(view->currentPage(), 2);
 }
 
+// A view's load is handled from the event loop, and not while any page
+// script call waits; the web engine meanwhile reports the page loaded. In
+// that gap the view must not pass for laid out with its old item, or a move
+// meant for the new item is spent on the old one and then lost.
+TEST_F(WebViewTest, AViewLoadingAnotherItemIsNotLaidOutUntilItsLoadIsHandled)
+{
+    openMobyDick();
+    ASSERT_TRUE(view->bLoadFinished());
+    const int next = spineIndexOf(QStringLiteral("chapter_004"));
+    ASSERT_GE(next, 0);
+
+    QWebEnginePage busy(JOVURLProtocol::profile());
+    QSignalSpy ready(&busy, &QWebEnginePage::loadFinished);
+    busy.setHtml(QStringLiteral("<html><body>busy</body></html>"));
+    ASSERT_TRUE(ready.wait(20000));
+    JOVScriptBridge bridge(&busy);
+    bridge.setTimeLimit(20000);
+
+    delegate.clear();
+    ASSERT_TRUE(builder._loadHTMLWebView(view.get(), next));
+    EXPECT_FALSE(view->bLoadFinished()) << "asked to load, the view holds no layout";
+    // Another page's script call waits while this view's load completes.
+    bool loaded = false;
+    QMetaObject::Connection watch = QObject::connect(view->page(), &QWebEnginePage::loadFinished, [&] { loaded = true; });
+    const QVariant answer = bridge.evaluate(QStringLiteral(
+        "(function(){var t=Date.now(); while(Date.now()-t<4000){} return 1;})()"));
+    QObject::disconnect(watch);
+    ASSERT_EQ(answer.toInt(), 1);
+    if (!loaded || view->isLoading())
+        GTEST_SKIP() << "the load did not complete while the other page's call waited on this machine";
+    EXPECT_FALSE(view->bLoadFinished()) << "the load is not handled yet";
+    EXPECT_FALSE(delegate.has(QStringLiteral("didStart")));
+
+    ASSERT_TRUE(waitFor([this] { return delegate.has(QStringLiteral("didFinish")); }));
+    EXPECT_TRUE(view->bLoadFinished());
+    EXPECT_EQ(view->currentSpine(), next);
+}
+
 TEST_F(WebViewTest, MovingPastTheEndsAsksForTheNeighbouringItem)
 {
     openMobyDick();
