@@ -1,7 +1,7 @@
 #include "PageScriptTest.h"
+#include "TestEnvironment.h"
 
 #include <QSet>
-#include <QTest>
 
 // Books paginate along their own direction and writing mode: right-to-left
 // pages follow each other leftwards, vertical ones downwards, and page 1 is
@@ -160,8 +160,9 @@ TEST_P(DirectionTest, ShownPageStaysInPlaceAndCanBeShownAgain)
 
     // Something else scrolls the document: the page script puts it back.
     text(QStringLiteral("window.scrollTo(-1234, 987); 0"));
-    QTest::qWait(200);
-    EXPECT_EQ(text(scrollScript), third);
+    QString back;
+    TestEnvironment::runUntil([&] { return (back = text(scrollScript)) == third; }, 10000);
+    EXPECT_EQ(back, third);
 
     // The engine's call that shows a page wherever the content puts it.
     EXPECT_EQ(ctrlNumber(QStringLiteral("PageNavi.ShowPage(5)")), 5);
