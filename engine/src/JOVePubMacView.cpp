@@ -960,14 +960,19 @@ int JOVePubMacView::_spineIndexAtAnchorHref(const QString &path) const
     const QString orgFolder =
         QFileInfo(QUrl::fromPercentEncoding(strBaseOrgHtmlPath.toUtf8())).path();
     const QStringList candidates{path, tocPath + path, opfPath + path, orgFolder + QLatin1Char('/') + path};
+    // Each candidate as written and standardized, worked out once: the
+    // contents list looks up every entry at each opening.
+    QStringList standardized;
+    for (const QString &candidate : candidates)
+        standardized.append(QDir::cleanPath(candidate));
     const QVariantMap manifest = book.value(QStringLiteral("manifest")).toMap();
     const QVariantList spine = _arrSpine();
     for (auto it = manifest.cbegin(); it != manifest.cend(); ++it) {
         const QVariantMap item = it.value().toMap();
         const QString itemPath = opfPath + fileOfHref(ObjectValue::description(item.value(QStringLiteral("href"))));
         bool matches = false;
-        for (const QString &candidate : candidates) {
-            if (itemPath == candidate || itemPath == QDir::cleanPath(candidate)) {
+        for (int c = 0; c < candidates.size(); ++c) {
+            if (itemPath == candidates.at(c) || itemPath == standardized.at(c)) {
                 matches = true;
                 break;
             }
