@@ -48,6 +48,24 @@ public:
     explicit JOVWebView(QWidget *parent = nullptr);
     ~JOVWebView() override;
 
+    // Starting a web renderer for a new view is most of the time a book's
+    // first page takes to show; a closed engine view leaves one of its page
+    // web views, whose renderer runs on, to the next one. keepSpare takes
+    // `webView` over (its delegate is cleared, its load state reset, its
+    // last load stopped) and keeps it hidden in `home`, normally the closed
+    // view's window, which it goes with. At most one view is kept: an
+    // earlier one is released. Without a home, or with its renderer gone,
+    // the view is released instead.
+    //
+    // The page it showed stays: the web engine starts a new renderer for
+    // a load of any other address of the engine's scheme, so the renderer
+    // serves the next opening when it shows the same page again, as when
+    // the reader reopens the book at the place where it was closed.
+    static void keepSpare(JOVWebView *webView, QWidget *home);
+    // The kept view as a child of `parent`, hidden, in the state of a new
+    // view; nullptr when none is kept.
+    static JOVWebView *takeSpare(QWidget *parent);
+
     // Receives the callbacks; not owned. Nothing is handled on a finished
     // load while it is unset.
     JOVWebViewDelegate *actionDelegate() const { return m_actionDelegate; }
@@ -189,6 +207,9 @@ protected:
 
 private:
     void configurePage();
+    void makeSequencer();
+    // The state of a new view: properties, links, counts and held events.
+    void resetState();
     void post(std::function<void()> event);
     void deliver(std::function<void()> event);
     void deliverPending();
@@ -238,4 +259,7 @@ private:
     QHash<QString, int> m_anchorPages;
     // Counts the loads, so that a late answer for an earlier one is dropped.
     int m_loadNumber = 0;
+    // Changes when the view is kept or taken as a spare: page events and
+    // timers of the page before that are not its new owner's.
+    int m_generation = 0;
 };

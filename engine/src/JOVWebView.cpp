@@ -118,14 +118,7 @@ void dispatch(JOVWebView *view, const Decision &decision, bool touchEnd)
 JOVWebView::JOVWebView(QWidget *parent)
     : QWebEngineView(parent)
 {
-    setOrientation(0);
-    setPageType(1);
-    setCurrentSpine(-1);
-    setNumberOfPages(-1);
-    setCurrentPage(-1);
-    setCurrentPercent(-1.0f);
-    setBLoadFinished(true);
-    setFinishDelay(FinishDelayMilliseconds);
+    resetState();
     configurePage();
     new UserInputWatch(this, &m_userInput);
 }
@@ -165,6 +158,111 @@ void JOVWebView::configurePage()
     connect(channel, &JOVReportChannel::reported, this, &JOVWebView::onReport);
     m_script = new JOVPageScript(m_page, this);
     connect(m_script->bridge(), &JOVScriptBridge::waitEnded, this, &JOVWebView::deliverPending, Qt::QueuedConnection);
+    makeSequencer();
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &JOVWebView::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this] { post([this] { snapScroll(); }); });
+    connect(m_page, &QWebEnginePage::urlChanged, this, &JOVWebView::onUrlChanged);
+    setPage(m_page);
+}
+
+void JOVWebView::resetState()
+{
+    ++m_generation;
+    ++m_loadNumber;
+    m_pending.clear();
+    m_anchors.clear();
+    m_anchorPages.clear();
+    m_countsOnly = false;
+    m_countAnchors.clear();
+    m_countMarks.clear();
+    m_countedMarks.clear();
+    m_moveFailed = false;
+    m_loading = false;
+    m_loads = 0;
+    m_userInput.invalidate();
+    setOrientation(0);
+    setPageType(1);
+    setSplitWidth(0);
+    setLoadOrder(0);
+    setCurrentSpine(-1);
+    setNumberOfPages(-1);
+    setCurrentPage(-1);
+    setCurrentPercent(-1.0f);
+    setCurrentCFI(QString());
+    setCurrentXPath(QString());
+    setCurrentXPathOffset(0);
+    setMoveAnchor(QString());
+    setMoveCFI(QString());
+    setMoveXPath(QString());
+    setMoveXPathOffset(0);
+    setBLoadFinished(true);
+    setSearchKeyword(QString());
+    setTtsTotal(0);
+    setTtsCurrent(0);
+    setStrPath(QString());
+    setStrOrgPath(QString());
+    setTouchPoint(QPointF());
+    setDebug(0);
+    setDefaultFontSize(0);
+    setFinishDelay(FinishDelayMilliseconds);
+    setBTouched(false);
+    setPageFlow(0);
+}
+
+// ---------------------------------------------------------------------------
+// The spare view
+
+namespace {
+
+QPointer<JOVWebView> spareView;
+
+} // namespace
+
+void JOVWebView::keepSpare(JOVWebView *webView, QWidget *home)
+{
+    if (!webView)
+        return;
+    webView->setActionDelegate(nullptr);
+    if (webView->isLoading())
+        webView->stopLoading();
+    if (!home || home == webView || webView->m_page->renderProcessPid() <= 0) {
+        webView->deleteLater();
+        return;
+    }
+    if (spareView && spareView != webView)
+        spareView->deleteLater();
+    webView->releaseServedPage();
+    // A sequence of the last load still on the stack stops at its next
+    // step, and that load's events and timers are dropped.
+    webView->makeSequencer();
+    webView->resetState();
+    webView->hide();
+    webView->setParent(home);
+    webView->lower();
+    spareView = webView;
+}
+
+JOVWebView *JOVWebView::takeSpare(QWidget *parent)
+{
+    JOVWebView *webView = spareView;
+    spareView = nullptr;
+    if (!webView)
+        return nullptr;
+    if (webView->m_page->renderProcessPid() <= 0) {
+        webView->deleteLater();
+        return nullptr;
+    }
+    if (webView->isLoading())
+        webView->stopLoading();
+    webView->releaseServedPage();
+    webView->makeSequencer();
+    webView->resetState();
+    webView->setParent(parent);
+    return webView;
+}
+
+void JOVWebView::makeSequencer()
+{
     m_sequencer = std::make_unique<JOVLoadSequencer>(JOVLoadSequencer::Steps{
         [this] { return m_actionDelegate != nullptr; },
         [this] { return currentSpine(); },
@@ -195,10 +293,6 @@ void JOVWebView::configurePage()
         [this] { moveForLoadOrder(); },
         [this] { finishLater(); },
     });
-    connect(m_page, &QWebEnginePage::loadingChanged, this, &JOVWebView::onLoadingChanged);
-    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this] { post([this] { snapScroll(); }); });
-    connect(m_page, &QWebEnginePage::urlChanged, this, &JOVWebView::onUrlChanged);
-    setPage(m_page);
 }
 
 void JOVWebView::setScriptTimeLimit(int milliseconds)
@@ -257,8 +351,18 @@ void JOVWebView::post(std::function<void()> event)
 {
     // The web engine's own callbacks must return before any script call
     // can be answered, so page events are handled from the event loop.
+    const int generation = m_generation;
     QMetaObject::invokeMethod(
-        this, [this, event = std::move(event)]() mutable { deliver(std::move(event)); }, Qt::QueuedConnection);
+        this,
+        [this, generation, event = std::move(event)]() mutable {
+            if (generation != m_generation)
+                return;
+            deliver([this, generation, event = std::move(event)] {
+                if (generation == m_generation)
+                    event();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void JOVWebView::deliver(std::function<void()> event)
@@ -380,8 +484,13 @@ void JOVWebView::checkReady()
 void JOVWebView::finishLater()
 {
     setBLoadFinished(true);
-    QTimer::singleShot(std::max(0, finishDelay()), Qt::PreciseTimer, this,
-                       [this] { deliver([this] { sendFinish(); }); });
+    const int generation = m_generation;
+    QTimer::singleShot(std::max(0, finishDelay()), Qt::PreciseTimer, this, [this, generation] {
+        deliver([this, generation] {
+            if (generation == m_generation)
+                sendFinish();
+        });
+    });
 }
 
 void JOVWebView::sendFinish()
@@ -858,12 +967,13 @@ QString JOVWebView::search()
 void JOVWebView::search(std::function<void(const QString &)> done)
 {
     const QPointer<JOVWebView> alive(this);
-    m_script->search(searchKeyword(), [this, alive, done = std::move(done)](const QString &answer) {
-        if (!alive)
+    const int generation = m_generation;
+    m_script->search(searchKeyword(), [this, alive, generation, done = std::move(done)](const QString &answer) {
+        if (!alive || generation != m_generation)
             return;
         // Handed over like any page event: never inside another call's wait.
-        deliver([alive, done, answer] {
-            if (alive)
+        deliver([this, alive, generation, done, answer] {
+            if (alive && generation == m_generation)
                 done(answer);
         });
     });

@@ -510,7 +510,10 @@ void JOVePubMacView::loadView()
 JOVWebView *JOVePubMacView::makePageWebView()
 {
     const QRectF r = pageRect();
-    auto *webView = new JOVWebView(uCaptureView);
+    // A view left by a closed engine view has its renderer running already.
+    JOVWebView *webView = JOVWebView::takeSpare(uCaptureView);
+    if (!webView)
+        webView = new JOVWebView(uCaptureView);
     webView->setActionDelegate(this);
     webView->setOrientation(_isDualMode() ? 0 : 1);
     webView->setPageType(_isDualMode() ? 2 : 1);
@@ -957,14 +960,19 @@ int JOVePubMacView::_spineIndexAtAnchorHref(const QString &path) const
     const QString orgFolder =
         QFileInfo(QUrl::fromPercentEncoding(strBaseOrgHtmlPath.toUtf8())).path();
     const QStringList candidates{path, tocPath + path, opfPath + path, orgFolder + QLatin1Char('/') + path};
+    // Each candidate as written and standardized, worked out once: the
+    // contents list looks up every entry at each opening.
+    QStringList standardized;
+    for (const QString &candidate : candidates)
+        standardized.append(QDir::cleanPath(candidate));
     const QVariantMap manifest = book.value(QStringLiteral("manifest")).toMap();
     const QVariantList spine = _arrSpine();
     for (auto it = manifest.cbegin(); it != manifest.cend(); ++it) {
         const QVariantMap item = it.value().toMap();
         const QString itemPath = opfPath + fileOfHref(ObjectValue::description(item.value(QStringLiteral("href"))));
         bool matches = false;
-        for (const QString &candidate : candidates) {
-            if (itemPath == candidate || itemPath == QDir::cleanPath(candidate)) {
+        for (int c = 0; c < candidates.size(); ++c) {
+            if (itemPath == candidates.at(c) || itemPath == standardized.at(c)) {
                 matches = true;
                 break;
             }
@@ -1314,8 +1322,18 @@ void JOVePubMacView::_releaseEngine()
     if (m_facing)
         m_shownViews.remove(m_facing->webView());
     m_facing.reset();
-    for (int i = int(m_arrWebView.size()) - 1; i >= 0; --i)
-        releaseWebView(m_arrWebView.at(i));
+    // The main web view waits in this view's window, its renderer running,
+    // for the next opening.
+    JOVWebView *kept = m_uMainWebView;
+    for (int i = int(m_arrWebView.size()) - 1; i >= 0; --i) {
+        if (m_arrWebView.at(i) != kept)
+            releaseWebView(m_arrWebView.at(i));
+    }
+    if (kept && m_arrWebView.contains(kept)) {
+        m_shownViews.remove(kept);
+        m_bookmarkPages.remove(kept);
+        JOVWebView::keepSpare(kept, window() != this ? window() : nullptr);
+    }
     m_arrWebView.clear();
     m_uMainWebView = nullptr;
     m_uSubWebView = nullptr;

@@ -59,11 +59,15 @@ TEST_F(EngineViewTest, OpensCountsAndCachesASmallBook)
     EXPECT_LT(toc.at(0).toMap().value(QStringLiteral("page")).toInt(), toc.at(1).toMap().value(QStringLiteral("page")).toInt());
     EXPECT_LT(toc.at(1).toMap().value(QStringLiteral("page")).toInt(), toc.at(2).toMap().value(QStringLiteral("page")).toInt());
 
-    // Reopening finds the counts in the cache.
+    // Reopening finds the counts in the cache, and shows the first page in
+    // the closed view's main web view, whose renderer runs on.
+    const QPointer<JOVWebView> closedMain(engine->m_uMainWebView.data());
     closeEngine();
+    ASSERT_TRUE(closedMain);
     host.events.clear();
     open(folder);
     ASSERT_TRUE(waitForReady());
+    EXPECT_EQ(engine->m_uMainWebView.data(), closedMain.data());
     EXPECT_FALSE(host.has(QStringLiteral("OnPageCalStart")));
     const int end = host.indexOf(QStringLiteral("OnPageCalEnd:1:%1").arg(total));
     ASSERT_GE(end, 0);

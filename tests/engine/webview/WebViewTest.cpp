@@ -460,6 +460,93 @@ TEST_F(WebViewTest, AViewReleasedWhileACallWaits)
     EXPECT_FALSE(delegate.has(QStringLiteral("moved:2")));
 }
 
+// A view kept as the spare keeps its renderer and comes back in the state
+// of a new view: its last load, still running when it was kept, reaches
+// neither its old delegate nor its new one, and the page it showed loads
+// and counts again as in a new view, in the same renderer.
+TEST_F(WebViewTest, AKeptSpareComesBackAsANewViewWithItsRenderer)
+{
+    openMobyDick();
+    const qint64 renderer = view->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    const int chapter = spineIndexOf(QStringLiteral("chapter_003"));
+    ASSERT_GE(chapter, 0);
+    delegate.clear();
+    ASSERT_TRUE(builder._loadHTMLWebView(view.get(), chapter));
+    QWidget home;
+    home.show();
+    JOVWebView *kept = view.release();
+    JOVWebView::keepSpare(kept, &home);
+    EXPECT_EQ(kept->actionDelegate(), nullptr);
+    EXPECT_EQ(kept->parentWidget(), &home);
+    EXPECT_TRUE(kept->isHidden());
+    pause(1000);
+    EXPECT_TRUE(delegate.events.isEmpty()) << delegate.events.join(QLatin1Char(' ')).toStdString();
+
+    RecordingDelegate next;
+    view.reset(JOVWebView::takeSpare(nullptr));
+    ASSERT_EQ(view.get(), kept);
+    EXPECT_EQ(JOVWebView::takeSpare(nullptr), nullptr) << "taken once";
+    EXPECT_EQ(view->parentWidget(), nullptr);
+    EXPECT_EQ(view->currentSpine(), -1);
+    EXPECT_EQ(view->numberOfPages(), -1);
+    EXPECT_EQ(view->loads(), 0);
+    EXPECT_TRUE(view->bLoadFinished());
+    EXPECT_TRUE(view->m_arrAnchors().isEmpty());
+    EXPECT_TRUE(view->strPath().isEmpty());
+    view->resize(600, 800);
+    view->setSplitWidth(600);
+    view->setOrientation(1);
+    view->setPageType(1);
+    view->setActionDelegate(&next);
+    view->show();
+    ASSERT_TRUE(builder._loadHTMLWebView(view.get(), chapter));
+    ASSERT_TRUE(waitFor([&] { return next.has(QStringLiteral("didFinish")); }));
+    const QStringList order{QStringLiteral("didStart"), QStringLiteral("willSplit"), QStringLiteral("calAnnotation"),
+                            QStringLiteral("moved:1"), QStringLiteral("didFinish")};
+    EXPECT_EQ(next.events, order);
+    EXPECT_GT(view->numberOfPages(), 1);
+    EXPECT_EQ(view->page()->renderProcessPid(), renderer);
+    EXPECT_TRUE(delegate.events.isEmpty());
+}
+
+// One spare at most: a newer one replaces it; a view without a home or
+// without a renderer is released, and the spare goes with its home.
+TEST_F(WebViewTest, AtMostOneSpareIsKept)
+{
+    openMobyDick();
+    auto home = std::make_unique<QWidget>();
+    JOVWebView *first = view.release();
+    const QPointer<JOVWebView> firstWatch(first);
+    JOVWebView::keepSpare(first, home.get());
+
+    auto *noRenderer = new JOVWebView;
+    const QPointer<JOVWebView> noRendererWatch(noRenderer);
+    JOVWebView::keepSpare(noRenderer, home.get());
+    auto *homeless = new JOVWebView;
+    const QPointer<JOVWebView> homelessWatch(homeless);
+    JOVWebView::keepSpare(homeless, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !noRendererWatch && !homelessWatch; }));
+    EXPECT_TRUE(firstWatch) << "the kept view stays";
+
+    RecordingDelegate other;
+    auto *second = new JOVWebView;
+    second->resize(600, 800);
+    second->setSplitWidth(600);
+    second->setOrientation(1);
+    second->setPageType(1);
+    second->setActionDelegate(&other);
+    second->show();
+    ASSERT_TRUE(builder._loadHTMLWebView(second, 0));
+    ASSERT_TRUE(waitFor([&] { return other.has(QStringLiteral("didFinish")); }));
+    JOVWebView::keepSpare(second, home.get());
+    ASSERT_TRUE(waitFor([&] { return !firstWatch; })) << "the earlier spare is released";
+    const QPointer<JOVWebView> secondWatch(second);
+    home.reset();
+    EXPECT_FALSE(secondWatch);
+    EXPECT_EQ(JOVWebView::takeSpare(nullptr), nullptr);
+}
+
 // A small book written by the test: a chapter with a script of its own,
 // pictures inside and outside the book, and links of every kind.
 class MiniBookTest : public WebViewTest {
