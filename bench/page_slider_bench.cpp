@@ -8,6 +8,13 @@
 // knob. Successive drags run forwards and backwards, as a reader's would,
 // so that each release lands on another page than the one shown.
 //
+// Where a step's time goes: handling the move (the slider, the indicator's
+// texts and place) is the "viewer_event_us" counter; the rest is the repaint
+// of the viewer's window. That window holds the engine's page web views,
+// so each repaint composes them through OpenGL, which on a machine without
+// a graphics card (Xvfb, software rendering) costs tens of milliseconds,
+// while the floor's window is painted by the raster engine alone.
+//
 // Run by hand under a display: xvfb-run -a build/bench/page_slider_bench
 #include "CoreDataManager.h"
 #include "JOVePubMacView.h"
@@ -108,8 +115,10 @@ void send(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButton 
 // towards the start from its second half, so that every drag ends on
 // another page than the one shown. Answers the nanoseconds of the moves
 // (each with the repaint it causes); the release is not timed. `last`
-// receives the value the drag ended on.
-double drag(QSlider *slider, const std::function<void()> &beforeRelease, int *last = nullptr)
+// receives the value the drag ended on, `handling` adds the nanoseconds of
+// the move events alone (without the repaint).
+double drag(QSlider *slider, const std::function<void()> &beforeRelease, int *last = nullptr,
+            double *handling = nullptr)
 {
     const int from = slider->value();
     const int way = 2 * (from - slider->minimum()) <= slider->maximum() - slider->minimum() ? 1 : -1;
@@ -122,11 +131,17 @@ double drag(QSlider *slider, const std::function<void()> &beforeRelease, int *la
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QElapsedTimer timer;
     timer.start();
+    QElapsedTimer event;
+    qint64 events = 0;
     for (const QPoint &at : points) {
+        event.start();
         send(slider, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        events += event.nsecsElapsed();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     const double elapsed = double(timer.nsecsElapsed());
+    if (handling)
+        *handling += double(events);
     beforeRelease();
     if (last)
         *last = slider->value();
@@ -191,7 +206,7 @@ void BM_PageSliderDrag(benchmark::State &state)
     QObject::connect(&plain, &QSlider::valueChanged, &label, [&label](int v) { label.setText(QString::number(v)); });
     floorHost.show();
 
-    double viewerNs = 0, floorNs = 0;
+    double viewerNs = 0, floorNs = 0, viewerEventNs = 0, floorEventNs = 0;
     for (auto _ : state) {
         const int reports = viewer->pageReports;
         const int moves = viewer->moves;
@@ -200,7 +215,8 @@ void BM_PageSliderDrag(benchmark::State &state)
         int target = 0;
         viewerNs += drag(
             viewer->uPositionSlider,
-            [&] { movedEarly = viewer->pageReports != reports || viewer->moves != moves; }, &target);
+            [&] { movedEarly = viewer->pageReports != reports || viewer->moves != moves; }, &target,
+            &viewerEventNs);
         if (movedEarly) {
             state.SkipWithError("the engine moved before the release");
             return;
@@ -225,12 +241,16 @@ void BM_PageSliderDrag(benchmark::State &state)
         }
         // The floor drags through the same values the same way.
         plain.setValue(from);
-        floorNs += drag(&plain, [] {});
+        floorNs += drag(&plain, [] {}, nullptr, &floorEventNs);
     }
     const double n = double(state.iterations()) * Steps;
     state.counters["viewer_step_us"] = viewerNs / n / 1e3;
     state.counters["floor_step_us"] = floorNs / n / 1e3;
     state.counters["ratio"] = viewerNs / floorNs;
+    // The share of a step spent handling the move (the slider, the viewer's
+    // indicator and texts) rather than repainting the window.
+    state.counters["viewer_event_us"] = viewerEventNs / n / 1e3;
+    state.counters["floor_event_us"] = floorEventNs / n / 1e3;
     state.counters["pages"] = viewer->totalPageNo;
     viewer->uePubView->closeView();
 }
