@@ -72,10 +72,13 @@ public:
         JOVePubViewController::OnDualPageChanged(left, right, total);
         ++pageReports;
     }
+    // Single pages report through their own callback (in a spread it only
+    // carries the counting's estimates).
     void OnPageChanged(int page, int total) override
     {
         JOVePubViewController::OnPageChanged(page, total);
-        ++pageReports;
+        if (!m_TwoPage)
+            ++pageReports;
     }
     bool searchEnded = false;
     void OnSearchStart() override
