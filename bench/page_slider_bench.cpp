@@ -3,8 +3,17 @@
 // of the same events on a plain QSlider that writes its value into a
 // QLabel. Each step is the move event and the repaint it causes. The
 // "ratio" counter (viewer step / floor step) is expected below 3. The
-// benchmark also checks that the engine moved no page before the release,
-// and that the release moved it once.
+// benchmark also checks that the engine was asked for no page before the
+// release, and that the release asked once and showed the page under the
+// knob. Successive drags run forwards and backwards, as a reader's would,
+// so that each release lands on another page than the one shown.
+//
+// Where a step's time goes: handling the move (the slider, the indicator's
+// texts and place) is the "viewer_event_us" counter; the rest is the repaint
+// of the viewer's window. That window holds the engine's page web views,
+// so each repaint composes them through OpenGL, which on a machine without
+// a graphics card (Xvfb, software rendering) costs tens of milliseconds,
+// while the floor's window is painted by the raster engine alone.
 //
 // Run by hand under a display: xvfb-run -a build/bench/page_slider_bench
 #include "CoreDataManager.h"
@@ -14,6 +23,7 @@
 #include "JOVURLProtocol.h"
 #include "OrvelButton.h"
 #include "RunningWait.h"
+#include "SliderPointer.h"
 #include "UserBookInstallManager.h"
 #include "ViewerBenchMain.h"
 
@@ -23,8 +33,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -70,6 +78,17 @@ public:
         JOVePubViewController::OnDualPageChanged(left, right, total);
         ++pageReports;
     }
+    // The moves asked of the engine, and the page of the last one.
+    int moves = 0;
+    int movedTo = -1;
+
+protected:
+    void requestMoveToPage(int page) override
+    {
+        ++moves;
+        movedTo = page;
+        JOVePubViewController::requestMoveToPage(page);
+    }
 };
 
 std::shared_ptr<CoreBookInfo> importedBook()
@@ -91,36 +110,42 @@ void send(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButton 
     QApplication::sendEvent(widget, &event);
 }
 
-// Presses the slider at the first step, moves through `Steps` values and
-// answers the nanoseconds of the moves (each with its repaint); the release
-// is not timed.
-double drag(QSlider *slider, const std::function<void()> &beforeRelease)
+// As a reader does: presses the knob where it stands and drags it through
+// `Steps` pages, towards the end of the book from its first half and
+// towards the start from its second half, so that every drag ends on
+// another page than the one shown. Answers the nanoseconds of the moves
+// (each with the repaint it causes); the release is not timed. `last`
+// receives the value the drag ended on, `handling` adds the nanoseconds of
+// the move events alone (without the repaint).
+double drag(QSlider *slider, const std::function<void()> &beforeRelease, int *last = nullptr,
+            double *handling = nullptr)
 {
-    // The press takes the knob at the start of the track.
-    slider->setValue(slider->minimum());
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    const QPoint start =
-        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
-    const double step = double(slider->width() - start.x() - 10) / Steps;
+    const int from = slider->value();
+    const int way = 2 * (from - slider->minimum()) <= slider->maximum() - slider->minimum() ? 1 : -1;
+    const QPoint start = sliderPointForValue(slider, from);
+    QList<QPoint> points;
+    points.reserve(Steps);
+    for (int i = 1; i <= Steps; ++i)
+        points.append(sliderPointForValue(slider, from + way * i));
     send(slider, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QElapsedTimer timer;
     timer.start();
-    QPoint at = start;
-    for (int i = 1; i <= Steps; ++i) {
-        at = QPoint(start.x() + int(i * step), start.y());
+    QElapsedTimer event;
+    qint64 events = 0;
+    for (const QPoint &at : points) {
+        event.start();
         send(slider, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        events += event.nsecsElapsed();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     const double elapsed = double(timer.nsecsElapsed());
+    if (handling)
+        *handling += double(events);
     beforeRelease();
-    send(slider, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    if (last)
+        *last = slider->value();
+    send(slider, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
     return elapsed;
 }
 
@@ -181,13 +206,23 @@ void BM_PageSliderDrag(benchmark::State &state)
     QObject::connect(&plain, &QSlider::valueChanged, &label, [&label](int v) { label.setText(QString::number(v)); });
     floorHost.show();
 
-    double viewerNs = 0, floorNs = 0;
+    double viewerNs = 0, floorNs = 0, viewerEventNs = 0, floorEventNs = 0;
     for (auto _ : state) {
         const int reports = viewer->pageReports;
+        const int moves = viewer->moves;
+        const int from = viewer->uPositionSlider->value();
         bool movedEarly = false;
-        viewerNs += drag(viewer->uPositionSlider, [&] { movedEarly = viewer->pageReports != reports; });
+        int target = 0;
+        viewerNs += drag(
+            viewer->uPositionSlider,
+            [&] { movedEarly = viewer->pageReports != reports || viewer->moves != moves; }, &target,
+            &viewerEventNs);
         if (movedEarly) {
             state.SkipWithError("the engine moved before the release");
+            return;
+        }
+        if (viewer->moves != moves + 1 || viewer->movedTo != target) {
+            state.SkipWithError("the release did not ask the engine once for the page under the knob");
             return;
         }
         // A far page of a long book is laid out first: that takes a while.
@@ -200,12 +235,22 @@ void BM_PageSliderDrag(benchmark::State &state)
             state.SkipWithError("the release moved more than once");
             return;
         }
-        floorNs += drag(&plain, [] {});
+        if (viewer->leftPageNo != target) {
+            state.SkipWithError("the release did not show the page under the knob");
+            return;
+        }
+        // The floor drags through the same values the same way.
+        plain.setValue(from);
+        floorNs += drag(&plain, [] {}, nullptr, &floorEventNs);
     }
     const double n = double(state.iterations()) * Steps;
     state.counters["viewer_step_us"] = viewerNs / n / 1e3;
     state.counters["floor_step_us"] = floorNs / n / 1e3;
     state.counters["ratio"] = viewerNs / floorNs;
+    // The share of a step spent handling the move (the slider, the viewer's
+    // indicator and texts) rather than repainting the window.
+    state.counters["viewer_event_us"] = viewerEventNs / n / 1e3;
+    state.counters["floor_event_us"] = floorEventNs / n / 1e3;
     state.counters["pages"] = viewer->totalPageNo;
     viewer->uePubView->closeView();
 }

@@ -611,12 +611,16 @@ private:
     void showSidePanel(QWidget *panel);
     void hideSidePanel(QWidget *panel);
     void endSlide(JOVPageSlider *slider);
+    // Whether the page (a whole-book page number) is on the screen now.
+    bool isPageShown(int page) const;
     bool anySidePanelShown() const;
     // With a side panel open: the blocking layer under it, the panel on top.
     void restoreSidePanelLayer();
 
     JOVePubSearchTabTableCell *m_searchCell = nullptr;
     QTimer *m_resizeTimer = nullptr;
+    // The page the contents panel marked when the current slide started.
+    int m_currentPageBeforeSlide = 0;
     QPointer<QWidget> m_observedWindow;
     bool m_fullScreenChanging = false;
     bool m_blockingLayerPressed = false;

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -676,6 +677,7 @@ void JOVePubViewController::pageSlidingDidStart(JOVPageSlider *slider)
         pageIndicator->raise();
     }
     undoPage = leftPageNo;
+    m_currentPageBeforeSlide = currentPageNo;
 }
 
 void JOVePubViewController::valueChanged(JOVPageSlider *slider)
@@ -712,11 +714,32 @@ void JOVePubViewController::pageSliding(JOVPageSlider *) {}
 
 void JOVePubViewController::endSlide(JOVPageSlider *slider)
 {
-    requestMoveToPage(slider->value());
+    const int page = slider->value();
+    if (isPageShown(page)) {
+        // Let go on the page already shown: there is nothing to move to. The
+        // engine blocks the pages' own input at every move and only a page
+        // report lifts the block, which a move to the shown page never
+        // sends: the wheel and the page's keys and selection would stay
+        // dead. The knob and the contents mark return to the shown page,
+        // as the report would have put them.
+        const QSignalBlocker quiet(slider);
+        slider->setValue(leftPageNo);
+        slider->update();
+        currentPageNo = m_currentPageBeforeSlide;
+    } else {
+        requestMoveToPage(page);
+    }
     bottomViewPage = 0;
     if (pageIndicator) {
         pageIndicator->hide();
         pageIndicator->deleteLater();
         pageIndicator = nullptr;
     }
+}
+
+bool JOVePubViewController::isPageShown(int page) const
+{
+    if (leftPageNo < 0)
+        return false;
+    return page == leftPageNo || (m_TwoPage && rightPageNo > 0 && page == rightPageNo);
 }

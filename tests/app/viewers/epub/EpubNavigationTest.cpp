@@ -18,6 +18,7 @@
 #include "OrvelMoveableWindow.h"
 #include "OrvelUnSelectableTextView.h"
 #include "PageSliderGeometry.h"
+#include "SliderPointer.h"
 #include "StringFormat.h"
 #include "TestEnvironment.h"
 #include "VCenterTextFieldCell.h"
@@ -605,6 +606,43 @@ TEST_F(EpubNavigationTest, AClickOnTheTrackMovesOnceAndLeavesNoIndicator)
     EXPECT_TRUE(viewer->requests.isEmpty());
     EXPECT_FALSE(viewer->pageIndicator);
     EXPECT_EQ(viewer->undoPage, 9);
+}
+
+// A drag that ends on a page of the spread shown asks the engine for
+// nothing: such a move changes no page, so no page report would follow it
+// to let the pages take input again.
+TEST_F(EpubNavigationTest, LettingGoOnTheShownSpreadMovesNothing)
+{
+    viewer->m_TwoPage = true;
+    pageReported(40, 41, 200);
+    viewer->uBottomView->show();
+    ASSERT_EQ(slider()->value(), 40);
+
+    struct Case {
+        const char *name;
+        int releasedOn;
+        QStringList requests;
+    };
+    const Case cases[] = {
+        {"theLeftPage", 40, {}},
+        {"theRightPage", 41, {}},
+        {"theNextSpread", 43, {"page 43"}},
+    };
+    for (const Case &c : cases) {
+        viewer->requests.clear();
+        slider()->setValue(40);
+        QTest::mousePress(slider(), Qt::LeftButton, Qt::NoModifier, sliderPointForValue(slider(), 40));
+        QTest::mouseMove(slider(), sliderPointForValue(slider(), 90));
+        EXPECT_EQ(viewer->currentPageNo, 90) << c.name << ": the contents follow the knob";
+        QTest::mouseMove(slider(), sliderPointForValue(slider(), c.releasedOn));
+        QTest::mouseRelease(slider(), Qt::LeftButton, Qt::NoModifier, sliderPointForValue(slider(), c.releasedOn));
+        EXPECT_EQ(viewer->requests, c.requests) << c.name;
+        EXPECT_FALSE(viewer->pageIndicator) << c.name;
+        if (c.requests.isEmpty()) {
+            EXPECT_EQ(slider()->value(), 40) << c.name << ": the knob is back on the spread's left page";
+            EXPECT_EQ(viewer->currentPageNo, 40) << c.name;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- layout

@@ -2,6 +2,7 @@
 
 #include "BaseKeyboardView.h"
 #include "EpubFixture.h"
+#include "EpubViewerPageIndicator.h"
 #include "JOVURLProtocol.h"
 #include "JOVePubBookContentsTableCell.h"
 #include "JOVePubMacView.h"
@@ -9,7 +10,9 @@
 #include "JOVePubViewController.h"
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
+#include "JOVPageSlider.h"
 #include "OrvelIndicatorView.h"
+#include "SliderPointer.h"
 #include "TestEnvironment.h"
 #include "ViewerAlert.h"
 
@@ -69,6 +72,14 @@ public:
         JOVePubViewController::OnDualPageChanged(left, right, total);
         ++pageReports;
     }
+    // Single pages report through their own callback (in a spread it only
+    // carries the counting's estimates).
+    void OnPageChanged(int page, int total) override
+    {
+        JOVePubViewController::OnPageChanged(page, total);
+        if (!m_TwoPage)
+            ++pageReports;
+    }
     bool searchEnded = false;
     void OnSearchStart() override
     {
@@ -79,6 +90,15 @@ public:
     {
         JOVePubViewController::OnSearchEnd();
         searchEnded = true;
+    }
+    // The page moves asked of the engine.
+    QList<int> moves;
+
+protected:
+    void requestMoveToPage(int page) override
+    {
+        moves.append(page);
+        JOVePubViewController::requestMoveToPage(page);
     }
 };
 
@@ -407,6 +427,70 @@ TEST_F(EpubViewerGuiTest, CountsABookOfManyChaptersPromptly)
         << "counting " << Chapters << " chapters through the viewer took over 150 s";
     EXPECT_GE(viewer->countedTotal, Chapters) << "every chapter has a page at least";
     EXPECT_LT(clock.elapsed(), 150000);
+}
+
+// The reader drags the page slider's knob and lets it go: nothing moves
+// while the knob travels, the release shows the page under the knob, and
+// letting the knob go on the page already shown moves nothing and leaves
+// the pages answering the wheel.
+TEST_F(EpubViewerGuiTest, DraggingTheSliderShowsThePageUnderTheKnobAtTheRelease)
+{
+    const QString folder = writeLongBook(12);
+    ASSERT_FALSE(folder.isEmpty());
+    auto longBook = book(QStringLiteral("SLIDE"), manager().GetDefaultBookShlef()->bookshelfId, QStringLiteral("user"));
+    longBook->saleType = 4;
+    longBook->savePath = folder;
+    ASSERT_TRUE(manager().SaveBookInfo(longBook));
+    manager().m_BookList().insert(longBook->uniqueId, longBook);
+    open(longBook);
+    ASSERT_TRUE(waitUntil([this] { return viewer->ready; }));
+    // Single pages: the page under the knob is the page shown.
+    viewer->uOnePageViewButton->click();
+    viewer->countedTotal = 0;
+    if (!waitUntil([this] { return viewer->countedTotal > 0 && !viewer->m_bPrepareContent && !viewer->m_TwoPage; },
+                   400000) ||
+        !waitUntil([this] { return viewer->totalPageNo == viewer->countedTotal && viewer->leftPageNo > 0; }))
+        GTEST_SKIP() << "the engine did not finish counting the pages within the wait on this machine";
+    ASSERT_GE(viewer->totalPageNo, 12);
+    viewer->uBottomView->show();
+    JOVPageSlider *slider = viewer->uPositionSlider;
+    ASSERT_EQ(slider->maximum(), viewer->totalPageNo);
+
+    const int from = slider->value();
+    const int target = viewer->totalPageNo * 2 / 3;
+    ASSERT_GT(target, from);
+    int reports = viewer->pageReports;
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, sliderPointForValue(slider, from));
+    for (int v = from + 1; v <= target; ++v)
+        QTest::mouseMove(slider, sliderPointForValue(slider, v));
+    QTest::qWait(50);
+    ASSERT_EQ(slider->value(), target) << "the knob follows the pointer";
+    EXPECT_TRUE(viewer->pageIndicator) << "the indicator shows while the knob travels";
+    EXPECT_TRUE(viewer->moves.isEmpty()) << "no move before the release";
+    EXPECT_EQ(viewer->pageReports, reports);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, sliderPointForValue(slider, target));
+    EXPECT_EQ(viewer->moves, QList<int>{target}) << "one move, to the page under the knob";
+    EXPECT_FALSE(viewer->pageIndicator);
+    ASSERT_TRUE(waitUntil([&] { return viewer->pageReports > reports && viewer->leftPageNo == target; }, 30000))
+        << "the release shows page " << target << "; shown: " << viewer->leftPageNo;
+    EXPECT_EQ(slider->value(), target);
+    EXPECT_FALSE(viewer->uePubView->preventInteraction()) << "the report lets the pages take input again";
+
+    // Away and back, let go on the page shown: nothing to move to.
+    viewer->moves.clear();
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, sliderPointForValue(slider, target));
+    QTest::mouseMove(slider, sliderPointForValue(slider, target + 1));
+    QTest::mouseMove(slider, sliderPointForValue(slider, target));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, sliderPointForValue(slider, target));
+    EXPECT_TRUE(viewer->moves.isEmpty()) << "the page under the knob is already shown";
+    EXPECT_FALSE(viewer->pageIndicator);
+    EXPECT_EQ(slider->value(), target);
+    EXPECT_EQ(viewer->currentPageNo, target);
+    EXPECT_FALSE(viewer->uePubView->preventInteraction()) << "the pages still take the reader's input";
+    reports = viewer->pageReports;
+    viewer->uePubView->scrollWheel(QPoint(0, -120), QPoint());
+    ASSERT_TRUE(waitUntil([&] { return viewer->pageReports > reports; }, 30000)) << "the wheel turns the page";
+    EXPECT_EQ(viewer->leftPageNo, target + 1);
 }
 
 } // namespace
