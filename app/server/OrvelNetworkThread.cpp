@@ -200,15 +200,32 @@ QNetworkAccessManager &OrvelNetworkThread::manager()
 
 void OrvelNetworkThread::limitReadBuffer(QNetworkReply *reply)
 {
-    // The network layer's HTTP worker learns of a buffer limit only once it
-    // holds the reply; a limit set right after sending can be lost, and the
-    // worker then keeps a fast body whole, without a readyRead, until it
-    // pauses. Setting it again once the request is out, and when the headers
-    // arrive, makes it hold.
-    reply->setReadBufferSize(ReadBufferBytes);
-    const auto again = [reply] { reply->setReadBufferSize(ReadBufferBytes); };
-    QObject::connect(reply, &QNetworkReply::requestSent, m_context, again);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, m_context, again);
+    // The limit has to reach the network layer's HTTP worker before the
+    // body does. The worker takes it from a queued call, between two reads
+    // of the socket; but while it reads a chunked body it goes on reading as
+    // long as the socket holds data, and until it knows of a limit it hands
+    // nothing over before the socket runs dry. A sender that keeps ahead of
+    // it (an endless reply on a loaded machine) then keeps it reading for
+    // good: the limit is never taken, no readyRead or progress ever reaches
+    // this thread, so no size check can run, and the body piles up in the
+    // worker until the time limit. Limiting the reply once the request was
+    // sent, or once its headers arrived, is too late for such a sender.
+    //
+    // A reply with nothing to upload has already asked the worker to start:
+    // the limit queued here follows that start and is taken before an answer
+    // can come in.
+    const auto limit = [reply] { reply->setReadBufferSize(ReadBufferBytes); };
+    limit();
+    // A reply with a body to upload starts only from this thread's event
+    // loop, so the limit above went nowhere. Queued behind that start it
+    // reaches the worker ahead of the upload, which the worker fetches
+    // through this thread: the server cannot have answered before.
+    QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection);
+    // A redirect that is followed starts over with a worker that knows no
+    // limit; that start is queued before `redirected` is emitted, so the
+    // limit queued then follows it just the same.
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [reply, limit] { QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection); });
 }
 
 void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &request, Completion completion)

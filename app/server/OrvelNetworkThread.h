@@ -26,11 +26,11 @@ public:
     // replies are a few hundred kilobytes at most; a reply that grows past
     // this is aborted while it arrives and ends with a transport error.
     static constexpr qint64 MaximumReplyBytes = 8 * 1024 * 1024;
-    // How much of a reply the network layer may hold before we take it.
-    // Without a bound it reads on and, while data keeps coming faster than
-    // this thread takes it, holds back every readyRead: an endless or large
-    // body then piles up unseen (no size check, no progress) until the time
-    // limit.
+    // How much of a reply the network layer may read ahead of us. Without a
+    // bound its HTTP worker reads on while data keeps coming, and hands
+    // nothing over (no readyRead, no progress) until the sender pauses: an
+    // endless body then piles up unseen, past every size check, until the
+    // time limit.
     static constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
     static OrvelNetworkThread &shared();
@@ -79,9 +79,11 @@ private:
     // On the network thread.
     void send(quint64 ticket, const OrvelServerURLRequest &request, Completion completion);
     void finish(quint64 ticket);
+    // Bounds what the network layer reads ahead of us (ReadBufferBytes), in
+    // time for the first byte of the body.
+    void limitReadBuffer(QNetworkReply *reply);
     // Takes the data that arrived out of the reply and ends the request once
     // the body grows, or is announced, past MaximumReplyBytes.
-    void limitReadBuffer(QNetworkReply *reply);
     void checkSize(quint64 ticket);
     void abortAll();
     QNetworkAccessManager &manager();

@@ -443,21 +443,39 @@ protected:
 
     // The memory in use before the call (the peak was just reset to it).
     qint64 startMemory = (resetPeakMemory(), peakMemory());
+
+    // A body sent without end, faster than it is taken.
+    static FakeStore::Reply flood()
+    {
+        FakeStore::Reply reply = FakeStore::Reply::json("[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]");
+        reply.flood = true;
+        // A type the test server sends as it stands, never compressed.
+        reply.contentType = "application/octet-stream";
+        return reply;
+    }
 };
 
-// Disabled: it passes alone and under moderate load, but on a machine
-// loaded far past its cores about one run in twenty-five still stalls until
-// the time limit. The network layer's HTTP worker seems to keep reading a
-// socket that never runs dry without taking the buffer limit sent to it.
-TEST_F(ReplyLimitTest, DISABLED_EndlessChunkedReplyIsCutOffAtTheCap)
+TEST_F(ReplyLimitTest, EndlessChunkedReplyIsCutOffAtTheCap)
 {
-    // A body sent faster than it is taken: the network layer must still
-    // hand it over in bounded pieces, so that the size check sees it grow.
-    FakeStore::Reply flood = FakeStore::Reply::json("[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]");
-    flood.flood = true;
-    // A type the test server sends as it stands, never compressed.
-    flood.contentType = "application/octet-stream";
-    expectRefused(flood);
+    // The network layer must still hand the body over in bounded pieces, so
+    // that the size check sees it grow. That holds only when the read limit
+    // reached its HTTP worker before the body did; a limit that comes late
+    // lets the worker read on unseen for as long as the sender keeps ahead
+    // (now and then, on a loaded machine).
+    expectRefused(flood());
+}
+
+TEST_F(ReplyLimitTest, EndlessReplyBehindARedirectIsCutOffAtTheCap)
+{
+    // A followed redirect is a new exchange for the network layer, which
+    // has to learn the read limit again before the body arrives.
+    const QByteArray target = "/Service/Product/ProductService/Moved";
+    store.setReply(QString::fromUtf8(target), flood());
+    FakeStore::Reply moved = FakeStore::Reply::json({}, 302);
+    moved.location = "http://127.0.0.1:" + QByteArray::number(store.port()) + target;
+    expectRefused(moved);
+    ASSERT_FALSE(store.requests().isEmpty());
+    EXPECT_EQ(store.requests().last().path, target) << "the redirect was followed";
 }
 
 TEST_F(ReplyLimitTest, ReplyAnnouncedLargerThanTheCapIsRefused)

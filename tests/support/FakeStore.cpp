@@ -172,6 +172,8 @@ FakeStore::FakeStore()
         if (!pause(reply.hang ? -1 : reply.delayMs))
             return;
         res.status = reply.status;
+        if (!reply.location.isEmpty())
+            res.set_header("Location", text(reply.location));
         if (reply.streamed) {
             stream(&res, request.path, reply);
             return;

@@ -48,6 +48,7 @@ public:
         int delayMs = 0;    // wait this long before answering
         bool hang = false;  // never answer (until the store is destroyed)
         bool drop = false;  // send the status line and headers, then close the connection
+        QByteArray location;  // sent as the "Location" header (for a redirect status)
         // File transfers (see bytes()): the body goes out in pieces of
         // chunkBytes (all at once when 0), each after chunkDelayMs.
         bool streamed = false;
