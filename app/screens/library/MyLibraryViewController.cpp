@@ -2,8 +2,8 @@
 
 #include "AlertPanelParts.h"
 #include "AuthorPublishingTableRowView.h"
-#include "CaseInsensitiveKeys.h"
 #include "BasicBookshelfTableCellView.h"
+#include "CaseInsensitiveKeys.h"
 #include "ColorPalette.h"
 #include "CoreBookInfo.h"
 #include "CoreBookShelfItem.h"
