@@ -3,6 +3,7 @@
 #include "AlertPanelParts.h"
 #include "AuthorPublishingTableRowView.h"
 #include "BasicBookshelfTableCellView.h"
+#include "CaseInsensitiveKeys.h"
 #include "ColorPalette.h"
 #include "CoreBookInfo.h"
 #include "CoreBookShelfItem.h"
@@ -81,17 +82,11 @@ QList<std::shared_ptr<CoreBookInfo>> volumesOf(const CoreBookInfo &set)
     return list;
 }
 
-// Text keys of the case-insensitive order: canonically equivalent texts equal.
-QString textKey(const QString &text)
-{
-    return text.normalized(QString::NormalizationForm_C);
-}
-
 // Search texts are compared without regard to case; a text already in
 // composed form is shared, not copied.
 QString searchKey(const QString &text)
 {
-    return text.normalized(QString::NormalizationForm_C);
+    return CaseInsensitiveKeys::composed(text);
 }
 
 OrvelButton *headButton(QWidget *parent, const char *name, const QString &title = QString())
@@ -1072,7 +1067,7 @@ void MyLibraryViewController::FilteringNSortingBooks()
         bool hasVolumes = false;
         bool anyPasses = false;
         for (const auto &entry : item->setEbookList) {
-            const auto volume = asBook(entry);
+            const auto *volume = dynamic_cast<const CoreBookInfo *>(entry.get());
             if (!volume)
                 continue;
             hasVolumes = true;
@@ -1086,27 +1081,30 @@ void MyLibraryViewController::FilteringNSortingBooks()
     }
 
     const int key = bookOrderIndex;
-    const auto sortList = [this, key](Books &list, bool volumes) {
+    // The sorted order of the list as places in it; empty when the key
+    // leaves the list as it is.
+    const auto sortedOrder = [this, key](const Books &list, bool volumes) {
+        std::vector<int> order;
         if (key < 0 || key > 4 || (volumes && key == 4) || list.size() < 2)
-            return;
+            return order;
         // Each entry's key is computed once; the sort moves small indexes,
         // not the entries and their keys.
         const qsizetype count = list.size();
         std::vector<QDateTime> dates;
-        std::vector<QString> texts;
+        CaseInsensitiveKeys texts;
         if (key == 0 || key == 1)
             dates.reserve(size_t(count));
         else if (key == 2 || key == 3)
-            texts.reserve(size_t(count));
+            texts.reserve(count, count * 12);
         for (const auto &entry : list) {
             if (key == 0)
                 dates.push_back(entry->downloadDate);
             else if (key == 1)
                 dates.push_back(setBooklastReadDate(*entry));
             else if (key == 2)
-                texts.push_back(textKey(entry->title));
+                texts.append(entry->title);
             else if (key == 3)
-                texts.push_back(textKey(entry->authorName));
+                texts.append(entry->authorName);
         }
         const int direction = key == 0   ? _downloadOrderType
                               : key == 1 ? _latestReadOrdertType
@@ -1120,35 +1118,52 @@ void MyLibraryViewController::FilteringNSortingBooks()
                 return x < y ? -1 : (y < x ? 1 : 0);
             }
             if (key == 2 || key == 3)
-                return QString::compare(texts[size_t(a)], texts[size_t(b)], Qt::CaseInsensitive);
+                return texts.compare(a, b);
             return int(compareRentEndDate(*list.at(a), *list.at(b)));
         };
-        std::vector<int> order(static_cast<size_t>(count));
+        order.resize(size_t(count));
         for (int i = 0; i < int(count); ++i)
             order[size_t(i)] = i;
         std::stable_sort(order.begin(), order.end(), [&compare, direction](int a, int b) {
             return direction == 1 ? compare(b, a) < 0 : compare(a, b) < 0;
         });
-        Books sorted;
-        sorted.reserve(count);
-        for (const int i : order)
-            sorted.append(list.at(i));
-        list = std::move(sorted);
+        return order;
     };
-    sortList(passing, false);
-    currentBooksArray_ = passing;
-    filterBooksArray_.clear();
-    for (const auto &entry : currentBooksArray_) {
+    std::vector<int> order = sortedOrder(passing, false);
+
+    // The volumes of each set, sorted in the record's own list. The sets are
+    // taken in the order they came (the nearest to how they lie in memory);
+    // each set's volumes are sorted on their own, so the order of the sets
+    // does not matter.
+    for (const auto &entry : std::as_const(passing)) {
         if (!entry->isGroupRoot() || entry->setEbookList.size() < 2)
             continue;
-        Books volumes = volumesOf(*entry);
-        sortList(volumes, true);
-        if (key >= 0 && key <= 3) {
-            entry->setEbookList.clear();
-            for (const auto &volume : volumes)
-                entry->setEbookList.append(volume);
-        }
+        const Books volumes = volumesOf(*entry);
+        const std::vector<int> volumeOrder = sortedOrder(volumes, true);
+        const bool reordered = !std::is_sorted(volumeOrder.begin(), volumeOrder.end());
+        // Keys 0 to 3 write the volumes back (entries that are not books
+        // left out); the list is written only when that changes it, so an
+        // order already sorted (every pass after the first) stays untouched.
+        if (key < 0 || key > 3 || (!reordered && volumes.size() == entry->setEbookList.size()))
+            continue;
+        entry->setEbookList.clear();
+        for (qsizetype i = 0; i < volumes.size(); ++i)
+            entry->setEbookList.append(volumes.at(volumeOrder.empty() ? i : volumeOrder[size_t(i)]));
     }
+
+    if (order.empty()) {
+        order.resize(size_t(passing.size()));
+        for (int i = 0; i < int(passing.size()); ++i)
+            order[size_t(i)] = i;
+    }
+    Books sorted;
+    sorted.reserve(passing.size());
+    // Moved, not copied: the entries' counts stay untouched.
+    for (const int i : order)
+        sorted.append(std::move(passing[i]));
+    currentBooksArray_ = std::move(sorted);
+    filterBooksArray_.clear();
+    lastPassOrder_ = std::move(order);
 }
 
 void MyLibraryViewController::sortMenuSelected(qint64 index)
@@ -1276,33 +1291,65 @@ void MyLibraryViewController::runSearch(const QString &keyword, bool explicitSea
         currentBooksArray_ = *node->data();
     FilteringNSortingBooks();
 
-    // The matching works on texts taken here; the worker sees no record.
-    struct Entry {
-        qsizetype index;
-        QStringList texts;
+    // The matching works on texts taken here; the worker sees no record. The
+    // texts of all entries lie in one list, each entry's after the previous
+    // entry's: its own title, author and publisher, then its volumes'. The
+    // entries are taken in the order they had before the pass sorted them,
+    // which is nearer to how they lie in memory than the sorted order; the
+    // matches are collected in the order on screen all the same. The texts
+    // are brought to composed form by the worker, just before they are
+    // searched.
+    struct Snapshot {
+        QList<QString> texts;
+        std::vector<qsizetype> ends; // one past each entry's last text
+        std::vector<int> shownFrom;  // for each item on screen, its entry
     };
-    auto snapshot = std::make_shared<std::vector<Entry>>();
-    snapshot->reserve(size_t(currentBooksArray_.size()));
-    for (qsizetype i = 0; i < currentBooksArray_.size(); ++i) {
-        const auto &entry = currentBooksArray_.at(i);
-        Entry e{i, {searchKey(entry->title), searchKey(entry->authorName), searchKey(entry->publishingName)}};
+    auto snapshot = std::make_shared<Snapshot>();
+    const qsizetype count = currentBooksArray_.size();
+    snapshot->texts.reserve(count * 3);
+    snapshot->ends.reserve(size_t(count));
+    snapshot->shownFrom = lastPassOrder_;
+    std::vector<const CoreBookInfo *> unsorted(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i)
+        unsorted[size_t(snapshot->shownFrom[size_t(i)])] = currentBooksArray_.at(i).get();
+    const auto take = [&texts = snapshot->texts](const CoreBookInfo &book) {
+        texts.append(book.title);
+        texts.append(book.authorName);
+        texts.append(book.publishingName);
+    };
+    for (const CoreBookInfo *entry : unsorted) {
+        take(*entry);
         if (entry->isGroupRoot())
-            for (const auto &volume : volumesOf(*entry))
-                e.texts << searchKey(volume->title) << searchKey(volume->authorName) << searchKey(volume->publishingName);
-        snapshot->push_back(std::move(e));
+            for (const auto &volume : entry->setEbookList)
+                if (const auto *book = dynamic_cast<const CoreBookInfo *>(volume.get()))
+                    take(*book);
+        snapshot->ends.push_back(snapshot->texts.size());
     }
     const QString needle = keyword.normalized(QString::NormalizationForm_C);
     const Books shown = currentBooksArray_;
     const quint64 generation = ++searchGeneration_;
     QPointer<MyLibraryViewController> self(this);
     searchExecutor_([self, snapshot, needle, shown, generation, explicitSearch] {
-        QList<qsizetype> hits;
-        for (const Entry &e : *snapshot)
-            for (const QString &text : e.texts)
-                if (text.contains(needle, Qt::CaseInsensitive)) {
-                    hits.append(e.index);
+        std::vector<char> matched(snapshot->ends.size(), 0);
+        qsizetype text = 0;
+        for (size_t i = 0; i < snapshot->ends.size(); ++i) {
+            const qsizetype end = snapshot->ends[i];
+            for (; text < end; ++text) {
+                const QString &own = snapshot->texts.at(text);
+                const bool hit = CaseInsensitiveKeys::plainlyComposed(own)
+                                     ? own.contains(needle, Qt::CaseInsensitive)
+                                     : searchKey(own).contains(needle, Qt::CaseInsensitive);
+                if (hit) {
+                    matched[i] = 1;
                     break;
                 }
+            }
+            text = end;
+        }
+        QList<qsizetype> hits;
+        for (size_t i = 0; i < snapshot->shownFrom.size(); ++i)
+            if (matched[size_t(snapshot->shownFrom[i])])
+                hits.append(qsizetype(i));
         Dispatch::main([self, hits, shown, generation, explicitSearch] {
             // Only the last pass started shows its result.
             if (!self || generation != self->searchGeneration_)

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AuthorPublishingTableRowView;
 class BasicBookshelfTableCellView;
@@ -313,6 +314,9 @@ private:
     int listType_ = 0;
     Books currentBooksArray_;
     Books filterBooksArray_;
+    // For each item the last filtering and sorting pass put on screen, its
+    // place among the items that passed the filters, before sorting.
+    std::vector<int> lastPassOrder_;
     std::shared_ptr<MyLibrarySelection> selectBooksArray_;
     std::shared_ptr<CoreBookShelfItem> currentBookShelf_;
     qint64 selectedUserBookShelfIndex_ = -1;

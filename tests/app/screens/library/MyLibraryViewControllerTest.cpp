@@ -257,6 +257,71 @@ TEST_F(MyLibraryViewControllerTest, SearchMatchesAndTheLastPassWins)
     EXPECT_EQ(screen->currentBooksArray().size(), 3);
 }
 
+TEST_F(MyLibraryViewControllerTest, SearchResultsFollowTheSortedOrderAndComposedForms)
+{
+    // The base order differs from the title order, so the matches must come
+    // in the order on screen, not in the order the entries were taken.
+    auto zeta = entry("z", "Zeta park");
+    auto alpha = entry("a", "alpha Park");
+    auto middle = entry("m", "Middle");
+    auto decomposed = entry("h", QStringLiteral("한글 park").normalized(QString::NormalizationForm_D));
+    auto accented = entry("e", QStringLiteral("cafe\u0301"), QStringLiteral("Park"));
+    const QList<std::shared_ptr<CoreBookInfo>> base{zeta, decomposed, middle, accented, alpha};
+    auto node = std::make_shared<MyLibraryProcessStep>();
+    node->add(base, 0);
+    MyLibraryProcess::sharedMyLibraryProcess().setMyLibraryData(node);
+    screen->bookOrderIndex = 2;
+    struct Case {
+        const char *name;
+        int direction;
+        QString keyword;
+        QStringList found;
+    };
+    const QList<Case> cases{
+        {"ascending titles", 0, "park", {"a", "e", "z", "h"}},
+        {"descending titles", 1, "park", {"h", "z", "e", "a"}},
+        {"precomposed keyword finds a decomposed title", 0, QStringLiteral("한"), {"h"}},
+        {"composed accent found by its composed form", 0, QStringLiteral("café"), {"e"}},
+        {"a plain e does not find the accent", 0, "cafe", {}},
+    };
+    screen->searchViewCall();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->_titleOrderType = c.direction;
+        screen->controlTextDidChange(c.keyword);
+        runPending();
+        EXPECT_EQ(ids(screen->currentBooksArray()), c.found);
+    }
+}
+
+TEST_F(MyLibraryViewControllerTest, AVolumeRetitledBetweenPassesMovesInItsSet)
+{
+    auto first = entry("v1", "alpha");
+    auto second = entry("v2", "beta");
+    auto third = entry("v3", "Gamma");
+    const auto set = setEntry("s", {third, first, second});
+    screen->bookOrderIndex = 2;
+    screen->_titleOrderType = 0;
+    const auto volumeIds = [&set] {
+        QStringList out;
+        for (const auto &v : set->setEbookList)
+            out << v->uniqueId;
+        return out;
+    };
+    show({set});
+    EXPECT_EQ(volumeIds(), QStringList({"v1", "v2", "v3"}));
+    // A pass over an order already sorted keeps it; a new title moves the
+    // volume on the next pass.
+    show({set});
+    EXPECT_EQ(volumeIds(), QStringList({"v1", "v2", "v3"}));
+    first->title = QStringLiteral("Omega");
+    show({set});
+    EXPECT_EQ(volumeIds(), QStringList({"v2", "v3", "v1"}));
+    screen->_titleOrderType = 1;
+    show({set});
+    EXPECT_EQ(volumeIds(), QStringList({"v1", "v3", "v2"}));
+}
+
 TEST_F(MyLibraryViewControllerTest, ChoicesPersistAndTheBookClubChoiceFallsBack)
 {
     screen->menuItemSelectedAtIndex(1, 2);
