@@ -79,33 +79,7 @@ QString EngineBench::generatedBook(int chapters, int bytes)
     const QPair<int, int> shape(chapters, bytes);
     if (books.contains(shape))
         return books.value(shape);
-    EpubFixture book;
-    book.files.clear();
-    book.files["mimetype"] = "application/epub+zip";
-    book.files["META-INF/container.xml"] = EpubFixture::containerFor("OEBPS/content.opf");
-    QByteArray manifest = "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n";
-    QByteArray spine;
-    QByteArray navMap;
-    for (int c = 1; c <= chapters; ++c) {
-        const QByteArray id = "c" + QByteArray::number(c);
-        manifest += "<item id=\"" + id + "\" href=\"text/" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
-        spine += "<itemref idref=\"" + id + "\"/>\n";
-        navMap += "<navPoint id=\"n" + id + "\" playOrder=\"" + QByteArray::number(c) + "\"><navLabel><text>Chapter "
-            + QByteArray::number(c) + "</text></navLabel><content src=\"text/" + id + ".xhtml\"/></navPoint>\n";
-        QByteArray body;
-        for (int p = 0; body.size() < bytes; ++p)
-            body += "<p>Chapter " + QByteArray::number(c) + ", paragraph " + QByteArray::number(p)
-                + ". The quick brown fox jumps over the lazy dog while the reader turns the page once more.</p>\n";
-        book.files["OEBPS/text/" + id + ".xhtml"] =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>"
-            + id + "</title></head><body><h1>Chapter " + QByteArray::number(c) + "</h1>\n" + body + "</body></html>\n";
-    }
-    book.files["OEBPS/content.opf"] = EpubFixture::package(
-        "2.0", "<dc:title>Generated</dc:title>\n<dc:identifier id=\"bookid\">urn:uuid:generated</dc:identifier>\n",
-        manifest, "toc=\"ncx\"", spine);
-    book.files["OEBPS/toc.ncx"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                  "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><navMap>\n"
-        + navMap + "</navMap></ncx>\n";
+    const EpubFixture book = EpubFixture::manyChapters(chapters, bytes, "generated");
     const QString folder =
         TestEnvironment::freshFolder(QStringLiteral("generated-%1-%2").arg(chapters).arg(bytes));
     if (!book.writeFolder(folder))

@@ -93,6 +93,39 @@ bool EpubFixture::write(const QString &path) const
     return zip.write(path);
 }
 
+EpubFixture EpubFixture::manyChapters(int chapters, int bytesPerChapter, const QByteArray &name)
+{
+    EpubFixture book;
+    book.files.clear();
+    book.files["mimetype"] = "application/epub+zip";
+    book.files["META-INF/container.xml"] = containerFor("OEBPS/content.opf");
+    QByteArray manifest = "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n";
+    QByteArray spine;
+    QByteArray navMap;
+    for (int c = 1; c <= chapters; ++c) {
+        const QByteArray n = QByteArray::number(c);
+        const QByteArray id = "c" + n;
+        manifest += "<item id=\"" + id + "\" href=\"text/" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
+        spine += "<itemref idref=\"" + id + "\"/>\n";
+        navMap += "<navPoint id=\"n" + id + "\" playOrder=\"" + n + "\"><navLabel><text>Chapter " + n
+            + "</text></navLabel><content src=\"text/" + id + ".xhtml\"/></navPoint>\n";
+        QByteArray body;
+        for (int p = 0; body.size() < bytesPerChapter; ++p)
+            body += "<p>Chapter " + n + ", paragraph " + QByteArray::number(p)
+                + ". The quick brown fox jumps over the lazy dog while the reader turns the page once more.</p>\n";
+        book.files["OEBPS/text/" + id + ".xhtml"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>"
+            + id + "</title></head><body><h1>Chapter " + n + "</h1>\n" + body + "</body></html>\n";
+    }
+    book.files["OEBPS/content.opf"] =
+        package("2.0", "<dc:title>" + name + "</dc:title>\n<dc:identifier id=\"bookid\">urn:uuid:" + name + "</dc:identifier>\n",
+                manifest, "toc=\"ncx\"", spine);
+    book.files["OEBPS/toc.ncx"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><navMap>\n"
+        + navMap + "</navMap></ncx>\n";
+    return book;
+}
+
 bool EpubFixture::writeFolder(const QString &folder) const
 {
     for (const auto &[name, data] : files) {

@@ -24,6 +24,11 @@ public:
                               const QByteArray &spineAttributes, const QByteArray &spine,
                               const QByteArray &guide = QByteArray());
 
+    // A book of `chapters` generated chapters, each of paragraphs up to at
+    // least `bytesPerChapter` bytes, listed in its NCX; `name` is its title
+    // and the end of its identifier.
+    static EpubFixture manyChapters(int chapters, int bytesPerChapter, const QByteArray &name);
+
     bool write(const QString &path) const;
     // The files unpacked below a folder, as an import leaves them.
     bool writeFolder(const QString &folder) const;

@@ -371,33 +371,8 @@ TEST_F(EpubViewerGuiTest, BookWithoutPackageDocumentShowsTheLoadAlertAndKeepsThe
 // A book of many short chapters, written unpacked as an import leaves it.
 QString writeLongBook(int chapters)
 {
-    EpubFixture book;
-    book.files.clear();
-    book.files["mimetype"] = "application/epub+zip";
-    book.files["META-INF/container.xml"] = EpubFixture::containerFor("OEBPS/content.opf");
-    QByteArray manifest = "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n";
-    QByteArray spine;
-    QByteArray navMap;
-    for (int c = 1; c <= chapters; ++c) {
-        const QByteArray n = QByteArray::number(c);
-        manifest += "<item id=\"c" + n + "\" href=\"c" + n + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
-        spine += "<itemref idref=\"c" + n + "\"/>\n";
-        navMap += "<navPoint id=\"n" + n + "\" playOrder=\"" + n + "\"><navLabel><text>Chapter " + n
-            + "</text></navLabel><content src=\"c" + n + ".xhtml\"/></navPoint>\n";
-        QByteArray body;
-        for (int p = 0; p < 12; ++p)
-            body += "<p>Chapter " + n + ", paragraph " + QByteArray::number(p)
-                + ". The quick brown fox jumps over the lazy dog while the reader turns the page once more.</p>\n";
-        book.files["OEBPS/c" + n + ".xhtml"] =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c"
-            + n + "</title></head><body><h1>Chapter " + n + "</h1>\n" + body + "</body></html>\n";
-    }
-    book.files["OEBPS/content.opf"] = EpubFixture::package(
-        "2.0", "<dc:title>Long</dc:title>\n<dc:identifier id=\"bookid\">urn:uuid:long-book</dc:identifier>\n",
-        manifest, "toc=\"ncx\"", spine);
-    book.files["OEBPS/toc.ncx"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                  "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><navMap>\n"
-        + navMap + "</navMap></ncx>\n";
+    // Twelve paragraphs a chapter.
+    const EpubFixture book = EpubFixture::manyChapters(chapters, 1300, "long-book");
     const QString folder = TestEnvironment::freshFolder(QStringLiteral("long-book"));
     return book.writeFolder(folder) ? folder : QString();
 }
