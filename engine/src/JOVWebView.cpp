@@ -1,4 +1,6 @@
 #include "JOVWebView.h"
+
+#include "JOVCompositing.h"
 #include "UrlText.h"
 
 #include "JOVLoadSequencer.h"
@@ -116,7 +118,7 @@ void dispatch(JOVWebView *view, const Decision &decision, bool touchEnd)
 } // namespace
 
 JOVWebView::JOVWebView(QWidget *parent)
-    : QWebEngineView(parent)
+    : QWebEngineView((JOVCompositing::choose(), parent))
 {
     resetState();
     configurePage();
