@@ -4,7 +4,9 @@
 // spine order and laying each out once (the counting call, no finish
 // delay), with no engine logic. Goal: engine ≤ 1.2 × floor ("ratio").
 // While the engine counts, a 4 ms timer on the GUI thread measures how late
-// the event loop answers ("timer_late_max_ms", goal ≤ 16 ms).
+// the event loop answers ("timer_late_max_ms", goal ≤ 16 ms); the same timer
+// runs while the floor counts ("floor_timer_late_max_ms"): what the bare
+// views' own drawing and loading cost the GUI thread.
 //
 // Arguments: book (0 moby-dick.epub, 1 a generated book of 300 chapters of
 // about 33 KB) and the number of counting views N.
@@ -33,6 +35,34 @@ QString bookFolder(int book)
 {
     return book == 0 ? EngineBench::mobyDick() : EngineBench::generatedBook(300, 33 * 1024);
 }
+
+// A 4 ms timer on the GUI thread: the most it fired late, in milliseconds.
+class LatenessProbe {
+public:
+    LatenessProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(4);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_late = std::max(m_late, double(now - m_last) / 1e6 - 4.0);
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return m_late;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0;
+    double m_late = 0;
+};
 
 // N bare web views counting every item of the engine's book: each takes
 // the next item in spine order as soon as its last one is laid out.
@@ -115,30 +145,18 @@ void BM_PageCount(benchmark::State &state)
         return;
     }
     static int run = 0;
-    double engineSeconds = 0, floorSeconds = 0, lateMax = 0;
+    double engineSeconds = 0, floorSeconds = 0, lateMax = 0, floorLateMax = 0;
     int enginePages = 0, floorPages = 0;
     for (auto _ : state) {
         EngineBench bench;
         // A book id of its own: the page cache is empty.
         bench.open(folder, QStringLiteral("count-%1").arg(++run), views);
-        QElapsedTimer tick;
-        tick.start();
-        qint64 last = 0;
-        double late = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(4);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = tick.nsecsElapsed();
-            late = std::max(late, double(now - last) / 1e6 - 4.0);
-            last = now;
-        });
-        probe.start();
+        LatenessProbe probe;
         if (!EngineBench::waitFor([&] { return bench.has(QStringLiteral("OnPageCalEnd")); })) {
             state.SkipWithError("counting did not end");
             return;
         }
-        probe.stop();
+        const double late = probe.stop();
         const double seconds = bench.at(QStringLiteral("OnPageCalEnd")) / 1e3;
         engineSeconds += seconds;
         lateMax = std::max(lateMax, late);
@@ -147,7 +165,9 @@ void BM_PageCount(benchmark::State &state)
 
         // The engine view stays open, idle: its parser reads the book's files.
         FloorCounter floor(*bench.engine(), views);
+        LatenessProbe floorProbe;
         floorSeconds += floor.run();
+        floorLateMax = std::max(floorLateMax, floorProbe.stop());
         floorPages = floor.pages();
     }
     const double n = double(state.iterations());
@@ -155,6 +175,7 @@ void BM_PageCount(benchmark::State &state)
     state.counters["floor_s"] = floorSeconds / n;
     state.counters["ratio"] = engineSeconds / floorSeconds;
     state.counters["timer_late_max_ms"] = lateMax;
+    state.counters["floor_timer_late_max_ms"] = floorLateMax;
     state.counters["pages"] = enginePages;
     state.counters["floor_pages"] = floorPages;
 }

@@ -12,8 +12,9 @@
 class QWebEngineProfile;
 
 // Serves the engine's pages. Book files and the pages built from them live
-// under the "kavofile" scheme, whose URL path is the file's path on disk;
-// the page script and the reader's font files under "kavoengine". Nothing
+// under the "kavofile" scheme at the one host "book", the URL path being the
+// file's path on disk ("kavofile://book/home/.../chapter.xhtml"); the page
+// script and the reader's font files under "kavoengine". Nothing
 // outside the folders of the books being shown, the engine's resources and
 // the font files of the user's cache folder is answered, and answers are
 // never cached (the engine's profile keeps no cache).
@@ -28,6 +29,8 @@ class KAVOENGINE_EXPORT JOVURLProtocol : public QWebEngineUrlSchemeHandler {
 public:
     static const QByteArray FileScheme;
     static const QByteArray EngineScheme;
+    // The host of every "kavofile" address: one origin for all pages.
+    static const QString FileHost;
     static const QList<QByteArray> &reportSchemes();
 
     // Declares the schemes to the web engine. Must run before the
@@ -43,7 +46,8 @@ public:
     // A path percent-encoded for a URL: everything but the characters a URL
     // fragment may hold is encoded, "#" and "+" included.
     static QString percentEncodedPath(const QString &path);
-    // "kavofile" URL of a (plain) file path, and the plain path of such a URL.
+    // "kavofile" URL of a (plain, absolute) file path, and the plain path of
+    // such a URL (null for a "kavofile" URL at another host).
     static QUrl fileURL(const QString &path);
     static QString filePath(const QUrl &url);
     // URL of the page script, and of a font file below the user's cache folder.

@@ -24,13 +24,18 @@ QString bookPrefix()
     return QString::fromLatin1(JOVURLProtocol::FileScheme) + QLatin1Char(':');
 }
 
-// The path after the scheme, without the empty authority of "scheme:///path".
+// The path after the scheme and the book host ("kavofile://book/path");
+// null for an address at any other host or without one, which names no file.
 QString pathAfterScheme(const QString &urlText, qsizetype schemeLength)
 {
-    QString rest = urlText.mid(schemeLength);
-    if (rest.startsWith(QStringLiteral("///")))
-        rest.remove(0, 2);
-    return rest;
+    const QString authority = QStringLiteral("//") + JOVURLProtocol::FileHost;
+    const QString rest = urlText.mid(schemeLength);
+    if (!rest.startsWith(authority, Qt::CaseInsensitive))
+        return QString();
+    const QString path = rest.mid(authority.size());
+    if (!path.isEmpty() && !path.startsWith(QLatin1Char('/')))
+        return QString();
+    return path;
 }
 
 QString percentDecoded(const QString &text)
@@ -135,6 +140,8 @@ JOVNavigationPolicy::Decision JOVNavigationPolicy::touch(const QString &rest)
 JOVNavigationPolicy::Decision JOVNavigationPolicy::bookLink(const QString &urlText, const QString &rest,
                                                             const QString &strPath, const QString &strOrgPath)
 {
+    if (rest.isNull())
+        return decision(Action::Refused);
     QString path = decodedPath(rest);
     const QString pagePath = percentDecoded(strPath);
     if (!strPath.isEmpty() && path == pagePath)

@@ -18,6 +18,7 @@ Q_LOGGING_CATEGORY(lcUrlProtocol, "kavo.urlprotocol", QtWarningMsg)
 
 const QByteArray JOVURLProtocol::FileScheme = QByteArrayLiteral("kavofile");
 const QByteArray JOVURLProtocol::EngineScheme = QByteArrayLiteral("kavoengine");
+const QString JOVURLProtocol::FileHost = QStringLiteral("book");
 
 namespace {
 
@@ -31,10 +32,11 @@ const QStringList FontSuffixes{QStringLiteral("ttf"), QStringLiteral("otf"), QSt
 // them reads back unchanged even where "+" is taken for a blank.
 const QByteArray PathKeeps = QByteArrayLiteral("!$&'()*,/:;=?@");
 
-void registerScheme(const QByteArray &name, QWebEngineUrlScheme::Flags flags)
+void registerScheme(const QByteArray &name, QWebEngineUrlScheme::Flags flags,
+                    QWebEngineUrlScheme::Syntax syntax = QWebEngineUrlScheme::Syntax::Path)
 {
     QWebEngineUrlScheme scheme(name);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setSyntax(syntax);
     scheme.setFlags(flags);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
@@ -68,7 +70,13 @@ void JOVURLProtocol::registerSchemes()
         return;
     registered = true;
     const auto served = QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled;
-    registerScheme(FileScheme, served);
+    // Book files are addressed below one host, so that every page of every
+    // book has the same origin: a page web view then keeps its renderer
+    // process from item to item. Under a scheme without hosts each address
+    // is an origin of its own, and every load starts a new renderer process
+    // (hundreds of milliseconds, and the view's drawing surface is made anew
+    // on the GUI thread).
+    registerScheme(FileScheme, served, QWebEngineUrlScheme::Syntax::Host);
     registerScheme(EngineScheme, served);
     for (const QByteArray &name : reportSchemes())
         registerScheme(name, QWebEngineUrlScheme::NoAccessAllowed);
@@ -120,11 +128,17 @@ QString JOVURLProtocol::percentEncodedPath(const QString &path)
 
 QUrl JOVURLProtocol::fileURL(const QString &path)
 {
-    return QUrl(QString::fromLatin1(FileScheme) + QLatin1Char(':') + percentEncodedPath(path), QUrl::StrictMode);
+    return QUrl(QString::fromLatin1(FileScheme) + QStringLiteral("://") + FileHost + percentEncodedPath(path),
+                QUrl::StrictMode);
 }
 
 QString JOVURLProtocol::filePath(const QUrl &url)
 {
+    // Only the book host names files: any other host, a user or a port
+    // makes the address name nothing.
+    if (url.scheme().toLatin1() == FileScheme
+        && (url.host() != FileHost || !url.userInfo().isEmpty() || url.port() != -1))
+        return QString();
     return UrlText::percentDecoded(url.path(QUrl::FullyEncoded));
 }
 

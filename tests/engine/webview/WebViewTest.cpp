@@ -187,6 +187,23 @@ TEST_F(WebViewTest, MovesBetweenPages)
     EXPECT_EQ(view->currentPage(), 2);
 }
 
+// Every page of a book shares one origin, so a view keeps its renderer
+// process from item to item: a new process per load costs hundreds of
+// milliseconds and re-creates the view's drawing surface on the GUI thread.
+TEST_F(WebViewTest, KeepsItsRendererProcessFromItemToItem)
+{
+    openMobyDick();
+    const qint64 renderer = view->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    for (const char *chapter : {"chapter_004", "chapter_005"}) {
+        const int spine = spineIndexOf(QString::fromLatin1(chapter));
+        ASSERT_GE(spine, 0);
+        ASSERT_TRUE(loadSpine(spine)) << chapter;
+        EXPECT_GT(view->numberOfPages(), 1) << chapter;
+        EXPECT_EQ(view->page()->renderProcessPid(), renderer) << chapter;
+    }
+}
+
 // A view's load is handled from the event loop, and not while any page
 // script call waits; the web engine meanwhile reports the page loaded. In
 // that gap the view must not pass for laid out with its old item, or a move
@@ -362,8 +379,15 @@ TEST_F(WebViewTest, ServesOnlyTheBooksFolder)
     EXPECT_FALSE(protocol.answer(JOVURLProtocol::fileURL(outside + QStringLiteral("/secret.css")), &data, &mimeType));
     EXPECT_FALSE(protocol.answer(JOVURLProtocol::fileURL(mobyDick() + QStringLiteral("/OPS/../../outside/secret.css")),
                                  &data, &mimeType));
-    EXPECT_FALSE(protocol.answer(QUrl(QStringLiteral("kavofile:") + mobyDick() + QStringLiteral("/OPS/%2E%2E/%2E%2E/x")),
+    EXPECT_FALSE(protocol.answer(QUrl(QStringLiteral("kavofile://book") + mobyDick() + QStringLiteral("/OPS/%2E%2E/%2E%2E/x")),
                                  &data, &mimeType));
+    // A book file names nothing at another host, or without one.
+    for (const QString &prefix : {QStringLiteral("kavofile://other"), QStringLiteral("kavofile://book:80"),
+                                  QStringLiteral("kavofile://x@book"), QStringLiteral("kavofile:")}) {
+        EXPECT_FALSE(protocol.answer(QUrl(prefix + mobyDick() + QStringLiteral("/OPS/chapter_001.xhtml")), &data,
+                                     &mimeType))
+            << prefix.toStdString();
+    }
     EXPECT_FALSE(protocol.answer(JOVURLProtocol::fileURL(mobyDick() + QStringLiteral("/OPS/linked.css")), &data,
                                  &mimeType))
         << "a link inside the book leading out of it";
@@ -390,7 +414,7 @@ TEST_F(WebViewTest, ReadsOnlyThePathItChecked)
     ASSERT_TRUE(QFile::exists(book + QStringLiteral("/OEBPS/link/../SECRET")));
     JOVURLProtocol &protocol = JOVURLProtocol::sharedProtocol();
     protocol.addRoot(book);
-    const QString prefix = QStringLiteral("kavofile:") + book;
+    const QString prefix = QStringLiteral("kavofile://book") + book;
     for (const QString &address : {prefix + QStringLiteral("/OEBPS/link/../SECRET"),
                                    prefix + QStringLiteral("/OEBPS/link/%2e%2e/SECRET"),
                                    prefix + QStringLiteral("/OEBPS/link/%2E%2E/SECRET")}) {
@@ -572,7 +596,7 @@ protected:
         const QString page = QStringLiteral(
             "<html><head><title>One</title></head><body>"
             "<script>window.bookScriptRan = true;</script>"
-            "<p><img id=\"inside\" src=\"pic.svg\"/><img id=\"outside\" src=\"kavofile:%1/pic.svg\"/>"
+            "<p><img id=\"inside\" src=\"pic.svg\"/><img id=\"outside\" src=\"kavofile://book%1/pic.svg\"/>"
             "<img id=\"remote\" src=\"http://127.0.0.1:9/x.png\"/></p>"
             "<p><a id=\"other\" href=\"two.xhtml\">other</a> <a id=\"deep\" href=\"two.xhtml#s2\">deep</a> "
             "<a id=\"web\" href=\"https://example.com/a%20b\">web</a> <a id=\"self\" href=\"#s1\">self</a></p>"
@@ -709,7 +733,7 @@ TEST_F(MiniBookTest, RealReportsArrive)
 // Book markup that imitates the page script's reports, and addresses the
 // page is sent to without the reader's click.
 const char *const ForgingMarkup =
-    "<iframe src=\"kavoimgscheme:kavofile:///etc/passwd\"></iframe>"
+    "<iframe src=\"kavoimgscheme:kavofile://book/etc/passwd\"></iframe>"
     "<iframe src=\"kavoscheme:ANY-ID\"></iframe>"
     "<iframe src=\"kavoimgscheme:https://tracker.example/p.png\"></iframe>"
     "<iframe src=\"touchend:1,2\"></iframe>"
@@ -764,7 +788,7 @@ TEST_F(ForgedReportTest, APageWithoutThePolicyReportsNothingEither)
     writeFile(folder + QStringLiteral("/two.xhtml"), "<html><body><p>Two</p></body></html>");
     const QString html =
         QStringLiteral("<!DOCTYPE html><html><head><script src=\"%1\"></script></head><body><p>%2</p>"
-                       "<iframe src=\"kavofile:%3/two.xhtml\"></iframe>"
+                       "<iframe src=\"kavofile://book%3/two.xhtml\"></iframe>"
                        "<p><a id=\"forged\" href=\"kavoscheme:CLICKED\">forged</a></p></body></html>")
             .arg(JOVURLProtocol::scriptURL(), QString::fromLatin1(ForgingMarkup), folder);
     const auto load = [&](const QString &head) {
@@ -791,7 +815,7 @@ TEST_F(ForgedReportTest, APageWithoutThePolicyReportsNothingEither)
 
     // Refreshes to a report, an outside address and another book file.
     for (const QString &target : {QStringLiteral("kavoscheme:X"), QStringLiteral("https://example.com/"),
-                                  QStringLiteral("kavofile:") + folder + QStringLiteral("/two.xhtml")}) {
+                                  JOVURLProtocol::fileURL(folder + QStringLiteral("/two.xhtml")).toString()}) {
         delegate.clear();
         ASSERT_TRUE(load(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=%1\"/>").arg(target)));
         pause(800);
