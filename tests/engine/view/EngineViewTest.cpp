@@ -236,6 +236,41 @@ TEST_F(EngineViewTest, MissingItemCountsAsOnePageAndCanBeTurnedPast)
     EXPECT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:%1:%2").arg(ch1 + 2).arg(total)));
 }
 
+// Positions during counting are estimated from the items' file sizes; a
+// book none of whose files can be read gives nothing to estimate from, and
+// a turn then reports no made-up percentage.
+TEST_F(EngineViewTest, NoEstimateWithoutAnyFileSize)
+{
+    open(writeBook(QStringLiteral("no-files"), [](EpubFixture &book) {
+             QByteArray manifest, spine;
+             for (int i = 4; i <= 40; ++i) {
+                 const QByteArray id = "ch" + QByteArray::number(i);
+                 manifest += "<item id=\"" + id + "\" href=\"text/" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
+                 spine += "<itemref idref=\"" + id + "\"/>\n";
+             }
+             QByteArray &opf = book.files["OEBPS/content.opf"];
+             opf.replace("</manifest>", manifest + "</manifest>");
+             opf.replace("</spine>", spine + "</spine>");
+             for (const char *name : {"OEBPS/text/ch1.xhtml", "OEBPS/text/ch2.xhtml", "OEBPS/text/ch3.xhtml"})
+                 book.files.erase(name);
+         }),
+         false, 1);
+    ASSERT_TRUE(waitForReady());
+    int turns = 0;
+    for (; turns < 3 && !engine->m_bLoadFinished; ++turns) {
+        engine->MoveToNextPage();
+        pause(300);
+    }
+    if (turns == 0)
+        GTEST_SKIP() << "counting ended before a page could be turned";
+    for (const QString &report : host.starting(QStringLiteral("OnPageChanged:"))) {
+        const QStringList parts = report.split(QLatin1Char(':'));
+        ASSERT_EQ(parts.size(), 3) << report.toStdString();
+        const int page = parts.at(1).toInt();
+        EXPECT_TRUE(page >= 0 && page <= parts.at(2).toInt()) << report.toStdString();
+    }
+}
+
 TEST_F(EngineViewTest, ClosingInsideACallbackEndsTheCallbacks)
 {
     for (const QString &trigger : {QStringLiteral("OnReadyContent"), QStringLiteral("OnPageCalEnd"),
@@ -290,6 +325,30 @@ TEST_F(EngineViewTest, BookmarksOnTheShownPage)
     const int before = int(host.events.size());
     engine->DeleteBookmark(QStringLiteral("bhl1"));
     EXPECT_EQ(host.events.size(), before);
+    // A position call that fails gives no position, and no bookmark is made
+    // without one.
+    const qsizetype annotations = engine->m_arrAnnotation.size();
+    JOVScriptBridge::failNextCalls(1);
+    engine->CreateBookmark();
+    EXPECT_EQ(host.count(QStringLiteral("OnBookmarkCreated:")), 2);
+    EXPECT_EQ(engine->m_arrAnnotation.size(), annotations);
+}
+
+// Until the shown page reports a position, the reader's place is where the
+// book opens: a close or a re-layout during the opening keeps it.
+TEST_F(EngineViewTest, TheOpeningPositionStandsUntilAPageReportsOne)
+{
+    const QString cfi = QStringLiteral("/4/2/6:0");
+    open(writeBook(QStringLiteral("opening-place")), false, 4, [&cfi](JOVePubMacView &, JOVePubContent &content) {
+        content.setLastReadPositionType(1);
+        content.setLastSpineID(QStringLiteral("1"));
+        content.setLastPosition(cfi);
+    });
+    const std::shared_ptr<JOVePubPosition> place = engine->getLastReadPos();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->LastReadPositionType(), 1);
+    EXPECT_EQ(place->LastSpineID(), 1);
+    EXPECT_EQ(place->LastPosition(), cfi);
 }
 
 TEST_F(EngineViewTest, HighlightWithoutSelectionSendsNothing)
