@@ -527,6 +527,8 @@ private:
 
     // position state
     void _updatePageCount();
+    // Moves the spread again to the page the main web view shows.
+    void realignToShownPage();
     void _updatePosition();
     void _updateBookmark();
     std::shared_ptr<JOVePubAnnotation> _containBookmark();

@@ -1465,8 +1465,25 @@ void JOVePubMacView::continueCounting()
         m_ForceDrawPage = false;
         if (m_uMainWebView && m_uMainWebView->bLoadFinished() && m_uMainWebView->currentSpine() >= 0
             && !m_uMainWebView->isLoading())
-            _moveToPageIndex(_totalPageCountAtSpine(m_uMainWebView->currentSpine(), m_uMainWebView->currentPage()));
+            realignToShownPage();
     });
+}
+
+// Input is blocked at every move and unblocked by the host when the move's
+// position report arrives. Aligning the spread to the page already shown
+// often lands on the spread already reported, and then no report comes: the
+// block the reader never asked for would stay until the next click. A move
+// that completed at once leaves the block as it found it; one that loads
+// (cover shown) keeps it until its report.
+void JOVePubMacView::realignToShownPage()
+{
+    JOVWebView *main = m_uMainWebView;
+    if (!main)
+        return;
+    const bool blocked = preventInteraction();
+    _moveToPageIndex(_totalPageCountAtSpine(main->currentSpine(), main->currentPage()));
+    if (!m_closed && !blocked && !isCoverShown())
+        setPreventInteraction(false);
 }
 
 void JOVePubMacView::_allSpineLoadFinished()
@@ -1683,9 +1700,9 @@ void JOVePubMacView::handleDisplayFinish(JOVWebView *webView)
             && (m_nCurrentPageCount == 1 || (countingRuns() && main->numberOfPages() == 1)))
             setWebViewFrame(main, rightHalf());
         if (_isDualMode() && !countingRuns()) {
-            const auto moveToMain = [this, main] {
+            const auto moveToMain = [this] {
                 m_ForceDrawPage = false;
-                _moveToPageIndex(_totalPageCountAtSpine(main->currentSpine(), main->currentPage()));
+                realignToShownPage();
             };
             if (m_nCurrentPageCount % 2 == 1) {
                 m_InvalidPage = true;

@@ -798,3 +798,28 @@ TEST_F(EngineViewTest, AnItemWithoutPagesIsLoadedThreeTimes)
 }
 
 } // namespace
+
+// The host lifts the input block when a position report arrives. A spread
+// opened and turned as the reader would must leave input live, or clicks,
+// keys and the wheel stay dead until the next click in the page.
+TEST_F(EngineViewTest, InputIsLiveAfterTheOpeningAndEveryTurn)
+{
+    host.onEvent = [this](const QString &event) {
+        if (engine && (event.startsWith(QStringLiteral("OnPageChanged:")) ||
+                       event.startsWith(QStringLiteral("OnDualPageChanged:")) ||
+                       event == QStringLiteral("OnSelectionNothing")))
+            engine->setPreventInteraction(false);
+    };
+    open(writeBook(QStringLiteral("input-block")), true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return host.count(QStringLiteral("OnDualPageChanged:")) > 0; }));
+    pause(500);
+    EXPECT_FALSE(engine->preventInteraction()) << "after opening: " << host.events.join(QLatin1Char(' ')).toStdString();
+    const int total = engine->m_nTotalPageCount;
+    for (int turn = 0; turn < total / 2 + 1; ++turn) {
+        engine->MoveToNextPage();
+        pause(400);
+        EXPECT_FALSE(engine->preventInteraction()) << "after turn " << turn << ": " << lastReport(QStringLiteral("OnDualPageChanged:")).toStdString();
+    }
+}
