@@ -38,6 +38,21 @@ QByteArray chapter(const QByteArray &title, int paragraphs)
         + title + "</title></head><body><h1 id=\"top\">" + title + "</h1>\n" + body + "</body></html>\n";
 }
 
+void addChapters(EpubFixture &book, int first, int last, int paragraphs)
+{
+    QByteArray manifest, spine;
+    for (int i = first; i <= last; ++i) {
+        const QByteArray id = "ch" + QByteArray::number(i);
+        manifest += "<item id=\"" + id + "\" href=\"text/" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
+        spine += "<itemref idref=\"" + id + "\"/>\n";
+        if (paragraphs > 0)
+            book.files["OEBPS/text/" + id + ".xhtml"] = chapter(id, paragraphs);
+    }
+    QByteArray &opf = book.files["OEBPS/content.opf"];
+    opf.replace("</manifest>", manifest + "</manifest>");
+    opf.replace("</spine>", spine + "</spine>");
+}
+
 QString writeBook(const QString &name, const std::function<void(EpubFixture &)> &change)
 {
     EpubFixture book;

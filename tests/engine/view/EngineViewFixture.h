@@ -25,6 +25,10 @@ extern const bool schemesRegistered;
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000);
 void pause(int milliseconds);
 QByteArray chapter(const QByteArray &title, int paragraphs);
+// Adds chapters "ch<first>" … "ch<last>" to the book's manifest and spine,
+// each with `paragraphs` paragraphs; with 0 paragraphs their files are left
+// out.
+void addChapters(EpubFixture &book, int first, int last, int paragraphs);
 // Three chapters of different lengths, written unpacked into a folder.
 QString writeBook(const QString &name, const std::function<void(EpubFixture &)> &change = {});
 // A book of tests/fixtures/epub unpacked into a fresh folder; empty when it fails.

@@ -114,19 +114,7 @@ TEST_F(EngineViewTest, SinglePageMoves)
 TEST_F(EngineViewTest, AFailedTurnIsNotTheEnd)
 {
     // Many items and one counting view keep counting running for a while.
-    open(writeBook(QStringLiteral("failing-step"), [](EpubFixture &book) {
-             QByteArray manifest, spine;
-             for (int i = 4; i <= 60; ++i) {
-                 const QByteArray id = "ch" + QByteArray::number(i);
-                 manifest += "<item id=\"" + id + "\" href=\"text/" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
-                 spine += "<itemref idref=\"" + id + "\"/>\n";
-                 book.files["OEBPS/text/" + id + ".xhtml"] = chapter(id, 30);
-             }
-             QByteArray &opf = book.files["OEBPS/content.opf"];
-             opf.replace("</manifest>", manifest + "</manifest>");
-             opf.replace("</spine>", spine + "</spine>");
-         }),
-         false, 1);
+    open(writeBook(QStringLiteral("failing-step"), [](EpubFixture &book) { addChapters(book, 4, 60, 30); }), false, 1);
     ASSERT_TRUE(waitForReady());
     if (engine->m_bLoadFinished)
         GTEST_SKIP() << "counting ended before the turn could be made";
@@ -242,15 +230,7 @@ TEST_F(EngineViewTest, MissingItemCountsAsOnePageAndCanBeTurnedPast)
 TEST_F(EngineViewTest, NoEstimateWithoutAnyFileSize)
 {
     open(writeBook(QStringLiteral("no-files"), [](EpubFixture &book) {
-             QByteArray manifest, spine;
-             for (int i = 4; i <= 40; ++i) {
-                 const QByteArray id = "ch" + QByteArray::number(i);
-                 manifest += "<item id=\"" + id + "\" href=\"text/" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
-                 spine += "<itemref idref=\"" + id + "\"/>\n";
-             }
-             QByteArray &opf = book.files["OEBPS/content.opf"];
-             opf.replace("</manifest>", manifest + "</manifest>");
-             opf.replace("</spine>", spine + "</spine>");
+             addChapters(book, 4, 40, 0);
              for (const char *name : {"OEBPS/text/ch1.xhtml", "OEBPS/text/ch2.xhtml", "OEBPS/text/ch3.xhtml"})
                  book.files.erase(name);
          }),
