@@ -3,7 +3,6 @@
 #include "DateFormat.h"
 #include "Images.h"
 #include "JOVURLProtocol.h"
-#include "KavoEngine.h"
 #include "MainContentFactories.h"
 
 #include <QApplication>
@@ -17,9 +16,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("PAXEL_eBook"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    // Decided before any window shows, so that the first book opens without
-    // the wait.
-    KavoEngine::chooseComposition();
     QGuiApplication::setDesktopFileName(QStringLiteral("com.orvel.paxel.ebook"));
     QGuiApplication::setWindowIcon(Images::icon(QStringLiteral("com.orvel.paxel.ebook")));
     // Panels and sheets come and go; the process ends only through the main

@@ -56,11 +56,6 @@ public:
     // view's window, which it goes with. At most one view is kept: an
     // earlier one is released. Without a home, or with its renderer gone,
     // the view is released instead.
-    //
-    // The page it showed stays: the web engine starts a new renderer for
-    // a load of any other address of the engine's scheme, so the renderer
-    // serves the next opening when it shows the same page again, as when
-    // the reader reopens the book at the place where it was closed.
     static void keepSpare(JOVWebView *webView, QWidget *home);
     // The kept view as a child of `parent`, hidden, in the state of a new
     // view; nullptr when none is kept.
@@ -210,6 +205,9 @@ private:
     void makeSequencer();
     // The state of a new view: properties, links, counts and held events.
     void resetState();
+    // Stops the last load and drops it, its page, sequence and state, for
+    // the view to serve again as new.
+    void clearForReuse();
     void post(std::function<void()> event);
     void deliver(std::function<void()> event);
     void deliverPending();

@@ -14,7 +14,8 @@
 // Where a graphics card renders OpenGL the default stays.
 class JOVCompositing {
 public:
-    // Decides once, before the first web view is made; later calls do
+    // Decides once: every page web view calls it as it is made, so the
+    // first one decides, before any web view exists; later calls do
     // nothing. Leaves Qt's own choice alone when the environment names a
     // scene graph backend (QT_QUICK_BACKEND, QSG_RHI_BACKEND).
     static void choose();

@@ -1,7 +1,7 @@
 #include "JOVWebView.h"
+#include "UrlText.h"
 
 #include "JOVCompositing.h"
-#include "UrlText.h"
 
 #include "JOVLoadSequencer.h"
 #include "JOVNavigationDecider.h"
@@ -233,11 +233,7 @@ void JOVWebView::keepSpare(JOVWebView *webView, QWidget *home)
     }
     if (spareView && spareView != webView)
         spareView->deleteLater();
-    webView->releaseServedPage();
-    // A sequence of the last load still on the stack stops at its next
-    // step, and that load's events and timers are dropped.
-    webView->makeSequencer();
-    webView->resetState();
+    webView->clearForReuse();
     webView->hide();
     webView->setParent(home);
     webView->lower();
@@ -254,13 +250,20 @@ JOVWebView *JOVWebView::takeSpare(QWidget *parent)
         webView->deleteLater();
         return nullptr;
     }
-    if (webView->isLoading())
-        webView->stopLoading();
-    webView->releaseServedPage();
-    webView->makeSequencer();
-    webView->resetState();
+    webView->clearForReuse();
     webView->setParent(parent);
     return webView;
+}
+
+void JOVWebView::clearForReuse()
+{
+    if (isLoading())
+        stopLoading();
+    releaseServedPage();
+    // A sequence of the last load still on the stack stops at its next
+    // step, and that load's events and timers are dropped.
+    makeSequencer();
+    resetState();
 }
 
 void JOVWebView::makeSequencer()
@@ -357,8 +360,6 @@ void JOVWebView::post(std::function<void()> event)
     QMetaObject::invokeMethod(
         this,
         [this, generation, event = std::move(event)]() mutable {
-            if (generation != m_generation)
-                return;
             deliver([this, generation, event = std::move(event)] {
                 if (generation == m_generation)
                     event();

@@ -82,13 +82,6 @@ QList<std::shared_ptr<CoreBookInfo>> volumesOf(const CoreBookInfo &set)
     return list;
 }
 
-// Search texts are compared without regard to case; a text already in
-// composed form is shared, not copied.
-QString searchKey(const QString &text)
-{
-    return CaseInsensitiveKeys::composed(text);
-}
-
 OrvelButton *headButton(QWidget *parent, const char *name, const QString &title = QString())
 {
     auto *button = new OrvelButton(parent);
@@ -1338,7 +1331,7 @@ void MyLibraryViewController::runSearch(const QString &keyword, bool explicitSea
                 const QString &own = snapshot->texts.at(text);
                 const bool hit = CaseInsensitiveKeys::plainlyComposed(own)
                                      ? own.contains(needle, Qt::CaseInsensitive)
-                                     : searchKey(own).contains(needle, Qt::CaseInsensitive);
+                                     : CaseInsensitiveKeys::composed(own).contains(needle, Qt::CaseInsensitive);
                 if (hit) {
                     matched[i] = 1;
                     break;
