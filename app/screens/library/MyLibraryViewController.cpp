@@ -1895,9 +1895,12 @@ QTableView *shelfTable(QWidget *parent, const char *name, int rowHeight)
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Drags are ours (the screen's event filter). The mode goes first: it
+    // turns the table's drop acceptance off, which would leave the shelves
+    // deaf to books dragged onto them.
+    table->setDragDropMode(QAbstractItemView::NoDragDrop);
     table->setAcceptDrops(true);
     table->viewport()->setAcceptDrops(true);
-    table->setDragDropMode(QAbstractItemView::NoDragDrop); // drags are ours, below
     // The sidebar's colour shows through. A palette, not a style sheet: a
     // style sheet would restyle the cells' own fields as well.
     QPalette pal = table->palette();

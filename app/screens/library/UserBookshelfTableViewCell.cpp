@@ -55,6 +55,9 @@ UserBookshelfTableViewCell::UserBookshelfTableViewCell(const QRect &frame, QWidg
     font.setPixelSize(12);
     bookshelfTitleLb->setFont(font);
     bookshelfTitleLb->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Books dragged onto the row go to the shelf table, not into the name.
+    bookshelfTitleLb->setAcceptDrops(false);
+    bookshelfTitleBack->setAcceptDrops(false);
     setFieldLook(bookshelfTitleLb, false);
 
     removeBtn = new OrvelButton(this);

@@ -161,6 +161,13 @@ TEST_F(LibraryScreenLookTest, AChosenCoverDraggedOntoAUserShelfMovesThere)
     ASSERT_TRUE(data != nullptr);
     EXPECT_TRUE(data->hasFormat(MyLibraryKCollectionViewController::kDragType));
 
+    // The shelf tables hear drags; a shelf's name field does not take them.
+    for (QTableView *table : {screen->userBookshelfTableView, screen->basicBookshelvesTableView}) {
+        EXPECT_TRUE(table->acceptDrops()) << table->objectName().toStdString();
+        EXPECT_TRUE(table->viewport()->acceptDrops()) << table->objectName().toStdString();
+    }
+    EXPECT_FALSE(screen->userBookshelfCell(0)->bookshelfTitleLb->acceptDrops());
+
     // Dropped on the shelf's row, the book moves there.
     ASSERT_TRUE(screen->tableViewAcceptDrop(screen->userBookshelfTableView, grid(), data.get(), 0));
     const auto mine = manager().GetUserBookShelfList().at(0);
