@@ -336,9 +336,14 @@ void MyLibraryViewController::buildView()
     alertBlockBtn->hide();
     deleteBookAlert = new QWidget(alertBlockBtn);
     deleteBookAlert->setObjectName(QStringLiteral("deleteBookAlert"));
+    // Inside a button the panel would take the button's roles; it draws with
+    // its own window colours, light texts on its dark fill.
+    deleteBookAlert->setForegroundRole(QPalette::WindowText);
+    deleteBookAlert->setBackgroundRole(QPalette::Window);
     deleteBookAlert->setAutoFillBackground(true);
     QPalette alertPal = deleteBookAlert->palette();
     alertPal.setColor(QPalette::Window, colorWithHexValue(0x0E131B, 1.0));
+    alertPal.setColor(QPalette::WindowText, colorWithHexValue(0xF5F5F5, 1.0));
     deleteBookAlert->setPalette(alertPal);
     alertTitleLabel = new QLabel(Localized::string(QStringLiteral("appTitle")), deleteBookAlert);
     alertTitleLabel->setGeometry(16, 8, 300, 20);

@@ -249,6 +249,15 @@ TEST_F(LibraryScreenLookTest, TextsAreLegibleOnWhatIsPaintedBehindThem)
     screen->tableViewController()->tableViewSelectedCell(0);
     settle();
     EXPECT_NO_PROBLEMS(LookCheck::illegibleTexts(screen->view()));
+
+    // The delete alert over the screen.
+    screen->bookShelfDelete();
+    settle();
+    ASSERT_TRUE(screen->deleteBookAlert->isVisible());
+    EXPECT_NO_PROBLEMS(LookCheck::illegibleTexts(screen->view()));
+    const QImage alert = screen->deleteBookAlert->grab().toImage();
+    EXPECT_EQ(alert.pixelColor(2, alert.height() - 3), QColor(0x0E, 0x13, 0x1B));
+    screen->onBtnDeleteBookCancel();
 }
 
 TEST_F(LibraryScreenLookTest, ShelfRowsShowTheirNamesAndTheChosenOneAndTheirEditControls)
