@@ -34,7 +34,10 @@ QColor TarnoTableRowView::fillColor() const
 
 void TarnoTableRowView::paintEvent(QPaintEvent *event)
 {
+    // Unmarked, the row leaves the list's own colour showing: clearing its
+    // pixels instead would leave holes that a window shows black.
+    if (!drawsSelected())
+        return;
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(event->rect(), fillColor());
 }

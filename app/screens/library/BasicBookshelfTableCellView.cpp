@@ -7,6 +7,11 @@
 
 BasicBookshelfTableCellView::BasicBookshelfTableCellView(const QRect &frame, QWidget *parent) : QWidget(parent)
 {
+    // Placed in a list's or grid's viewport, which draws with the item
+    // roles (Text on Base): this view and what it holds use the window roles
+    // whose colours they set.
+    setForegroundRole(QPalette::WindowText);
+    setBackgroundRole(QPalette::Window);
     setObjectName(kIdentifier);
     setGeometry(frame);
     basicBookshelvesButton = new QPushButton(QStringLiteral("기본 책장"), this);

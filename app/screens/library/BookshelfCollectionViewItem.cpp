@@ -1,5 +1,6 @@
 #include "BookshelfCollectionViewItem.h"
 
+#include "ColorPalette.h"
 #include "CoverImageLoader.h"
 #include "Images.h"
 #include "OrvelCollectionView.h"
@@ -22,6 +23,11 @@ QPixmap cachedImage(const QString &name, const QSize &size)
 }
 
 } // namespace
+
+QColor BookshelfCollectionViewItem::titleColor()
+{
+    return colorWithHexValue(0xE4EAF0, 1.0);
+}
 
 void BookshelfCollectionViewItem::setStatusInfo(qint32 kind)
 {
@@ -154,8 +160,10 @@ void BookshelfCollectionViewItem::drawContent(QPainter *painter, const QRectF &b
     if (imageWidth_ > 0)
         painter->drawPixmap(QRect(int(bounds.left()) + 10, int(titleRect.top()) + 2, 15, 15),
                             cachedImage(infoImageName_, QSize(15, 15)));
-    if (auto layout = currentLayout())
-        painter->setPen(layout->itemTitleTextAttributes().foregroundColor);
+    // The title is light on the grid's dark ground and on the hover and
+    // selection fills laid over it (the appearance record's title colour is
+    // meant for light grounds and is not used here).
+    painter->setPen(titleColor());
     if (titleLayoutWidth_ != titleRect.width()) {
         titleText_.setText(bookTitle_);
         titleText_.setTextFormat(Qt::PlainText);

@@ -2,6 +2,7 @@
 
 #include "OrvelCollectionViewItemBase.h"
 
+#include <QColor>
 #include <QStaticText>
 #include <QString>
 
@@ -53,6 +54,8 @@ public:
     int bookPackageImageWidth() const { return bookPackageImageWidth_; }
     QString bookPacageLabel() const { return bookPacageLabel_; }
     bool editBookSelectedVisible() const { return selected() && edited(); }
+    // The colour the title is painted in.
+    static QColor titleColor();
 
     void prepareForReuse() override;
     bool showsCoverPath(const QString &path) const override;

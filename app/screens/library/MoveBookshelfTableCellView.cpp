@@ -5,6 +5,11 @@
 
 MoveBookshelfTableCellView::MoveBookshelfTableCellView(const QRect &frame, QWidget *parent) : QWidget(parent)
 {
+    // Placed in a list's or grid's viewport, which draws with the item
+    // roles (Text on Base): this view and what it holds use the window roles
+    // whose colours they set.
+    setForegroundRole(QPalette::WindowText);
+    setBackgroundRole(QPalette::Window);
     setObjectName(kIdentifier);
     setGeometry(frame);
     setAutoFillBackground(true);
@@ -23,6 +28,7 @@ void MoveBookshelfTableCellView::setButtonTitle(const QString &title)
     cellClickButton->setPressedImageName(QStringLiteral("mybookshelf_backgroundimage_movebooks_dropdown_click"));
     cellClickButton->setHoverImageName(QStringLiteral("mybookshelf_backgroundimage_movebooks_dropdown_rollover"));
     cellClickButton->setFocusedImageName(QStringLiteral("mybookshelf_backgroundimage_movebooks_dropdown_focus"));
-    // A shelf name is the reader's text: shown as it stands.
-    cellClickButton->setAttributedTitle(title, QColor(Qt::black));
+    // A shelf name is the reader's text: shown as it stands, light on the
+    // row's navy and on its hover fill.
+    cellClickButton->setAttributedTitle(title, colorWithHexValue(0xF5F5F5, 1.0));
 }

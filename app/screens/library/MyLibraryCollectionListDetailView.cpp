@@ -4,6 +4,7 @@
 #include "ColorPalette.h"
 #include "CoreBookInfo.h"
 #include "LibraryBookActions.h"
+#include "Localized.h"
 #include "MyLibraryCollectionListDetailViewDelegate.h"
 #include "OrvelButton.h"
 #include "OrvelButtonCell.h"
@@ -62,6 +63,11 @@ void setPictures(OrvelButton *button, const QString &stem)
 
 MyLibraryCollectionListDetailView::MyLibraryCollectionListDetailView(QWidget *parent) : QWidget(parent)
 {
+    // Placed in a list's or grid's viewport, which draws with the item
+    // roles (Text on Base): this view and what it holds use the window roles
+    // whose colours they set.
+    setForegroundRole(QPalette::WindowText);
+    setBackgroundRole(QPalette::Window);
     arrowView = new PaneArrow(this);
     arrowView->setObjectName(QStringLiteral("arrowView"));
     backgroundView = new QWidget(this);
@@ -75,7 +81,8 @@ MyLibraryCollectionListDetailView::MyLibraryCollectionListDetailView(QWidget *pa
     bookCover->setObjectName(QStringLiteral("bookCover"));
     bookCover->setGeometry(30, 20, 120, 170);
     const QColor light = colorWithHexValue(0xFFFFFF, 1.0);
-    const QColor dim = colorWithHexValue(0xCFD9E3, 1.0);
+    // Light enough on the pane's fill for small text.
+    const QColor dim = colorWithHexValue(0xEEF2F6, 1.0);
     bookTitle = paneLabel(backgroundView, "bookTitle", 18, light);
     authorNpublisher = paneLabel(backgroundView, "authorNpublisher", 13, dim);
     datePurchasedNdateDownload = paneLabel(backgroundView, "datePurchasedNdateDownload", 13, dim);
@@ -87,6 +94,8 @@ MyLibraryCollectionListDetailView::MyLibraryCollectionListDetailView(QWidget *pa
         star->setTag(i + 1);
         star->setNormalImageName(kStarOff);
         star->setFixedSize(20, 20);
+        star->setToolTip(Localized::string(QStringLiteral("libraryToolTipStar")).replace(QStringLiteral("%1"),
+                                                                                          QString::number(i + 1)));
         connect(star, &QAbstractButton::clicked, this, [this, i] { favorPress(i + 1); });
         favorButtons[size_t(i)] = star;
     }
@@ -99,6 +108,9 @@ MyLibraryCollectionListDetailView::MyLibraryCollectionListDetailView(QWidget *pa
     closeButton = new OrvelButton(backgroundView);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     setPictures(closeButton, QStringLiteral("menu_thumbnail_button_close"));
+    bookOpenButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipOpenBook")));
+    bookDeleteButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipDeleteBook")));
+    closeButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipClose")));
     connect(bookOpenButton, &QAbstractButton::clicked, this, &MyLibraryCollectionListDetailView::bookOpen);
     connect(bookDeleteButton, &QAbstractButton::clicked, this, &MyLibraryCollectionListDetailView::bookDelete);
     connect(bookReadAllButton, &QAbstractButton::clicked, this, &MyLibraryCollectionListDetailView::bookReadAll);
@@ -177,9 +189,11 @@ void MyLibraryCollectionListDetailView::setPeriodUI()
     const auto book = actedBook();
     if (!book)
         return;
-    setPictures(bookReadAllButton, book->finishRead == CoreBookInfo::ReadToEnd
-                                       ? QStringLiteral("contents_mylibrary_button_book_set_readingcancel")
-                                       : QStringLiteral("contents_mylibrary_button_book_set_reading"));
+    const bool finished = book->finishRead == CoreBookInfo::ReadToEnd;
+    setPictures(bookReadAllButton, finished ? QStringLiteral("contents_mylibrary_button_book_set_readingcancel")
+                                            : QStringLiteral("contents_mylibrary_button_book_set_reading"));
+    bookReadAllButton->setToolTip(Localized::string(finished ? QStringLiteral("libraryToolTipFinishReadCancel")
+                                                             : QStringLiteral("libraryToolTipFinishRead")));
     datePurchasedNdateDownload->setText(BookInfoUtilities::getPossiblePeriodText(*book));
 }
 

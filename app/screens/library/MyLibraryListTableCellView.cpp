@@ -16,10 +16,40 @@
 #include "Utilities.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
 
 namespace {
 
 const QString kStarOff = QStringLiteral("contents_mylibrary_button_star_off");
+
+// Texts of the row: light enough on the list's ground, on a marked row's
+// fill and on the detail's fill alike.
+constexpr quint32 kTitleInk = 0xFFFFFF;
+constexpr quint32 kRowInk = 0xE1E7EE;
+constexpr quint32 kDetailInk = 0xEEF2F6;
+constexpr quint32 kPeriodInk = 0xFFE4AD;
+constexpr quint32 kDetailFill = 0x596778;
+
+// The small triangle under an open row's cover that points into its detail.
+class RowArrow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath path;
+        path.moveTo(0, height());
+        path.lineTo(width() / 2.0, 0);
+        path.lineTo(width(), height());
+        path.closeSubpath();
+        painter.fillPath(path, colorWithHexValue(kDetailFill, 1.0));
+    }
+};
 
 QLabel *rowLabel(QWidget *parent, const char *name, int pixelSize, quint32 color)
 {
@@ -69,65 +99,52 @@ void giveCover(URLImageView *view, const QString &url, const QString &path)
 
 MyLibraryListTableCellView::MyLibraryListTableCellView(QWidget *parent) : QWidget(parent)
 {
+    // Placed in a list's or grid's viewport, which draws with the item
+    // roles (Text on Base): this view and what it holds use the window roles
+    // whose colours they set.
+    setForegroundRole(QPalette::WindowText);
+    setBackgroundRole(QPalette::Window);
     setObjectName(kIdentifier);
     setMinimumHeight(80);
     tableBackgroundView = new QWidget(this);
     tableBackgroundView->setObjectName(QStringLiteral("tableBackgroundView"));
-    tableBackgroundView->setGeometry(0, 0, 1000, 80);
     tableBackgroundView->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     bookCoverThree = new URLImageView(tableBackgroundView);
-    bookCoverThree->setGeometry(36, 4, 46, 64);
     bookCoverTwo = new URLImageView(tableBackgroundView);
-    bookCoverTwo->setGeometry(28, 8, 46, 64);
     bookCover = new URLImageView(tableBackgroundView);
-    bookCover->setGeometry(20, 12, 46, 64);
     bookCover->setObjectName(QStringLiteral("bookCover"));
-    bookTitle = rowLabel(tableBackgroundView, "bookTitle", 14, 0xFFFFFF);
-    bookTitle->setGeometry(100, 12, 400, 20);
-    author = rowLabel(tableBackgroundView, "author", 12, 0xCFD9E3);
-    author->setGeometry(100, 36, 200, 18);
-    publisher = rowLabel(tableBackgroundView, "publisher", 12, 0xCFD9E3);
-    publisher->setGeometry(310, 36, 190, 18);
+    bookTitle = rowLabel(tableBackgroundView, "bookTitle", 14, kTitleInk);
+    author = rowLabel(tableBackgroundView, "author", 12, kRowInk);
+    publisher = rowLabel(tableBackgroundView, "publisher", 12, kRowInk);
     contentTimeImage = new QLabel(tableBackgroundView);
     contentTimeImage->setObjectName(QStringLiteral("contentTimeImage"));
-    contentTimeImage->setGeometry(100, 58, 15, 15);
     contentTimeImage->setPixmap(Images::named(QStringLiteral("contents_icon_time"), QSize(15, 15)));
-    contentTimeLabel = rowLabel(tableBackgroundView, "contentTimeLabel", 12, 0xF5A623);
-    contentTimeLabel->setGeometry(120, 56, 300, 18);
-    dateLastRead = rowLabel(tableBackgroundView, "dateLastRead", 12, 0xCFD9E3);
-    dateLastRead->setGeometry(520, 30, 90, 18);
-    dateDownload = rowLabel(tableBackgroundView, "dateDownload", 12, 0xCFD9E3);
-    dateDownload->setGeometry(620, 30, 90, 18);
-    fileSize = rowLabel(tableBackgroundView, "fileSize", 12, 0xCFD9E3);
-    fileSize->setGeometry(720, 30, 80, 18);
-    readPercent = rowLabel(tableBackgroundView, "readPercent", 12, 0xCFD9E3);
-    readPercent->setGeometry(810, 30, 60, 18);
-    arrow = new QLabel(QStringLiteral("▲"), this);
+    contentTimeLabel = rowLabel(tableBackgroundView, "contentTimeLabel", 12, kPeriodInk);
+    dateLastRead = rowLabel(tableBackgroundView, "dateLastRead", 12, kRowInk);
+    dateDownload = rowLabel(tableBackgroundView, "dateDownload", 12, kRowInk);
+    fileSize = rowLabel(tableBackgroundView, "fileSize", 12, kRowInk);
+    readPercent = rowLabel(tableBackgroundView, "readPercent", 12, kRowInk);
+    arrow = new RowArrow(this);
     arrow->setObjectName(QStringLiteral("arrow"));
-    arrow->setGeometry(36, 68, 14, 12);
     bottomLine = filled(this, "bottomLine", 0x2B394A, 1.0);
-    bottomLine->setGeometry(0, 79, 1000, 1);
 
-    detailBackgroundView = filled(this, "detailBackgroundView", 0x596778, 1.0);
-    detailBackgroundView->setGeometry(0, 80, 1000, 255);
+    detailBackgroundView = filled(this, "detailBackgroundView", kDetailFill, 1.0);
     buildDetail(detailBackgroundView, detail, 20);
     closeButton = new OrvelButton(detailBackgroundView);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
     setPictures(closeButton, QStringLiteral("menu_thumbnail_button_close"));
-    closeButton->setGeometry(960, 10, 24, 24);
+    closeButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipClose")));
     connect(closeButton, &QAbstractButton::clicked, this, &MyLibraryListTableCellView::closeDetailView);
 
-    setDetailBackgroundView = filled(this, "setDetailBackgroundView", 0x596778, 1.0);
-    setDetailBackgroundView->setGeometry(0, 80, 1000, 255);
-    setDetailSetTitle = rowLabel(setDetailBackgroundView, "setDetailSetTitle", 15, 0xFFFFFF);
-    setDetailSetTitle->setGeometry(20, 8, 600, 22);
+    setDetailBackgroundView = filled(this, "setDetailBackgroundView", kDetailFill, 1.0);
+    setDetailSetTitle = rowLabel(setDetailBackgroundView, "setDetailSetTitle", 15, kTitleInk);
     setDetailLineView = filled(setDetailBackgroundView, "setDetailLineView", 0x919FB5, 1.0);
-    setDetailLineView->setGeometry(20, 34, 940, 1);
     bookPurchaseSetCollectionView = new EbookPurchaseSetCollectionView(setDetailBackgroundView);
-    bookPurchaseSetCollectionView->setGeometry(560, 46, 400, EbookPurchaseSetCollectionViewItem::kHeight + 20);
     buildDetail(setDetailBackgroundView, setDetail, 46);
     setCloseButton = new OrvelButton(setDetailBackgroundView);
+    setCloseButton->setObjectName(QStringLiteral("setCloseButton"));
     setPictures(setCloseButton, QStringLiteral("menu_thumbnail_button_close"));
-    setCloseButton->setGeometry(960, 8, 24, 24);
+    setCloseButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipClose")));
     connect(setCloseButton, &QAbstractButton::clicked, this, &MyLibraryListTableCellView::closeDetailView);
 
     detailBackgroundView->hide();
@@ -136,6 +153,7 @@ MyLibraryListTableCellView::MyLibraryListTableCellView(QWidget *parent) : QWidge
     opener_ = [](const QString &uniqueId) {
         MyLibraryProcess::sharedMyLibraryProcess().openBook(uniqueId, {});
     };
+    layoutForWidth(std::max(width(), minimumRowWidth()));
 }
 
 MyLibraryListTableCellView::~MyLibraryListTableCellView() = default;
@@ -143,35 +161,125 @@ MyLibraryListTableCellView::~MyLibraryListTableCellView() = default;
 void MyLibraryListTableCellView::buildDetail(QWidget *area, DetailControls &controls, int top)
 {
     controls.bookCover = new URLImageView(area);
-    controls.bookCover->setGeometry(20, top, 120, 170);
-    controls.bookTitle = rowLabel(area, "bookTitle", 18, 0xFFFFFF);
-    controls.bookTitle->setGeometry(160, top, 380, 26);
-    controls.bookTitle2 = rowLabel(area, "bookTitle2", 18, 0xFFFFFF);
-    controls.bookTitle2->setGeometry(160, top, 380, 26);
+    controls.bookTitle = rowLabel(area, "bookTitle", 18, kTitleInk);
+    controls.bookTitle2 = rowLabel(area, "bookTitle2", 18, kTitleInk);
     controls.bookTitle2->hide();
-    controls.authorNpublisher = rowLabel(area, "authorNpublisher", 13, 0xCFD9E3);
-    controls.authorNpublisher->setGeometry(160, top + 32, 380, 20);
-    controls.datePurchasedNdateDownload = rowLabel(area, "datePurchasedNdateDownload", 13, 0xCFD9E3);
-    controls.datePurchasedNdateDownload->setGeometry(160, top + 56, 380, 20);
-    controls.sellerNfileSizeNviewer = rowLabel(area, "sellerNfileSizeNviewer", 13, 0xCFD9E3);
-    controls.sellerNfileSizeNviewer->setGeometry(160, top + 80, 380, 20);
+    controls.authorNpublisher = rowLabel(area, "authorNpublisher", 13, kDetailInk);
+    controls.datePurchasedNdateDownload = rowLabel(area, "datePurchasedNdateDownload", 13, kDetailInk);
+    controls.sellerNfileSizeNviewer = rowLabel(area, "sellerNfileSizeNviewer", 13, kDetailInk);
+    const QString starTip = Localized::string(QStringLiteral("libraryToolTipStar"));
     for (int i = 0; i < 5; ++i) {
         auto *star = new OrvelButton(area);
         star->setObjectName(QStringLiteral("favorButton%1").arg(i + 1));
         star->setNormalImageName(kStarOff);
-        star->setGeometry(160 + 24 * i, top + 108, 20, 20);
+        star->setToolTip(QString(starTip).replace(QStringLiteral("%1"), QString::number(i + 1)));
         connect(star, &QAbstractButton::clicked, this, [this, i] { favoritePress(i + 1); });
         controls.favorButtons[size_t(i)] = star;
     }
     controls.bookOpenButton = new OrvelButton(area);
-    controls.bookOpenButton->setGeometry(160, top + 140, 80, 30);
+    controls.bookOpenButton->setObjectName(QStringLiteral("bookOpenButton"));
+    controls.bookOpenButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipOpenBook")));
     controls.bookDeleteButton = new OrvelButton(area);
-    controls.bookDeleteButton->setGeometry(250, top + 140, 80, 30);
+    controls.bookDeleteButton->setObjectName(QStringLiteral("bookDeleteButton"));
+    controls.bookDeleteButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipDeleteBook")));
     controls.bookReadAllButton = new OrvelButton(area);
-    controls.bookReadAllButton->setGeometry(340, top + 140, 90, 30);
+    controls.bookReadAllButton->setObjectName(QStringLiteral("bookReadAllButton"));
+    layoutDetail(controls, top, 1000);
     connect(controls.bookOpenButton, &QAbstractButton::clicked, this, &MyLibraryListTableCellView::bookOpen);
     connect(controls.bookDeleteButton, &QAbstractButton::clicked, this, &MyLibraryListTableCellView::bookDelete);
     connect(controls.bookReadAllButton, &QAbstractButton::clicked, this, &MyLibraryListTableCellView::bookReadAll);
+}
+
+std::array<MyLibraryListTableCellView::Column, MyLibraryListTableCellView::kColumnCount>
+MyLibraryListTableCellView::columns(int rowWidth)
+{
+    // The dates, the size and the percent keep their width; the title,
+    // author and publisher share what is left, the title half of it.
+    static constexpr int fixedWidths[4] = {110, 110, 100, 80};
+    static constexpr int kRightMargin = 10;
+    const int fixed = fixedWidths[0] + fixedWidths[1] + fixedWidths[2] + fixedWidths[3] + kRightMargin;
+    const int rest = std::max(rowWidth, minimumRowWidth()) - fixed;
+    std::array<Column, kColumnCount> result;
+    result[0] = {0, rest / 2};
+    result[1] = {result[0].width, rest / 4};
+    result[2] = {result[1].x + result[1].width, rest - result[0].width - result[1].width};
+    int x = result[2].x + result[2].width;
+    for (int i = 0; i < 4; ++i) {
+        result[size_t(3 + i)] = {x, fixedWidths[i]};
+        x += fixedWidths[i];
+    }
+    return result;
+}
+
+int MyLibraryListTableCellView::minimumRowWidth()
+{
+    return 760;
+}
+
+void MyLibraryListTableCellView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        layoutForWidth(event->size().width());
+}
+
+void MyLibraryListTableCellView::layoutForWidth(int width)
+{
+    width = std::max(width, minimumRowWidth());
+    const auto cols = columns(width);
+    tableBackgroundView->setGeometry(0, 0, width, 80);
+    bookCoverThree->setGeometry(36, 4, 46, 64);
+    bookCoverTwo->setGeometry(28, 8, 46, 64);
+    bookCover->setGeometry(20, 12, 46, 64);
+    constexpr int kTextX = 100; // right of the stacked covers
+    const int titleWidth = std::max(0, cols[0].width - kTextX - 10);
+    bookTitle->setGeometry(kTextX, 18, titleWidth, 22);
+    contentTimeImage->setGeometry(kTextX, 46, 15, 15);
+    contentTimeLabel->setGeometry(kTextX + 20, 44, std::max(0, titleWidth - 20), 18);
+    QLabel *const columnTexts[6] = {author, publisher, dateLastRead, dateDownload, fileSize, readPercent};
+    for (int i = 0; i < 6; ++i) {
+        const Column &c = cols[size_t(i + 1)];
+        columnTexts[i]->setGeometry(c.x + 8, 30, std::max(0, c.width - 16), 20);
+    }
+    arrow->setGeometry(36, 70, 16, 10);
+    bottomLine->setGeometry(0, 79, width, 1);
+
+    detailBackgroundView->setGeometry(0, 80, width, 255);
+    layoutDetail(detail, 20, width);
+    closeButton->setGeometry(width - 40, 10, 24, 24);
+
+    setDetailBackgroundView->setGeometry(0, 80, width, 255);
+    setDetailSetTitle->setGeometry(20, 8, std::max(0, width - 80), 22);
+    setDetailLineView->setGeometry(20, 34, std::max(0, width - 60), 1);
+    const int stripX = setStripX(width);
+    bookPurchaseSetCollectionView->setGeometry(stripX, 46, std::max(0, width - stripX - 40),
+                                               EbookPurchaseSetCollectionViewItem::kHeight + 20);
+    layoutDetail(setDetail, 46, stripX);
+    setCloseButton->setGeometry(width - 40, 8, 24, 24);
+}
+
+int MyLibraryListTableCellView::setStripX(int width)
+{
+    return std::max(560, width - 480);
+}
+
+void MyLibraryListTableCellView::layoutDetail(DetailControls &controls, int top, int right)
+{
+    // `right` is where the room for the texts ends (the row's edge, or the
+    // set's volume strip).
+    controls.bookCover->setGeometry(20, top, 120, 170);
+    constexpr int kX = 160;
+    const int textWidth = std::max(0, right - kX - 60);
+    controls.bookTitle->setGeometry(kX, top, textWidth, 26);
+    controls.bookTitle2->setGeometry(kX, top, textWidth, 26);
+    controls.authorNpublisher->setGeometry(kX, top + 32, textWidth, 20);
+    controls.datePurchasedNdateDownload->setGeometry(kX, top + 56, textWidth, 20);
+    controls.sellerNfileSizeNviewer->setGeometry(kX, top + 80, textWidth, 20);
+    for (int i = 0; i < 5; ++i)
+        controls.favorButtons[size_t(i)]->setGeometry(kX + 24 * i, top + 108, 20, 20);
+    controls.bookOpenButton->setGeometry(kX, top + 140, 80, 30);
+    controls.bookDeleteButton->setGeometry(kX + 90, top + 140, 80, 30);
+    controls.bookReadAllButton->setGeometry(kX + 180, top + 140, 90, 30);
 }
 
 // ---- set-up ----------------------------------------------------------------
@@ -298,9 +406,12 @@ void MyLibraryListTableCellView::setDetailPeriodUI(const DetailControls &control
     controls.bookReadAllButton->cell()->resetHovering();
     if (!book)
         return;
-    setPictures(controls.bookReadAllButton, book->finishRead == CoreBookInfo::ReadToEnd
+    const bool finished = book->finishRead == CoreBookInfo::ReadToEnd;
+    setPictures(controls.bookReadAllButton, finished
                                                 ? QStringLiteral("contents_mylibrary_button_book_set_readingcancel")
                                                 : QStringLiteral("contents_mylibrary_button_book_set_reading"));
+    controls.bookReadAllButton->setToolTip(Localized::string(finished ? QStringLiteral("libraryToolTipFinishReadCancel")
+                                                                      : QStringLiteral("libraryToolTipFinishRead")));
     controls.datePurchasedNdateDownload->setText(BookInfoUtilities::getPossiblePeriodText(*book));
 }
 

@@ -40,6 +40,18 @@ public:
         std::array<OrvelButton *, 5> favorButtons{};
     };
 
+    // The row's columns, left to right: title (with the covers), author,
+    // publisher, last read, downloaded, size, read percent. They share the
+    // row's width; the list's header lays its titles out by the same table.
+    static constexpr int kColumnCount = 7;
+    struct Column {
+        int x = 0;
+        int width = 0;
+    };
+    static std::array<Column, kColumnCount> columns(int rowWidth);
+    // Below this width the row keeps its layout and is cut at its right edge.
+    static int minimumRowWidth();
+
     explicit MyLibraryListTableCellView(QWidget *parent = nullptr);
     ~MyLibraryListTableCellView() override;
 
@@ -99,8 +111,16 @@ public:
     DetailControls setDetail;
     OrvelButton *setCloseButton = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void buildDetail(QWidget *area, DetailControls &controls, int top);
+    // Places the collapsed part and the detail areas for the row's width.
+    void layoutForWidth(int width);
+    static void layoutDetail(DetailControls &controls, int top, int right);
+    // Where a set's volume strip starts in a row of that width.
+    static int setStripX(int width);
     void setCellUI();
     void setBookCoverUI();
     void setBookCellInfo();

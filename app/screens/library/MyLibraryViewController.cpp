@@ -13,11 +13,13 @@
 #include "Dispatch.h"
 #include "EbookPurchaseListTableView.h"
 #include "FrameGeometry.h"
+#include "Images.h"
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "ModalService.h"
 #include "MoveBookshelfTableCellView.h"
 #include "MyLibraryKCollectionViewController.h"
+#include "MyLibraryListTableCellView.h"
 #include "MyLibraryProcess.h"
 #include "MyLibraryProcessStep.h"
 #include "MyLibraryTableViewController.h"
@@ -89,6 +91,12 @@ OrvelButton *headButton(QWidget *parent, const char *name, const QString &title 
     if (!title.isEmpty())
         button->setAttributedTitle(title, colorWithHexValue(0xCFD9E3, 1.0));
     return button;
+}
+
+// An icon-only button says what it does when the pointer rests on it.
+void setTip(QWidget *button, const char *key)
+{
+    button->setToolTip(Localized::string(QLatin1String(key)));
 }
 
 // A head button drawn with an outline, lit by a picture under the pointer.
@@ -173,7 +181,14 @@ void MyLibraryViewController::buildView()
     readingStatusButton = ghostButton(headPannel, "readingStatusButton", "menu_background_select_middle");
     purchaseTypeButton = ghostButton(headPannel, "purchaseTypeButton", "menu_background_select_last");
     searchButton = ghostButton(headPannel, "searchButton", "menu_backkground_search");
-    searchButton->setNormalImageName(QStringLiteral("menu_backkground_search_normal"));
+    // The outline draws no picture: the magnifier sits on it, dark while the
+    // pointer lights the button.
+    searchIcon_ = new QLabel(searchButton);
+    searchIcon_->setObjectName(QStringLiteral("searchIcon"));
+    searchIcon_->setGeometry(5, 5, 20, 20);
+    searchIcon_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    searchIcon_->setPixmap(Images::named(QStringLiteral("menu_icon_search_normal"), QSize(20, 20)));
+    searchButton->installEventFilter(this);
     changeOrderButton = headButton(headPannel, "changeOrderButton");
     setPictures(changeOrderButton, QStringLiteral("menu_button_order"));
     toggleListButton = headButton(headPannel, "toggleListButton");
@@ -183,24 +198,41 @@ void MyLibraryViewController::buildView()
         b->setFixedSize(110, 30);
     for (OrvelButton *b : {searchButton, changeOrderButton, toggleListButton, editButton})
         b->setFixedSize(30, 30);
+    setTip(searchButton, "libraryToolTipSearch");
+    setTip(changeOrderButton, "libraryToolTipOrder");
+    setTip(editButton, "libraryToolTipEdit");
 
     searchView = new QWidget(headPannel);
     searchView->setObjectName(QStringLiteral("searchView"));
     auto *searchLayout = new QHBoxLayout(searchView);
     searchLayout->setContentsMargins(0, 0, 0, 0);
-    searchTextField = new QLineEdit(searchView);
+    // The field draws no background of its own: it sits on a light strip,
+    // on which its placeholder and the typed text read well.
+    auto *searchFieldBack = new QWidget(searchView);
+    searchFieldBack->setObjectName(QStringLiteral("searchFieldBack"));
+    AlertPanelParts::setFill(searchFieldBack, colorWithHexValue(0xCCDAE7, 1.0));
+    searchFieldBack->setFixedHeight(30);
+    searchFieldBack->setMinimumWidth(310);
+    auto *fieldLayout = new QHBoxLayout(searchFieldBack);
+    fieldLayout->setContentsMargins(8, 0, 8, 0);
+    searchTextField = new QLineEdit(searchFieldBack);
     searchTextField->setObjectName(QStringLiteral("searchTextField"));
     searchTextField->setPlaceholderText(QStringLiteral("도서/출판사/작가 검색"));
     searchTextField->setFrame(false);
     QPalette searchPal = searchTextField->palette();
     searchPal.setColor(QPalette::PlaceholderText, colorWithHexValue(0x3C526B, 1.0));
     searchPal.setColor(QPalette::Base, Qt::transparent);
+    searchPal.setColor(QPalette::Text, colorWithHexValue(0x0A1420, 1.0));
+    searchPal.setColor(QPalette::Highlight, colorWithHexValue(0x1091F4, 1.0));
+    searchPal.setColor(QPalette::HighlightedText, colorWithHexValue(0xFFFFFF, 1.0));
     searchTextField->setPalette(searchPal);
     searchTextField->installEventFilter(this);
-    searchLayout->addWidget(searchTextField);
+    fieldLayout->addWidget(searchTextField);
+    searchLayout->addWidget(searchFieldBack, 1);
     searchViewCloseButton = headButton(searchView, "searchViewCloseButton");
     setPictures(searchViewCloseButton, QStringLiteral("menu_button_cancel"));
     searchViewCloseButton->setFixedSize(24, 24);
+    setTip(searchViewCloseButton, "libraryToolTipSearchClose");
     searchLayout->addWidget(searchViewCloseButton);
     searchView->hide();
 
@@ -217,6 +249,16 @@ void MyLibraryViewController::buildView()
     moveBookButton = headButton(editBackgroundView, "moveBookButton");
     completeButton = headButton(editBackgroundView, "completeButton");
     setPictures(completeButton, QStringLiteral("menu_button_detailbookshelf_completeedit"));
+    // Picture buttons have no size of their own: each takes its picture's.
+    allDeleteButton->setFixedSize(70, 30);
+    selecteDeleteButton->setFixedSize(60, 30);
+    moveBookButton->setFixedSize(80, 30);
+    completeButton->setFixedSize(60, 30);
+    setTip(allDeleteCheckButton, "libraryToolTipSelectAll");
+    setTip(allDeleteButton, "libraryToolTipSelectAll");
+    setTip(selecteDeleteButton, "libraryToolTipDeleteBooks");
+    setTip(moveBookButton, "libraryToolTipMoveBooks");
+    setTip(completeButton, "libraryToolTipCompleteEdit");
     for (QWidget *w : {static_cast<QWidget *>(allDeleteCheckButton), static_cast<QWidget *>(allDeleteButton),
                        static_cast<QWidget *>(selecteDeleteButton), static_cast<QWidget *>(moveBookButton),
                        static_cast<QWidget *>(completeButton)})
@@ -230,6 +272,7 @@ void MyLibraryViewController::buildView()
     detailBackButton = headButton(detailBookView, "detailBackButton");
     detailBackButton->setNormalImageName(QStringLiteral("menu_button_detailbookshelf_title"));
     detailBackButton->setFixedSize(30, 30);
+    setTip(detailBackButton, "libraryToolTipSetBack");
     detailTitleLabel = new QLabel(detailBookView);
     detailTitleLabel->setObjectName(QStringLiteral("detailTitleLabel"));
     detailTitleLabel->setTextFormat(Qt::PlainText); // a set's title comes from the store
@@ -255,6 +298,25 @@ void MyLibraryViewController::buildView()
     QPalette headerPal = tableViewHeaderView->palette();
     headerPal.setColor(QPalette::Window, colorWithHexValue(0x959FB5, 1.0));
     tableViewHeaderView->setPalette(headerPal);
+    // The list's column titles, over the columns of its rows.
+    static const char *const headerKeys[MyLibraryListTableCellView::kColumnCount] = {
+        "libraryListHeaderTitle", "libraryListHeaderAuthor", "libraryListHeaderPublisher", "libraryListHeaderLastRead",
+        "libraryListHeaderDownload", "libraryListHeaderSize", "libraryListHeaderPercent"};
+    for (int i = 0; i < MyLibraryListTableCellView::kColumnCount; ++i) {
+        auto *title = new QLabel(Localized::string(QLatin1String(headerKeys[i])), tableViewHeaderView);
+        title->setObjectName(QLatin1String(headerKeys[i]));
+        QPalette titlePal = title->palette();
+        titlePal.setColor(QPalette::WindowText, colorWithHexValue(0x0A1420, 1.0));
+        title->setPalette(titlePal);
+        tableViewHeaderTitles_.append(title);
+        if (i == 0)
+            continue;
+        auto *separator = new QWidget(tableViewHeaderView);
+        separator->setObjectName(QStringLiteral("tableViewHeaderSeparator%1").arg(i + 1));
+        AlertPanelParts::setFill(separator, colorWithHexValue(0x2B394A, 1.0));
+        tableViewHeaderSeparators_.append(separator);
+    }
+    tableViewHeaderView->installEventFilter(this);
     layout->addWidget(tableViewHeaderView);
 
     bookshelfBaseView = new QWidget(content);
@@ -274,9 +336,14 @@ void MyLibraryViewController::buildView()
     alertBlockBtn->hide();
     deleteBookAlert = new QWidget(alertBlockBtn);
     deleteBookAlert->setObjectName(QStringLiteral("deleteBookAlert"));
+    // Inside a button the panel would take the button's roles; it draws with
+    // its own window colours, light texts on its dark fill.
+    deleteBookAlert->setForegroundRole(QPalette::WindowText);
+    deleteBookAlert->setBackgroundRole(QPalette::Window);
     deleteBookAlert->setAutoFillBackground(true);
     QPalette alertPal = deleteBookAlert->palette();
     alertPal.setColor(QPalette::Window, colorWithHexValue(0x0E131B, 1.0));
+    alertPal.setColor(QPalette::WindowText, colorWithHexValue(0xF5F5F5, 1.0));
     deleteBookAlert->setPalette(alertPal);
     alertTitleLabel = new QLabel(Localized::string(QStringLiteral("appTitle")), deleteBookAlert);
     alertTitleLabel->setGeometry(16, 8, 300, 20);
@@ -293,6 +360,9 @@ void MyLibraryViewController::buildView()
     alertCloseButton = headButton(deleteBookAlert, "alertCloseButton");
     setPictures(alertCloseButton, QStringLiteral("gnb_button_closeoverlay"));
     alertCloseButton->setGeometry(358, 6, 24, 24);
+    setTip(alertConfirmButton, "libraryToolTipDeleteConfirm");
+    setTip(alertCancleButton, "libraryToolTipCancel");
+    setTip(alertCloseButton, "libraryToolTipClose");
 
     // Laid over the content while the search field is being edited.
     searchBlockBtn = new QPushButton(bookshelfBaseView);
@@ -326,8 +396,7 @@ void MyLibraryViewController::buildView()
     connect(searchTextField, &QLineEdit::returnPressed, this, &MyLibraryViewController::search);
 
     listType_ = CoreDataManager::sharedInstance().getMyLibraryViewType() == 1 ? 1 : 0;
-    setPictures(toggleListButton, listType_ == 0 ? QStringLiteral("menu_button_toggle_list")
-                                                 : QStringLiteral("menu_button_toggle_grid"));
+    showToggleListPictures();
     setHeaderForListType();
     selectedCell(std::make_shared<MyLibrarySelection>());
     updateBookShelfUI();
@@ -559,6 +628,8 @@ void MyLibraryViewController::showTableView()
         tableViewController_->setDelegate(this);
         if (isEditMode_)
             tableViewController_->editeMode(true);
+        tableViewController_->tableView()->viewport()->installEventFilter(this);
+        layoutListHeader();
     }
     reloadViewController();
 }
@@ -568,14 +639,40 @@ void MyLibraryViewController::toggleListType()
     if (listType_ == 1) {
         listType_ = 0;
         setHeaderForListType();
-        setPictures(toggleListButton, QStringLiteral("menu_button_toggle_list"));
+        showToggleListPictures();
         showCollectionView();
     } else if (listType_ == 0) {
         listType_ = 1;
         setHeaderForListType();
-        setPictures(toggleListButton, QStringLiteral("menu_button_toggle_grid"));
+        showToggleListPictures();
         showTableView();
     }
+}
+
+void MyLibraryViewController::layoutListHeader()
+{
+    // The rows are as wide as the list's viewport, which a scroll bar narrows.
+    int width = tableViewHeaderView->width();
+    if (tableViewController_ && tableViewController_->tableView())
+        width = tableViewController_->tableView()->viewport()->width();
+    const auto columns = MyLibraryListTableCellView::columns(width);
+    const int height = tableViewHeaderView->height();
+    for (int i = 0; i < tableViewHeaderTitles_.size(); ++i) {
+        const auto &c = columns[size_t(i)];
+        // The first column's title stands over the titles, right of the covers.
+        const int inset = i == 0 ? 100 : 8;
+        tableViewHeaderTitles_[i]->setGeometry(c.x + inset, 0, std::max(0, c.width - inset - 8), height);
+        if (i > 0)
+            tableViewHeaderSeparators_[i - 1]->setGeometry(c.x, 10, 1, std::max(0, height - 20));
+    }
+}
+
+void MyLibraryViewController::showToggleListPictures()
+{
+    // The grid shows the way to the list, the list the way to the grid.
+    setPictures(toggleListButton, listType_ == 0 ? QStringLiteral("menu_button_toggle_list")
+                                                 : QStringLiteral("menu_button_toggle_grid"));
+    setTip(toggleListButton, listType_ == 0 ? "libraryToolTipShowList" : "libraryToolTipShowGrid");
 }
 
 void MyLibraryViewController::reloadViewController()
@@ -1676,8 +1773,10 @@ void MyLibraryViewController::editUserBookShelf()
         bookshelfEditButton->setHoverImageName(QStringLiteral("lnb_button_edit_rollover"));
         bookshelfEditButton->setFocusedImageName(QStringLiteral("lnb_button_edit_focus"));
         bookshelfEditButton->setPressedImageName(QStringLiteral("lnb_button_edit_click"));
+        setTip(bookshelfEditButton, "libraryToolTipShelfEditDone");
     } else {
         setPictures(bookshelfEditButton, QStringLiteral("lnb_button_finishediting"));
+        setTip(bookshelfEditButton, "libraryToolTipShelfEdit");
     }
     bookshelfEditButton->mouseExited();
     bookshelfEditButton->update();
@@ -1801,10 +1900,18 @@ QTableView *shelfTable(QWidget *parent, const char *name, int rowHeight)
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Drags are ours (the screen's event filter). The mode goes first: it
+    // turns the table's drop acceptance off, which would leave the shelves
+    // deaf to books dragged onto them.
+    table->setDragDropMode(QAbstractItemView::NoDragDrop);
     table->setAcceptDrops(true);
     table->viewport()->setAcceptDrops(true);
-    table->setDragDropMode(QAbstractItemView::NoDragDrop); // drags are ours, below
-    table->setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
+    // The sidebar's colour shows through. A palette, not a style sheet: a
+    // style sheet would restyle the cells' own fields as well.
+    QPalette pal = table->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    table->setPalette(pal);
+    table->viewport()->setAutoFillBackground(false);
     return table;
 }
 
@@ -1841,6 +1948,7 @@ void MyLibraryViewController::buildSidebar(QWidget *parent)
     bookshelfEditButton = headButton(heading, "bookshelfEditButton");
     setPictures(bookshelfEditButton, QStringLiteral("lnb_button_finishediting"));
     bookshelfEditButton->setGeometry(150, 5, 30, 30);
+    setTip(bookshelfEditButton, "libraryToolTipShelfEdit");
     column->addWidget(heading);
 
     userBookshelfTableView = shelfTable(libraryEditPannel, "userBookshelfTableView", 31);
@@ -1857,6 +1965,7 @@ void MyLibraryViewController::buildSidebar(QWidget *parent)
     addBookshelfButton = headButton(addBookshelfView, "addBookshelfButton");
     setPictures(addBookshelfButton, QStringLiteral("lnb_button_add"));
     addBookshelfButton->setGeometry(150, 3, 24, 24);
+    setTip(addBookshelfButton, "libraryToolTipAddShelf");
     column->addWidget(addBookshelfView);
 
     userBookshelfAddViewBase = new QWidget(libraryEditPannel);
@@ -1982,8 +2091,12 @@ QWidget *MyLibraryViewController::tableViewViewForTableColumnRow(QTableView *tab
             return nullptr;
         auto *rowView = tableViewRowViewForRow(table, row);
         auto *cell = rowView->findChild<UserBookshelfTableViewCell *>();
-        if (!cell)
+        if (!cell) {
             cell = new UserBookshelfTableViewCell(QRect(0, 0, 180, 30), rowView);
+            // The row view is on screen already: a child made now stays
+            // hidden unless it is shown itself.
+            cell->show();
+        }
         const auto &shelf = shelves.at(row);
         cell->setScroll(isUserBookTableViewScroll_);
         cell->setDelegate(this);
@@ -2221,6 +2334,19 @@ bool MyLibraryViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (tearingDown_ || !userBookshelfTableView || !basicBookshelvesTableView)
         return false;
+    if (watched == searchButton && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        searchIcon_->setPixmap(Images::named(event->type() == QEvent::Enter ? QStringLiteral("menu_icon_search_rollover")
+                                                                            : QStringLiteral("menu_icon_search_normal"),
+                                             QSize(20, 20)));
+        return false;
+    }
+    if (event->type() == QEvent::Resize &&
+        (watched == tableViewHeaderView ||
+         (tableViewController_ && tableViewController_->tableView() &&
+          watched == tableViewController_->tableView()->viewport()))) {
+        layoutListHeader();
+        return false;
+    }
     if (watched == view_ && event->type() == QEvent::Resize) {
         updateBookShelfUI();
         searchBlockBtn->setGeometry(bookshelfBaseView->rect());

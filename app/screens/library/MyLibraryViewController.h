@@ -302,6 +302,8 @@ private:
     void reportSelectionAgain();
     void leaveModesForNewShelf();
     void setHeaderForListType();
+    void showToggleListPictures();
+    void layoutListHeader();
     void runSearch(const QString &keyword, bool explicitSearch);
     // The shown entries (the shelf's or the open set's) resolved by uniqueId.
     std::shared_ptr<CoreBookInfo> shownEntry(const QString &uniqueId) const;
@@ -340,6 +342,9 @@ private:
     QPoint shelfDragStart_;
     int shelfDragRow_ = -1;
     bool tearingDown_ = false;
+    QLabel *searchIcon_ = nullptr;
+    QList<QLabel *> tableViewHeaderTitles_;
+    QList<QWidget *> tableViewHeaderSeparators_;
     Executor searchExecutor_;
     quint64 searchGeneration_ = 0;
 };

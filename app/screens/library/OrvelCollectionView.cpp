@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -1082,6 +1083,7 @@ void OrvelCollectionView::mousePressEvent(QMouseEvent *event)
     pressPoint_ = event->position();
     mouseHasDragged_ = false;
     dragStarted_ = false;
+    pendingDeselectIndex_ = OCVNotFound;
     if (!allowsSelection_)
         return;
     qint64 index = indexForItemAtLocation(event->position());
@@ -1090,7 +1092,15 @@ void OrvelCollectionView::mousePressEvent(QMouseEvent *event)
     if (index == OCVNotFound)
         return;
     mouseDownIdx_ = index;
-    selectItemAtIndex(index, KeyCodes::modifierFlags(event->modifiers()));
+    const quint64 flags = KeyCodes::modifierFlags(event->modifiers());
+    if (edited_ && allowsMultipleSelection_ && !allowsMultipleSelectionWithDrag_ && isIndexSelected(index) &&
+        !(flags & (KeyCodes::Command | KeyCodes::Shift))) {
+        // A press on a chosen book may start dragging the choice to a
+        // shelf: it is let go only when the button comes up without a drag.
+        pendingDeselectIndex_ = index;
+        return;
+    }
+    selectItemAtIndex(index, flags);
     if (edited_)
         collectionViewDidClickItemAtIndexInSection(index, 0);
 }
@@ -1107,6 +1117,14 @@ void OrvelCollectionView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     abortSelection_ = false;
+    if (const qint64 pending = std::exchange(pendingDeselectIndex_, OCVNotFound); pending != OCVNotFound) {
+        if (!dragStarted_) {
+            selectItemAtIndex(pending, 0);
+            collectionViewDidClickItemAtIndexInSection(pending, 0);
+        }
+        mouseDownIdx_ = -1;
+        return;
+    }
     if (allowsMultipleSelectionWithDrag_ && mouseHasDragged_) {
         endSelectionFrame();
         return;
@@ -1146,6 +1164,7 @@ void OrvelCollectionView::mouseMoveEvent(QMouseEvent *event)
     }
     if (edited_ && !dragStarted_ && selectionModel()->hasSelection()) {
         dragStarted_ = true;
+        pendingDeselectIndex_ = OCVNotFound;
         startDrag(Qt::CopyAction | Qt::MoveAction);
     }
 }

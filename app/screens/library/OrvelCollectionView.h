@@ -252,6 +252,8 @@ private:
     qint64 lastSelectedItemIndex_ = OCVNotFound;
     qint64 mSelectedItemIndex_ = OCVNotFound;
     qint64 mouseDownIdx_ = -1; // -1: none recorded
+    // A chosen item pressed in edit mode: let go on release unless dragged.
+    qint64 pendingDeselectIndex_ = OCVNotFound;
     bool mouseHasDragged_ = false;
     bool dragStarted_ = false;
     bool abortSelection_ = false;

@@ -3,6 +3,7 @@
 #include "ColorPalette.h"
 #include "CoreBookShelfItem.h"
 #include "Images.h"
+#include "Localized.h"
 #include "OrvelButton.h"
 #include "TarnoCounterButton.h"
 
@@ -29,6 +30,11 @@ void setFieldLook(QLineEdit *field, bool editing)
 
 UserBookshelfTableViewCell::UserBookshelfTableViewCell(const QRect &frame, QWidget *parent) : QWidget(parent)
 {
+    // Placed in a list's or grid's viewport, which draws with the item
+    // roles (Text on Base): this view and what it holds use the window roles
+    // whose colours they set.
+    setForegroundRole(QPalette::WindowText);
+    setBackgroundRole(QPalette::Window);
     setObjectName(kIdentifier);
     setGeometry(frame);
     setAutoFillBackground(true);
@@ -49,6 +55,9 @@ UserBookshelfTableViewCell::UserBookshelfTableViewCell(const QRect &frame, QWidg
     font.setPixelSize(12);
     bookshelfTitleLb->setFont(font);
     bookshelfTitleLb->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Books dragged onto the row go to the shelf table, not into the name.
+    bookshelfTitleLb->setAcceptDrops(false);
+    bookshelfTitleBack->setAcceptDrops(false);
     setFieldLook(bookshelfTitleLb, false);
 
     removeBtn = new OrvelButton(this);
@@ -58,12 +67,14 @@ UserBookshelfTableViewCell::UserBookshelfTableViewCell(const QRect &frame, QWidg
     removeBtn->setPressedImageName(QStringLiteral("lnb_button_delete_click"));
     removeBtn->setHoverImageName(QStringLiteral("lnb_button_delete_rollover"));
     removeBtn->setFocusedImageName(QStringLiteral("lnb_button_delete_focus"));
+    removeBtn->setToolTip(Localized::string(QStringLiteral("libraryToolTipDeleteShelf")));
     removeBtn->hide();
 
     orderChanageImageView = new QLabel(this);
     orderChanageImageView->setObjectName(QStringLiteral("orderChanageImageView"));
     orderChanageImageView->setGeometry(146, 8, 14, 14);
     orderChanageImageView->setPixmap(Images::named(QStringLiteral("lnb_button_move_normal"), QSize(14, 14)));
+    orderChanageImageView->setToolTip(Localized::string(QStringLiteral("libraryToolTipMoveShelf")));
     orderChanageImageView->hide();
 
     setScroll(false);

@@ -226,6 +226,29 @@ TEST(GridDrag, IsOfferedOnlyInEditModeWithASelectionAndCarriesOnlyTheType)
     EXPECT_TRUE(data->data(data->formats().first()).isEmpty());
 }
 
+TEST(GridDrag, APressOnAChosenItemKeepsTheChoiceForADragAndAPlainClickLetsItGo)
+{
+    GridFixture f(6);
+    f.delegate.dragType = QStringLiteral("com.mivo.orvel.mac.tarno.collectionviewitem");
+    f.grid->setEdited(true);
+    f.grid->setAllowsMultipleSelection(true);
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(2));
+    ASSERT_EQ(f.grid->selectedIndexesList(), QList<qint64>{2});
+
+    // Pressing the chosen item to drag it to a shelf keeps it chosen, so the
+    // drag carries it.
+    QTest::mousePress(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(2));
+    EXPECT_EQ(f.grid->selectedIndexesList(), QList<qint64>{2});
+    std::unique_ptr<QMimeData> data(f.grid->mimeDataForDrag());
+    EXPECT_TRUE(data != nullptr);
+    EXPECT_EQ(f.delegate.events, QStringList{"click 2"});
+
+    // Let go without dragging: an ordinary click, which unchooses it.
+    QTest::mouseRelease(f.grid->viewport(), Qt::LeftButton, {}, f.centreOf(2));
+    EXPECT_TRUE(f.grid->selectedIndexesList().isEmpty());
+    EXPECT_EQ(f.delegate.events, (QStringList{"click 2", "click 2"}));
+}
+
 TEST(GridRubberBand, CoversItemsOnlyInLookUntilTheMouseGoesUp)
 {
     GridFixture f(8);
