@@ -384,10 +384,12 @@ TEST_F(InteractionTest, SearchFindsEveryHitOfASpreadOnItsPage)
                          .arg(i).arg(spine).arg(page).arg(before + 1).arg(before + pages).toStdString());
         EXPECT_GE(page, before + 1);
         EXPECT_LE(page, before + pages);
-        if (i % 3 == 0)
+        if (i % 3 == 0) {
             EXPECT_EQ(page, before + 1) << "the first word is on the item's first page";
-        if (i % 3 == 2)
+        }
+        if (i % 3 == 2) {
             EXPECT_EQ(page, before + pages) << "the last word is on the item's last page";
+        }
     }
 }
 
