@@ -16,7 +16,7 @@ constexpr KeyPair kKeys[] = {
     {Return, Qt::Key_Return},       {Space, Qt::Key_Space},           {Delete, Qt::Key_Backspace},
     {Delete, Qt::Key_Delete},       {Escape, Qt::Key_Escape},         {KeypadEnter, Qt::Key_Enter},
     {LeftArrow, Qt::Key_Left},      {RightArrow, Qt::Key_Right},      {DownArrow, Qt::Key_Down},
-    {UpArrow, Qt::Key_Up},
+    {UpArrow, Qt::Key_Up},          {PageUp, Qt::Key_PageUp},         {PageDown, Qt::Key_PageDown},
 };
 
 struct ModifierPair {

@@ -16,6 +16,8 @@ enum Code : int {
     Delete = 51, // the backspace key
     Escape = 53,
     KeypadEnter = 76,
+    PageUp = 116,
+    PageDown = 121,
     LeftArrow = 123,
     RightArrow = 124,
     DownArrow = 125,

@@ -62,6 +62,18 @@ void MainWindow::buildMenuBar()
     fullScreenAction = view->addAction(text("MenuFullScreen"));
     fullScreenAction->setShortcut(QKeySequence::FullScreen);
     connect(fullScreenAction, &QAction::triggered, this, [this] { toggleFullScreen(); });
+
+    // The window holds the commands too, so that their shortcuts still work
+    // while full screen hides the menu bar.
+    for (QMenu *menu : {file, edit, view})
+        addActions(menu->actions());
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        menuBar()->setVisible(!windowState().testFlag(Qt::WindowFullScreen));
 }
 
 bool MainWindow::editFocusedText(const QString &command)

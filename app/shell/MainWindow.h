@@ -56,6 +56,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Full screen is the page alone: the menu bar hides there and returns
+    // with the window.
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenuBar();

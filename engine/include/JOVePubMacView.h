@@ -402,6 +402,11 @@ public:
     QPointer<JOVePubCoverView> m_uCoverView;
     int m_PageType = 0;
     std::shared_ptr<JOVePubPosition> m_LastPosition;
+    // The page shown was reached by placing m_LastPosition (an opening or a
+    // re-layout), not by the reader: the place stays the text the reader
+    // had, not the start of the page that holds it, which would move the
+    // place back at every re-layout.
+    bool m_placeHeld = false;
     bool m_UseLongTabMenu = true;
     bool m_TouchSidePortrait = true;
     bool m_UseFixedSize = false;

@@ -1121,16 +1121,19 @@ void JOVePubMacView::_init()
     JOVWebView *main = m_uMainWebView;
     if (!main)
         return;
+    m_placeHeld = false;
     if (content_->LastReadPositionType() == 1 && content_->LastPosition().contains(QLatin1Char('/'))) {
         main->setMoveCFI(content_->LastPosition());
         main->setLoadOrder(4);
         m_LastPosition->setLastPosition(content_->LastPosition());
+        m_placeHeld = true;
     } else if (content_->LastReadPositionType() != 1 && content_->LastXPath().contains(QLatin1Char('/'))) {
         main->setMoveXPath(content_->LastXPath());
         main->setMoveXPathOffset(content_->LastXPathOffset());
         main->setLoadOrder(5);
         m_LastPosition->setLastXPath(content_->LastXPath());
         m_LastPosition->setLastXPathOffset(content_->LastXPathOffset());
+        m_placeHeld = true;
     } else {
         main->setCurrentPercent(0);
         main->setLoadOrder(2);
@@ -1229,14 +1232,17 @@ void JOVePubMacView::loadAtLastPosition()
     if (!main || !m_LastPosition)
         return;
     showWebView(main);
+    m_placeHeld = false;
     if (m_LastPosition->LastReadPositionType() == 1 && m_LastPosition->LastPosition().contains(QLatin1Char('/'))) {
         main->setMoveCFI(m_LastPosition->LastPosition());
         main->setLoadOrder(4);
+        m_placeHeld = true;
     } else if (m_LastPosition->LastReadPositionType() != 1
                && m_LastPosition->LastXPath().contains(QLatin1Char('/'))) {
         main->setMoveXPath(m_LastPosition->LastXPath());
         main->setMoveXPathOffset(m_LastPosition->LastXPathOffset());
         main->setLoadOrder(5);
+        m_placeHeld = true;
     } else {
         main->setCurrentPercent(0);
         main->setLoadOrder(2);
@@ -2214,6 +2220,7 @@ void JOVePubMacView::MoveToNextPage()
 {
     if (m_closed)
         return;
+    m_placeHeld = false;
     clearSelectionState();
     _closePopupMenu(true);
     startTurn(true);
@@ -2223,6 +2230,7 @@ void JOVePubMacView::MoveToPrevPage()
 {
     if (m_closed)
         return;
+    m_placeHeld = false;
     clearSelectionState();
     _closePopupMenu(true);
     startTurn(false);
@@ -2232,6 +2240,7 @@ void JOVePubMacView::MoveToPage(int page)
 {
     if (m_closed || m_bTTSIng || countingRuns())
         return;
+    m_placeHeld = false;
     _moveToPageIndex(page);
 }
 
@@ -2354,6 +2363,7 @@ void JOVePubMacView::linkMove(JOVWebView * /*webView*/, const QString &path, boo
             return;
         }
     }
+    m_placeHeld = false;
     JOVWebView *found = _findWebViewAtSpine(index);
     if (found && isLaidOut(found)) {
         _setMainWebView(found);
@@ -2417,6 +2427,7 @@ void JOVePubMacView::moveToPlace(int spine, const std::function<void(JOVWebView 
     if (m_closed || m_bTTSIng)
         return;
     _closePopupMenu(true);
+    m_placeHeld = false;
     if (JOVWebView *found = _findWebViewAtSpine(spine)) {
         moveThere(found);
         if (m_closed)
@@ -2496,6 +2507,9 @@ std::shared_ptr<JOVePubPosition> JOVePubMacView::getLastReadPos()
     if (!source)
         return nullptr;
     if (source->currentSpine() < 0 || !source->bLoadFinished() || source->numberOfPages() <= 0)
+        return m_LastPosition;
+    // Until the reader moves, the place that was put on the screen stands.
+    if (m_placeHeld)
         return m_LastPosition;
     const QStringList position = source->getCFI(0);
     // Until a page reports a position, the previous one stands.

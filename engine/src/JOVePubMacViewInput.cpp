@@ -213,9 +213,9 @@ bool JOVePubMacView::performKeyEquivalent(const QKeyEvent *event)
         return false;
     const int code = KeyCodes::keyCode(event);
     bool forward = false;
-    if (code == KeyCodes::LeftArrow || code == KeyCodes::UpArrow)
+    if (code == KeyCodes::LeftArrow || code == KeyCodes::UpArrow || code == KeyCodes::PageUp)
         forward = false;
-    else if (code == KeyCodes::RightArrow || code == KeyCodes::DownArrow)
+    else if (code == KeyCodes::RightArrow || code == KeyCodes::DownArrow || code == KeyCodes::PageDown)
         forward = true;
     else
         return false;

@@ -17,7 +17,7 @@ void JOVePubSearchResultDelegate::paint(QPainter *painter, const QStyleOptionVie
     JOVePubSearchTabTableCell *cell = m_cellForRow ? m_cellForRow(index.row()) : nullptr;
     if (!cell)
         return;
-    cell->resize(option.rect.size());
+    cell->setRowSize(option.rect.size());
     cell->setSelected(option.state.testFlag(QStyle::State_Selected));
     painter->save();
     cell->render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);

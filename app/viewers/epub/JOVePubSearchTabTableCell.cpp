@@ -10,7 +10,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
+
+// The page column at the right of the row; the text runs up to it.
+constexpr int PageWidth = 50;
+constexpr int TextLeft = 12;
+constexpr int TextToPageEdge = 60;
 
 void setPixelSize(QWidget *view, int size)
 {
@@ -59,7 +66,8 @@ JOVePubSearchTabTableCell::JOVePubSearchTabTableCell(const QRect &frame, QWidget
     pageText->setTextFormat(Qt::PlainText);
     setPixelSize(pageText, 14);
     setTextColor(pageText, Qt::white);
-    pageText->setGeometry(270, 0, 50, 40);
+    pageText->setGeometry(270, 0, PageWidth, 40);
+    layoutColumns();
 
     keyword = QStringLiteral("");
     searchResultText = QStringLiteral("");
@@ -132,6 +140,21 @@ void JOVePubSearchTabTableCell::setSelected(bool selected)
         fillContentText();
     }
     update();
+}
+
+void JOVePubSearchTabTableCell::setRowSize(const QSize &size)
+{
+    resize(size);
+    layoutColumns();
+}
+
+void JOVePubSearchTabTableCell::layoutColumns()
+{
+    // At the row's first width of 320 this is the text at 12 and 260 wide
+    // and the page at 270 and 50 wide.
+    const int w = width();
+    contentTextView->setGeometry(TextLeft, 0, std::max(0, w - TextToPageEdge), contentTextView->height());
+    pageText->setGeometry(std::max(0, w - PageWidth), 0, PageWidth, pageText->height());
 }
 
 void JOVePubSearchTabTableCell::paintEvent(QPaintEvent *)

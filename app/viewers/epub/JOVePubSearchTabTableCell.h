@@ -37,6 +37,10 @@ public:
     void setAdjustContentsText();
     void setSelected(bool selected);
     bool isSelected() const { return isSelected_; }
+    // The row's size in the list, with the page number kept to its right
+    // edge so that no digit is cut off (the row is painted while hidden,
+    // where no resize event would arrive).
+    void setRowSize(const QSize &size);
 
     OrvelCustomeScrollView *contentTextView = nullptr;
     OrvelUnSelectableTextView *contentText = nullptr;
@@ -53,6 +57,7 @@ protected:
 
 private:
     void fillContentText();
+    void layoutColumns();
 
     bool isSelected_ = false;
 };

@@ -269,6 +269,7 @@ void JOVePubViewController::buildView()
     imgPopupScrollView->setWidget(imagePopupImageView);
 
     uBlockActionBaseView = new QWidget(root);
+    uBlockActionBaseView->installEventFilter(this);
     uBlockActionBaseAlertView = new QWidget(root);
     uBlockActionBaseAlertView->installEventFilter(this);
 
@@ -430,7 +431,10 @@ void JOVePubViewController::layoutEngineView()
 
 bool JOVePubViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == uBlockActionBaseAlertView && blockingLayerEvent(event))
+    if (watched == uBlockActionBaseAlertView
+        && blockingLayerEvent(uBlockActionBaseAlertView, event, [this] { onBlockActionAlert(); }))
+        return true;
+    if (watched == uBlockActionBaseView && blockingLayerEvent(uBlockActionBaseView, event, [this] { onBlockAction(); }))
         return true;
     if (watched == rootView && event->type() == QEvent::Resize)
         layoutSubviews();
@@ -547,7 +551,9 @@ void JOVePubViewController::readyToCloseViewer()
 
 void JOVePubViewController::saveReadingState()
 {
-    if (!bookInfo_)
+    // A viewer that closed itself for the next volume saved and sent its
+    // place then; the host's release must not do it a second time.
+    if (!bookInfo_ || m_closedItself)
         return;
     bookInfo_->lastReadUpdateDate = QDateTime::currentDateTime();
     bookInfo_->lastReadDate = QDateTime::currentDateTime();
@@ -637,6 +643,7 @@ void JOVePubViewController::removeAllNotification()
 
 void JOVePubViewController::closeAndPost(const QString &notification, const std::shared_ptr<CoreBookInfo> &object)
 {
+    m_closedItself = true;
     closeReadingSurface();
     removeAllNotification();
     if (object)
@@ -721,6 +728,7 @@ void JOVePubViewController::alertYesButtonReturn()
         selectedAnchor = nullptr;
     }
     answerDeleteAlerts(true);
+    restoreLayerAfterAnswer();
 }
 
 void JOVePubViewController::alertOtherReturn()
@@ -743,6 +751,7 @@ void JOVePubViewController::alertOtherReturn()
     }
     answerDeleteAlerts(false);
     removeAlert(loadAlert);
+    restoreLayerAfterAnswer();
 }
 
 void JOVePubViewController::alertConfirmReturn()
@@ -760,6 +769,7 @@ void JOVePubViewController::alertConfirmReturn()
         removeAlert(anchorAlert);
     }
     removeAlert(loadAlert);
+    restoreLayerAfterAnswer();
 }
 
 // ---------------------------------------------------------------- engine callbacks

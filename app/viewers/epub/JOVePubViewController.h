@@ -369,6 +369,9 @@ public:
     void onAnnoPress();
     void closeAnnoSetView();
     void onBlockActionAlert();
+    // The settings layer's action: a click beside the panel closes every
+    // side panel.
+    void onBlockAction();
     void onAnnoAll();
     void onAnnoBookmark();
     void onAnnoHighlight();
@@ -592,6 +595,9 @@ protected:
     virtual void requestSearch(const QString &text);
     virtual void requestStopSearch();
     virtual void requestReloadView(bool twoPages);
+    // A page-turning key (arrows, Page Up, Page Down) for the engine view,
+    // which turns or refuses as its input state says.
+    virtual void requestPageKey(int keyCode);
 
 private:
     void addAllNotification();
@@ -599,9 +605,9 @@ private:
     void layoutSidePanels();
     // The resize, window-state and window-change handling of the viewer.
     void navigationLayoutEvent(QObject *watched, QEvent *event);
-    // A click on the blocking layer itself (not on the editor or alert it
-    // holds) runs onBlockActionAlert; returns true for the events it took.
-    bool blockingLayerEvent(QEvent *event);
+    // A click on a blocking layer itself (not on the editor or alert it
+    // holds) runs the layer's action; returns true for the events it took.
+    bool blockingLayerEvent(QWidget *layer, QEvent *event, const std::function<void()> &action);
     void observeWindow();
     void removeWindowObservation();
     void reloadTocTable();
@@ -614,14 +620,22 @@ private:
     // Whether the page (a whole-book page number) is on the screen now.
     bool isPageShown(int page) const;
     bool anySidePanelShown() const;
+    bool anyViewerAlertShown() const;
+    // After an alert's answer: an open side panel gets its blocking layer back.
+    void restoreLayerAfterAnswer();
     // With a side panel open: the blocking layer under it, the panel on top.
     void restoreSidePanelLayer();
 
     JOVePubSearchTabTableCell *m_searchCell = nullptr;
+    // The word of the running or last search, which its result rows mark.
+    QString m_searchedKeyword;
     QTimer *m_resizeTimer = nullptr;
     // The page the contents panel marked when the current slide started.
     int m_currentPageBeforeSlide = 0;
     QPointer<QWidget> m_observedWindow;
     bool m_fullScreenChanging = false;
-    bool m_blockingLayerPressed = false;
+    // The blocking layer the main button went down on, until it comes up.
+    QPointer<QWidget> m_pressedBlockingLayer;
+    // Set once the viewer has saved its place and closed itself.
+    bool m_closedItself = false;
 };

@@ -543,7 +543,7 @@ void JOVePubViewController::onBlockActionAlert()
     onMemoPopupCancel();
 }
 
-bool JOVePubViewController::blockingLayerEvent(QEvent *event)
+bool JOVePubViewController::blockingLayerEvent(QWidget *layer, QEvent *event, const std::function<void()> &action)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
@@ -552,19 +552,24 @@ bool JOVePubViewController::blockingLayerEvent(QEvent *event)
     // A click the memo editor or an alert on the layer left unhandled
     // reaches the layer too: only the layer's own free area is its button.
     const QPoint at = mouse->position().toPoint();
-    const bool onLayer = uBlockActionBaseAlertView->rect().contains(at) && !uBlockActionBaseAlertView->childAt(at);
+    const bool onLayer = layer->rect().contains(at) && !layer->childAt(at);
     if (mouse->button() != Qt::LeftButton)
         return onLayer;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-        m_blockingLayerPressed = onLayer;
+        m_pressedBlockingLayer = onLayer ? layer : nullptr;
         return onLayer;
     }
-    const bool clicked = m_blockingLayerPressed && onLayer;
-    const bool taken = m_blockingLayerPressed;
-    m_blockingLayerPressed = false;
+    const bool taken = m_pressedBlockingLayer == layer;
+    const bool clicked = taken && onLayer;
+    m_pressedBlockingLayer = nullptr;
     if (clicked)
-        onBlockActionAlert();
+        action();
     return taken || onLayer;
+}
+
+void JOVePubViewController::onBlockAction()
+{
+    closeSideViews();
 }
 
 void JOVePubViewController::onAnnoAll()

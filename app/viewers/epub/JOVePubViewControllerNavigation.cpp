@@ -441,10 +441,28 @@ void JOVePubViewController::keyDown(const ViewerEvent &event)
                 closeSideViews();
         }
         break;
+    case KeyCodes::LeftArrow:
+    case KeyCodes::RightArrow:
+    case KeyCodes::UpArrow:
+    case KeyCodes::DownArrow:
+    case KeyCodes::PageUp:
+    case KeyCodes::PageDown:
+        // The viewer's own view has the focus from the start and takes these
+        // keys; the engine only watches its pages. Handed on, they turn
+        // pages before the reader ever clicks into a page.
+        requestPageKey(event.keyCode);
+        break;
     default:
-        // The engine view turns pages with the arrow keys itself.
         break;
     }
+}
+
+void JOVePubViewController::requestPageKey(int keyCode)
+{
+    if (!uePubView)
+        return;
+    QKeyEvent press(QEvent::KeyPress, KeyCodes::qtKey(keyCode), Qt::NoModifier);
+    uePubView->performKeyEquivalent(&press);
 }
 
 void JOVePubViewController::viewerKeyboard(const Notification &notification)
@@ -477,14 +495,25 @@ bool JOVePubViewController::passTheKeyEventToAlert(const ViewerEvent &event)
                                deleteAllAlert.data()}) {
         if (alert) {
             alert->keyDown(event);
-            // An answered alert leaves an open side panel blocking the page.
-            if (!allReadAlert && !firstPageAlert && !lastPageNextBookAlert && !loadAlert && !deleteBookmarkAlert &&
-                !selectionDeleteAlert && !deleteAllAlert && !anchorAlert)
-                restoreSidePanelLayer();
+            restoreLayerAfterAnswer();
             return true;
         }
     }
     return false;
+}
+
+bool JOVePubViewController::anyViewerAlertShown() const
+{
+    return allReadAlert || firstPageAlert || lastPageNextBookAlert || loadAlert || deleteBookmarkAlert ||
+           selectionDeleteAlert || deleteAllAlert || anchorAlert;
+}
+
+void JOVePubViewController::restoreLayerAfterAnswer()
+{
+    // Closing an alert hides the blocking layer; an open side panel needs it
+    // back, by key or by mouse alike.
+    if (!anyViewerAlertShown())
+        restoreSidePanelLayer();
 }
 
 int JOVePubViewController::_closeAllAlert()
@@ -566,6 +595,7 @@ bool JOVePubViewController::doCommandBySelector(QWidget *control, const QString 
     uSearchStateLb->show();
     if (text.size() > 1) {
         uSearchStateLb->setText(Localized::string(QStringLiteral("SearchingText")));
+        m_searchedKeyword = text;
         requestSearch(text);
         return false;
     }
@@ -635,6 +665,7 @@ void JOVePubViewController::OnSearchMenuSelected(const QString &text)
     if (viewSearchSet->isHidden())
         onSearchPress();
     uSearchTabSearchTextField->setText(text);
+    m_searchedKeyword = text;
     requestSearch(text);
 }
 
@@ -648,8 +679,10 @@ JOVePubSearchTabTableCell *JOVePubViewController::makeSearchTableViewcell(int ro
         m_searchCell->hide();
     }
     const auto &hit = m_arrSearchDatas.at(row);
+    // The list paints its rows again whenever it likes: each row keeps the
+    // word its search was started with, whatever the field holds now.
     m_searchCell->setSearchResultText(hit ? hit->Text() : QString(), hit ? hit->PageNo().toInt() : 0,
-                                      uSearchTabSearchTextField->text());
+                                      m_searchedKeyword);
     return m_searchCell;
 }
 
@@ -685,12 +718,24 @@ void JOVePubViewController::valueChanged(JOVPageSlider *slider)
     if (m_bPrepareContent || !slider)
         return;
     const int v = slider->value();
+    // In two pages the release lands on the spread that holds v, whose left
+    // page is even: the preview names that spread and its chapter.
+    const int left = m_TwoPage ? v - v % 2 : v;
+    const int right = left + 1;
     QString title;
-    tocRowForPage(v, &title);
+    tocRowForPage(m_TwoPage && left < 1 ? right : left, &title);
     if (pageIndicator) {
         pageIndicator->setPageTitleString(title.isNull() ? QStringLiteral("") : title);
-        pageIndicator->setPageInfoString(m_TwoPage ? StringFormat::format(QStringLiteral("%d-%d"), v, v + 1)
-                                                   : StringFormat::format(QStringLiteral("%d"), v));
+        QString info;
+        if (!m_TwoPage)
+            info = StringFormat::format(QStringLiteral("%d"), v);
+        else if (left < 1)
+            info = StringFormat::format(QStringLiteral("%d"), right);
+        else if (right > totalPageNo)
+            info = StringFormat::format(QStringLiteral("%d"), left);
+        else
+            info = StringFormat::format(QStringLiteral("%d-%d"), left, right);
+        pageIndicator->setPageInfoString(info);
         pageIndicator->setPageWholeString(StringFormat::format(QStringLiteral("/ %d"), totalPageNo));
         const double x = EpubViewerPageIndicator::xForValue(v, totalPageNo, slider->width(), slider->x());
         const QWidget *bar = slider->parentWidget();

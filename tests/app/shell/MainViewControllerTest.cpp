@@ -14,7 +14,9 @@
 #include "UrlOpener.h"
 
 #include <QKeyEvent>
+#include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -490,6 +492,23 @@ TEST_F(MainViewControllerTest, TabButtonGroups)
     m.myBookshelfFrontButton->setSelected(true);
     EXPECT_FALSE(m.purchaseListButton->isSelected());
     EXPECT_TRUE(m.myBookshelfBackButton->isSelected()) << "a library tab leaves the other library tab alone";
+}
+
+// Full screen shows the page alone: the menu bar goes and comes back with
+// the window, and its commands keep their shortcuts meanwhile.
+TEST_F(MainViewControllerTest, TheMenuBarHidesInFullScreen)
+{
+    startWindow();
+    mainWindow->show();
+    ASSERT_FALSE(mainWindow->menuBar()->isHidden());
+    mainWindow->toggleFullScreen();
+    ASSERT_TRUE(mainWindow->isFullScreen());
+    EXPECT_TRUE(mainWindow->menuBar()->isHidden());
+    for (QAction *action : {mainWindow->fullScreenAction, mainWindow->quitAction, mainWindow->copyAction})
+        EXPECT_TRUE(mainWindow->actions().contains(action)) << action->text().toStdString();
+    sendKey(Qt::Key_Escape);
+    EXPECT_FALSE(mainWindow->isFullScreen()) << "Escape leaves full screen";
+    EXPECT_FALSE(mainWindow->menuBar()->isHidden());
 }
 
 TEST(MainWindowResources, EveryImageAndTextResolves)

@@ -803,3 +803,109 @@ TEST_F(EngineViewTest, InputIsLiveAfterTheOpeningAndEveryTurn)
         EXPECT_FALSE(engine->preventInteraction()) << "after turn " << turn << ": " << lastReport(QStringLiteral("OnDualPageChanged:")).toStdString();
     }
 }
+
+// A re-layout (another window size, full screen and back) shows the page
+// that holds the reader's place, the first text the reader saw, and reports
+// that page; going back and forth never drifts the place backwards.
+TEST_F(EngineViewTest, ARelayoutKeepsThePlaceOnTheShownPage)
+{
+    host.onEvent = [this](const QString &event) {
+        if (engine && event.startsWith(QStringLiteral("OnDualPageChanged:")))
+            engine->setPreventInteraction(false);
+    };
+    open(writeBook(QStringLiteral("relayout"),
+                   [](EpubFixture &book) { book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 160); }),
+         true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return host.count(QStringLiteral("OnDualPageChanged:")) > 0; }));
+    const int total = engine->m_nTotalPageCount;
+    ASSERT_GT(total, 20);
+    int from = int(host.events.size());
+    engine->MoveToPage(total - 6);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:")));
+    pause(300);
+    const auto place = engine->getLastReadPos();
+    ASSERT_TRUE(place);
+    const QString cfi = place->LastPosition();
+    const int spine = place->LastSpineID();
+    ASSERT_FALSE(cfi.isEmpty());
+
+    const QList<QSize> sizes{QSize(1200, 760), QSize(900, 700), QSize(1200, 760), QSize(900, 700)};
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        window->resize(size);
+        engine->setGeometry(QRect(QPoint(0, 0), size));
+        from = int(host.events.size());
+        engine->reloadView(true);
+        ASSERT_TRUE(waitFor([&] {
+            return engine->m_bLoadFinished && !engine->isCoverShown() && engine->m_uMainWebView
+                && !engine->m_uMainWebView->isLoading();
+        }, 120000));
+        ASSERT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:")));
+        pause(500);
+        JOVWebView *main = engine->m_uMainWebView;
+        ASSERT_EQ(main->currentSpine(), spine);
+        const int placePage = engine->_totalPageCountAtSpine(spine, main->getPageNumberFromCFI(cfi));
+        const QStringList report = lastReport(QStringLiteral("OnDualPageChanged:")).split(QLatin1Char(':'));
+        ASSERT_EQ(report.size(), 4);
+        const int left = report.at(1).toInt();
+        const int right = report.at(2).toInt();
+        EXPECT_TRUE(placePage == left || placePage == right)
+            << "the place is on page " << placePage << ", the report says " << left << "-" << right;
+        EXPECT_EQ(engine->m_nCurrentPageCount, left > 0 ? left : right) << "the report describes the page shown";
+        EXPECT_EQ(engine->getLastReadPos()->LastPosition().toStdString(), cfi.toStdString()) << "the reader's place stays as it was";
+    }
+    // A re-layout that ends on the page number shown before still reports
+    // it: the host cannot know the page is the same.
+    from = int(host.events.size());
+    engine->reloadView(true);
+    EXPECT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:")));
+}
+
+// Reopening a book at another window size shows the saved place, and a
+// reader who closes again without turning keeps that place: reopening
+// never moves it back by the pages the other size puts before it.
+TEST_F(EngineViewTest, ReopeningAtAnotherSizeKeepsTheSavedPlace)
+{
+    const QString folder = writeBook(QStringLiteral("reopen"),
+                                     [](EpubFixture &book) { book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 160); });
+    open(folder, true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    int from = int(host.events.size());
+    engine->MoveToPage(engine->m_nTotalPageCount - 6);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:")));
+    pause(300);
+    QString cfi = engine->getLastReadPos()->LastPosition();
+    const int spine = engine->getLastReadPos()->LastSpineID();
+    ASSERT_FALSE(cfi.isEmpty());
+    const QString saved = cfi;
+
+    for (const QSize &size : {QSize(1200, 760), QSize(900, 700), QSize(1200, 760)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        closeEngine();
+        host.events.clear();
+        window->resize(size);
+        open(folder, true, 4, [&](JOVePubMacView &, JOVePubContent &content) {
+            content.setLastReadPositionType(1);
+            content.setLastSpineID(QString::number(spine));
+            content.setLastPosition(cfi);
+        });
+        ASSERT_TRUE(waitForReady());
+        ASSERT_TRUE(waitForCounted());
+        ASSERT_TRUE(waitFor([&] { return host.count(QStringLiteral("OnDualPageChanged:")) > 0; }));
+        pause(500);
+        JOVWebView *main = engine->m_uMainWebView;
+        ASSERT_EQ(main->currentSpine(), spine);
+        const int placePage = engine->_totalPageCountAtSpine(spine, main->getPageNumberFromCFI(saved));
+        const QStringList report = lastReport(QStringLiteral("OnDualPageChanged:")).split(QLatin1Char(':'));
+        ASSERT_EQ(report.size(), 4);
+        EXPECT_TRUE(placePage == report.at(1).toInt() || placePage == report.at(2).toInt())
+            << "the place is on page " << placePage << ", the report says " << report.at(1).toStdString() << "-"
+            << report.at(2).toStdString();
+        // What the host saves when the reader closes now.
+        cfi = engine->getLastReadPos()->LastPosition();
+        EXPECT_EQ(cfi.toStdString(), saved.toStdString());
+    }
+}

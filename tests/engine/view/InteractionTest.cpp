@@ -101,6 +101,15 @@ TEST_F(InteractionTest, ClicksKeysAndWheelTurnPages)
     ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:2:%1").arg(total)))
         << host.events.mid(start - 6).join(' ').toStdString();
     engine->setPreventInteraction(false);
+    // Page Down and Page Up turn like the arrows.
+    start = from();
+    pressKey(Qt::Key_PageDown);
+    ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:3:%1").arg(total)));
+    engine->setPreventInteraction(false);
+    start = from();
+    pressKey(Qt::Key_PageUp);
+    ASSERT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:2:%1").arg(total)));
+    engine->setPreventInteraction(false);
 
     // One wheel event turns once.
     start = from();
@@ -313,6 +322,74 @@ TEST_F(InteractionTest, SearchOfALongBook)
         const int page = hit->PageNo().toInt();
         ASSERT_GE(page, 1);
         ASSERT_LE(page, engine->m_nTotalPageCount);
+    }
+}
+
+// A chapter with the word "zebra" as its first word, in its middle and as
+// its last word.
+QByteArray zebraChapter(const QByteArray &title, int paragraphs)
+{
+    QByteArray body;
+    for (int i = 0; i < paragraphs; ++i) {
+        QByteArray text = title + " paragraph " + QByteArray::number(i)
+            + ". The quick brown fox jumps over the lazy dog, and the reader turns the page again and again.";
+        if (i == 0)
+            text = "Zebra " + text;
+        if (i == paragraphs / 2)
+            text += " A zebra stands in the middle.";
+        if (i == paragraphs - 1)
+            text += " The last word is zebra";
+        body += "<p>" + text + "</p>\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>"
+        + title + "</title></head><body>\n" + body + "</body></html>\n";
+}
+
+QString zebraBook(const QString &name)
+{
+    return writeBook(name, [](EpubFixture &book) {
+        book.files["OEBPS/text/ch1.xhtml"] = zebraChapter("One", 40);
+        book.files["OEBPS/text/ch2.xhtml"] = zebraChapter("Two", 3);
+        book.files["OEBPS/text/ch3.xhtml"] = zebraChapter("Three", 70);
+    });
+}
+
+// Hits at the start, middle and end of every item, on the first and last
+// page of its columns, in two-page spreads: all are found, while counting
+// runs and after it, and each lies on the book page it names.
+TEST_F(InteractionTest, SearchFindsEveryHitOfASpreadOnItsPage)
+{
+    open(zebraBook(QStringLiteral("zebra")), true);
+    ASSERT_TRUE(waitForReady());
+    engine->Search(QStringLiteral("zebra"));
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }, 120000));
+    EXPECT_EQ(host.starting(QStringLiteral("OnSearchStatus:")),
+              (QStringList{QStringLiteral("OnSearchStatus:1:3:3"), QStringLiteral("OnSearchStatus:2:3:3"),
+                           QStringLiteral("OnSearchStatus:3:3:3")}));
+
+    ASSERT_TRUE(waitForCounted());
+    host.events.clear();
+    host.searchHits.clear();
+    engine->Search(QStringLiteral("zebra"));
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }, 120000));
+    ASSERT_EQ(host.searchHits.size(), 9);
+    for (int i = 0; i < host.searchHits.size(); ++i) {
+        const auto &hit = host.searchHits.at(i);
+        const int spine = hit->SpineID().toInt();
+        const QString idref = QStringLiteral("ch%1").arg(spine + 1);
+        const int before = engine->m_dictSpineTotal.value(idref).toInt();
+        const int pages = engine->m_dictSpine.value(idref).toInt();
+        const int page = hit->PageNo().toInt();
+        SCOPED_TRACE(QStringLiteral("hit %1 in item %2 on page %3 (item pages %4-%5)")
+                         .arg(i).arg(spine).arg(page).arg(before + 1).arg(before + pages).toStdString());
+        EXPECT_GE(page, before + 1);
+        EXPECT_LE(page, before + pages);
+        if (i % 3 == 0) {
+            EXPECT_EQ(page, before + 1) << "the first word is on the item's first page";
+        }
+        if (i % 3 == 2) {
+            EXPECT_EQ(page, before + pages) << "the last word is on the item's last page";
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -252,6 +253,33 @@ TEST_F(EpubAnnotationListTest, RowDeleteButtonAsksAndNoKeepsTheRecord)
     viewer->alertYesButtonReturn();
     EXPECT_FALSE(storedRecord(QStringLiteral("bm-7")));
     EXPECT_EQ(viewer->annoTableView->rowCount(), 0);
+}
+
+// The mouse answers a delete question as a key does: the list stays open
+// over its blocking layer, and a click beside it closes it.
+TEST_F(EpubAnnotationListTest, AMouseAnswerKeepsTheListsBlockingLayer)
+{
+    QWidget *layer = viewer->uBlockActionBaseAlertView;
+    viewer->onAnnoPress();
+    viewer->onAnnoBookmark();
+    for (const char *answer : {"no", "yes"}) {
+        row(0)->removeItemBtn->click();
+        ASSERT_TRUE(viewer->deleteBookmarkAlert) << answer;
+        ViewerAlert *alert = viewer->deleteBookmarkAlert;
+        QTest::mouseClick(QByteArray(answer) == "no" ? alert->noButton : alert->yesButton, Qt::LeftButton);
+        EXPECT_FALSE(viewer->deleteBookmarkAlert) << answer;
+        EXPECT_FALSE(viewer->viewAnnoSet->isHidden()) << answer;
+        EXPECT_FALSE(layer->isHidden()) << answer << ": the open list keeps its layer";
+        EXPECT_TRUE(viewer->uePubView->preventInteraction()) << answer;
+    }
+    EXPECT_FALSE(storedRecord(QStringLiteral("bm-7")));
+
+    const QPoint beside = layer->mapFrom(viewer->view(), QPoint(viewer->view()->width() - 40, 400));
+    ASSERT_EQ(viewer->view()->childAt(layer->mapTo(viewer->view(), beside)), layer);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, beside);
+    EXPECT_TRUE(viewer->viewAnnoSet->isHidden());
+    EXPECT_TRUE(layer->isHidden());
+    EXPECT_FALSE(viewer->uePubView->preventInteraction());
 }
 
 TEST_F(EpubAnnotationListTest, InWindowAlertButtonsAnswerTheQuestions)

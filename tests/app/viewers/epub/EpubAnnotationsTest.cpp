@@ -3,10 +3,14 @@
 #include "EpubRecordConversions.h"
 #include "JOVePubPopupPosition.h"
 #include "Localized.h"
+#include "NotificationCenter.h"
 #include "StringFormat.h"
+#include "ViewerAlert.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -166,6 +170,45 @@ TEST_F(EpubViewerTest, OwnBookmarkIsStoredAtOnceAndNeverSent)
     EXPECT_TRUE(viewer->scrapListData.isEmpty());
     EXPECT_FALSE(storedRecord(QStringLiteral("bbm-1")));
     EXPECT_TRUE(sentStatuses().isEmpty()) << "a reader's own file is never sent";
+}
+
+// Moving on to the next volume saves and sends the place once: the host's
+// release of the old viewer that follows must not send it again (that call
+// waits for the store's answer on the GUI thread).
+TEST_F(EpubViewerTest, TheNextVolumeSendsThePlaceOnce)
+{
+    const QString positionPath = QStringLiteral("/Service/Synchronization/SyncService/RequestLastReadPageSync");
+    makeStoreBook();
+    manager().m_AppInfo()->isSyncLastReadInfo = true;
+    store.setReply(positionPath, FakeStore::Reply::json(R"J({"resultCode":"100"})J"));
+    auto set = book(QStringLiteral("SET"), manager().GetDefaultBookShlef()->bookshelfId, QStringLiteral("user"));
+    auto next = book(QStringLiteral("V2"), manager().GetDefaultBookShlef()->bookshelfId, QStringLiteral("user"));
+    next->seriesCode = 7;
+    next->serialNumber = 2;
+    set->setEbookList.append(next);
+    manager().m_BookList().insert(set->uniqueId, set);
+    reading->seriesCode = 7;
+    reading->serialNumber = 1;
+    reading->parentCode = set->uniqueId;
+    openViewer();
+    int opened = 0;
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("ShowEPUBViewer"), nullptr,
+                                                    [&](const Notification &) { ++opened; });
+
+    viewer->OnDualPageChanged(20, 0, 20);
+    viewer->OnPageCantMoved(false);
+    ASSERT_TRUE(viewer->lastPageNextBookAlert);
+    viewer->alertYesButtonReturn();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(requestsTo(positionPath).size(), 1);
+    // What the host does with the viewer it replaces.
+    viewer->closeQuietly();
+    EXPECT_EQ(requestsTo(positionPath).size(), 1) << "sent once";
+    NotificationCenter::defaultCenter().removeObserver(this);
+    const auto saved = manager().LoadBookInfo();
+    const auto it = std::find_if(saved.begin(), saved.end(), [&](const auto &b) { return b->uniqueId == reading->uniqueId; });
+    ASSERT_NE(it, saved.end());
+    EXPECT_EQ((*it)->lastReadPercent, 100);
 }
 
 TEST_F(EpubViewerTest, FailedCreationStoresNothing)

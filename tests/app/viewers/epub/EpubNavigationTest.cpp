@@ -15,6 +15,7 @@
 #include "ModalService.h"
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
+#include "OrvelCustomeScrollView.h"
 #include "OrvelMoveableWindow.h"
 #include "OrvelUnSelectableTextView.h"
 #include "PageSliderGeometry.h"
@@ -65,6 +66,7 @@ protected:
     {
         requests.append(twoPages ? QStringLiteral("reload 2") : QStringLiteral("reload 1"));
     }
+    void requestPageKey(int keyCode) override { requests.append(QStringLiteral("key %1").arg(keyCode)); }
 };
 
 ViewerEvent key(int code)
@@ -363,6 +365,29 @@ TEST_F(EpubNavigationTest, SpaceTurnsThePageUnlessTheSearchAlertTakesIt)
     EXPECT_FALSE(viewer->viewSearchSet->isHidden());
 }
 
+// The host gives the viewer's own view the focus when a book opens; the
+// page-turning keys it takes go on to the engine view.
+TEST_F(EpubNavigationTest, ArrowAndPageKeysOnTheViewersViewReachTheEngine)
+{
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(viewer->view(), k);
+    EXPECT_EQ(viewer->requests, (QStringList{"key 124", "key 123", "key 125", "key 126"}));
+    viewer->requests.clear();
+    // Page keys come through the main window, which the view leaves them to.
+    for (Qt::Key k : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        viewer->keyDown(&press);
+    }
+    EXPECT_EQ(viewer->requests, (QStringList{"key 121", "key 116"}));
+    viewer->requests.clear();
+
+    viewer->onSearchPress();
+    typeSearch(QStringLiteral("a"));
+    ASSERT_TRUE(viewer->searchResultAlert);
+    viewer->keyDown(key(KeyCodes::RightArrow));
+    EXPECT_TRUE(viewer->requests.isEmpty()) << "an open alert takes the key";
+}
+
 TEST_F(EpubNavigationTest, KeysOfAnotherViewerDoNotReachThisOne)
 {
     BaseKeyboardView other;
@@ -463,6 +488,47 @@ TEST_F(EpubNavigationTest, SearchProgressFillsTheListAndAHitMovesThere)
     EXPECT_FALSE(viewer->uSearchStateLb->isHidden());
     EXPECT_EQ(viewer->uSearchStateLb->text(), Localized::string(QStringLiteral("SearchNotResultText")));
     EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 0);
+}
+
+TEST_F(EpubNavigationTest, ResultRowsShowEveryDigitOfThePageAndTheWordTheyWereFoundWith)
+{
+    viewer->onSearchPress();
+    typeSearch(QStringLiteral("whale"));
+    viewer->OnSearchStart();
+    viewer->OnSearchStatus(1, 2, {hit(QStringLiteral("the <b>whale</b> and the sea"), 475),
+                                  hit(QStringLiteral("a <b>whale</b> at sea"), 1024)});
+    // The list is narrower than the row's first frame (and loses a scroll
+    // bar's width): the page number must still fit whole.
+    const int rowWidth = viewer->searchTableView->viewport()->width();
+    ASSERT_LT(rowWidth, 320);
+    viewer->searchTableView->grab(); // paints the rows at the list's width
+    for (int row : {0, 1}) {
+        JOVePubSearchTabTableCell *cell = viewer->makeSearchTableViewcell(row);
+        ASSERT_TRUE(cell);
+        ASSERT_EQ(cell->width(), rowWidth);
+        const QString page = cell->pageText->text();
+        EXPECT_EQ(page, row == 0 ? QStringLiteral("475") : QStringLiteral("1024"));
+        EXPECT_LE(cell->pageText->geometry().right(), rowWidth - 1) << "the page column lies inside the row";
+        EXPECT_LE(cell->pageText->fontMetrics().horizontalAdvance(page), cell->pageText->width()) << page.toStdString();
+        EXPECT_LE(cell->contentTextView->geometry().right(), cell->pageText->geometry().right());
+    }
+
+    // A new word typed (not yet searched) leaves the rows marking the word
+    // they were found with, however often the list paints them.
+    viewer->uSearchTabSearchTextField->setText(QStringLiteral("sea"));
+    viewer->searchTableView->grab();
+    JOVePubSearchTabTableCell *cell = viewer->makeSearchTableViewcell(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->keyword, QStringLiteral("whale"));
+    const JOVePubMarkedText marked = cell->getAttributeString();
+    ASSERT_EQ(marked.formats.size(), 2);
+    EXPECT_EQ(marked.formats.at(1).start, 4) << "the hit itself, not \"sea\"";
+
+    // Searching the new word marks it in the new rows.
+    typeSearch(QStringLiteral("sea"));
+    viewer->OnSearchStart();
+    viewer->OnSearchStatus(1, 1, {hit(QStringLiteral("the whale and the <b>sea</b>"), 12)});
+    EXPECT_EQ(viewer->makeSearchTableViewcell(0)->keyword, QStringLiteral("sea"));
 }
 
 TEST_F(EpubNavigationTest, CancelClearsAndReopeningShowsNoRowsButTheLastText)
@@ -582,6 +648,33 @@ TEST_F(EpubNavigationTest, SlideShowsPageTitleAndMovesOnceAtRelease)
     EXPECT_EQ(viewer->bottomViewPage, 0);
     viewer->pageSlidingDidFinish(slider());
     EXPECT_EQ(viewer->requests.size(), 1) << "one release moves once";
+}
+
+// In two pages a move to page p shows the spread whose left page is even:
+// the preview names that spread, and the chapter of its first page.
+TEST_F(EpubNavigationTest, TwoPagePreviewNamesTheSpreadTheReleaseLandsOn)
+{
+    viewer->m_arrTocDatas = {entry(QStringLiteral("Opening"), 1, 0), entry(QStringLiteral("Loomings"), 475, 0)};
+    viewer->m_TwoPage = true;
+    pageReported(40, 41, 950);
+    viewer->uBottomView->show();
+    viewer->pageSlidingDidStart(slider());
+    ASSERT_TRUE(viewer->pageIndicator);
+    struct Case {
+        int value;
+        const char *shown;
+        const char *title;
+    };
+    const Case cases[] = {
+        {475, "474-475", "Opening"}, {476, "476-477", "Loomings"}, {0, "1", "Opening"},
+        {1, "1", "Opening"},         {950, "950", "Loomings"},     {949, "948-949", "Loomings"},
+    };
+    for (const Case &c : cases) {
+        slider()->setValue(c.value);
+        viewer->valueChanged(slider());
+        EXPECT_EQ(viewer->pageIndicator->pageInfoString(), QString::fromLatin1(c.shown)) << c.value;
+        EXPECT_EQ(viewer->pageIndicator->pageTitleString(), QString::fromLatin1(c.title)) << c.value;
+    }
 }
 
 TEST_F(EpubNavigationTest, AClickOnTheTrackMovesOnceAndLeavesNoIndicator)

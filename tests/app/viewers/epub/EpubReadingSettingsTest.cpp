@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -85,6 +88,27 @@ TEST_F(EpubReadingSettingsTest, OpeningAndClosingWithoutAChangeAsksNothing)
     EXPECT_TRUE(alerts.shown.isEmpty());
     EXPECT_TRUE(sameValues(*storedConfig(reading->uniqueId), *bookBefore));
     EXPECT_TRUE(sameValues(*storedConfig(QStringLiteral("EPUB")), *globalBefore));
+}
+
+TEST_F(EpubReadingSettingsTest, AClickBesideThePanelClosesEverySidePanel)
+{
+    viewer->onConfig();
+    QWidget *layer = viewer->uBlockActionBaseView;
+    ASSERT_FALSE(layer->isHidden());
+    std::optional<QPoint> beside;
+    for (int y = 80; y < viewer->view()->height() - 80 && !beside; y += 40)
+        for (int x = 40; x < viewer->view()->width() && !beside; x += 40)
+            if (viewer->view()->childAt(x, y) == layer)
+                beside = layer->mapFrom(viewer->view(), QPoint(x, y));
+    ASSERT_TRUE(beside) << "the layer covers the page beside the panel";
+
+    QTest::mouseClick(layer, Qt::RightButton, {}, *beside);
+    EXPECT_FALSE(viewer->configMenuView->isHidden()) << "only the main button clicks";
+    QTest::mouseClick(layer, Qt::LeftButton, {}, *beside);
+    EXPECT_TRUE(viewer->configMenuView->isHidden());
+    EXPECT_TRUE(layer->isHidden());
+    EXPECT_FALSE(viewer->uePubView->preventInteraction());
+    EXPECT_TRUE(alerts.shown.isEmpty()) << "nothing changed, nothing asked";
 }
 
 TEST_F(EpubReadingSettingsTest, ThemesSetBothColours)
