@@ -61,7 +61,10 @@ public:
     // needs its own remove.
     void addRoot(const QString &folder);
     void removeRoot(const QString &folder);
-    // A built page answered from memory at its (plain) path.
+    // A built page answered from memory at its (plain) path. Views showing
+    // the same item share its path, so each set needs its own remove: the
+    // page stays served until the last view showing it lets it go, and the
+    // latest text set is the one answered.
     void setPage(const QString &path, const QByteArray &html);
     void removePage(const QString &path);
 
@@ -79,5 +82,9 @@ private:
     QString insideRoot(const QString &path) const;
 
     QHash<QString, int> m_roots;
-    QHash<QString, QByteArray> m_pages;
+    struct ServedPage {
+        QByteArray html;
+        int users = 0;
+    };
+    QHash<QString, ServedPage> m_pages;
 };

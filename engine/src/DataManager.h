@@ -25,7 +25,7 @@
 class DataManager {
 public:
     static inline const QString PageCacheVersionKey = QStringLiteral("page_cache_version");
-    static inline const QString PageCacheVersion = QStringLiteral("1.0.0.20261216001");
+    static inline const QString PageCacheVersion = QStringLiteral("1.0.0.20261217001");
     static inline const QString DefaultKey = QStringLiteral("default");
     static inline const QString ConfigFileName = QStringLiteral("kavoconfig.plist");
 

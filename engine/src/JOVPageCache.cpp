@@ -36,6 +36,8 @@ bool isValidEntry(const QVariant &entry, const QStringList &idrefs)
     if (entry.typeId() != QMetaType::QVariantMap)
         return false;
     const QVariantMap map = entry.toMap();
+    if (map.value(CountVersionKey).toString() != DataManager::PageCacheVersion)
+        return false;
     if (!map.contains(TotalPageKey) || map.value(SpinePageCountKey).typeId() != QMetaType::QVariantMap
         || map.value(SpinePageCountTotalKey).typeId() != QMetaType::QVariantMap)
         return false;

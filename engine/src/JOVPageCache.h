@@ -20,6 +20,9 @@ inline const QString TotalPageKey = QStringLiteral("total_page");
 inline const QString SpinePageCountKey = QStringLiteral("spine_page_count");
 inline const QString SpinePageCountTotalKey = QStringLiteral("spine_page_count_total");
 inline const QString AnchorListKey = QStringLiteral("anchor_list");
+// The page-cache version the counts were made under: counts laid out by an
+// earlier page script or templates are never taken.
+inline const QString CountVersionKey = QStringLiteral("page_cache_version");
 
 // x = text margin + view margin, width = device − 2 × text − 2 × view (sums
 // of the text margin in single precision, the view margins in double).
@@ -31,8 +34,9 @@ QRectF pageRect(int deviceWidth, int deviceHeight, float leftMargin, float topMa
 QString bookInfoKey(int width, int height, int pageType, const std::function<QVariant(const QString &)> &value,
                     bool toc);
 
-// A stored entry counts only when it holds a total, both count maps, a
-// count of at least 1 for every item and a total equal to their sum.
+// A stored entry counts only when it was made under the current page-cache
+// version and holds a total, both count maps, a count of at least 1 for
+// every item and a total equal to their sum.
 bool isValidEntry(const QVariant &entry, const QStringList &idrefs);
 
 struct PageInfo {

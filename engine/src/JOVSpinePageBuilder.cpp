@@ -221,11 +221,91 @@ QString svgRoot(const QString &html)
     return result;
 }
 
+// Elements that never have content in HTML, which may stay self-closed.
+bool isVoidElement(const QString &name)
+{
+    static const QSet<QString> names{
+        QStringLiteral("area"),  QStringLiteral("base"),   QStringLiteral("br"),    QStringLiteral("col"),
+        QStringLiteral("embed"), QStringLiteral("hr"),     QStringLiteral("img"),   QStringLiteral("input"),
+        QStringLiteral("link"),  QStringLiteral("meta"),   QStringLiteral("param"), QStringLiteral("source"),
+        QStringLiteral("track"), QStringLiteral("wbr"),    QStringLiteral("basefont"), QStringLiteral("frame"),
+        QStringLiteral("keygen"), QStringLiteral("command")};
+    return names.contains(name);
+}
+
+// Book documents are XHTML, where "<span/>" is an empty element; the page
+// is read as HTML, where it would open an element that swallows all that
+// follows. Such elements are written with their end tag. Inside SVG and
+// MathML the HTML reader honours the self-closing form, so it stays.
+QString closedEmptyElements(const QString &html)
+{
+    static const QRegularExpression tag(
+        QStringLiteral("<!--.*?-->|<!\\[CDATA\\[.*?\\]\\]>|<(/?)([A-Za-z][^\\s/>]*)((?:[^>\"']|\"[^\"]*\"|'[^']*')*)>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString result;
+    qsizetype done = 0;
+    int foreignDepth = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (!match.hasCaptured(2))
+            continue;
+        const QString name = match.captured(2);
+        const QString local = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1).toLower();
+        const QString rest = match.captured(3);
+        const bool closing = !match.captured(1).isEmpty();
+        const bool selfClosed = !closing && rest.endsWith(QLatin1Char('/'));
+        if (local == u"svg" || local == u"math") {
+            if (closing)
+                foreignDepth = std::max(0, foreignDepth - 1);
+            else if (!selfClosed)
+                ++foreignDepth;
+            continue;
+        }
+        if (!selfClosed || foreignDepth > 0 || isVoidElement(local))
+            continue;
+        result += QStringView(html).mid(done, match.capturedStart() - done);
+        result += QLatin1Char('<') + name + rest.chopped(1) + QStringLiteral("></") + name + QLatin1Char('>');
+        done = match.capturedEnd();
+    }
+    if (done == 0)
+        return html;
+    result += QStringView(html).mid(done);
+    return result;
+}
+
+// The style sheets an SVG document links with <?xml-stylesheet?> before
+// its root, in document order; the page takes them in as it takes an XHTML
+// document's head links, so the SVG's text keeps its fonts.
+QStringList svgStyleSheets(const QString &text)
+{
+    static const QRegularExpression instruction(QStringLiteral("<\\?xml-stylesheet\\s(.*?)\\?>"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression pseudoAttribute(QStringLiteral("([A-Za-z-]+)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+    QStringList sheets;
+    const qsizetype root = text.indexOf(QRegularExpression(QStringLiteral("<[A-Za-z]")));
+    for (auto it = instruction.globalMatch(root < 0 ? text : text.left(root)); it.hasNext();) {
+        const QString attributes = it.next().captured(1);
+        QString href;
+        QString type;
+        for (auto at = pseudoAttribute.globalMatch(attributes); at.hasNext();) {
+            const QRegularExpressionMatch match = at.next();
+            const QString value = match.hasCaptured(2) ? match.captured(2) : match.captured(3);
+            if (match.captured(1) == u"href")
+                href = value;
+            else if (match.captured(1) == u"type")
+                type = value;
+        }
+        if (!href.isEmpty() && (type.isEmpty() || type == u"text/css"))
+            sheets.append(href.replace(QStringLiteral("&amp;"), QStringLiteral("&")));
+    }
+    return sheets;
+}
+
 QString bodyHtml(const QString &html)
 {
     const QString openingTag = JOVUtil::subString(html, QStringLiteral("<body"), QStringLiteral(">"), true);
     const QString body = JOVUtil::subString(html, openingTag, QStringLiteral("</body>"), false);
-    return body.isEmpty() ? QStringLiteral("") : body;
+    return body.isEmpty() ? QStringLiteral("") : closedEmptyElements(body);
 }
 
 // ---------------------------------------------------------------------------
@@ -266,6 +346,15 @@ bool isPicture(const QVariantMap &item)
 {
     const QString type = mediaType(item);
     return type.startsWith(QLatin1String("image/")) && type != u"image/svg+xml";
+}
+
+// A picture the page can show itself; other kinds need their fallback.
+bool isShownPicture(const QVariantMap &item)
+{
+    static const QSet<QString> types{QStringLiteral("image/jpeg"), QStringLiteral("image/jpg"),
+                                     QStringLiteral("image/png"),  QStringLiteral("image/gif"),
+                                     QStringLiteral("image/webp"), QStringLiteral("image/bmp")};
+    return types.contains(mediaType(item));
 }
 
 // ---------------------------------------------------------------------------
@@ -335,6 +424,16 @@ QString fontRule(const QString &font, const QString &weight)
     if (!weight.isEmpty())
         return QStringLiteral("font-weight: %1 !important;").arg(weight);
     return QStringLiteral("");
+}
+
+// A font setting that was never made reads as no font: a missing text must
+// not name a font family ("(null)") that the page would then apply, while
+// the empty text applies none.
+QString fontSetting(const QVariant &value)
+{
+    const bool missing = !value.isValid() || value.isNull()
+        || (value.typeId() == QMetaType::QString && value.toString().isNull());
+    return missing ? QStringLiteral("") : ObjectValue::description(value);
 }
 
 QString alignmentRule(int align)
@@ -429,7 +528,13 @@ std::optional<JOVSpinePageBuilder::SpineFile> JOVSpinePageBuilder::spineFile(int
     QVariantMap item = m_manifest.value(idref).toMap();
     QVariantMap picture;
     QSet<QString> seen{idref};
+    // The first item of the fallback chain the page can show stands: a
+    // picture is shown as itself, its fallback is for readers that cannot.
     while (!isContentDocument(item)) {
+        if (isShownPicture(item)) {
+            picture = item;
+            break;
+        }
         if (picture.isEmpty() && isPicture(item))
             picture = item;
         const QString next = item.value(QStringLiteral("fallback")).toString();
@@ -439,7 +544,7 @@ std::optional<JOVSpinePageBuilder::SpineFile> JOVSpinePageBuilder::spineFile(int
         item = m_manifest.value(next).toMap();
     }
     SpineFile file;
-    if (isContentDocument(item) || picture.isEmpty()) {
+    if ((isContentDocument(item) && !isShownPicture(picture)) || picture.isEmpty()) {
         // A kind the engine does not know is read as a document, as ever.
         file.path = spineFilePath(isContentDocument(item) ? item : m_manifest.value(idref).toMap());
     } else {
@@ -494,9 +599,9 @@ JOVSpinePageBuilder::Settings JOVSpinePageBuilder::settingsFrom(const std::funct
     settings.textAlign = ObjectValue::intValue(value(DataManager::TextAlignKey));
     settings.fontColor = ObjectValue::description(value(DataManager::FontColorKey));
     settings.backColor = ObjectValue::description(value(DataManager::BackColorKey));
-    settings.font = ObjectValue::description(value(DataManager::FontKey));
-    settings.fontPath = ObjectValue::description(value(DataManager::FontPathKey));
-    settings.fontWeight = ObjectValue::description(value(DataManager::FontWeightKey));
+    settings.font = fontSetting(value(DataManager::FontKey));
+    settings.fontPath = fontSetting(value(DataManager::FontPathKey));
+    settings.fontWeight = fontSetting(value(DataManager::FontWeightKey));
     settings.lineHeight = ObjectValue::doubleValue(value(DataManager::LineHeightKey));
     settings.paraMargin = ObjectValue::doubleValue(value(DataManager::ParagraphMarginKey));
     settings.paraIndent = ObjectValue::doubleValue(value(DataManager::ParagraphIndentKey));
@@ -511,9 +616,9 @@ JOVSpinePageBuilder::Settings JOVSpinePageBuilder::settingsFrom(const JOVePubCon
     settings.textAlign = config.TextAlign();
     settings.fontColor = ObjectValue::description(config.FontColor());
     settings.backColor = ObjectValue::description(config.BackColor());
-    settings.font = ObjectValue::description(config.Font());
-    settings.fontPath = ObjectValue::description(config.FontPath());
-    settings.fontWeight = ObjectValue::description(config.FontWeight());
+    settings.font = fontSetting(config.Font());
+    settings.fontPath = fontSetting(config.FontPath());
+    settings.fontWeight = fontSetting(config.FontWeight());
     settings.lineHeight = config.LineHeight();
     settings.paraMargin = config.ParagraphMargin();
     settings.paraIndent = config.ParagraphIndent();
@@ -675,6 +780,8 @@ std::optional<QStringList> JOVSpinePageBuilder::_htmlToHeadLink(const QString &h
 {
     if (html.isNull())
         return std::nullopt;
+    if (startsWithSvg(html))
+        return svgStyleSheets(html);
     QStringList links;
     XmlDocument document;
     if (!parseHtml(html, document))

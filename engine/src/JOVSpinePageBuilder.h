@@ -64,7 +64,8 @@ public:
 
     // An SVG document (root <svg>) keeps its whole root element as the body.
     static std::optional<HeadBody> _htmlToXPath(const QString &html);
-    // The "href" of each head link of type "text/css", in document order.
+    // The "href" of each head link of type "text/css", in document order;
+    // for an SVG document, of each <?xml-stylesheet?> before its root.
     static std::optional<QStringList> _htmlToHeadLink(const QString &html);
     // Drops font-face rules whose font file is missing and renames column
     // breaks. Fonts are looked for from the style sheet's own folder, which
@@ -106,9 +107,9 @@ private:
     static Settings settingsFrom(const std::function<QVariant(const QString &)> &value);
     static Settings settingsFrom(const JOVePubConfig &config);
     std::optional<Settings> storedSettings() const;
-    // The file shown for a spine item: its own, or the first content
-    // document of its manifest fallback chain; a picture with no such
-    // fallback is shown as a page of its own.
+    // The file shown for a spine item: the first document or picture the
+    // page can show along its manifest fallback chain (the item itself
+    // first). A picture is shown as a page of its own.
     struct SpineFile {
         QString path;
         bool picture = false;

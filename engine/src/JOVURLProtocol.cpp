@@ -176,12 +176,16 @@ void JOVURLProtocol::removeRoot(const QString &folder)
 
 void JOVURLProtocol::setPage(const QString &path, const QByteArray &html)
 {
-    m_pages.insert(path, html);
+    ServedPage &page = m_pages[path];
+    page.html = html;
+    ++page.users;
 }
 
 void JOVURLProtocol::removePage(const QString &path)
 {
-    m_pages.remove(path);
+    const auto found = m_pages.find(path);
+    if (found != m_pages.end() && --found.value().users <= 0)
+        m_pages.erase(found);
 }
 
 bool JOVURLProtocol::answer(const QUrl &url, QByteArray *data, QByteArray *mimeType) const
@@ -208,7 +212,7 @@ bool JOVURLProtocol::answerFile(const QString &path, QByteArray *data, QByteArra
 {
     const auto page = m_pages.constFind(path);
     if (page != m_pages.constEnd()) {
-        *data = page.value();
+        *data = page.value().html;
         *mimeType = QByteArrayLiteral("text/html");
         return true;
     }

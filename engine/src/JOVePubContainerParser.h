@@ -3,7 +3,8 @@
 #include "JOVBasicParser.h"
 
 // Reads "META-INF/container.xml": dictDatas holds the attributes of the
-// "rootfile" element ("full-path" names the package document).
+// first "rootfile" element ("full-path" names the package document). A
+// container may list several renditions; the first is the default one.
 class JOVePubContainerParser : public JOVBasicParser {
 public:
     using JOVBasicParser::JOVBasicParser;
@@ -12,4 +13,7 @@ protected:
     void didStartElement(const QString &name, const QVariantMap &attributes) override;
     void didEndElement(const QString &) override {}
     void foundCharacters(const QString &) override {}
+
+private:
+    bool m_rootfileTaken = false;
 };

@@ -59,6 +59,37 @@ QString fileOfHref(const QString &href)
     return QUrl::fromPercentEncoding(path.toUtf8());
 }
 
+// Contents entries the reader can follow. An entry aimed at a document the
+// spine leaves out (a non-linear one) would list no page and move nowhere:
+// it leads to its first section that can be shown instead, or, with none,
+// is left out.
+QVariantList reachableTocEntries(const QVariantList &entries)
+{
+    const QString childrenKey = QStringLiteral("navPoint");
+    const QString indexKey = QStringLiteral("index");
+    QVariantList kept;
+    for (const QVariant &value : entries) {
+        QVariantMap entry = value.toMap();
+        if (entry.contains(childrenKey)) {
+            const QVariantList children = reachableTocEntries(entry.value(childrenKey).toList());
+            if (children.isEmpty())
+                entry.remove(childrenKey);
+            else
+                entry.insert(childrenKey, children);
+        }
+        if (entry.value(indexKey, -1).toInt() < 0) {
+            const QVariantList children = entry.value(childrenKey).toList();
+            if (children.isEmpty())
+                continue;
+            const QVariantMap first = children.first().toMap();
+            entry.insert(QStringLiteral("href"), first.value(QStringLiteral("href")));
+            entry.insert(indexKey, first.value(indexKey));
+        }
+        kept.append(entry);
+    }
+    return kept;
+}
+
 } // namespace
 
 JOVePubMacView::JOVePubMacView(QWidget *parent)
@@ -1099,6 +1130,7 @@ void JOVePubMacView::_init()
     if (m_epubParser->dictEpub().contains(QStringLiteral("toc"))) {
         m_arrToc = m_epubParser->dictEpub().value(QStringLiteral("toc")).toList();
         findTocInfo(m_arrToc, cachedToc);
+        m_arrToc = reachableTocEntries(m_arrToc);
     }
     for (int i = 0; i < spine.size(); ++i) {
         const QString idref = idrefs.at(i);
@@ -1518,6 +1550,7 @@ void JOVePubMacView::_allSpineLoadFinished()
     if (content_) {
         // One write for the counts, so that a crash never leaves a total without them.
         QVariantMap entry;
+        entry.insert(JOVPageCache::CountVersionKey, DataManager::PageCacheVersion);
         entry.insert(JOVPageCache::TotalPageKey, m_nTotalPageCount);
         entry.insert(JOVPageCache::SpinePageCountKey, m_dictSpine);
         entry.insert(JOVPageCache::SpinePageCountTotalKey, m_dictSpineTotal);
@@ -2428,7 +2461,8 @@ void JOVePubMacView::moveToPlace(int spine, const std::function<void(JOVWebView 
         return;
     _closePopupMenu(true);
     m_placeHeld = false;
-    if (JOVWebView *found = _findWebViewAtSpine(spine)) {
+    JOVWebView *found = _findWebViewAtSpine(spine);
+    if (found && isLaidOut(found)) {
         moveThere(found);
         if (m_closed)
             return;
@@ -2443,8 +2477,17 @@ void JOVePubMacView::moveToPlace(int spine, const std::function<void(JOVWebView 
     if (_isDualMode())
         m_ForceDrawPage = true;
     showCover();
+    // A web view still loading the item would move in the document it is
+    // replacing: it becomes the main one and moves there when its load is
+    // done, as a fresh load of the item would.
+    if (found) {
+        _setMainWebView(found);
+        if (m_closed || !m_uMainWebView)
+            return;
+    }
     target(m_uMainWebView);
-    _loadHTMLWebView(m_uMainWebView, spine);
+    if (!found)
+        _loadHTMLWebView(m_uMainWebView, spine);
 }
 
 void JOVePubMacView::MoveToCfi(int spine, const QString &cfi)

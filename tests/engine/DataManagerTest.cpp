@@ -62,7 +62,7 @@ TEST_F(DataManagerTest, MissingFileGivesOnlyTheVersionAndTheFirstMissedLookupWri
 
     EXPECT_FALSE(store->getContentInfo(content(QStringLiteral("new-book"))));
     const QVariantMap written = fileContents(QStringLiteral("new-book"));
-    EXPECT_EQ(written, (QVariantMap{{QStringLiteral("page_cache_version"), QStringLiteral("1.0.0.20261216001")}}));
+    EXPECT_EQ(written, (QVariantMap{{QStringLiteral("page_cache_version"), QStringLiteral("1.0.0.20261217001")}}));
 }
 
 TEST_F(DataManagerTest, OldCacheVersionDropsOldLayoutKeysAndSavesAtOnce)
@@ -72,7 +72,7 @@ TEST_F(DataManagerTest, OldCacheVersionDropsOldLayoutKeysAndSavesAtOnce)
 
     // Written during the load, before any other call.
     const QVariantMap onDisk = fileContents(QStringLiteral("book-1"));
-    EXPECT_EQ(onDisk.value(QStringLiteral("page_cache_version")).toString(), QStringLiteral("1.0.0.20261216001"));
+    EXPECT_EQ(onDisk.value(QStringLiteral("page_cache_version")).toString(), QStringLiteral("1.0.0.20261217001"));
     const QVariantMap book1 = onDisk.value(QStringLiteral("book-1")).toMap();
     EXPECT_EQ(book1.keys(), (QStringList{QStringLiteral("OSX_1060_620_1_1_100"), QStringLiteral("font")}));
     EXPECT_EQ(book1.value(QStringLiteral("OSX_1060_620_1_1_100")).toMap().value(QStringLiteral("total_page")).toInt(), 204);

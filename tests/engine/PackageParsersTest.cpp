@@ -29,6 +29,19 @@ TEST(JOVePubContainerParserTest, TakesTheRootfileAttributes)
     EXPECT_EQ(broken.dictDatas().value(QStringLiteral("full-path")).toString(), QStringLiteral("a.opf"));
 }
 
+// A print rendition listed before a braille one: the first is the default.
+TEST(JOVePubContainerParserTest, TheFirstRenditionIsTheDefault)
+{
+    JOVePubContainerParser parser(
+        "<?xml version=\"1.0\"?>\n<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+        "<rootfiles><rootfile full-path=\"print/book.opf\" media-type=\"application/oebps-package+xml\"/>"
+        "<rootfile full-path=\"braille/book.opf\" media-type=\"application/oebps-package+xml\" id=\"braille\"/>"
+        "</rootfiles></container>");
+    ASSERT_TRUE(parser.parse());
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("full-path")).toString(), QStringLiteral("print/book.opf"));
+    EXPECT_FALSE(parser.dictDatas().contains(QStringLiteral("id")));
+}
+
 TEST(JOVePubOPFParserTest, ReadsAPrefixedPackageLikeAPlainOne)
 {
     const QByteArray opf =

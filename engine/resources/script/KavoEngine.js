@@ -844,7 +844,11 @@
                 Layout.ready = false;
                 return 0;
             }
+            if (doc.designMode === 'on') {
+                doc.designMode = 'off';
+            }
             Layout.applyStyle();
+            Layout.fitPictures();
             Layout.ready = true;
             Layout.origin = Layout.measureOrigin();
             Layout.count = Layout.measure();
@@ -913,6 +917,7 @@
                     'img,svg,video,canvas{max-width:100%!important;max-height:' + H + 'px!important;' +
                     'object-fit:contain;break-inside:avoid;}';
             }
+            css += '*{-webkit-user-modify:read-only!important;}';
             var style = doc.getElementById(LAYOUT_STYLE_ID);
             if (!style) {
                 style = doc.createElement('style');
@@ -920,6 +925,67 @@
                 (doc.head || doc.documentElement).appendChild(style);
             }
             style.textContent = css;
+        },
+
+        // Pictures scaled down by fitPictures, to be let go at the next layout.
+        fitted: [],
+
+        // A picture as tall as the page still needs room for its line box
+        // and its paragraph's or figure's margins, padding and borders; with
+        // none left it moves to the next page and leaves a blank one in front
+        // of it. Such a picture is scaled down until all of it fits one page.
+        fitPictures: function () {
+            Layout.fitted.forEach(function (fitted) {
+                fitted.picture.style.setProperty('max-height', fitted.value, fitted.priority);
+            });
+            Layout.fitted = [];
+            if (Layout.vertical) {
+                return;
+            }
+            var root = Content.root();
+            var H = Layout.height;
+            var px = function (value) {
+                var n = parseFloat(value);
+                return isNaN(n) ? 0 : n;
+            };
+            var pictures = root.querySelectorAll('img,svg,video,canvas');
+            for (var i = 0; i < pictures.length; i++) {
+                var picture = pictures[i];
+                if (picture.ownerSVGElement) {
+                    continue;
+                }
+                var height = picture.getBoundingClientRect().height;
+                if (!(height > H / 2)) {
+                    continue;
+                }
+                var block = picture.parentElement;
+                while (block && block !== root && /^inline/.test(global.getComputedStyle(block).display)) {
+                    block = block.parentElement;
+                }
+                if (!block) {
+                    continue;
+                }
+                var style = global.getComputedStyle(block);
+                var fontSize = px(style.fontSize);
+                var line = style.lineHeight === 'normal' ? fontSize * 1.3 : px(style.lineHeight);
+                var room = Math.max(line, height + fontSize * 0.3) - height;
+                if (block !== root) {
+                    room += px(style.marginTop) + px(style.marginBottom) + px(style.paddingTop) +
+                        px(style.paddingBottom) + px(style.borderTopWidth) + px(style.borderBottomWidth);
+                }
+                var own = global.getComputedStyle(picture);
+                room += px(own.marginTop) + px(own.marginBottom) + px(own.paddingTop) + px(own.paddingBottom) +
+                    px(own.borderTopWidth) + px(own.borderBottomWidth);
+                if (height + room <= H) {
+                    continue;
+                }
+                Layout.fitted.push({
+                    picture: picture,
+                    value: picture.style.getPropertyValue('max-height'),
+                    priority: picture.style.getPropertyPriority('max-height')
+                });
+                picture.style.setProperty('max-height', Math.max(16, Math.floor(H - room) - 1) + 'px', 'important');
+            }
         },
 
         // Length of a page along the pages' axis.
@@ -1469,6 +1535,11 @@
             if (element && root.contains(element)) {
                 return element;
             }
+            // The book's <body> (its id and attributes sit on the page's
+            // body) and the wrappers around the content: the start of it.
+            if (element && element.contains(root)) {
+                return root;
+            }
             var named = doc.getElementsByName(key);
             for (var i = 0; i < named.length; i++) {
                 if (root.contains(named[i])) {
@@ -1482,6 +1553,9 @@
             var element = Links.target(name);
             if (!element) {
                 return -1;
+            }
+            if (element === Content.root()) {
+                return 1;
             }
             var rect = Geometry.firstRect(element.getClientRects()) || Geometry.rectOfPoint(Points.startOf(element) || { node: element, offset: 0 });
             return rect ? Layout.pageOfRect(rect) : -1;
@@ -1701,6 +1775,21 @@
     }, false);
 
     global.addEventListener('scroll', Layout.snap, { passive: true });
+
+    // Pages are read, never edited, whatever the book's markup asks for
+    // (contenteditable, design mode): every edit is refused before it
+    // happens, typing, pasting, dropping and cutting alike.
+    doc.addEventListener('beforeinput', function (event) {
+        event.preventDefault();
+    }, true);
+    ['paste', 'drop', 'cut'].forEach(function (type) {
+        doc.addEventListener(type, function (event) {
+            var target = event.target;
+            if (doc.designMode === 'on' || (target && target.isContentEditable)) {
+                event.preventDefault();
+            }
+        }, true);
+    });
 
     // ------------------------------------------------------------------
     // The engine's calls

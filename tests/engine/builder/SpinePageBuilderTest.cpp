@@ -173,6 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("font-weight: bold !important;")},
         RuleCase{"noFontRule", {{DataManager::FontKey, QStringLiteral("")}, {DataManager::FontWeightKey, QStringLiteral("")}},
                  14, QStringLiteral("")},
+        // A font never chosen is no font, as the empty text is: the book shows
+        // in the same fonts whichever of the two the store holds.
+        RuleCase{"missingFont", {{DataManager::FontKey, QVariant()}, {DataManager::FontWeightKey, QStringLiteral("")}},
+                 14, QStringLiteral("")},
+        RuleCase{"nullFont", {{DataManager::FontKey, QString()}, {DataManager::FontWeightKey, QString()}}, 14,
+                 QStringLiteral("")},
+        RuleCase{"missingWeight", {{DataManager::FontWeightKey, QVariant()}}, 14,
+                 QStringLiteral("font-family : 'Nanum Myeongjo', serif !important;")},
+        RuleCase{"missingFontPath", {{DataManager::FontPathKey, QString()}}, 13, QStringLiteral("")},
         RuleCase{"left", {{DataManager::TextAlignKey, 0}}, 16, QStringLiteral("text-align: left !important;")},
         RuleCase{"center", {{DataManager::TextAlignKey, 1}}, 16, QStringLiteral("text-align: center !important;")},
         RuleCase{"right", {{DataManager::TextAlignKey, 2}}, 16, QStringLiteral("text-align: right !important;")},
@@ -429,10 +438,20 @@ protected:
             "<item id=\"alt\" href=\"text/alt.xhtml\" media-type=\"application/xhtml+xml\" fallback=\"picfb\"/>"
             "<item id=\"plus\" href=\"text/C++.xhtml\" media-type=\"application/xhtml+xml\"/>"
             "<item id=\"rtl\" href=\"text/rtl.xhtml\" media-type=\"application/xhtml+xml\"/>"
-            "<item id=\"fonts\" href=\"text/fonts.xhtml\" media-type=\"application/xhtml+xml\"/>",
+            "<item id=\"fonts\" href=\"text/fonts.xhtml\" media-type=\"application/xhtml+xml\"/>"
+            "<item id=\"djvu\" href=\"images/p5.djvu\" media-type=\"image/vnd.djvu\" fallback=\"alt\"/>"
+            "<item id=\"label\" href=\"text/label.svg\" media-type=\"image/svg+xml\"/>",
             "",
             "<itemref idref=\"svg\"/><itemref idref=\"pic\"/><itemref idref=\"picfb\"/><itemref idref=\"plus\"/>"
-            "<itemref idref=\"rtl\"/><itemref idref=\"fonts\"/>");
+            "<itemref idref=\"rtl\"/><itemref idref=\"fonts\"/><itemref idref=\"djvu\"/><itemref idref=\"label\"/>");
+        book.files["OEBPS/text/label.svg"] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<?xml-stylesheet type=\"text/css\" href=\"../styles/label.css\"?>\n"
+            "<?xml-stylesheet href='../styles/print.xsl' type='text/xsl'?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 600 800\"><text x=\"10\" y=\"40\">Two words</text></svg>\n";
+        book.files["OEBPS/styles/label.css"] =
+            "@font-face { font-family: \"Label\"; src: url(fonts/label.ttf); }\ntext { font-family: \"Label\"; }\n";
+        book.files["OEBPS/styles/fonts/label.ttf"] = "font";
         book.files["OEBPS/text/cover.svg"] =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 600 800\">"
@@ -491,8 +510,10 @@ TEST_F(GeneratedBookTest, EverySpineItemHasAPage)
         {"SVG document keeps its root", 0, QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\""),
          QStringLiteral("/OEBPS/text/cover.svg")},
         {"picture without fallback", 1, QStringLiteral("<img src=\"p%201.jpg\""), QStringLiteral("/OEBPS/images/p 1.jpg")},
-        {"picture whose fallback chain ends in a document", 2, QStringLiteral("<p>The picture in words.</p>"),
-         QStringLiteral("/OEBPS/text/alt.xhtml")},
+        {"picture with a fallback document is shown as the picture", 2, QStringLiteral("<img src=\"p2.png\""),
+         QStringLiteral("/OEBPS/images/p2.png")},
+        {"picture of a kind the page cannot show falls back to its document", 6,
+         QStringLiteral("<p>The picture in words.</p>"), QStringLiteral("/OEBPS/text/alt.xhtml")},
         {"plus sign in the file name", 3, QStringLiteral("<p>A plus page.</p>"), QStringLiteral("/OEBPS/text/C++.xhtml")},
     };
     for (const Case &c : cases) {
@@ -530,6 +551,19 @@ TEST_F(GeneratedBookTest, StyleSheetUrlsResolveAgainstTheSheet)
     EXPECT_TRUE(css.contains(QStringLiteral("url('../images/p2.png?v=1')"))) << css.toStdString();
 }
 
+// An SVG spine document links its style sheets with <?xml-stylesheet?>:
+// they reach the page with their fonts, as an XHTML document's links do.
+TEST_F(GeneratedBookTest, AnSvgDocumentKeepsItsLinkedStyleSheets)
+{
+    DataManager::sharedManager()->setContent(content, QVariantMap{{DataManager::KeepBookStyleKey, false}});
+    const QMap<int, QString> page = arguments(builder->_htmlAtSpine(7, 500));
+    EXPECT_TRUE(page.value(24).startsWith(QStringLiteral("<svg"))) << page.value(24).toStdString();
+    const QString css = page.value(2);
+    EXPECT_TRUE(css.contains(QStringLiteral("src: url(../styles/fonts/label.ttf)"))) << css.toStdString();
+    EXPECT_TRUE(css.contains(QStringLiteral("text { font-family: \"Label\"; }"))) << css.toStdString();
+    EXPECT_FALSE(css.contains(QStringLiteral("xsl")));
+}
+
 TEST(SpinePageSplitTest, OnlyADocumentWhoseRootIsSvgIsTakenWhole)
 {
     struct Case {
@@ -548,6 +582,14 @@ TEST(SpinePageSplitTest, OnlyADocumentWhoseRootIsSvgIsTakenWhole)
         {"XHTML page holding an inline SVG",
          QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head/><body><svg><rect/></svg></body></html>"),
          QStringLiteral("<svg><rect/></svg>")},
+        {"empty XHTML elements close, void ones and SVG and MathML content stay as written",
+         QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head/><body>"
+                        "<p>One<span class=\"pb\" id=\"p2\"/>two<a id='n1' title=\"a/b>c\" />three<br/><img src=\"x.png\" /></p>"
+                        "<div class=\"gap\"/><!-- <b/> --><svg><g><rect/></g></svg><m:math><m:mspace/></m:math><p>four</p>"
+                        "</body></html>"),
+         QStringLiteral("<p>One<span class=\"pb\" id=\"p2\"></span>two<a id='n1' title=\"a/b>c\" ></a>three<br/>"
+                        "<img src=\"x.png\" /></p><div class=\"gap\"></div><!-- <b/> --><svg><g><rect/></g></svg>"
+                        "<m:math><m:mspace/></m:math><p>four</p>")},
     };
     for (const Case &c : cases) {
         const auto parts = JOVSpinePageBuilder::_htmlToXPath(c.text);

@@ -75,3 +75,22 @@ TEST_F(LinksTest, PageWithoutLinksGivesAnEmptyList)
     layoutSingle();
     EXPECT_EQ(ctrl(QStringLiteral("PageNavi.GetAnchorsText()")), QString());
 }
+
+// A contents entry may aim at the chapter's <body id>: that is the start
+// of the chapter, not a place past its end.
+TEST_F(LinksTest, AnAnchorOnTheBodyIsTheChapterStart)
+{
+    QByteArray paragraphs;
+    for (int i = 0; i < 60; ++i)
+        paragraphs += "<p>Paragraph " + QByteArray::number(i) + " of a chapter long enough to fill several pages of text.</p>";
+    ASSERT_TRUE(open("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+                     "<title>c</title></head><body id=\"chap5\" class=\"c\"><h1 id=\"head\">Five</h1>" + paragraphs
+                     + "</body></html>"));
+    const int pages = layoutSingle();
+    ASSERT_GT(pages, 2);
+    EXPECT_EQ(ctrlNumber(QStringLiteral("PageNavi.GetAnchorPageNumber('chap5')")), 1);
+    ASSERT_EQ(ctrlNumber(QStringLiteral("PageNavi.MoveLastPage()")), pages);
+    EXPECT_EQ(ctrlNumber(QStringLiteral("PageNavi.MoveAnchorName('chap5')")), 1);
+    EXPECT_EQ(ctrlNumber(QStringLiteral("PageInfo.GetCurrPageNo()")), 1);
+    EXPECT_EQ(ctrlNumber(QStringLiteral("PageNavi.GetAnchorPageNumber('nowhere')")), -1);
+}

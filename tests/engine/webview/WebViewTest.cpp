@@ -400,6 +400,33 @@ TEST_F(WebViewTest, ServesOnlyTheBooksFolder)
                                  &mimeType));
 }
 
+// Two views showing the same item share its page: one letting it go
+// leaves it served to the other, until the last one lets it go too.
+TEST_F(WebViewTest, ASharedPageStaysServedUntilItsLastViewLetsGo)
+{
+    const QString folder = TestEnvironment::freshFolder(QStringLiteral("shared-page"));
+    const QString path = folder + QStringLiteral("/OEBPS/ch1.xhtml.html");
+    const QString page = JOVURLProtocol::percentEncodedPath(path);
+    const QString html = QStringLiteral("<html><body><div><div><p>shared</p></div></div></body></html>");
+    const JOVURLProtocol &protocol = JOVURLProtocol::sharedProtocol();
+    const auto served = [&] {
+        QByteArray data;
+        QByteArray mimeType;
+        return protocol.answer(JOVURLProtocol::fileURL(path), &data, &mimeType) && data.contains("shared");
+    };
+    auto other = std::make_unique<JOVWebView>();
+    view->setStrPath(page);
+    view->loadHTMLString(html, page, folder);
+    other->setStrPath(page);
+    other->loadHTMLString(html, page, folder);
+    ASSERT_TRUE(served());
+    other.reset();
+    EXPECT_TRUE(served()) << "released from under the view still showing it";
+    // Moving on to another item lets it go as well.
+    view->loadHTMLString(html, JOVURLProtocol::percentEncodedPath(folder + QStringLiteral("/OEBPS/ch2.xhtml.html")), folder);
+    EXPECT_FALSE(served());
+}
+
 // With a link inside the book to a folder outside it, "link/../x" is
 // "x" of the book as written but the outside folder's parent on disk: what
 // is read is the path that was checked.

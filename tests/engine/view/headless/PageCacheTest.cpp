@@ -88,10 +88,13 @@ TEST(PageCache, ValidEntries)
     const QStringList idrefs{QStringLiteral("a"), QStringLiteral("b")};
     const QVariantMap counts{{QStringLiteral("a"), 3}, {QStringLiteral("b"), 2}};
     const QVariantMap totals{{QStringLiteral("a"), 0}, {QStringLiteral("b"), 3}};
-    const auto entry = [&](const QVariant &total, const QVariantMap &c, const QVariantMap &t) {
+    const auto entry = [&](const QVariant &total, const QVariantMap &c, const QVariantMap &t,
+                           const QVariant &version = DataManager::PageCacheVersion) {
         QVariantMap map{{JOVPageCache::SpinePageCountKey, c}, {JOVPageCache::SpinePageCountTotalKey, t}};
         if (total.isValid())
             map.insert(JOVPageCache::TotalPageKey, total);
+        if (version.isValid())
+            map.insert(JOVPageCache::CountVersionKey, version);
         return QVariant(map);
     };
     struct Case {
@@ -109,6 +112,8 @@ TEST(PageCache, ValidEntries)
         {"an item without pages", entry(3, {{QStringLiteral("a"), 3}, {QStringLiteral("b"), 0}}, totals), false},
         {"an item missing", entry(3, {{QStringLiteral("a"), 3}}, totals), false},
         {"totals missing an item", entry(5, counts, {{QStringLiteral("a"), 0}}), false},
+        {"counted before versions were recorded", entry(5, counts, totals, QVariant()), false},
+        {"counted under an earlier page script", entry(5, counts, totals, QStringLiteral("1.0.0.20200101001")), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(JOVPageCache::isValidEntry(c.entry, idrefs), c.valid) << c.name;

@@ -1,0 +1,114 @@
+// What a book's own markup may ask of a page, and what the page script
+// makes of it: editable markup stays read-only, pictures as tall as the
+// page keep to one page.
+#include "PageScriptTest.h"
+
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <QVariantList>
+
+namespace {
+
+void pause(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QByteArray chapter(const QByteArray &bodyAttributes, const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title>"
+           "</head><body" + bodyAttributes + ">" + body + "</body></html>";
+}
+
+// A picture 300 × 2000 pixels, far taller than the page until scaled.
+const QByteArray TallPicture =
+    "<img alt=\"\" src=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='300' height='2000'%3E"
+    "%3Crect width='300' height='2000' fill='%23369'/%3E%3C/svg%3E\"/>";
+
+} // namespace
+
+class BookMarkupTest : public PageScriptTest
+{
+protected:
+    // Types at a point of the page, as a reader would.
+    void typeAt(const QString &elementId, const QString &keys)
+    {
+        const QVariantList box = json(QStringLiteral("(function () { var r = document.getElementById(%1)"
+                                                     ".getBoundingClientRect(); return [r.left + 4, r.top + 4]; })()")
+                                          .arg(lit(elementId)))
+                                     .toList();
+        ASSERT_EQ(box.size(), 2);
+        click(QPoint(box.at(0).toInt(), box.at(1).toInt()));
+        pause(100);
+        QWidget *target = m_view->focusProxy() ? m_view->focusProxy() : m_view.get();
+        QTest::keyClicks(target, keys);
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QTest::keyClick(target, Qt::Key_Return);
+        pause(300);
+    }
+};
+
+TEST_F(BookMarkupTest, EditableMarkupCannotBeEdited)
+{
+    ASSERT_TRUE(open(chapter(" contenteditable=\"true\"",
+                             "<p id=\"fixed\">Fixed text of the book.</p>"
+                             "<div id=\"box\" contenteditable=\"true\">An editable box.</div>")));
+    ASSERT_GT(layoutSingle(), 0);
+
+    typeAt(QStringLiteral("fixed"), QStringLiteral("xyz"));
+    typeAt(QStringLiteral("box"), QStringLiteral("xyz"));
+    EXPECT_EQ(text(QStringLiteral("document.getElementById('fixed').textContent")), QStringLiteral("Fixed text of the book."));
+    EXPECT_EQ(text(QStringLiteral("document.getElementById('box').textContent")), QStringLiteral("An editable box."));
+
+    // Nor do the editing commands change it.
+    EXPECT_EQ(text(QStringLiteral(
+                  "(function () { var box = document.getElementById('box'); var range = document.createRange();"
+                  " range.selectNodeContents(box); var s = getSelection(); s.removeAllRanges(); s.addRange(range);"
+                  " document.execCommand('insertText', false, 'X'); document.execCommand('delete');"
+                  " return box.textContent; })()")),
+              QStringLiteral("An editable box."));
+
+    // A document switched into design mode is switched back at layout.
+    text(QStringLiteral("document.designMode = 'on'; ''"));
+    ASSERT_GT(layoutSingle(), 0);
+    EXPECT_EQ(text(QStringLiteral("document.designMode")), QStringLiteral("off"));
+    typeAt(QStringLiteral("fixed"), QStringLiteral("xyz"));
+    EXPECT_EQ(text(QStringLiteral("document.getElementById('fixed').textContent")), QStringLiteral("Fixed text of the book."));
+}
+
+// A picture scaled to the page's height in a paragraph or a figure still
+// needs its line box and margins: it is scaled so that all of it fits one
+// page, with no blank page before it.
+TEST_F(BookMarkupTest, APictureAsTallAsThePageFitsItsPage)
+{
+    struct Case {
+        const char *what;
+        QByteArray body;
+        int pages;
+        int picturePage;
+    };
+    const Case cases[] = {
+        {"alone in a paragraph", "<p id=\"holder\">" + TallPicture + "</p>", 1, 1},
+        {"in a figure after a paragraph", "<p>Before the figure.</p><figure id=\"holder\">" + TallPicture + "</figure>", 2, 2},
+        {"in a paragraph with margins of its own",
+         "<p id=\"holder\" style=\"margin: 2em 0; padding: 0.5em 0\">" + TallPicture + "</p><p>After.</p>", 2, 1},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(open(chapter("", c.body))) << c.what;
+        const int pages = layoutSingle();
+        EXPECT_EQ(pages, c.pages) << c.what;
+        const QVariantList box =
+            json(QStringLiteral("(function () { var r = document.querySelector('img').getBoundingClientRect();"
+                                " return [r.left + scrollX, r.top, r.bottom, r.height]; })()"))
+                .toList();
+        ASSERT_EQ(box.size(), 4) << c.what;
+        const double height = m_view->height();
+        EXPECT_GE(box.at(1).toDouble(), 0) << c.what;
+        EXPECT_LE(box.at(2).toDouble(), height) << c.what;
+        EXPECT_GT(box.at(3).toDouble(), height * 0.8) << c.what << ": still about as tall as the page";
+        EXPECT_EQ(int(box.at(0).toDouble() / m_view->width()) + 1, c.picturePage) << c.what;
+    }
+}

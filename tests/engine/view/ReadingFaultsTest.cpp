@@ -1,0 +1,206 @@
+// Reading through the engine view: cached counts, moves into items still
+// loading, and books whose markup the page builder must keep as written.
+#include "EngineViewFixture.h"
+#include "JOVWebPage.h"
+#include "JOVWebView.h"
+#include "JOVePubMacView.h"
+
+#include "TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSet>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool laidOut(const JOVWebView *webView)
+{
+    return webView->bLoadFinished() && !webView->isLoading();
+}
+
+QString bookIdOf(const QString &folder)
+{
+    return QStringLiteral("book-") + QFileInfo(folder).fileName();
+}
+
+// Counts laid out by an earlier page script must not stand: an entry as
+// the previous version wrote it (no version of its own) is recounted.
+TEST_F(EngineViewTest, CountsOfAnEarlierPageScriptAreRecounted)
+{
+    const QString folder = writeBook(QStringLiteral("recount"));
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    const int total = engine->m_nTotalPageCount;
+    const QString key = engine->_bookInfoKey();
+    const std::shared_ptr<JOVePubContent> content = engine->content();
+    closeEngine();
+
+    const std::shared_ptr<DataManager> store = DataManager::sharedManager();
+    store->LoadData(bookIdOf(folder));
+    QVariantMap entry = store->getContentInfo(content, key).toMap();
+    ASSERT_TRUE(entry.contains(QStringLiteral("total_page")));
+    // Self-consistent counts of another layout, without a version.
+    QVariantMap counts = entry.value(QStringLiteral("spine_page_count")).toMap();
+    QVariantMap totals = entry.value(QStringLiteral("spine_page_count_total")).toMap();
+    int running = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        it.value() = 1;
+        totals.insert(it.key(), running++);
+    }
+    entry.insert(QStringLiteral("spine_page_count"), counts);
+    entry.insert(QStringLiteral("spine_page_count_total"), totals);
+    entry.insert(QStringLiteral("total_page"), running);
+    entry.remove(QStringLiteral("page_cache_version"));
+    store->setContentBookInfoKeyData(content, key, entry);
+
+    host.events.clear();
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    EXPECT_TRUE(host.has(QStringLiteral("OnPageCalStart"))) << "the old counts were taken";
+    EXPECT_EQ(engine->m_nTotalPageCount, total);
+    EXPECT_TRUE(host.has(QStringLiteral("OnPageCalEnd:1:%1").arg(total)));
+
+    // What it wrote now is taken on the next opening.
+    closeEngine();
+    host.events.clear();
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    EXPECT_FALSE(host.has(QStringLiteral("OnPageCalStart")));
+    EXPECT_EQ(engine->m_nTotalPageCount, total);
+}
+
+// A move to a place in an item whose page is still loading lands on that
+// place once the page is laid out, not where the replaced page was.
+TEST_F(EngineViewTest, AMoveIntoAnItemStillLoadingLandsOnItsPlace)
+{
+    const QString folder = writeBook(QStringLiteral("move-loading"), [](EpubFixture &book) {
+        addChapters(book, 4, 9, 40);
+    });
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return lastReport(QStringLiteral("OnPageChanged:")).startsWith(QStringLiteral("OnPageChanged:1:")); }));
+    const QString deep = QStringLiteral("/HTML/BODY/P[36]");
+    const QString early = QStringLiteral("/HTML/BODY/P[2]");
+    const int spine = 7;
+
+    // Where the deep place lies, moved to with nothing loading.
+    int from = int(host.events.size());
+    engine->MoveToXPath(spine, deep, 0);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:")));
+    ASSERT_TRUE(waitFor([&] { return engine->m_uMainWebView && laidOut(engine->m_uMainWebView); }));
+    pause(300);
+    const int expected = engine->m_nCurrentPageCount;
+    const int chapterStart = engine->_totalPageCountAtSpine(spine, 1);
+    ASSERT_GT(expected, chapterStart + 1) << "the place lies deep in its item";
+
+    from = int(host.events.size());
+    engine->MoveToPage(1);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:1:")));
+    ASSERT_TRUE(waitFor([&] { return engine->m_uMainWebView && laidOut(engine->m_uMainWebView); }));
+    pause(300);
+
+    // The first move starts the item's load; the second comes while it loads.
+    engine->MoveToXPath(spine, early, 0);
+    JOVWebView *loading = engine->m_uMainWebView;
+    ASSERT_NE(loading, nullptr);
+    ASSERT_EQ(loading->currentSpine(), spine);
+    ASSERT_FALSE(laidOut(loading));
+    engine->MoveToXPath(spine, deep, 0);
+    EXPECT_TRUE(waitFor([&] { return engine->m_nCurrentPageCount == expected; }, 15000))
+        << "landed on " << engine->m_nCurrentPageCount << ", the place is on " << expected;
+    pause(500);
+    EXPECT_EQ(engine->m_nCurrentPageCount, expected);
+}
+
+// On a first opening the shown views and the counting views load the same
+// items at once. Every page they lay out has its page script: no call ever
+// finds it missing.
+TEST_F(EngineViewTest, EveryPageHasItsScriptWhenLaidOut)
+{
+    QStringList missing;
+    QSet<JOVWebView *> watched;
+    const auto watch = [&](JOVWebView *webView) {
+        if (!webView || watched.contains(webView))
+            return;
+        watched.insert(webView);
+        if (auto *page = qobject_cast<JOVWebPage *>(webView->page())) {
+            page->setConsoleHandler([&missing](const QString &message) {
+                if (message.contains(QStringLiteral("is not defined")))
+                    missing.append(message);
+            });
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        const QString folder = writeBook(QStringLiteral("script-present-%1").arg(round), [](EpubFixture &book) {
+            addChapters(book, 4, 14, 2);
+        });
+        host.events.clear();
+        watched.clear();
+        open(folder, round == 1, 4);
+        QElapsedTimer clock;
+        clock.start();
+        while (host.indexOf(QStringLiteral("OnPageCalEnd:")) < 0 && clock.elapsed() < 60000) {
+            for (JOVWebView *webView : engine->m_arrWebView)
+                watch(webView);
+            for (JOVWebView *webView : engine->countingViews())
+                watch(webView);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        }
+        ASSERT_TRUE(waitForReady());
+        ASSERT_TRUE(waitForCounted());
+        pause(300);
+        closeEngine();
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+}
+
+// Documents the spine marks non-linear are not in the reading order: no
+// contents entry may list page 0 and move nowhere. An entry for such a
+// document is left out, or leads to its first section that can be shown.
+TEST_F(EngineViewTest, EveryContentsEntryLeadsToAPage)
+{
+    const QString folder = writeBook(QStringLiteral("non-linear"), [](EpubFixture &book) {
+        QByteArray &opf = book.files["OEBPS/content.opf"];
+        opf.replace("</manifest>", "<item id=\"notes\" href=\"text/notes.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+                                   "<item id=\"part\" href=\"text/part.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+                                   "</manifest>");
+        opf.replace("</spine>", "<itemref idref=\"notes\" linear=\"no\"/>\n<itemref idref=\"part\" linear=\"no\"/>\n</spine>");
+        book.files["OEBPS/text/notes.xhtml"] = chapter("Notes", 2);
+        book.files["OEBPS/text/part.xhtml"] = chapter("Part", 1);
+        book.files["OEBPS/toc.ncx"].replace(
+            "</navMap>",
+            "<navPoint id=\"d\" playOrder=\"4\"><navLabel><text>Notes</text></navLabel><content src=\"text/notes.xhtml\"/></navPoint>\n"
+            "<navPoint id=\"e\" playOrder=\"5\"><navLabel><text>Part</text></navLabel><content src=\"text/part.xhtml\"/>"
+            "<navPoint id=\"f\" playOrder=\"6\"><navLabel><text>Two again</text></navLabel><content src=\"text/ch2.xhtml#top\"/></navPoint>"
+            "</navPoint>\n</navMap>");
+    });
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    const QVariantList toc = engine->getToc();
+    QStringList texts;
+    for (const QVariant &entry : toc)
+        texts.append(entry.toMap().value(QStringLiteral("text")).toString());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Part")}));
+    std::function<void(const QVariantList &)> check = [&](const QVariantList &entries) {
+        for (const QVariant &value : entries) {
+            const QVariantMap entry = value.toMap();
+            EXPECT_GE(entry.value(QStringLiteral("page")).toInt(), 1) << entry.value(QStringLiteral("text")).toString().toStdString();
+            check(entry.value(QStringLiteral("navPoint")).toList());
+        }
+    };
+    check(toc);
+    ASSERT_EQ(toc.size(), 4);
+    const QVariantMap part = toc.at(3).toMap();
+    EXPECT_EQ(part.value(QStringLiteral("href")).toString(), QStringLiteral("text/ch2.xhtml#top"));
+    EXPECT_EQ(part.value(QStringLiteral("page")), toc.at(1).toMap().value(QStringLiteral("page")));
+}
+
+} // namespace
