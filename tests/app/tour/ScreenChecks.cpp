@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -394,6 +395,7 @@ QImage Checker::check(const QString &size, const QString &state, const Expectati
     checkTexts(widgets, image, expectations);
     checkTables(widgets);
     checkChoices(widgets);
+    checkOpaque(widgets, image, expectations);
     return image;
 }
 
@@ -734,6 +736,74 @@ void Checker::checkTexts(const QList<QWidget *> &widgets, const QImage &image, c
             if (overlap > 0 && overlap * 4 >= std::min(area(a.box), area(b.box)))
                 add(QStringLiteral("text-overlap"), a.what, QStringLiteral("drawn over %1").arg(b.what));
         }
+}
+
+namespace {
+
+// Whether the text's glyphs show in the picture at the box: the pixels
+// under the glyphs (as the font draws them, the box allowed to be off by two
+// pixels) are much nearer the text's colour than the pixels between them.
+bool glyphsShow(const QImage &image, const QRect &box, const QString &text, const QFont &font, const QColor &colour)
+{
+    QImage mask(box.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(mask.rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+    const auto distance = [&colour](QRgb p) {
+        return std::abs(qRed(p) - colour.red()) + std::abs(qGreen(p) - colour.green()) + std::abs(qBlue(p) - colour.blue());
+    };
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            qint64 onSum = 0, offSum = 0, on = 0, off = 0;
+            for (int y = 0; y < mask.height(); ++y)
+                for (int x = 0; x < mask.width(); ++x) {
+                    const QPoint p = box.topLeft() + QPoint(x + dx, y + dy);
+                    if (!image.rect().contains(p))
+                        continue;
+                    const int d = distance(image.pixel(p));
+                    if (qAlpha(mask.pixel(x, y)) > 160) {
+                        onSum += d;
+                        ++on;
+                    } else if (qAlpha(mask.pixel(x, y)) == 0) {
+                        offSum += d;
+                        ++off;
+                    }
+                }
+            if (on >= 12 && off > 0 && double(offSum) / off > 90.0
+                && double(onSum) / on < 0.45 * (double(offSum) / off))
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void Checker::checkOpaque(const QList<QWidget *> &widgets, const QImage &image, const Expectations &expectations)
+{
+    for (const auto &[name, cover] : expectations.opaque) {
+        if (!cover || !cover->isVisible())
+            continue;
+        const QRect covered = globalRect(cover) & m_mainRect;
+        QStringList through;
+        for (QWidget *w : widgets) {
+            if (w == cover || cover->isAncestorOf(w) || w->isAncestorOf(cover) || w->window() != cover->window())
+                continue;
+            for (const TextItem &t : textItems(w)) {
+                const QRect box = clippedRect(w, t.box);
+                if (box != t.box || !covered.contains(box) || !t.nominal.isValid() || t.text.contains(QLatin1Char('\n')))
+                    continue;
+                if (glyphsShow(image, box.translated(-m_mainRect.topLeft()), t.text, w->font(), t.nominal))
+                    through.append(t.what);
+            }
+        }
+        if (!through.isEmpty())
+            add(QStringLiteral("see-through"), name + QStringLiteral(" (") + describe(cover) + QLatin1Char(')'),
+                QStringLiteral("texts of the screen below show through: %1").arg(clip(through.join(QStringLiteral("; ")), 160)));
+    }
 }
 
 void Checker::checkChoices(const QList<QWidget *> &widgets)

@@ -44,6 +44,9 @@ struct Expectations {
     // Bars that must say what they are: each shows some text (a title, a
     // column name).
     QList<QPair<QString, QPointer<QWidget>>> titled;
+    // Views that hide what lies under them (a viewer over the library):
+    // nothing of the screens below shows through.
+    QList<QPair<QString, QPointer<QWidget>>> opaque;
     // Texts painted by the widgets themselves, checked like labels.
     QList<PaintedText> paintedTexts;
     // Faults of the state found while reaching it ("the menu did not
@@ -95,6 +98,7 @@ private:
     void checkControls(const QList<QWidget *> &widgets);
     void checkTexts(const QList<QWidget *> &widgets, const QImage &image, const Expectations &expectations);
     void checkChoices(const QList<QWidget *> &widgets);
+    void checkOpaque(const QList<QWidget *> &widgets, const QImage &image, const Expectations &expectations);
     void checkTables(const QList<QWidget *> &widgets);
     void checkWindows(const Expectations &expectations);
     QList<TextItem> textItems(QWidget *widget) const;

@@ -286,18 +286,27 @@ protected:
     {
         if (window()->isFullScreen())
             window()->showNormal();
-        window()->resize(size);
         const QRect screen = window()->screen()->geometry();
-        window()->move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+        const QRect wanted(screen.center() - QPoint(size.width() / 2 - 1, size.height() / 2 - 1), size);
+        window()->setGeometry(wanted);
         window()->raise();
         window()->activateWindow();
         pause(400);
+        // Without a window manager the first placement may land a pixel off.
+        const QPoint off = wanted.topLeft() - window()->mapToGlobal(QPoint(0, 0));
+        if (!off.isNull()) {
+            window()->move(window()->pos() + off);
+            pause(200);
+        }
     }
 
     // Looks at the state as it stands and keeps its picture.
-    void visit(const QString &state, const Expectations &expectations = {})
+    void visit(const QString &state, const Expectations &given = {})
     {
         pause(250);
+        Expectations expectations = given;
+        if (delegate && content().viewer() && content().viewer()->view())
+            expectations.opaque.append({QStringLiteral("viewer"), content().viewer()->view()});
         ++stateNumber;
         const QString name = QStringLiteral("%1-%2").arg(stateNumber, 2, 10, QLatin1Char('0')).arg(state);
         const QImage shot = checker->check(sizeName, name, expectations);
@@ -456,8 +465,26 @@ void ScreenTourTest::tourAccount(bool first)
         unreached(QStringLiteral("account-signed-in"), QStringLiteral("the sign-in did not finish"));
     } else {
         pause(300);
+        // The question that follows a sign-in, answered "no": the account
+        // window stays.
+        QWidget *question = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->inherits("OrvelAccountMagamentAlert") && w->isVisible())
+                question = w;
+        if (question) {
+            Expectations q;
+            q.panels.append({QStringLiteral("sign-in question"), question});
+            visit(QStringLiteral("account-signed-in-question"), q);
+            for (QAbstractButton *b : question->findChildren<QAbstractButton *>())
+                if (b->isVisible() && b->text() == QStringLiteral("아니오")) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    break;
+                }
+            pause(300);
+        }
         Expectations e;
-        e.panels.append({QStringLiteral("account window"), content().accountManagementViewController()->selfView()});
+        if (content().accountManagementViewController())
+            e.panels.append({QStringLiteral("account window"), content().accountManagementViewController()->selfView()});
         visit(QStringLiteral("account-signed-in"), e);
     }
     content().blockActionButton();
@@ -1066,24 +1093,34 @@ void ScreenTourTest::tourComic()
     closeViewer();
 }
 
-// One list of everything found, grouped by what was checked, each fault
-// once with the states it was seen in.
+// One list of everything found, grouped by what was checked, each widget
+// once with what was measured and the states it was seen in.
 QString report(const QList<ScreenChecks::Finding> &findings)
 {
-    QMap<QString, QMap<QString, QStringList>> grouped;
-    for (const ScreenChecks::Finding &f : findings)
-        grouped[f.check][f.widget + QStringLiteral(" \u2014 ") + f.value].append(f.size + QLatin1Char('/') + f.state);
+    struct Seen {
+        QStringList values;
+        QStringList states;
+    };
+    QMap<QString, QMap<QString, Seen>> grouped;
+    for (const ScreenChecks::Finding &f : findings) {
+        Seen &seen = grouped[f.check][f.widget];
+        if (!seen.values.contains(f.value))
+            seen.values.append(f.value);
+        const QString state = f.size + QLatin1Char('/') + f.state;
+        if (!seen.states.contains(state))
+            seen.states.append(state);
+    }
+    const auto some = [](const QStringList &list, int n, const QString &separator) {
+        return list.size() > n ? list.mid(0, n).join(separator) + QStringLiteral(" and %1 more").arg(list.size() - n)
+                               : list.join(separator);
+    };
     QString out;
     for (auto check = grouped.cbegin(); check != grouped.cend(); ++check) {
         out += QStringLiteral("\n== %1 (%2)\n").arg(check.key()).arg(check.value().size());
-        for (auto item = check.value().cbegin(); item != check.value().cend(); ++item) {
-            QStringList states = item.value();
-            states.removeDuplicates();
-            const QString where = states.size() > 4
-                ? states.mid(0, 4).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(states.size() - 4)
-                : states.join(QStringLiteral(", "));
-            out += QStringLiteral("  %1\n      in %2\n").arg(item.key(), where);
-        }
+        for (auto item = check.value().cbegin(); item != check.value().cend(); ++item)
+            out += QStringLiteral("  %1 \u2014 %2\n      in %3\n")
+                       .arg(item.key(), some(item.value().values, 3, QStringLiteral(" | ")),
+                            some(item.value().states, 4, QStringLiteral(", ")));
     }
     return out;
 }
