@@ -542,7 +542,7 @@ QList<Checker::TextItem> Checker::textItems(QWidget *w) const
     const auto item = [&](const QString &text, const QRect &localBox, const QColor &nominal, const QString &what) {
         if (text.trimmed().isEmpty() || localBox.isEmpty())
             return;
-        items.append({w, text, QRect(w->mapToGlobal(localBox.topLeft()), localBox.size()), nominal, what});
+        items.append({w, text, QRect(w->mapToGlobal(localBox.topLeft()), localBox.size()), nominal, what, true});
     };
     if (auto *label = qobject_cast<QLabel *>(w)) {
         if (!label->pixmap().isNull())
@@ -629,23 +629,19 @@ QList<Checker::TextItem> Checker::textItems(QWidget *w) const
                 }
         }
         for (const QModelIndex &i : indexes) {
-            if (view->indexWidget(i))
+            // A row drawn by a widget of its own (an index widget, or one
+            // the list places on its viewport) is looked at as that widget.
+            if (view->indexWidget(i) || viewport->childAt(view->visualRect(i).center()))
                 continue;
             const QString text = i.data(Qt::DisplayRole).toString();
             if (text.trimmed().isEmpty())
                 continue;
-            QRect cell = view->visualRect(i).adjusted(4, 0, -4, 0);
+            // Delegates place their text where they like: the whole cell
+            // (clear of its edge lines and its icon) is looked at.
+            QRect cell = view->visualRect(i).adjusted(2, 2, -2, -2);
             if (!i.data(Qt::DecorationRole).isNull())
                 cell.setLeft(cell.left() + (view->iconSize().isValid() ? view->iconSize().width() : 16) + 4);
-            QFont font = view->font();
-            if (i.data(Qt::FontRole).canConvert<QFont>())
-                font = i.data(Qt::FontRole).value<QFont>();
-            const QFontMetrics cellMetrics(font);
-            const QVariant align = i.data(Qt::TextAlignmentRole);
-            const Qt::Alignment alignment =
-                align.isValid() ? Qt::Alignment(align.toInt()) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
-            const QRect box = alignedBox(alignment, QSize(cellMetrics.horizontalAdvance(text), cellMetrics.height()), cell)
-                & shown;
+            const QRect box = cell & shown;
             QColor nominal = view->palette().color(view->selectionModel() && view->selectionModel()->isSelected(i)
                                                        ? QPalette::HighlightedText
                                                        : QPalette::Text);
@@ -654,7 +650,7 @@ QList<Checker::TextItem> Checker::textItems(QWidget *w) const
             if (box.isEmpty())
                 continue;
             items.append({w, text, QRect(viewport->mapToGlobal(box.topLeft()), box.size()), nominal,
-                          describe(w) + QStringLiteral(" cell %1,%2").arg(i.row()).arg(i.column())});
+                          describe(w) + QStringLiteral(" cell %1,%2").arg(i.row()).arg(i.column()), false});
         }
     }
     return items;
@@ -699,6 +695,12 @@ void Checker::checkText(TextItem &t, const QImage &image, QList<TextItem> &shown
                 .arg(describe(cutBy)));
     const TextColours colours =
         sampleText(image, visible.adjusted(-1, -1, 1, 1).translated(-m_mainRect.topLeft()), t.nominal);
+    // ORVEL_TOUR_DUMP=<part of a state's name> lists every text measured
+    // in those states, to look into a finding.
+    if (!qEnvironmentVariable("ORVEL_TOUR_DUMP").isEmpty() && m_state.contains(qEnvironmentVariable("ORVEL_TOUR_DUMP")))
+        qWarning("DUMP %s | %s | box %d,%d %dx%d | %s on %s %.2f", qPrintable(m_state), qPrintable(t.what), visible.x() - m_mainRect.x(),
+                 visible.y() - m_mainRect.y(), visible.width(), visible.height(), qPrintable(hex(colours.text)),
+                 qPrintable(hex(colours.background)), colours.ratio);
     if (!colours.ink)
         add(QStringLiteral("contrast"), t.what,
             QStringLiteral("no text visible on %1 (drawn in %2)").arg(hex(colours.background), hex(t.nominal)));
@@ -722,7 +724,7 @@ void Checker::checkTexts(const QList<QWidget *> &widgets, const QImage &image, c
         if (!p.owner || !p.owner->isVisible() || behindLayer(p.owner) || p.text.trimmed().isEmpty())
             continue;
         TextItem t{p.owner, p.text, QRect(p.owner->mapToGlobal(p.box.topLeft()), p.box.size()), p.nominal,
-                   p.what + QStringLiteral(" \u00ab") + clip(p.text) + QStringLiteral("\u00bb")};
+                   p.what + QStringLiteral(" \u00ab") + clip(p.text) + QStringLiteral("\u00bb"), true};
         checkText(t, image, shown);
     }
     // Two texts drawn over each other.
@@ -730,7 +732,8 @@ void Checker::checkTexts(const QList<QWidget *> &widgets, const QImage &image, c
         for (int j = i + 1; j < shown.size(); ++j) {
             const TextItem &a = shown.at(i);
             const TextItem &b = shown.at(j);
-            if (a.owner == b.owner || a.owner->isAncestorOf(b.owner) || b.owner->isAncestorOf(a.owner))
+            // A button's title and a label inside it are two texts too.
+            if (a.owner == b.owner || !a.tight || !b.tight)
                 continue;
             const qint64 overlap = area(a.box & b.box);
             if (overlap > 0 && overlap * 4 >= std::min(area(a.box), area(b.box)))
@@ -741,7 +744,7 @@ void Checker::checkTexts(const QList<QWidget *> &widgets, const QImage &image, c
 namespace {
 
 // Whether the text's glyphs show in the picture at the box: the pixels
-// under the glyphs (as the font draws them, the box allowed to be off by two
+// under the glyphs (as the font draws them, the box allowed to be off by three
 // pixels) are much nearer the text's colour than the pixels between them.
 bool glyphsShow(const QImage &image, const QRect &box, const QString &text, const QFont &font, const QColor &colour)
 {
@@ -756,8 +759,8 @@ bool glyphsShow(const QImage &image, const QRect &box, const QString &text, cons
     const auto distance = [&colour](QRgb p) {
         return std::abs(qRed(p) - colour.red()) + std::abs(qGreen(p) - colour.green()) + std::abs(qBlue(p) - colour.blue());
     };
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
             qint64 onSum = 0, offSum = 0, on = 0, off = 0;
             for (int y = 0; y < mask.height(); ++y)
                 for (int x = 0; x < mask.width(); ++x) {
@@ -773,8 +776,8 @@ bool glyphsShow(const QImage &image, const QRect &box, const QString &text, cons
                         ++off;
                     }
                 }
-            if (on >= 12 && off > 0 && double(offSum) / off > 90.0
-                && double(onSum) / on < 0.45 * (double(offSum) / off))
+            if (on >= 12 && off > 0 && double(offSum) / off > 60.0
+                && double(onSum) / on < 0.6 * (double(offSum) / off))
                 return true;
         }
     return false;
@@ -794,7 +797,8 @@ void Checker::checkOpaque(const QList<QWidget *> &widgets, const QImage &image, 
                 continue;
             for (const TextItem &t : textItems(w)) {
                 const QRect box = clippedRect(w, t.box);
-                if (box != t.box || !covered.contains(box) || !t.nominal.isValid() || t.text.contains(QLatin1Char('\n')))
+                if (!t.tight || box != t.box || !covered.contains(box) || !t.nominal.isValid()
+                    || t.text.contains(QLatin1Char('\n')))
                     continue;
                 if (glyphsShow(image, box.translated(-m_mainRect.topLeft()), t.text, w->font(), t.nominal))
                     through.append(t.what);

@@ -91,6 +91,7 @@ private:
         QRect box;  // global
         QColor nominal;
         QString what;
+        bool tight = true;  // the box holds the text only (not a whole cell)
     };
 
     QList<QWidget *> windows() const;
