@@ -210,17 +210,22 @@ TextColours sampleText(const QImage &image, const QRect &box, const QColor &nomi
             background = &b;
     out.background = background->mean();
     out.text = out.background;
-    // The glyphs' cores: enough pixels of one colour that the anti-aliased
-    // edges and a stray pixel do not decide.
-    const int least = std::max(3, int(area(r) / 500));
+    // The glyphs' cores: the contrast that enough pixels reach, so that the
+    // anti-aliased edges and a stray pixel do not decide.
+    const int least = std::max(3, std::min(6, int(area(r) / 500)));
+    QList<QPair<double, const Bucket *>> ink;
+    for (const Bucket &b : buckets)
+        if (&b != background)
+            ink.append({contrastRatio(b.mean(), out.background), &b});
+    std::sort(ink.begin(), ink.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     double best = 1.0;
-    for (const Bucket &b : buckets) {
-        if (&b == background || b.count < least)
-            continue;
-        const double ratio = contrastRatio(b.mean(), out.background);
-        if (ratio > best) {
+    int reached = 0;
+    for (const auto &[ratio, bucket] : ink) {
+        reached += bucket->count;
+        if (reached >= least) {
             best = ratio;
-            out.text = b.mean();
+            out.text = bucket->mean();
+            break;
         }
     }
     out.ink = best >= 1.15;

@@ -894,6 +894,13 @@ void ScreenTourTest::tourEpub()
             viewer->uSearchTabSearchTextField->setText(QStringLiteral("the"));
             QTest::keyClick(viewer->uSearchTabSearchTextField, Qt::Key_Return);
             waitUntil([viewer] { return viewer->searchResultModel && viewer->searchResultModel->rowCount() > 0; }, 20000);
+            // Hits keep coming while the search runs: look once they stop.
+            for (int round = 0; round < 20 && viewer->searchResultModel; ++round) {
+                const int rows = viewer->searchResultModel->rowCount();
+                pause(700);
+                if (viewer->searchResultModel && viewer->searchResultModel->rowCount() == rows)
+                    break;
+            }
             pause(500);
         }
         if (state == QLatin1String("epub-reading-settings"))
