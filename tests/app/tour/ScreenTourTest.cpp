@@ -873,6 +873,10 @@ void ScreenTourTest::tourEpub()
         visit(QStringLiteral("epub-reading"), e);
     }
 
+    // A bookmark, so that the annotation list has a card to show.
+    viewer->onBookmark();
+    pause(500);
+
     const struct Panel {
         const char *state;
         std::function<void()> open;
@@ -986,9 +990,7 @@ void ScreenTourTest::tourEpub()
     viewer->onMemoPopupCancel();
     pause(200);
 
-    // A bookmarked page: the ribbon leaves the toolbar reachable.
-    viewer->onBookmark();
-    pause(600);
+    // The bookmarked page: the ribbon leaves the toolbar reachable.
     visit(QStringLiteral("epub-bookmarked"));
     viewer->onBookmark();
     pause(300);
