@@ -396,7 +396,7 @@ QImage Checker::check(const QString &size, const QString &state, const Expectati
     for (const QString &note : expectations.notes)
         add(QStringLiteral("state"), QStringLiteral("-"), note);
     checkWindows(expectations);
-    checkControls(widgets);
+    checkControls(widgets, expectations);
     checkTexts(widgets, image, expectations);
     checkTables(widgets);
     checkChoices(widgets);
@@ -452,8 +452,15 @@ void Checker::checkWindows(const Expectations &expectations)
     }
 }
 
-void Checker::checkControls(const QList<QWidget *> &widgets)
+void Checker::checkControls(const QList<QWidget *> &widgets, const Expectations &expectations)
 {
+    // The panels the state opened lie over what is below them on purpose.
+    const auto inOpenPanel = [&expectations](const QWidget *hit) {
+        for (const auto &panel : expectations.panels)
+            if (panel.second && (panel.second == hit || panel.second->isAncestorOf(hit)))
+                return true;
+        return false;
+    };
     for (QWidget *w : widgets) {
         if (w->isWindow() || !takesInput(w))
             continue;
@@ -514,6 +521,8 @@ void Checker::checkControls(const QList<QWidget *> &widgets)
                 ; // under a menu or dialog opened over it
             else if (hit && hit->metaObject() == w->metaObject() && globalRect(hit).contains(r.center()))
                 ; // a control drawn over its twin (a field over its frame field)
+            else if (hit && inOpenPanel(hit) && !inOpenPanel(w))
+                ; // under the panel the state opened
             else if (hit && hit->isAncestorOf(w))
                 add(QStringLiteral("covered"), describe(w),
                     QStringLiteral("at %1 does not answer at its centre; %2 does").arg(place(w), describe(hit)));

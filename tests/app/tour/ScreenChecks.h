@@ -96,7 +96,7 @@ private:
 
     QList<QWidget *> windows() const;
     QList<QWidget *> shownWidgets() const;
-    void checkControls(const QList<QWidget *> &widgets);
+    void checkControls(const QList<QWidget *> &widgets, const Expectations &expectations);
     void checkTexts(const QList<QWidget *> &widgets, const QImage &image, const Expectations &expectations);
     void checkChoices(const QList<QWidget *> &widgets);
     void checkOpaque(const QList<QWidget *> &widgets, const QImage &image, const Expectations &expectations);
