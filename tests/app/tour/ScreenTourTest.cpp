@@ -307,6 +307,24 @@ protected:
         Expectations expectations = given;
         if (delegate && content().viewer() && content().viewer()->view())
             expectations.opaque.append({QStringLiteral("viewer"), content().viewer()->view()});
+        // A top-bar panel left open is part of the state: it lies over the
+        // screen on purpose and inside the window.
+        if (delegate) {
+            const auto openPanel = [&expectations](const QString &name, QWidget *panel) {
+                if (!panel || !panel->isVisible())
+                    return;
+                for (const auto &given : expectations.panels)
+                    if (given.second == panel)
+                        return;
+                expectations.panels.append({name, panel});
+            };
+            if (content().settingsViewController())
+                openPanel(QStringLiteral("settings hub"), content().settingsViewController()->view());
+            if (content().downloadViewController())
+                openPanel(QStringLiteral("download panel"), content().downloadViewController()->selfView());
+            if (content().accountManagementViewController())
+                openPanel(QStringLiteral("account window"), content().accountManagementViewController()->selfView());
+        }
         ++stateNumber;
         const QString name = QStringLiteral("%1-%2").arg(stateNumber, 2, 10, QLatin1Char('0')).arg(state);
         const QImage shot = checker->check(sizeName, name, expectations);
