@@ -700,6 +700,22 @@ TEST_F(MiniBookTest, ContextMenuOverASelectionHandsOverTheText)
     EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("selection:One")); }, 5000));
 }
 
+TEST_F(MiniBookTest, ReleasingTheButtonOverANewSelectionHandsOverTheText)
+{
+    // A double click selects the word under it; its last release reports
+    // the selection without any context-menu click.
+    const QVariantList box = run(QStringLiteral("(function(){var r=document.createRange();"
+                                                "r.selectNodeContents(document.getElementById('s1'));"
+                                                "var b=r.getBoundingClientRect();return [b.left+b.width/2,b.top+b.height/2];})()"))
+                                 .toList();
+    ASSERT_EQ(box.size(), 2);
+    delegate.clear();
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view.get();
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(box.at(0).toInt(), box.at(1).toInt()));
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("selection:One")); }, 5000))
+        << delegate.events.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(MiniBookTest, ReleasingTheButtonWithNothingSelected)
 {
     delegate.clear();
