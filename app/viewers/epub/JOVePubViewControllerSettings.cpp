@@ -719,7 +719,12 @@ void JOVePubViewController::onPreview()
             // The page is served through the engine's own scheme from the
             // folder of the book's page files, and from nowhere else.
             const QString page = QDir(folder).filePath(QStringLiteral(".jov_preview.html"));
-            previewWebView->loadHTMLString(html, JOVURLProtocol::percentEncodedPath(page), folder);
+            const QString base = JOVURLProtocol::percentEncodedPath(page);
+            // The page's own address is the one it may load; without it the
+            // web view refuses the load and shows nothing but black.
+            previewWebView->setStrPath(base);
+            previewWebView->setStrOrgPath(base);
+            previewWebView->loadHTMLString(html, base, folder);
             uePubView->setViewHideAllForPreview(true);
         }
     }

@@ -702,16 +702,25 @@ TEST_F(MiniBookTest, ContextMenuOverASelectionHandsOverTheText)
 
 TEST_F(MiniBookTest, ReleasingTheButtonOverANewSelectionHandsOverTheText)
 {
-    // A double click selects the word under it; its last release reports
-    // the selection without any context-menu click.
+    // A drag across the text selects it; the release that ends the drag
+    // reports the selection without any context-menu click.
     const QVariantList box = run(QStringLiteral("(function(){var r=document.createRange();"
                                                 "r.selectNodeContents(document.getElementById('s1'));"
-                                                "var b=r.getBoundingClientRect();return [b.left+b.width/2,b.top+b.height/2];})()"))
+                                                "var b=r.getBoundingClientRect();return [b.left,b.right,b.top+b.height/2];})()"))
                                  .toList();
-    ASSERT_EQ(box.size(), 2);
+    ASSERT_EQ(box.size(), 3);
+    const QPoint from(box.at(0).toInt() - 2, box.at(2).toInt());
+    const QPoint to(box.at(1).toInt() + 2, box.at(2).toInt());
     delegate.clear();
     QWidget *target = view->focusProxy() ? view->focusProxy() : view.get();
-    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(box.at(0).toInt(), box.at(1).toInt()));
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint at = from + (to - from) * i / 8;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QTest::qWait(20);
+    }
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
     EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("selection:One")); }, 5000))
         << delegate.events.join(QLatin1Char(' ')).toStdString();
 }
