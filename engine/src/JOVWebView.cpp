@@ -86,9 +86,19 @@ void dispatch(JOVWebView *view, const Decision &decision, bool touchEnd)
     switch (decision.action) {
     case Action::Touch:
         view->setTouchPoint(decision.point);
-        // A left-button release with nothing selected ends any selection state.
-        if (touchEnd && delegate && view->selectionText().isEmpty() && alive && view->actionDelegate() == delegate)
-            delegate->jovWebViewSelectionNone(view);
+        // A left-button release ends a selection by dragging (or double
+        // clicking): with text selected it reports the new selection, as the
+        // context-menu click does, and with nothing selected it ends any
+        // selection state.
+        if (touchEnd && delegate) {
+            const QString selected = view->selectionText();
+            if (!alive || view->actionDelegate() != delegate)
+                break;
+            if (selected.isEmpty())
+                delegate->jovWebViewSelectionNone(view);
+            else
+                delegate->jovWebViewSelectionData(view, selected);
+        }
         break;
     case Action::SelectedAnnotation:
         if (responds(Operation::selectedAnnotation))

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 // The popup's own diagnostics; silent unless the category is switched on.
 Q_LOGGING_CATEGORY(lcPopover, "kavo.engine.popover", QtWarningMsg)
@@ -67,7 +69,7 @@ void JOVePubPopover::showRelativeToRect(const QRectF &rect, QWidget *view, bool 
     const QRect anchor = FrameGeometry::fromBottomLeft(rect, view->height());
     // The anchor has the popup's own size; the popup sits on its edge.
     QPoint topLeft(anchor.center().x() - width() / 2, below ? anchor.bottom() + 1 : anchor.top() - height());
-    topLeft = view->mapToGlobal(topLeft);
+    topLeft = keptInside(QRect(view->mapToGlobal(topLeft), size()), view->window());
     m_placed = QRect(topLeft, size());
     move(topLeft);
     show();
@@ -76,6 +78,19 @@ void JOVePubPopover::showRelativeToRect(const QRectF &rect, QWidget *view, bool 
     const QList<QToolButton *> list = buttons();
     if (!list.isEmpty())
         list.first()->setFocus(Qt::PopupFocusReason);
+}
+
+QPoint JOVePubPopover::keptInside(const QRect &placed, const QWidget *window)
+{
+    // A selection near an edge of the window would put part of the menu
+    // beyond it; the menu slides back inside, as far as the window allows.
+    if (!window)
+        return placed.topLeft();
+    const QRect bounds(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QPoint topLeft = placed.topLeft();
+    topLeft.setX(std::max(bounds.left(), std::min(topLeft.x(), bounds.right() + 1 - placed.width())));
+    topLeft.setY(std::max(bounds.top(), std::min(topLeft.y(), bounds.bottom() + 1 - placed.height())));
+    return topLeft;
 }
 
 void JOVePubPopover::close()

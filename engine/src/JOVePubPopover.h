@@ -36,6 +36,9 @@ public:
     bool isShown() const { return isVisible(); }
     // Where the popup was last placed, in global coordinates.
     QRect placedGeometry() const { return m_placed; }
+    // Where a popup of `placed` (global) goes so that it lies inside
+    // `window`; a popup larger than the window keeps to its top left.
+    static QPoint keptInside(const QRect &placed, const QWidget *window);
 
     std::function<void()> didShow;
     std::function<void()> didClose;

@@ -13,8 +13,9 @@
 namespace {
 
 constexpr quint32 TextColor = 0xFAFAFA;
-constexpr quint32 DeepTextColor = 0x8C8C8C;
-constexpr quint32 SelectedColor = 0x006DD3;
+// Lighter than a plain grey and blue so that both read on the panel's navy.
+constexpr quint32 DeepTextColor = 0xB4B4B4;
+constexpr quint32 SelectedColor = 0x5AB4FF;
 constexpr quint32 SeparatorColor = 0x324056;
 
 OrvelUnSelectableTextView *textView(QWidget *parent)

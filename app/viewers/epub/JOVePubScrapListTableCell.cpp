@@ -10,11 +10,16 @@
 #include "StringFormat.h"
 #include "Utilities.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,12 +35,14 @@ void fill(QWidget *view, quint32 rgb)
     view->setPalette(palette);
 }
 
-QLabel *textLabel(QWidget *parent, int pointSize, const QColor &color, const QString &text)
+// Sizes are in pixels, the unit the row's frames are laid out in, so that a
+// full date, time and percentage fit their frames.
+QLabel *textLabel(QWidget *parent, int pixelSize, const QColor &color, const QString &text)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixelSize);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -81,11 +88,14 @@ JOVePubScrapListTableCell::JOVePubScrapListTableCell(QWidget *parent)
     contentTextView = new QPlainTextEdit(this);
     contentTextView->setReadOnly(true);
     contentTextView->setFrameShape(QFrame::NoFrame);
+    // The list scrolls, not the row: the text shows what fits and ends with
+    // an ellipsis, and the wheel over it moves the list.
     contentTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    contentTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    contentTextView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     contentTextView->setTextInteractionFlags(Qt::NoTextInteraction);
+    contentTextView->document()->setDocumentMargin(2);
     QFont textFont = contentTextView->font();
-    textFont.setPointSize(12);
+    textFont.setPixelSize(12);
     contentTextView->setFont(textFont);
     QPalette textPalette = contentTextView->palette();
     textPalette.setColor(QPalette::Base, Qt::white);
@@ -145,8 +155,7 @@ bool JOVePubScrapListTableCell::setScrapData(const std::shared_ptr<CoreBookAnnot
     if (!scrapData)
         return false;
     scrapData_ = scrapData;
-    contentTextView->setPlainText(scrapData->sentence);
-    contentTextView->verticalScrollBar()->setValue(0);
+    showSentence();
 
     const QString icon = iconNameFor(scrapData->annotationType, scrapData->highlightColor);
     if (!icon.isNull()) {
@@ -175,6 +184,44 @@ void JOVePubScrapListTableCell::setEditMode(bool editing, bool checked)
         place(contentTextView, 40, 60, 250, 30);
     else
         place(contentTextView, 20, 30, 270, 60);
+    showSentence();
+}
+
+QString JOVePubScrapListTableCell::fittedText(const QString &text, const QFont &font, int width, int height)
+{
+    const QFontMetrics metrics(font);
+    const int maxLines = std::max(1, height / std::max(1, metrics.lineSpacing()));
+    QStringList lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            lines.append(QString());
+    }
+    if (lines.size() <= maxLines)
+        return text;
+    // The last line that fits takes the rest of the text, cut with an ellipsis.
+    QStringList kept = lines.mid(0, maxLines - 1);
+    const QString rest = lines.mid(maxLines - 1).join(QLatin1Char(' ')).simplified();
+    kept.append(metrics.elidedText(rest + QStringLiteral(" \u2026"), Qt::ElideRight, width));
+    return kept.join(QLatin1Char('\n'));
+}
+
+void JOVePubScrapListTableCell::showSentence()
+{
+    if (!scrapData_)
+        return;
+    const int margin = int(contentTextView->document()->documentMargin());
+    const int width = std::max(1, contentTextView->width() - 2 * margin - 2);
+    const int height = std::max(1, contentTextView->height() - 2 * margin);
+    contentTextView->setPlainText(fittedText(scrapData_->sentence, contentTextView->font(), width, height));
+    contentTextView->setToolTip(scrapData_->sentence);
+    contentTextView->verticalScrollBar()->setValue(0);
 }
 
 void JOVePubScrapListTableCell::onBtnEditCheck()
@@ -200,6 +247,16 @@ void JOVePubScrapListTableCell::mouseReleaseEvent(QMouseEvent *event)
 
 bool JOVePubScrapListTableCell::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == contentTextView->viewport() && event->type() == QEvent::Wheel) {
+        // The wheel over the text moves the list that holds the row.
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto *list = qobject_cast<QAbstractScrollArea *>(up)) {
+                QCoreApplication::sendEvent(list->viewport(), event);
+                break;
+            }
+        }
+        return true;
+    }
     if (watched == contentTextView->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         emit clicked(cellIdx_);

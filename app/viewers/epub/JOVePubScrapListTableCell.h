@@ -37,6 +37,10 @@ public:
     // The image of the kind and colour of a record: bookmarks have one,
     // highlights and memos one per colour; null for another kind.
     static QString iconNameFor(int annotationType, const QString &highlightColor);
+    // `text` as it fits a box of `width` x `height` pixels in `font`: whole
+    // when it fits, else the lines that fit with the last one cut by an
+    // ellipsis.
+    static QString fittedText(const QString &text, const QFont &font, int width, int height);
 
     QWidget *scrapListItemHeaderBGView = nullptr;
     QLabel *scrapListTypeImgView = nullptr;
@@ -60,6 +64,7 @@ protected:
 
 private:
     void place(QWidget *view, int x, int y, int width, int height);
+    void showSentence();
 
     std::shared_ptr<CoreBookAnnotation> scrapData_;
     EPubScrapListTableCellDelegate *delegate_ = nullptr;

@@ -1,6 +1,7 @@
 #include "JOVePubViewController.h"
 
 #include "BaseKeyboardView.h"
+#include "ColorContrast.h"
 #include "ColorPalette.h"
 #include "ContentsDataLoader.h"
 #include "CoreBookConfig.h"
@@ -29,6 +30,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,8 +47,11 @@ namespace {
 
 constexpr int HeaderHeight = 65;
 constexpr int BottomHeight = 60;
+// The slider bar covers the upper half of the bottom strip.
+constexpr int BottomBarHeight = 30;
 constexpr int SideStripWidth = 60;
 constexpr int SidePanelWidth = 300;
+constexpr quint32 PanelTitleTextColor = 0x0A1018;
 
 void fill(QWidget *view, const QColor &color)
 {
@@ -193,7 +198,9 @@ void JOVePubViewController::buildView()
     uPositionSlider = new JOVPageSlider(uBottomView);
     uPageUndoBtn = new OrvelButton(uBottomView);
     uPageRedoBtn = new OrvelButton(uBottomView);
-    ubottomBookInfoView = new QWidget(uBottomView);
+    // The book information stays on the page while the bar with the slider
+    // comes and goes with the pointer; the bar lies over its upper half.
+    ubottomBookInfoView = new QWidget(root);
     ubottomBookpageLeftLb = label(ubottomBookInfoView);
     ubottomBookpageRightLb = label(ubottomBookInfoView);
     ubottomBookTitleLb = label(ubottomBookInfoView);
@@ -276,6 +283,7 @@ void JOVePubViewController::buildView()
     awakeFromNib();
     buildAnnotationViews();
     buildSettingsViews();
+    addPanelTitles();
     root->installEventFilter(this);
     layoutSubviews();
 }
@@ -314,6 +322,17 @@ void JOVePubViewController::awakeFromNib()
         table->verticalHeader()->hide();
     }
     tocTableView->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: red; }"));
+    // The contents rows lie on the panel's navy; the chosen row is a lighter
+    // navy so that the current chapter's blue still reads on it.
+    QPalette tocPalette = tocTableView->palette();
+    tocPalette.setColor(QPalette::Base, colorWithHexValue(0x1F2E3E, 1.0));
+    tocPalette.setColor(QPalette::Window, colorWithHexValue(0x1F2E3E, 1.0));
+    tocPalette.setColor(QPalette::Highlight, colorWithHexValue(0x2B3F56, 1.0));
+    tocPalette.setColor(QPalette::HighlightedText, Qt::white);
+    tocPalette.setColor(QPalette::Text, Qt::white);
+    tocTableView->setPalette(tocPalette);
+    tocTableView->viewport()->setPalette(tocPalette);
+    tocTableView->viewport()->setAutoFillBackground(true);
     previewView->hide();
 
     setupButtons();
@@ -369,6 +388,45 @@ void JOVePubViewController::setupButtons()
               QStringLiteral("contents_button_next_click"), QStringLiteral("contents_button_next_rollover"),
               QStringLiteral("contents_button_next_normal"));
     togglePageModeButtons(2);
+
+    // Icon-only buttons name their action.
+    const QList<std::pair<OrvelButton *, const char *>> tips{
+        {uCloseButton, "ViewerBackToLibraryTip"}, {uTwoPageViewButton, "ViewerTwoPageTip"},
+        {uOnePageViewButton, "ViewerOnePageTip"},  {uTocButton, "ViewerTocTip"},
+        {uAnnoButton, "ViewerAnnotationListTip"},  {uConfigButton, "ViewerSettingsTip"},
+        {uSearchButton, "ViewerSearchTip"},        {uBookmarkButton, "ViewerBookmarkTip"},
+        {uScreenButton, "ViewerFullScreenTip"},    {uShowToolbarBtn, "ViewerShowToolbarTip"},
+        {leftArrowButton, "ViewerPrevPageTip"},    {rightArrowButton, "ViewerNextPageTip"}};
+    for (const auto &[button, key] : tips) {
+        button->setToolTip(Localized::string(QString::fromLatin1(key)));
+        button->setAccessibleName(button->toolTip());
+    }
+}
+
+void JOVePubViewController::addPanelTitles()
+{
+    // The blue title bars say which panel is open; dark text reads on the blue.
+    const QList<std::pair<QWidget *, const char *>> titles{{uviewTocTitleView, "TocTitleText"},
+                                                           {uviewAnnoTitleView, "AnnotationListTitleText"},
+                                                           {uviewSearchTitleView, "SearchTitleText"},
+                                                           {uviewSettingsTitleView, "ReadingSettingsTitleText"}};
+    for (const auto &[titleView, key] : titles) {
+        auto *title = label(titleView);
+        title->setObjectName(QStringLiteral("panelTitle"));
+        title->setText(Localized::string(QString::fromLatin1(key)));
+        QFont font = title->font();
+        font.setPixelSize(15);
+        font.setBold(true);
+        title->setFont(font);
+        setTextColor(title, colorWithHexValue(PanelTitleTextColor, 1.0));
+        if (auto *row = qobject_cast<QBoxLayout *>(titleView->layout())) {
+            row->insertWidget(0, title);
+        } else {
+            auto *layout = new QHBoxLayout(titleView);
+            layout->setContentsMargins(12, 0, 50, 0);
+            layout->addWidget(title);
+        }
+    }
 }
 
 void JOVePubViewController::layoutSubviews()
@@ -388,18 +446,21 @@ void JOVePubViewController::layoutSubviews()
     headerTrackingView->setGeometry(0, 0, w, HeaderHeight);
     uShowToolbarBtn->setGeometry(w - 46, 10, 36, 36);
 
-    uBottomView->setGeometry(0, h - BottomHeight, w, BottomHeight);
+    uBottomView->setGeometry(0, h - BottomHeight, w, BottomBarHeight);
     bottomTrackingView->setGeometry(0, h - BottomHeight, w, BottomHeight);
     uPageUndoBtn->setGeometry(10, 5, 110, 20);
     uPageRedoBtn->setGeometry(w - 120, 5, 110, 20);
     uPositionSlider->setGeometry(130, 5, std::max(0, w - 260), 20);
-    ubottomBookInfoView->setGeometry(10, 30, std::max(0, w - 20), 26);
-    const int infoW = ubottomBookInfoView->width();
-    ubottomBookpageLeftLb->setGeometry(0, 0, 60, 26);
-    ubottomBookpageRightLb->setGeometry(infoW - 60, 0, 60, 26);
-    ubottomBookTitleLb->setGeometry(70, 0, std::max(0, infoW / 2 - 80), 26);
-    ubottomBookContentLb->setGeometry(infoW / 2 + 10, 0, std::max(0, infoW / 2 - 80), 26);
-    ubottomBookOnePageInfo->setGeometry(0, 0, infoW, 26);
+    ubottomBookInfoView->setGeometry(0, h - BottomHeight, w, BottomHeight);
+    const int infoW = std::max(0, w - 20);
+    const int infoY = BottomHeight - 29;
+    ubottomBookpageLeftLb->setGeometry(10, infoY, 60, 26);
+    ubottomBookpageRightLb->setGeometry(10 + infoW - 60, infoY, 60, 26);
+    ubottomBookTitleLb->setGeometry(80, infoY, std::max(0, infoW / 2 - 80), 26);
+    ubottomBookContentLb->setGeometry(10 + infoW / 2 + 10, infoY, std::max(0, infoW / 2 - 80), 26);
+    ubottomBookContentLb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ubottomBookOnePageInfo->setGeometry(10, infoY, infoW, 26);
+    uBottomView->raise();
 
     const int middle = std::max(0, h - HeaderHeight - BottomHeight);
     leftArrowBaseView->setGeometry(0, HeaderHeight, SideStripWidth, middle);
@@ -462,11 +523,8 @@ void JOVePubViewController::doStart()
 
     const auto &appInfo = CoreDataManager::sharedInstance().m_AppInfo();
     const auto &colorSource = appInfo->isEpubApplyGlobalConfig ? m_GlobalConfig : m_Config;
-    const QColor textColor = colorFromHexText(colorSource->FontColor());
     initFont();
-    for (QLabel *l : {ubottomBookpageLeftLb, ubottomBookpageRightLb, ubottomBookTitleLb, ubottomBookContentLb,
-                      ubottomBookOnePageInfo})
-        setTextColor(l, textColor);
+    setBottomInfoColors(colorSource->BackColor(), colorSource->FontColor());
     undoPage = redoPage = 0;
     textBookTitle->setText(content_->Title());
     layoutChanged();
@@ -834,7 +892,24 @@ void JOVePubViewController::hidePageInfoView()
 void JOVePubViewController::showPageInfoView()
 {
     ubottomBookOnePageInfo->show();
-    ubottomBookInfoView->show();
+    // The reader may have chosen to see no book information at all.
+    ubottomBookInfoView->setVisible(CoreDataManager::sharedInstance().m_AppInfo()->epubShowInfoType != 2);
+}
+
+void JOVePubViewController::setBottomInfoColors(const QString &backColor, const QString &fontColor)
+{
+    // The information lies on the page, in the page's colours; where a
+    // theme's text colour would not read against its page it gives way to
+    // black or white, whichever reads better.
+    const QColor back = backColor.isEmpty() ? QColor(Qt::white) : colorFromHexText(backColor);
+    QColor text = colorFromHexText(fontColor);
+    if (ColorContrast::ratio(text, back) < ColorContrast::LegibleRatio)
+        text = ColorContrast::ratio(Qt::black, back) >= ColorContrast::ratio(Qt::white, back) ? QColor(Qt::black)
+                                                                                              : QColor(Qt::white);
+    fill(ubottomBookInfoView, back);
+    for (QLabel *l : {ubottomBookpageLeftLb, ubottomBookpageRightLb, ubottomBookTitleLb, ubottomBookContentLb,
+                      ubottomBookOnePageInfo})
+        setTextColor(l, text);
 }
 
 void JOVePubViewController::OnPageCantMoved(bool backward)

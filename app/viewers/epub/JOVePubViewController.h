@@ -304,9 +304,12 @@ protected:
 
 private:
     void showSpreadInfoLine(int infoType);
+    // The page colours of the reading settings on the bottom information.
+    void setBottomInfoColors(const QString &backColor, const QString &fontColor);
     void buildView();
     void awakeFromNib();
     void setupButtons();
+    void addPanelTitles();
     void layoutSubviews();
     void layoutEngineView();
     // Closing step 1 (from the position on) and the finished-reading question.
@@ -473,6 +476,8 @@ public:
     QLabel *uFontSizePercentText = nullptr;
     QLabel *uLineSpacingPercentText = nullptr;
     OrvelButton *uFontListPopupBtn = nullptr;
+    // What each row of the settings panel sets, top to bottom.
+    QList<QLabel *> settingsRowLabels;
     OrvelButton *uFontWeightOriginalBtn = nullptr;
     OrvelButton *uFontWeightNormalBtn = nullptr;
     OrvelButton *uFontWeightBoldBtn = nullptr;

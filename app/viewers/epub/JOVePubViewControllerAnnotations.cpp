@@ -152,6 +152,7 @@ void JOVePubViewController::buildAnnotationViews()
                      &JOVePubViewController::onScrapToolbarRemoveAllItems);
 
     uBookmarkImageView->setPixmap(Images::named(QStringLiteral("contents_icon_bookmark"), QSize(30, 45)));
+    uBookmarkImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 // ---------------------------------------------------------------- engine reports
@@ -383,7 +384,10 @@ void JOVePubViewController::setBookMarkImg()
         // Hangs from the top edge of the page area, near its right side.
         const QRect page = uePubView ? uePubView->geometry() : rootView->rect();
         uBookmarkImageView->setGeometry(page.right() - 80, page.top(), 30, 45);
+        // A mark only: it lies over the page but under the bars and takes no
+        // clicks, so the buttons near it answer over their whole face.
         uBookmarkImageView->raise();
+        uBookmarkImageView->stackUnder(uHeaderView);
     }
 }
 

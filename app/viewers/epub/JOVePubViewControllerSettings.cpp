@@ -78,27 +78,51 @@ void JOVePubViewController::buildSettingsViews()
     uviewSettingsTitleView->setGeometry(0, 0, 300, 40);
     uPreviewBtn->setGeometry(260, 5, 30, 30);
 
-    uFontListPopupBtn = new OrvelButton(panel);
-    uFontListPopupBtn->setGeometry(10, 50, 280, 30);
-    uFontListPopupBtn->setBackgroundColor(colorWithHexValue(0x2B394A, 1.0));
+    // Every row says above its controls what it sets.
+    int y = 44;
+    auto rowLabel = [panel, &y](const QString &key) {
+        auto *label = new QLabel(panel);
+        label->setObjectName(key);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(Localized::string(key));
+        QFont font = label->font();
+        font.setPixelSize(12);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colorWithHexValue(0xC9D3DE, 1.0));
+        label->setPalette(palette);
+        label->setGeometry(12, y, 276, 16);
+        y += 17;
+        return label;
+    };
+    auto nextRow = [&y] { y += 30 + 6; };
 
-    auto percentLabel = [panel](int y) {
+    uFontListPopupBtn = new OrvelButton(panel);
+    settingsRowLabels.append(rowLabel(QStringLiteral("SettingsFontText")));
+    uFontListPopupBtn->setGeometry(10, y, 280, 30);
+    uFontListPopupBtn->setBackgroundColor(colorWithHexValue(0x2B394A, 1.0));
+    const int fontListTop = y + 30;
+    nextRow();
+
+    auto percentLabel = [panel](int top) {
         auto *label = new QLabel(panel);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(palette);
-        label->setGeometry(50, y, 200, 30);
+        label->setGeometry(50, top, 200, 30);
         label->setText(QStringLiteral("100%"));
         return label;
     };
-    uFontSizeDownBtn->setGeometry(10, 90, 30, 30);
-    uFontSizePercentText = percentLabel(90);
-    uFontSizeUpBtn->setGeometry(260, 90, 30, 30);
+    settingsRowLabels.append(rowLabel(QStringLiteral("SettingsFontSizeText")));
+    uFontSizeDownBtn->setGeometry(10, y, 30, 30);
+    uFontSizePercentText = percentLabel(y);
+    uFontSizeUpBtn->setGeometry(260, y, 30, 30);
+    nextRow();
 
-    auto makeRow = [panel](std::array<OrvelButton *, 5> &row, int count, int y, const QStringList &bases,
-                           const QString &normalEnding, const QString &pressedEnding) {
+    auto makeRow = [panel, &y, &nextRow](std::array<OrvelButton *, 5> &row, int count, const QStringList &bases,
+                                         const QString &normalEnding, const QString &pressedEnding) {
         for (int i = 0; i < count; ++i) {
             auto *button = new OrvelButton(panel);
             button->setCheckable(true);
@@ -109,9 +133,11 @@ void JOVePubViewController::buildSettingsViews()
             setRowImages(button, bases.at(i) + normalEnding, bases.at(i) + pressedEnding, bases.at(i) + QStringLiteral("_focus"));
             row[size_t(i)] = button;
         }
+        nextRow();
     };
     std::array<OrvelButton *, 5> weights{};
-    makeRow(weights, 3, 130,
+    settingsRowLabels.append(rowLabel(QStringLiteral("SettingsFontWeightText")));
+    makeRow(weights, 3,
             {QStringLiteral("viewermenu_button_font_original"), QStringLiteral("viewermenu_button_font_regular"),
              QStringLiteral("viewermenu_button_font_bold")},
             QStringLiteral("_normal"), QStringLiteral("_select"));
@@ -124,24 +150,59 @@ void JOVePubViewController::buildSettingsViews()
             bases.append(stem + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
         return bases;
     };
-    makeRow(uBGThemeIdxBtn, 5, 170, numbered(QStringLiteral("viewermenu_button_fontbackground")),
+    settingsRowLabels.append(rowLabel(QStringLiteral("SettingsThemeText")));
+    makeRow(uBGThemeIdxBtn, 5, numbered(QStringLiteral("viewermenu_button_fontbackground")),
             QStringLiteral("_normal"), QStringLiteral("_select"));
-    uLineSpacingDownBtn->setGeometry(10, 210, 30, 30);
-    uLineSpacingPercentText = percentLabel(210);
-    uLineSpacingUpBtn->setGeometry(260, 210, 30, 30);
-    makeRow(uParagraphSpacingIdxBtn, 5, 250, numbered(QStringLiteral("viewermenu_button_paragraphpadding")),
+    settingsRowLabels.append(rowLabel(QStringLiteral("SettingsLineSpacingText")));
+    uLineSpacingDownBtn->setGeometry(10, y, 30, 30);
+    uLineSpacingPercentText = percentLabel(y);
+    uLineSpacingUpBtn->setGeometry(260, y, 30, 30);
+    nextRow();
+    settingsRowLabels.append(rowLabel(QStringLiteral("SettingsParagraphSpacingText")));
+    makeRow(uParagraphSpacingIdxBtn, 5, numbered(QStringLiteral("viewermenu_button_paragraphpadding")),
             QStringLiteral("_off"), QStringLiteral("_on"));
-    makeRow(uTopBottomSpacingIdxBtn, 5, 290, numbered(QStringLiteral("viewermenu_button_margintopbottom")),
+    settingsRowLabels.append(rowLabel(QStringLiteral("SettingsTopBottomMarginText")));
+    makeRow(uTopBottomSpacingIdxBtn, 5, numbered(QStringLiteral("viewermenu_button_margintopbottom")),
             QStringLiteral("_off"), QStringLiteral("_on"));
-    makeRow(uLeftRightSpacingIdxBtn, 5, 330, numbered(QStringLiteral("viewermenu_button_marginleftright")),
+    settingsRowLabels.append(rowLabel(QStringLiteral("SettingsLeftRightMarginText")));
+    makeRow(uLeftRightSpacingIdxBtn, 5, numbered(QStringLiteral("viewermenu_button_marginleftright")),
             QStringLiteral("_off"), QStringLiteral("_on"));
-    makeRow(uParagraphAlignIdxBtn, 5, 370, numbered(QStringLiteral("viewermenu_button_paragraphalign")),
+    settingsRowLabels.append(rowLabel(QStringLiteral("SettingsAlignText")));
+    makeRow(uParagraphAlignIdxBtn, 5, numbered(QStringLiteral("viewermenu_button_paragraphalign")),
             QStringLiteral("_off"), QStringLiteral("_on"));
-    makeRow(uParagraphIndentIdxBtn, 5, 410, numbered(QStringLiteral("viewermenu_button_paragraphindent")),
+    settingsRowLabels.append(rowLabel(QStringLiteral("SettingsIndentText")));
+    makeRow(uParagraphIndentIdxBtn, 5, numbered(QStringLiteral("viewermenu_button_paragraphindent")),
             QStringLiteral("_off"), QStringLiteral("_on"));
 
+    // Each choice also names itself, for the pointer and for screen readers.
+    const auto describe = [](const std::array<OrvelButton *, 5> &row, const QString &stem) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (!row[i])
+                continue;
+            const QString text = Localized::string(stem + QString::number(i + 1));
+            row[i]->setToolTip(text);
+            row[i]->setAccessibleName(text);
+        }
+    };
+    describe(fontWeightButtons(), QStringLiteral("SettingsFontWeightChoice"));
+    describe(uBGThemeIdxBtn, QStringLiteral("SettingsThemeChoice"));
+    describe(uParagraphSpacingIdxBtn, QStringLiteral("SettingsParagraphSpacingChoice"));
+    describe(uTopBottomSpacingIdxBtn, QStringLiteral("SettingsTopBottomMarginChoice"));
+    describe(uLeftRightSpacingIdxBtn, QStringLiteral("SettingsLeftRightMarginChoice"));
+    describe(uParagraphAlignIdxBtn, QStringLiteral("SettingsAlignChoice"));
+    describe(uParagraphIndentIdxBtn, QStringLiteral("SettingsIndentChoice"));
+    const QList<std::pair<OrvelButton *, const char *>> steppers{{uFontSizeDownBtn, "SettingsFontSizeDownText"},
+                                                                 {uFontSizeUpBtn, "SettingsFontSizeUpText"},
+                                                                 {uLineSpacingDownBtn, "SettingsLineSpacingDownText"},
+                                                                 {uLineSpacingUpBtn, "SettingsLineSpacingUpText"},
+                                                                 {uPreviewBtn, "SettingsPreviewText"}};
+    for (const auto &[button, key] : steppers) {
+        button->setToolTip(Localized::string(QString::fromLatin1(key)));
+        button->setAccessibleName(button->toolTip());
+    }
+
     // The font list drops down below its button, over the rows.
-    uFontListTableView->setGeometry(35, 80, 230, FontRowHeight * 6);
+    uFontListTableView->setGeometry(35, fontListTop, 230, FontRowHeight * 6);
     uFontListTableView->setColumnCount(1);
     uFontListTableView->setShowGrid(false);
     uFontListTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -270,13 +331,7 @@ void JOVePubViewController::closeConfigView()
     }
     if (uePubView)
         uePubView->setBackgroundForPreview(background);
-    const QColor text = hexColor(inForce->FontColor(), Qt::black, 4);
-    for (QLabel *label : {ubottomBookpageLeftLb, ubottomBookpageRightLb, ubottomBookTitleLb, ubottomBookContentLb,
-                          ubottomBookOnePageInfo}) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, text);
-        label->setPalette(palette);
-    }
+    setBottomInfoColors(inForce->BackColor(), inForce->FontColor());
 
     copyBookConfigs();
     CoreDataManager &manager = CoreDataManager::sharedInstance();
@@ -664,7 +719,12 @@ void JOVePubViewController::onPreview()
             // The page is served through the engine's own scheme from the
             // folder of the book's page files, and from nowhere else.
             const QString page = QDir(folder).filePath(QStringLiteral(".jov_preview.html"));
-            previewWebView->loadHTMLString(html, JOVURLProtocol::percentEncodedPath(page), folder);
+            const QString base = JOVURLProtocol::percentEncodedPath(page);
+            // The page's own address is the one it may load; without it the
+            // web view refuses the load and shows nothing but black.
+            previewWebView->setStrPath(base);
+            previewWebView->setStrOrgPath(base);
+            previewWebView->loadHTMLString(html, base, folder);
             uePubView->setViewHideAllForPreview(true);
         }
     }

@@ -727,6 +727,31 @@ TEST_F(MiniBookTest, ContextMenuOverASelectionHandsOverTheText)
     EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("selection:One")); }, 5000));
 }
 
+TEST_F(MiniBookTest, ReleasingTheButtonOverANewSelectionHandsOverTheText)
+{
+    // A drag across the text selects it; the release that ends the drag
+    // reports the selection without any context-menu click.
+    const QVariantList box = run(QStringLiteral("(function(){var r=document.createRange();"
+                                                "r.selectNodeContents(document.getElementById('s1'));"
+                                                "var b=r.getBoundingClientRect();return [b.left,b.right,b.top+b.height/2];})()"))
+                                 .toList();
+    ASSERT_EQ(box.size(), 3);
+    const QPoint from(box.at(0).toInt() - 2, box.at(2).toInt());
+    const QPoint to(box.at(1).toInt() + 2, box.at(2).toInt());
+    delegate.clear();
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view.get();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint at = from + (to - from) * i / 8;
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QTest::qWait(20);
+    }
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_TRUE(waitFor([&] { return delegate.has(QStringLiteral("selection:One")); }, 5000))
+        << delegate.events.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(MiniBookTest, ReleasingTheButtonWithNothingSelected)
 {
     delegate.clear();

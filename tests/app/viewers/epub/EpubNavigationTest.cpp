@@ -175,7 +175,7 @@ TEST_F(EpubNavigationTest, ContentsRowsMarkTheChapterAndGroupTopLevelEntries)
         ASSERT_EQ(viewer->tocTableView->rowCount(), 6) << c.name;
         for (int row = 0; row < 6; ++row)
             EXPECT_EQ(!tocRow(row)->indexImageView->isHidden(), row == c.markedRow) << c.name << " row " << row;
-        EXPECT_EQ(tocRow(c.markedRow)->contentTextColor(), QColor(0x00, 0x6D, 0xD3)) << c.name;
+        EXPECT_EQ(tocRow(c.markedRow)->contentTextColor(), QColor(0x5A, 0xB4, 0xFF)) << c.name;
         viewer->onTocPress();
         EXPECT_TRUE(viewer->viewTocSet->isHidden()) << c.name << ": the button closes the open panel";
     }
@@ -200,8 +200,8 @@ TEST_F(EpubNavigationTest, ContentsRowsMarkTheChapterAndGroupTopLevelEntries)
         EXPECT_EQ(!tocRow(s.row)->botSeparator->isHidden(), s.bottom) << "row " << s.row;
         EXPECT_EQ(tocRow(s.row)->depth, s.depth) << "row " << s.row;
     }
-    EXPECT_EQ(tocRow(1)->contentTextColor(), QColor(0x00, 0x6D, 0xD3)) << "current";
-    EXPECT_EQ(tocRow(3)->contentTextColor(), QColor(0x8C, 0x8C, 0x8C)) << "a deeper entry is grey";
+    EXPECT_EQ(tocRow(1)->contentTextColor(), QColor(0x5A, 0xB4, 0xFF)) << "current";
+    EXPECT_EQ(tocRow(3)->contentTextColor(), QColor(0xB4, 0xB4, 0xB4)) << "a deeper entry is grey";
     EXPECT_EQ(tocRow(4)->contentTextColor(), QColor(0xFA, 0xFA, 0xFA));
     EXPECT_GT(tocRow(3)->contentText->x(), tocRow(4)->contentText->x()) << "children are indented";
     EXPECT_FALSE(viewer->uBlockActionBaseAlertView->isHidden());

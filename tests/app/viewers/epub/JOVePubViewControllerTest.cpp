@@ -100,7 +100,8 @@ TEST_F(JOVePubViewControllerTest, CreationPreparesTheState)
     EXPECT_TRUE(viewer->percenText->isHidden());
     EXPECT_EQ(viewer->uHeaderView->geometry(), QRect(0, 0, 1280, 65));
     EXPECT_EQ(viewer->uePubView->geometry(), QRect(0, 65, 1280, 800 - 65 - 60));
-    EXPECT_EQ(viewer->uBottomView->geometry(), QRect(0, 740, 1280, 60));
+    EXPECT_EQ(viewer->uBottomView->geometry(), QRect(0, 740, 1280, 30));
+    EXPECT_EQ(viewer->ubottomBookInfoView->geometry(), QRect(0, 740, 1280, 60));
     EXPECT_EQ(viewer->implementedOperations().count(), 34);
     EXPECT_TRUE(viewer->respondsTo(JOVePubMacViewDelegate::Operation::OnAnchorFired));
     EXPECT_TRUE(viewer->respondsTo(JOVePubMacViewDelegate::Operation::OnBookmarkCreated));

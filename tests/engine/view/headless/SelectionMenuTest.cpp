@@ -106,6 +106,63 @@ TEST(SelectionMenu, AnchorsOfSelectionAndAnnotation)
     EXPECT_EQ(m.engine.annotationAnchor(a, nullptr), (std::array<int, 4>{0, 360, 0, 300}));
 }
 
+TEST(SelectionMenu, MenusStayInsideTheWindow)
+{
+    // Selections at the window's edges: the menu and the colour palette
+    // slide back inside the window rather than open beyond it.
+    struct Case {
+        const char *name;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"left edge of the left page", 0, 400},
+        {"left edge, near the top (opens below)", 0, 30},
+        {"right edge", 990, 400},
+        {"bottom right corner", 990, 790},
+    };
+    MenuEngine m;
+    const QRect window(m.engine.mapToGlobal(QPoint(0, 0)), m.engine.size());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.select(c.x, c.y);
+        m.engine._setDefaultMenuItem();
+        ASSERT_EQ(m.shownMenu(), m.engine.mainMenuController);
+        EXPECT_TRUE(window.contains(m.engine.popOver()->geometry())) << "menu at " << m.engine.popOver()->x();
+        m.engine.mainMenuController->uAddHighlight->click();
+        ASSERT_EQ(m.shownMenu(), m.engine.colorMenuContoller);
+        EXPECT_TRUE(window.contains(m.engine.popOver()->geometry())) << "palette at " << m.engine.popOver()->x();
+        m.engine.popOver()->close();
+    }
+}
+
+TEST(SelectionMenuPlacement, KeptInsideItsWindow)
+{
+    QWidget window;
+    window.setGeometry(100, 50, 800, 600);
+    window.show();
+    const QRect bounds(window.mapToGlobal(QPoint(0, 0)), window.size());
+    struct Case {
+        const char *name;
+        QRect placed;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"inside stays", QRect(bounds.topLeft() + QPoint(10, 10), QSize(250, 36)), bounds.topLeft() + QPoint(10, 10)},
+        {"past the left edge", QRect(bounds.topLeft() + QPoint(-84, 100), QSize(250, 36)),
+         bounds.topLeft() + QPoint(0, 100)},
+        {"past the right edge", QRect(bounds.topLeft() + QPoint(700, 100), QSize(250, 36)),
+         bounds.topLeft() + QPoint(550, 100)},
+        {"past the bottom", QRect(bounds.topLeft() + QPoint(10, 590), QSize(250, 36)),
+         bounds.topLeft() + QPoint(10, 564)},
+        {"wider than the window keeps its left", QRect(bounds.topLeft() + QPoint(-20, -20), QSize(900, 36)),
+         bounds.topLeft()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JOVePubPopover::keptInside(c.placed, &window), c.expected);
+    }
+}
+
 TEST(SelectionMenu, MainMenuByKeyboardAndColourChoice)
 {
     MenuEngine m;

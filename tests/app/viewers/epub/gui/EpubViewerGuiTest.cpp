@@ -4,6 +4,7 @@
 #include "EpubFixture.h"
 #include "EpubViewerPageIndicator.h"
 #include "JOVURLProtocol.h"
+#include "JOVWebView.h"
 #include "JOVePubBookContentsTableCell.h"
 #include "JOVePubMacView.h"
 #include "JOVePubPosition.h"
@@ -466,6 +467,44 @@ TEST_F(EpubViewerGuiTest, DraggingTheSliderShowsThePageUnderTheKnobAtTheRelease)
     viewer->uePubView->scrollWheel(QPoint(0, -120), QPoint());
     ASSERT_TRUE(waitUntil([&] { return viewer->pageReports > reports; }, 30000)) << "the wheel turns the page";
     EXPECT_EQ(viewer->leftPageNo, target + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EpubViewerGuiTest, SettingsPreviewShowsTheShownPageInTheChosenTheme)
+{
+    const auto book = importFixtureEpub(QStringLiteral("wasteland.epub"));
+    if (!book)
+        GTEST_SKIP() << "fixture book missing";
+    open(book);
+    ASSERT_TRUE(waitUntil([this] { return viewer->ready; }));
+    if (!waitForCountedPage())
+        GTEST_SKIP() << "the engine did not finish counting the pages within the wait on this machine";
+    viewer->uConfigButton->click();
+    ASSERT_FALSE(viewer->configMenuView->isHidden());
+    // The fourth theme: the preview page loads the book's page in its colours
+    // instead of staying an empty (black) view.
+    viewer->uBGThemeIdxBtn[3]->click();
+    ASSERT_TRUE(viewer->previewWebView);
+    QString background;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (viewer->previewWebView->url().isEmpty())
+                return false;
+            viewer->previewWebView->page()->runJavaScript(
+                QStringLiteral("document.body ? getComputedStyle(document.body).backgroundColor + '|' + "
+                               "document.body.innerText.length : ''"),
+                [&](const QVariant &answer) { background = answer.toString(); });
+            QTest::qWait(200);
+            return background.startsWith(QStringLiteral("rgb(227, 185, 143)|"));
+        },
+        30000))
+        << background.toStdString();
+    EXPECT_GT(background.section(QLatin1Char('|'), 1).toInt(), 0) << "the page has its text";
+    EXPECT_TRUE(viewer->previewWebView->isVisible());
+    EXPECT_TRUE(viewer->rootView->rect().contains(viewer->previewWebView->geometry()));
 }
 
 } // namespace
