@@ -76,6 +76,15 @@ QLineEdit *field(QWidget *parent, const QRect &rect, const QString &placeholder)
     return f;
 }
 
+// A button whose images carry its words: a title painted over them would
+// show the words twice, so the words are only its accessible name.
+OrvelButton *pictureButton(QWidget *parent, const QRect &rect, const QString &words)
+{
+    OrvelButton *b = button(parent, rect);
+    b->setAccessibleName(words);
+    return b;
+}
+
 void setAlpha(QWidget *widget, qreal alpha)
 {
     widget->setProperty("alphaValue", alpha);
@@ -116,16 +125,16 @@ void AccountManagementView::buildUI()
     passwordTextField->setEchoMode(QLineEdit::Password);
     passwordTextField->setDragEnabled(false);
     passwordTextField->setContextMenuPolicy(Qt::NoContextMenu);
-    accountRegisterButton = button(accountRegisterView, QRect(40, 134, 320, 40), QStringLiteral("로그인"));
+    accountRegisterButton = pictureButton(accountRegisterView, QRect(40, 134, 320, 40), QStringLiteral("로그인"));
     oneTimeAccountRegisterViewCallButton =
-        button(accountRegisterView, QRect(40, 184, 320, 40), QStringLiteral("eBook 앱으로 간편 로그인 하기"));
+        pictureButton(accountRegisterView, QRect(40, 184, 320, 40), QStringLiteral("eBook 앱으로 간편 로그인 하기"));
     idPwFindButton = button(accountRegisterView, QRect(40, 244, 320, 24), QStringLiteral("아이디/비밀번호 찾기"));
 
     oneTimeAccountRegisterView = area(contentView, body);
     oneTimeAuthNumberTextField = field(oneTimeAccountRegisterView, QRect(40, 60, 320, 34),
                                        QStringLiteral("eBook 앱에서 생성한 인증번호 6자리 입력"));
     oneTimeAuthErrorLabel = label(oneTimeAccountRegisterView, QRect(40, 100, 320, 22), 12, 0xE0393E);
-    oneTimeAuthConfirmButton = button(oneTimeAccountRegisterView, QRect(40, 134, 320, 40), QStringLiteral("확인"));
+    oneTimeAuthConfirmButton = pictureButton(oneTimeAccountRegisterView, QRect(40, 134, 320, 40), QStringLiteral("확인"));
 
     myAccountView = area(contentView, body);
     paxellogoBackView = area(myAccountView, QRect(0, 0, PanelWidth, 90));
