@@ -109,6 +109,8 @@ AccountManagementView::~AccountManagementView() = default;
 
 void AccountManagementView::buildUI()
 {
+    panelEdge = area(this, QRect(-1, -1, PanelWidth + 2, PanelHeight + 2));
+    fill(panelEdge, 0x5A6B80);
     contentView = area(this, QRect(0, 0, PanelWidth, PanelHeight));
 
     topBarView = area(contentView, QRect(0, 0, PanelWidth, TopBarHeight));
@@ -209,6 +211,7 @@ void AccountManagementView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     contentView->move(qMax(0, (width() - PanelWidth) / 2), qMax(0, (height() - PanelHeight) / 2));
+    panelEdge->setGeometry(contentView->geometry().adjusted(-1, -1, 1, 1));
 }
 
 void AccountManagementView::awakeFromNib()
@@ -237,6 +240,9 @@ void AccountManagementView::awakeFromNib()
     oneTimeAuthErrorLabel->hide();
     // 5. Account view.
     fill(myAccountView, 0x18222F);
+    // The store row is white from the start, as its dark texts need; a
+    // window opened already signed in shows it without a colour reset.
+    fill(paxellogoBackView, 0xFFFFFF);
     myAccountView->hide();
     AlertPanelParts::skinButton(paxelRegisterClearButton, QStringLiteral("gnb_button_myaccount_logout"));
     paxelBookClubRegisterButton->setNormalImageName(QStringLiteral("gnb_button_myaccount_register_bookclub_normal"));
