@@ -4,8 +4,10 @@
 #include "Images.h"
 #include "JOVURLProtocol.h"
 #include "MainContentFactories.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char **argv)
 {
@@ -16,6 +18,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("PAXEL_eBook"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QtTranslations::install(QLocale::system());
     QGuiApplication::setDesktopFileName(QStringLiteral("com.orvel.paxel.ebook"));
     QGuiApplication::setWindowIcon(Images::icon(QStringLiteral("com.orvel.paxel.ebook")));
     // Panels and sheets come and go; the process ends only through the main

@@ -51,4 +51,12 @@ QRectF frame(const QWidget *widget)
     return toBottomLeft(QRectF(widget->geometry()), parentHeightOf(widget));
 }
 
+QRectF frameIn(const QWidget *widget, const QWidget *view)
+{
+    if (!view || !view->isAncestorOf(widget))
+        return frame(widget);
+    const QRect inView(widget->mapTo(view, QPoint(0, 0)), widget->size());
+    return toBottomLeft(QRectF(inView), view->height());
+}
+
 } // namespace FrameGeometry

@@ -24,5 +24,9 @@ QPointF flippedPoint(const QPointF &point, qreal parentHeight);
 void setFrame(QWidget *widget, const QRectF &frame);
 // The widget's bottom-left based frame inside its parent.
 QRectF frame(const QWidget *widget);
+// The widget's bottom-left based frame in the coordinates of `view`, one of
+// its ancestors (a button inside a bar, measured in the view a panel covers);
+// its frame inside its parent when `view` is not an ancestor.
+QRectF frameIn(const QWidget *widget, const QWidget *view);
 
 } // namespace FrameGeometry

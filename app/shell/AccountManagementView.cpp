@@ -76,6 +76,15 @@ QLineEdit *field(QWidget *parent, const QRect &rect, const QString &placeholder)
     return f;
 }
 
+// A button whose images carry its words: a title painted over them would
+// show the words twice, so the words are only its accessible name.
+OrvelButton *pictureButton(QWidget *parent, const QRect &rect, const QString &words)
+{
+    OrvelButton *b = button(parent, rect);
+    b->setAccessibleName(words);
+    return b;
+}
+
 void setAlpha(QWidget *widget, qreal alpha)
 {
     widget->setProperty("alphaValue", alpha);
@@ -100,6 +109,8 @@ AccountManagementView::~AccountManagementView() = default;
 
 void AccountManagementView::buildUI()
 {
+    panelEdge = area(this, QRect(-1, -1, PanelWidth + 2, PanelHeight + 2));
+    fill(panelEdge, 0x5A6B80);
     contentView = area(this, QRect(0, 0, PanelWidth, PanelHeight));
 
     topBarView = area(contentView, QRect(0, 0, PanelWidth, TopBarHeight));
@@ -116,16 +127,16 @@ void AccountManagementView::buildUI()
     passwordTextField->setEchoMode(QLineEdit::Password);
     passwordTextField->setDragEnabled(false);
     passwordTextField->setContextMenuPolicy(Qt::NoContextMenu);
-    accountRegisterButton = button(accountRegisterView, QRect(40, 134, 320, 40), QStringLiteral("로그인"));
+    accountRegisterButton = pictureButton(accountRegisterView, QRect(40, 134, 320, 40), QStringLiteral("로그인"));
     oneTimeAccountRegisterViewCallButton =
-        button(accountRegisterView, QRect(40, 184, 320, 40), QStringLiteral("eBook 앱으로 간편 로그인 하기"));
+        pictureButton(accountRegisterView, QRect(40, 184, 320, 40), QStringLiteral("eBook 앱으로 간편 로그인 하기"));
     idPwFindButton = button(accountRegisterView, QRect(40, 244, 320, 24), QStringLiteral("아이디/비밀번호 찾기"));
 
     oneTimeAccountRegisterView = area(contentView, body);
     oneTimeAuthNumberTextField = field(oneTimeAccountRegisterView, QRect(40, 60, 320, 34),
                                        QStringLiteral("eBook 앱에서 생성한 인증번호 6자리 입력"));
     oneTimeAuthErrorLabel = label(oneTimeAccountRegisterView, QRect(40, 100, 320, 22), 12, 0xE0393E);
-    oneTimeAuthConfirmButton = button(oneTimeAccountRegisterView, QRect(40, 134, 320, 40), QStringLiteral("확인"));
+    oneTimeAuthConfirmButton = pictureButton(oneTimeAccountRegisterView, QRect(40, 134, 320, 40), QStringLiteral("확인"));
 
     myAccountView = area(contentView, body);
     paxellogoBackView = area(myAccountView, QRect(0, 0, PanelWidth, 90));
@@ -200,6 +211,7 @@ void AccountManagementView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     contentView->move(qMax(0, (width() - PanelWidth) / 2), qMax(0, (height() - PanelHeight) / 2));
+    panelEdge->setGeometry(contentView->geometry().adjusted(-1, -1, 1, 1));
 }
 
 void AccountManagementView::awakeFromNib()
@@ -228,6 +240,9 @@ void AccountManagementView::awakeFromNib()
     oneTimeAuthErrorLabel->hide();
     // 5. Account view.
     fill(myAccountView, 0x18222F);
+    // The store row is white from the start, as its dark texts need; a
+    // window opened already signed in shows it without a colour reset.
+    fill(paxellogoBackView, 0xFFFFFF);
     myAccountView->hide();
     AlertPanelParts::skinButton(paxelRegisterClearButton, QStringLiteral("gnb_button_myaccount_logout"));
     paxelBookClubRegisterButton->setNormalImageName(QStringLiteral("gnb_button_myaccount_register_bookclub_normal"));

@@ -129,6 +129,9 @@ public:
 
     // ---- Outlets
     QWidget *contentView = nullptr;
+    // A light edge around the panel: the signed-in view is as dark as the
+    // screen behind it, and without the edge its buttons seem to float.
+    QWidget *panelEdge = nullptr;
     QWidget *topBarView = nullptr;
     QLabel *titleLabel = nullptr;
     OrvelButton *cancelButton = nullptr;

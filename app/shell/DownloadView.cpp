@@ -31,6 +31,12 @@ DownloadView::DownloadView(QWidget *parent)
     downloadTableView->setFrameShape(QFrame::NoFrame);
     downloadTableView->setSelectionMode(QAbstractItemView::NoSelection);
     downloadTableView->setFocusPolicy(Qt::NoFocus);
+    // The list's own ground matches the panel: the platform's white would
+    // show an empty queue as a blank sheet, and the rows' white text is
+    // drawn for the dark panel.
+    QPalette ground = downloadTableView->palette();
+    ground.setColor(QPalette::Base, colorWithHexValue(0x161D26, 1.0));
+    downloadTableView->setPalette(ground);
     connect(downloadAllRemoveButton, &QAbstractButton::clicked, this, [this] { downloadAllCancel(); });
 }
 

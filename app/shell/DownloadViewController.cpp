@@ -1,8 +1,8 @@
 #include "DownloadViewController.h"
 
 #include "DownloadView.h"
-#include "FrameGeometry.h"
 #include "KeyCodes.h"
+#include "PanelPlacement.h"
 
 #include <QKeyEvent>
 
@@ -18,13 +18,12 @@ DownloadViewController::DownloadViewController(QWidget *onView, QWidget *forButt
     : m_parentView(onView)
 {
     m_selfView = new DownloadView(onView);
-    QRectF button;
-    if (forButton)
-        button = FrameGeometry::frame(forButton);
+    // The button's frame in the covered view, wherever the button sits in the top bar.
+    const QRectF button = PanelPlacement::buttonFrame(forButton, onView);
     const QRectF frame(forButton ? button.right() - 350 : -350, forButton ? button.top() - 360 : -360, kWidth,
                        kHeight);
     if (onView) {
-        FrameGeometry::setFrame(m_selfView, frame);
+        PanelPlacement::place(m_selfView, frame);
         m_selfView->show();
         m_selfView->raise();
         m_selfView->setFocus();

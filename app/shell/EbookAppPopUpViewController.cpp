@@ -121,6 +121,12 @@ void EbookAppPopUpViewController::viewDidLoad()
     btnOk->setText(buttonTitle.replace(u'&', QStringLiteral("&&")));
     labelTitle->setText(m_message->title);
     labelContents->setText(m_message->message);
+    // A notice without a button title has no second button: the close
+    // button stands alone in the middle.
+    if (m_message->buttonName.trimmed().isEmpty()) {
+        btnOk->hide();
+        btnCancel->move((kWidth - btnCancel->width()) / 2, btnCancel->y());
+    }
 }
 
 void EbookAppPopUpViewController::onClickOk()

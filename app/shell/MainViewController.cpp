@@ -323,6 +323,11 @@ void MainViewController::buildTopBar()
     setupButton->setObjectName(QStringLiteral("setupButton"));
     downloadButton->setObjectName(QStringLiteral("downloadButton"));
 
+    // The buttons show pictures only: their tooltips name what they do.
+    goBookStoreButton->setToolTip(Localized::string(QStringLiteral("GoBookStoreTip")));
+    setupButton->setToolTip(Localized::string(QStringLiteral("SettingsMenuTip")));
+    downloadButton->setToolTip(Localized::string(QStringLiteral("DownloadListTip")));
+
     connect(goBookStoreButton, &QAbstractButton::clicked, this, [this] { onClickGoToBookStore(); });
     connect(accountAdminButton, &QAbstractButton::clicked, this, [this] { onAccountManagement(); });
     connect(setupButton, &QAbstractButton::clicked, this, [this] { onSettingsMenu(setupButton); });
@@ -975,9 +980,11 @@ void MainViewController::onClickGoToBookStore()
 
 void MainViewController::setAccountAdminButtonImage()
 {
-    setButtonStem(accountAdminButton, CoreDataManager::sharedInstance().isLogin()
-                                          ? QStringLiteral("gnb_button_myaccount")
-                                          : QStringLiteral("gnb_button_login"));
+    const bool signedIn = CoreDataManager::sharedInstance().isLogin();
+    setButtonStem(accountAdminButton, signedIn ? QStringLiteral("gnb_button_myaccount")
+                                               : QStringLiteral("gnb_button_login"));
+    accountAdminButton->setToolTip(
+        Localized::string(signedIn ? QStringLiteral("AccountMyAccountTip") : QStringLiteral("AccountLoginTip")));
 }
 
 void MainViewController::showBackdrop()

@@ -7,13 +7,18 @@
 #include "OrvelDB.h"
 #include "OrvelSplashWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -22,8 +27,8 @@ MainWindow::MainWindow(QWidget *parent)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(Localized::string(QStringLiteral("appTitle")));
     setWindowIcon(Images::icon(QStringLiteral("com.orvel.paxel.ebook")));
-    resize(1280, 800);
     buildMenuBar();
+    fitToScreen();
 }
 
 MainWindow::~MainWindow()
@@ -106,6 +111,36 @@ void MainWindow::toggleFullScreen()
         showFullScreen();
 }
 
+MainWindow::Fit MainWindow::fitFor(const QSize &available)
+{
+    // Room left for the title bar and borders that the window manager adds.
+    const QSize frameRoom(16, 48);
+    const QSize room = (available - frameRoom).expandedTo(QSize(1, 1));
+    return Fit{QSize(1280, 800).boundedTo(room), QSize(1024, 640).boundedTo(room)};
+}
+
+void MainWindow::fitToScreen()
+{
+    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (where)
+        fitToScreen(where->availableGeometry().size());
+}
+
+void MainWindow::fitToScreen(const QSize &available)
+{
+    const Fit fit = fitFor(available);
+    // The menu bar sits above the content and counts against the height.
+    const int menuHeight = menuBar()->sizeHint().height();
+    m_contentMinimum = QSize(fit.minimum.width(), std::max(1, fit.minimum.height() - menuHeight));
+    if (m_mainViewController && m_mainViewController->view())
+        m_mainViewController->view()->setMinimumSize(m_contentMinimum);
+    // The window's own least size follows at once, not at the next layout
+    // pass, so that the new size is not held up by the old one.
+    if (layout())
+        layout()->activate();
+    resize(fit.size);
+}
+
 void MainWindow::centerWindow()
 {
     OrvelSplashWindow::centerWindow(this);
@@ -125,6 +160,8 @@ void MainWindow::doStart(const CoreErrorList &startResult)
     m_mainViewController->doStart(startResult);
     // Pinned with zero margins: the central widget fills the window.
     setCentralWidget(m_mainViewController->view());
+    if (m_contentMinimum.isValid())
+        m_mainViewController->view()->setMinimumSize(m_contentMinimum);
 }
 
 void MainWindow::windowWillClose()

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 
 #include <functional>
 
@@ -30,6 +31,19 @@ public:
     // start-up result and lays its view over the whole window.
     void doStart(const CoreErrorList &startResult);
     void centerWindow();
+
+    // The window's size and its content's least size on a screen area of
+    // `available` logical pixels: 1280 × 800 and 1024 × 640 where they fit,
+    // never more than the area less room for the window's frame.
+    struct Fit {
+        QSize size;
+        QSize minimum;
+    };
+    static Fit fitFor(const QSize &available);
+    // Sizes the window for the available area of its screen (or of the
+    // given area) so that it never demands more than the screen has.
+    void fitToScreen();
+    void fitToScreen(const QSize &available);
 
     // The shutdown of the close path (also run by File > Quit).
     void windowWillClose();
@@ -66,4 +80,5 @@ private:
     QPointer<MainViewController> m_mainViewController;
     QuitHandler m_quit;
     bool m_closed = false;
+    QSize m_contentMinimum;
 };

@@ -109,6 +109,7 @@ void SavePathChangeViewController::basicPathButtonPress()
 void SavePathChangeViewController::otherPathnoButtonPress()
 {
     OpenPanelRequest request;
+    request.title = Localized::string(QStringLiteral("savePathTitle"));
     request.canChooseFiles = false;
     request.canChooseDirectories = true;
     const QStringList folders = OpenPanelService::shared().runModal(request, window());

@@ -172,6 +172,8 @@ void SettingsView::userBookAddViewCall()
     userBookAddViewController->view()->hide();
 
     OpenPanelRequest request;
+    // The chooser is named after the entry that opened it.
+    request.title = Localized::string(QStringLiteral("SettingsUserBookAddEntry"));
     request.canChooseFiles = true;
     request.canChooseDirectories = false;
     request.allowsMultipleSelection = true;

@@ -1,7 +1,7 @@
 #include "SettingsViewController.h"
 
-#include "FrameGeometry.h"
 #include "KeyCodes.h"
+#include "PanelPlacement.h"
 #include "LibraryUserBookImporter.h"
 
 SettingsViewController *SettingsViewController::initWithNibName(const QString &nibName, QWidget *onView,
@@ -19,14 +19,12 @@ SettingsViewController::SettingsViewController(QWidget *onView, QWidget *forButt
     m_view->awakeFromNib();
     // Imports go to the library unless a test hands the hub another importer.
     m_view->setImporter(&LibraryUserBookImporter::shared());
-    QRectF button;
-    if (forButton)
-        button = FrameGeometry::frame(forButton);
-    // Below the button, from its right edge and its bottom edge.
+    // The button's frame in the covered view, wherever the button sits in the top bar.
+    const QRectF button = PanelPlacement::buttonFrame(forButton, onView);
     const QRectF frame(forButton ? button.right() - 180 : -180, forButton ? button.top() - 360 : -360, kWidth,
                        kHeight);
     if (onView) {
-        FrameGeometry::setFrame(m_view, frame);
+        PanelPlacement::place(m_view, frame);
         m_view->show();
         m_view->raise();
         m_view->setFocus();

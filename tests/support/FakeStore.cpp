@@ -160,6 +160,11 @@ QJsonObject FakeStore::Request::json() const
 }
 
 FakeStore::FakeStore()
+    : FakeStore(0)
+{
+}
+
+FakeStore::FakeStore(int port)
     : m_server(std::make_unique<httplib::Server>())
 {
     // One request per connection, so that stopping never waits on an idle
@@ -193,8 +198,14 @@ FakeStore::FakeStore()
     };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    if (port > 0)
+        m_port = m_server->bind_to_port("127.0.0.1", port) ? port : 0;
+    else
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] {
+        if (m_port > 0)
+            m_server->listen_after_bind();
+    });
 }
 
 FakeStore::~FakeStore()

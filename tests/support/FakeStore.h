@@ -81,6 +81,9 @@ public:
     };
 
     FakeStore();
+    // Listens on the given port of 127.0.0.1 (any free one when 0); port()
+    // is 0 when it could not be bound.
+    explicit FakeStore(int port);
     ~FakeStore();
     FakeStore(const FakeStore &) = delete;
     FakeStore &operator=(const FakeStore &) = delete;

@@ -306,3 +306,28 @@ TEST_F(AccountWindowTest, LoginHelpOpensTheConfiguredPage)
 }
 
 } // namespace
+
+namespace {
+
+// Buttons whose pictures carry their words show them once: no title is
+// painted over the picture, and the words stay the button's name.
+TEST_F(AccountWindowTest, PictureButtonsShowTheirWordsOnceAndThePanelHasAnEdge)
+{
+    AccountManagementView *view = open();
+    ASSERT_TRUE(view);
+    for (OrvelButton *button : {view->accountRegisterButton, view->oneTimeAccountRegisterViewCallButton,
+                                view->oneTimeAuthConfirmButton}) {
+        SCOPED_TRACE(button->accessibleName().toStdString());
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_FALSE(button->accessibleName().isEmpty());
+        EXPECT_FALSE(button->normalImageName().isEmpty());
+    }
+    window->resize(1000, 700);
+    view->resize(window->size());
+    settle();
+    // The edge frames the panel on every side, behind it.
+    EXPECT_EQ(view->panelEdge->geometry(), view->contentView->geometry().adjusted(-1, -1, 1, 1));
+    EXPECT_TRUE(view->panelEdge->isVisibleTo(view));
+}
+
+} // namespace

@@ -121,6 +121,7 @@ TEST_F(SettingsDialogsTest, BooksFolder)
     ASSERT_EQ(panels.shown.size(), 1);
     EXPECT_FALSE(panels.shown.first().canChooseFiles);
     EXPECT_TRUE(panels.shown.first().canChooseDirectories);
+    EXPECT_EQ(panels.shown.first().title, Localized::string(QStringLiteral("savePathTitle")));
     EXPECT_EQ(dialog->currentSavePathLabel->text(), other);
     EXPECT_EQ(m.m_BookDataPath(), other);
     EXPECT_EQ(m.m_AppInfo()->nowSavePath, other);

@@ -1,6 +1,7 @@
 #include "SettingsViewController.h"
 #include "ShellTestSupport.h"
 
+#include "Localized.h"
 #include "ModalService.h"
 #include "OpenPanelService.h"
 #include "SettingMenuButton.h"
@@ -83,6 +84,8 @@ TEST_F(SettingsHubTest, ImportsChosenFilesInOrder)
     hub()->userBookAddViewCall();
     ASSERT_EQ(panels.shown.size(), 1);
     const OpenPanelRequest &request = panels.shown.first();
+    // The chooser is titled by the entry that opened it, not by the program.
+    EXPECT_EQ(request.title, Localized::string(QStringLiteral("SettingsUserBookAddEntry")));
     EXPECT_TRUE(request.canChooseFiles);
     EXPECT_FALSE(request.canChooseDirectories);
     EXPECT_TRUE(request.allowsMultipleSelection);

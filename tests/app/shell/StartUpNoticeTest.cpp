@@ -120,6 +120,29 @@ TEST_F(StartUpNoticeTest, ThePopupShowsStoreTextsAsTheyStandAndOpensOnlyWebLinks
     UrlOpener::setShared(nullptr);
 }
 
+TEST_F(StartUpNoticeTest, ANoticeWithoutAButtonTitleShowsOnlyTheCloseButton)
+{
+    for (const char *name : {"", "  ", "바로 가기"}) {
+        SCOPED_TRACE(name);
+        auto message = std::make_shared<EbookAppPopupMessage>();
+        message->title = QStringLiteral("알림");
+        message->buttonName = QString::fromUtf8(name);
+        std::unique_ptr<EbookAppPopUpViewController> popup(EbookAppPopUpViewController::initWithNibName(
+            QStringLiteral("EbookAppPopUpViewController"), window.get(), message, [] {}));
+        ASSERT_TRUE(popup);
+        const bool titled = !QString::fromUtf8(name).trimmed().isEmpty();
+        EXPECT_EQ(popup->btnOk->isVisibleTo(popup->view()), titled);
+        EXPECT_TRUE(popup->btnCancel->isVisibleTo(popup->view()));
+        const QWidget *bar = popup->btnCancel->parentWidget();
+        // Alone, the close button stands in the middle of its bar.
+        if (!titled) {
+            EXPECT_NEAR(popup->btnCancel->geometry().center().x(), bar->width() / 2, 1);
+        } else {
+            EXPECT_FALSE(popup->btnCancel->geometry().intersects(popup->btnOk->geometry()));
+        }
+    }
+}
+
 TEST_F(StartUpNoticeTest, TheNoticeFileFromTheStore)
 {
     struct Case {

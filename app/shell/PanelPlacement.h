@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRectF>
+
+class QWidget;
+
+// Where a top-bar panel goes: the frame it asks for, measured from the
+// button that opened it in the view it covers, moved as little as needed to
+// lie wholly inside that view (a button near the window's edge, a small
+// window).
+namespace PanelPlacement {
+
+// The frame of `button` in `view`, bottom-left based; an empty frame at the
+// origin without a button.
+QRectF buttonFrame(const QWidget *button, const QWidget *view);
+
+// Places `panel` at the bottom-left based `frame` inside its parent, then
+// keeps it inside the parent; a panel larger than its parent keeps its
+// top-left corner in view.
+void place(QWidget *panel, const QRectF &frame);
+
+} // namespace PanelPlacement

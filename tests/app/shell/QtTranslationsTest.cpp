@@ -1,0 +1,41 @@
+#include "QtTranslations.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Qt's own dialogs follow the desktop's language once its translation is in.
+TEST(QtTranslations, QtDialogsSpeakTheDesktopsLanguage)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(folder + QStringLiteral("/qtbase_ko.qm")))
+        GTEST_SKIP() << "Qt's Korean translations are not installed (Debian package qt6-translations-l10n)";
+    const QString english = QStringLiteral("Look in:");
+    ASSERT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), english);
+
+    std::unique_ptr<QTranslator> korean(QtTranslations::install(QLocale(QLocale::Korean, QLocale::SouthKorea)));
+    ASSERT_TRUE(korean);
+    const QString translated = QCoreApplication::translate("QFileDialog", "Look in:");
+    EXPECT_NE(translated, english);
+    const bool hangul = std::any_of(translated.cbegin(), translated.cend(),
+                                    [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+    EXPECT_TRUE(hangul) << translated.toStdString();
+    korean.reset();  // removes itself from the application
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), english);
+}
+
+TEST(QtTranslations, ALanguageWithoutTranslationInstallsNothing)
+{
+    EXPECT_EQ(QtTranslations::install(QLocale(QLocale::Yoruba, QLocale::Nigeria)), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "ShellTestSupport.h"
+
+#include "CoreBookClubBookInfo.h"
+#include "CorePurchaseInfo.h"
+#include "CoreUserInfo.h"
+#include "SampleStore.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+
+// The sample store that scripts/fake-store serves, read through the
+// program's own store client: a sign-in, then lists whose rows carry what
+// the screens show (titles, authors, dates, covers, the set's volumes).
+namespace {
+
+class SampleStoreTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        SampleStore::install(store);
+    }
+
+    std::shared_ptr<CoreUserInfo> signInAsReader()
+    {
+        std::shared_ptr<CoreUserInfo> account;
+        bool done = false;
+        manager().RegisterUserSyncToServer(
+            QStringLiteral("anyone"), QStringLiteral("any password"), SampleStore::StoreId,
+            [&](const std::shared_ptr<CoreUserInfo> &user, const QString &) {
+                account = user;
+                done = true;
+            },
+            [&](const std::shared_ptr<PlatformError> &) { done = true; });
+        EXPECT_TRUE(waitFor(done));
+        return account;
+    }
+};
+
+TEST_F(SampleStoreTest, SignsInAndListsPurchasesSetsAndBookClubTitles)
+{
+    const std::shared_ptr<CoreUserInfo> account = signInAsReader();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->userId, SampleStore::UserId);
+    EXPECT_EQ(account->userNo, SampleStore::UserNo);
+    EXPECT_TRUE(manager().isLogin());
+
+    bool done = false;
+    CoreErrorList errors;
+    manager().GetPurchaseListSyncToServer([&] { done = true; },
+                                          [&](const CoreErrorList &e) {
+                                              errors = e;
+                                              done = true;
+                                          });
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_TRUE(errors.isEmpty());
+    int books = 0;
+    int sets = 0;
+    for (const std::shared_ptr<CorePurchaseInfo> &record : std::as_const(manager().m_PurchaseList())) {
+        SCOPED_TRACE(record->title.toStdString());
+        EXPECT_FALSE(record->title.isEmpty());
+        EXPECT_FALSE(record->authorName.isEmpty());
+        EXPECT_TRUE(record->orderDate.isValid());
+        if (record->setEbookList.isEmpty()) {
+            ++books;
+            continue;
+        }
+        ++sets;
+        EXPECT_EQ(record->setEbookList.size(), 2);
+    }
+    // Three books bought one by one and the set's two volumes, each a row of
+    // its own, and the set itself.
+    EXPECT_EQ(books, 5);
+    EXPECT_EQ(sets, 1);
+
+    // The membership runs, so the book-club list answers with its titles.
+    bool checked = false;
+    manager().CheckBookClubUse(account, [&](const std::shared_ptr<CoreUserInfo> &) { checked = true; },
+                               [&](const std::shared_ptr<CoreError> &) { checked = true; });
+    ASSERT_TRUE(waitFor(checked));
+    EXPECT_TRUE(account->isBookClubUsed);
+    bool listed = false;
+    manager().GetBookClubListSyncToServer([&] { listed = true; }, [&](const std::shared_ptr<CoreError> &) {});
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(manager().m_BookClubList().size(), 2);
+    for (const std::shared_ptr<CoreBookClubBookInfo> &title : std::as_const(manager().m_BookClubList()))
+        EXPECT_FALSE(title->title.isEmpty());
+}
+
+TEST_F(SampleStoreTest, ServesEveryBookAndCoverItLists)
+{
+    ASSERT_TRUE(signInAsReader());
+    bool done = false;
+    manager().GetPurchaseListSyncToServer([&] { done = true; }, [&](const CoreErrorList &) { done = true; });
+    ASSERT_TRUE(waitFor(done));
+
+    QNetworkAccessManager network;
+    const auto fetch = [&](const QUrl &address) {
+        QNetworkReply *reply = network.get(QNetworkRequest(address));
+        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000));
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return body;
+    };
+    int checked = 0;
+    for (const std::shared_ptr<CorePurchaseInfo> &record : std::as_const(manager().m_PurchaseList())) {
+        if (!record->setEbookList.isEmpty())
+            continue;  // its volumes are rows of their own
+        SCOPED_TRACE(record->title.toStdString());
+        EXPECT_TRUE(fetch(QUrl(record->coverUrl)).startsWith("\x89PNG"));
+        EXPECT_TRUE(fetch(QUrl(store.baseUrl() + QStringLiteral("/files/%1.epub").arg(record->ebookId)))
+                        .startsWith("PK"));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+}
+
+} // namespace

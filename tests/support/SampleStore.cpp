@@ -1,0 +1,183 @@
+#include "SampleStore.h"
+
+#include "EpubFixture.h"
+#include "FakeStore.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace SampleStore {
+
+namespace {
+
+const QString Auth = QStringLiteral("/Service/Authentication/AuthService/");
+const QString Product = QStringLiteral("/Service/Product/ProductService/");
+const QString ProductSvc = QStringLiteral("/Service/Product/ProductService.svc/");
+const QString License = QStringLiteral("/Service/License/LicenseService/");
+const QString Sync = QStringLiteral("/Service/Synchronization/SyncService/");
+
+struct Title {
+    const char *ebookId;
+    int productCode;
+    int ebookCode;
+    const char *title;
+    const char *author;
+    const char *publisher;
+    const char *date;
+    quint32 cover;
+};
+
+// Bought one by one.
+const Title Purchases[] = {
+    {"S-E1001", 71001, 5101, "봄날의 산책", "김하늘", "오르벨출판", "2026-11-02 10:15:00", 0x2E6FA7},
+    {"S-E1002", 71002, 5102, "바다로 가는 길", "이서준", "파란책", "2026-10-21 18:40:00", 0x3B8C5A},
+    {"S-E1003", 71003, 5103, "작은 정원의 기록", "박지우", "오르벨출판", "2026-09-14 08:05:00", 0xA4542E},
+};
+// The volumes of the set, in series order.
+const Title Volumes[] = {
+    {"S-E2001", 72001, 5201, "별빛 항해 1권", "정민", "은하문고", "2026-08-30 12:00:00", 0x5B3E99},
+    {"S-E2002", 72002, 5202, "별빛 항해 2권", "정민", "은하문고", "2026-08-30 12:00:00", 0x7A4FC0},
+};
+// Chosen from the book club.
+const Title ClubTitles[] = {
+    {"S-B3001", 73001, 5301, "오늘의 시", "한유리", "북클럽문고", "2026-12-01 09:00:00", 0x9C2F4F},
+    {"S-B3002", 73002, 5302, "도시의 밤", "최도윤", "북클럽문고", "2026-12-03 21:30:00", 0x2F7F8C},
+};
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray coverPng(quint32 rgb)
+{
+    QImage image(120, 168, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(rgb));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A small EPUB book under the title's name.
+QByteArray bookFile(const Title &title)
+{
+    EpubFixture book = EpubFixture::manyChapters(3, 1500, QByteArray(title.title));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("book.epub"));
+    if (!folder.isValid() || !book.write(path))
+        return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject record(FakeStore &store, const Title &title, int saleType)
+{
+    const QString id = QString::fromLatin1(title.ebookId);
+    store.setReply(QStringLiteral("/covers/%1.png").arg(id), FakeStore::Reply::bytes(coverPng(title.cover)));
+    store.setReply(QStringLiteral("/files/%1.epub").arg(id), FakeStore::Reply::bytes(bookFile(title)));
+    store.setDownloadAddress(id, QStringLiteral("/files/%1.epub").arg(id));
+    return QJsonObject{
+        {QStringLiteral("sellerOrderCd"), QStringLiteral("SO-") + id},
+        {QStringLiteral("productType"), 0},
+        {QStringLiteral("productCode"), title.productCode},
+        {QStringLiteral("ebookCode"), title.ebookCode},
+        {QStringLiteral("ebookId"), id},
+        {QStringLiteral("contentsType"), QStringLiteral("EPUB")},
+        {QStringLiteral("saleType"), saleType},
+        {QStringLiteral("title"), QString::fromUtf8(title.title)},
+        {QStringLiteral("authorName"), QString::fromUtf8(title.author)},
+        {QStringLiteral("publisherName"), QString::fromUtf8(title.publisher)},
+        {QStringLiteral("purchaseStatusCd"), QStringLiteral("U")},
+        {QStringLiteral("orderDate"), QString::fromLatin1(title.date)},
+        {QStringLiteral("coverUrl"), store.baseUrl() + QStringLiteral("/covers/%1.png").arg(id)},
+    };
+}
+
+QJsonObject listReply(const QJsonArray &books)
+{
+    return QJsonObject{
+        {QStringLiteral("resultCode"), QStringLiteral("100")},
+        {QStringLiteral("storeId"), StoreId},
+        {QStringLiteral("userNo"), UserNo},
+        {QStringLiteral("syncDate"), QStringLiteral("2026-12-01 10:00:00")},
+        {QStringLiteral("seriesMetaList"), QJsonArray()},
+        {QStringLiteral("ebookList"), books},
+    };
+}
+
+} // namespace
+
+void install(FakeStore &store)
+{
+    const QJsonObject account{
+        {QStringLiteral("resultCode"), QStringLiteral("100")}, {QStringLiteral("storeId"), StoreId},
+        {QStringLiteral("userId"), UserId},                    {QStringLiteral("userNo"), UserNo},
+        {QStringLiteral("firstLoginMsg"), QString()},
+    };
+    store.setReply(Auth + QStringLiteral("RequestUserDeviceAuth"), FakeStore::Reply::json(compact(account)));
+    store.setReply(Auth + QStringLiteral("RequestUserOneTimeAuth"), FakeStore::Reply::json(compact(account)));
+    const QByteArray done = R"({"resultCode":"100","resultMessage":"OK"})";
+    store.setReply(Auth + QStringLiteral("RequestUserDeviceDelete"), FakeStore::Reply::json(done));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QJsonObject membership{
+        {QStringLiteral("success"), true},
+        {QStringLiteral("memNo"), UserNo},
+        {QStringLiteral("useYn"), QStringLiteral("Y")},
+        {QStringLiteral("ordStrDts"), now.addDays(-30).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {QStringLiteral("ordEndDts"), now.addDays(335).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {QStringLiteral("goodsNm"), QStringLiteral("오르벨클럽 1년")},
+    };
+    store.setReply(QStringLiteral("/digital/Order/BookClubUserInfo"), FakeStore::Reply::json(compact(membership)));
+
+    QJsonArray purchases;
+    for (const Title &title : Purchases)
+        purchases.append(record(store, title, 1));
+    QJsonArray volumes;
+    for (const Title &title : Volumes)
+        volumes.append(record(store, title, 1));
+    purchases.append(QJsonObject{
+        {QStringLiteral("productType"), 1},
+        {QStringLiteral("productCode"), 72000},
+        {QStringLiteral("contentsType"), QString()},
+        {QStringLiteral("title"), QStringLiteral("별빛 항해 세트")},
+        {QStringLiteral("authorName"), QStringLiteral("정민")},
+        {QStringLiteral("orderDate"), QStringLiteral("2026-08-30 12:00:00")},
+        {QStringLiteral("purchaseStatusCd"), QStringLiteral("N")},
+        {QStringLiteral("ebookList"), volumes},
+    });
+    store.setReply(Product + QStringLiteral("GetPurchaseList"), FakeStore::Reply::json(compact(listReply(purchases))));
+
+    QJsonArray club;
+    for (const Title &title : ClubTitles) {
+        QJsonObject item = record(store, title, 5);
+        item.insert(QStringLiteral("userSelected"), 1);
+        item.insert(QStringLiteral("isCancel"), 0);
+        item.insert(QStringLiteral("selectDate"), QString::fromLatin1(title.date));
+        club.append(item);
+    }
+    const QByteArray clubReply = compact(listReply(club));
+    store.setReply(ProductSvc + QStringLiteral("GetUserFlatRateList"), FakeStore::Reply::json(clubReply));
+    store.setReply(ProductSvc + QStringLiteral("SetFlatRateEbookSelect"), FakeStore::Reply::json(clubReply));
+    store.setReply(ProductSvc + QStringLiteral("SetFlatRateEbookDeSelect"), FakeStore::Reply::json(clubReply));
+    store.setReply(Product + QStringLiteral("RequestHiddenProduct"), FakeStore::Reply::json(done));
+    store.setReply(License + QStringLiteral("SetDownloadSuccess"), FakeStore::Reply::json(done));
+
+    // Reading positions and annotations: the store has none yet.
+    const QByteArray nothingKept = compact(QJsonObject{
+        {QStringLiteral("resultCode"), QStringLiteral("100")}, {QStringLiteral("storeId"), StoreId},
+        {QStringLiteral("userId"), UserId}, {QStringLiteral("userNo"), UserNo},
+        {QStringLiteral("syncEbookList"), QJsonArray()}});
+    for (const char *method : {"RequestSelectedEbookSync", "RequestLastReadPageSync", "RequestScrapSync"})
+        store.setReply(Sync + QString::fromLatin1(method), FakeStore::Reply::json(nothingKept));
+}
+
+} // namespace SampleStore
