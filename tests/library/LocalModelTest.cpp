@@ -161,7 +161,7 @@ TEST_F(LocalModelTest, DeleteBookPathRemovesOnlyFoldersInsideABookFolder)
     for (const QString &folder : {root + QStringLiteral("/book1/OEBPS"), root + QStringLiteral("/pdfbook"),
                                   earlier + QStringLiteral("/old1"), outside + QStringLiteral("/keep"), root + QStringLiteral("/mixed"),
                                   root + QStringLiteral("/shared"), root + QStringLiteral("/comic/pages"),
-                                  root + QStringLiteral("/nested/own")})
+                                  root + QStringLiteral("/nested/own"), root + QStringLiteral("2/x")})
         ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/book1/OEBPS/a.xhtml"), "x"));
     ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/pdfbook/b.pdf"), "%PDF-"));
@@ -192,6 +192,7 @@ TEST_F(LocalModelTest, DeleteBookPathRemovesOnlyFoldersInsideABookFolder)
          root + "/shared/a.pdf"},
         {"a comic whose pages sit in a sub-folder of its own folder", root + "/comic/pages", root + "/comic", root},
         {"a sub-folder beside other files", root + "/nested/own", root + "/nested/own", root + "/nested/other.jpg"},
+        {"a sibling folder whose name starts with the book folder's", root + "2/x", {}, root + "2/x"},
         {"the book folder itself", root, {}, root + "/x.pdf"},
         {"a PDF lying in the book folder", root + "/x.pdf", {}, root + "/x.pdf"},
         {"a folder outside", outside + "/keep", {}, outside + "/keep/file"},
