@@ -1,6 +1,7 @@
 #include "DateFormat.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QTimeZone>
 
 #include <cstdlib>
@@ -340,15 +341,14 @@ public:
         return true;
     }
 
-    // Index of the longest English name (full or three-letter) found at the
-    // current place, case-insensitively.
-    std::optional<int> name(const char *const *names, int count)
+    // Index of the name with the longest spelling found at the current
+    // place, case-insensitively; `names` holds each name's spellings.
+    std::optional<int> name(const QList<QStringList> &names)
     {
         int best = -1;
         qsizetype bestLen = 0;
-        for (int k = 0; k < count; ++k) {
-            const QString full = QString::fromLatin1(names[k]);
-            for (const QString &candidate : {full, full.left(3)}) {
+        for (int k = 0; k < int(names.size()); ++k) {
+            for (const QString &candidate : names.at(k)) {
                 if (candidate.size() > bestLen
                     && m_text.mid(m_pos, candidate.size()).compare(candidate, Qt::CaseInsensitive) == 0) {
                     best = k;
@@ -460,9 +460,49 @@ int twoDigitYear(int yy)
     return year;
 }
 
+// The spellings of the month names (full and three-letter) in English, or
+// in the locale's own words (formats and stand-alone forms).
+QList<QStringList> monthNames(const QLocale *locale)
+{
+    QList<QStringList> names;
+    for (int m = 1; m <= 12; ++m) {
+        if (!locale) {
+            const QString full = QString::fromLatin1(kMonthNames[m - 1]);
+            names.append({full, full.left(3)});
+            continue;
+        }
+        QStringList spellings{locale->monthName(m, QLocale::LongFormat), locale->monthName(m, QLocale::ShortFormat),
+                              locale->standaloneMonthName(m, QLocale::LongFormat),
+                              locale->standaloneMonthName(m, QLocale::ShortFormat)};
+        spellings.removeAll(QString());
+        names.append(spellings);
+    }
+    return names;
+}
+
+// The weekday names from Monday, as monthNames().
+QList<QStringList> dayNames(const QLocale *locale)
+{
+    QList<QStringList> names;
+    for (int d = 1; d <= 7; ++d) {
+        if (!locale) {
+            const QString full = QString::fromLatin1(kDayNames[d - 1]);
+            names.append({full, full.left(3)});
+            continue;
+        }
+        QStringList spellings{locale->dayName(d, QLocale::LongFormat), locale->dayName(d, QLocale::ShortFormat),
+                              locale->standaloneDayName(d, QLocale::LongFormat),
+                              locale->standaloneDayName(d, QLocale::ShortFormat)};
+        spellings.removeAll(QString());
+        names.append(spellings);
+    }
+    return names;
+}
+
 // Reads the text; a text without a zone is in `zone`, or in local time
-// when there is none.
-QDateTime parseFields(const QString &text, const QString &pattern, const std::optional<QTimeZone> &zone)
+// when there is none. Names are English without a locale.
+QDateTime parseFields(const QString &text, const QString &pattern, const std::optional<QTimeZone> &zone,
+                      const QLocale *locale = nullptr)
 {
     if (text.isEmpty())
         return QDateTime();
@@ -502,7 +542,7 @@ QDateTime parseFields(const QString &text, const QString &pattern, const std::op
                     return QDateTime();
                 f.month = *v;
             } else {
-                if (!(v = in.name(kMonthNames, 12)))
+                if (!(v = in.name(monthNames(locale))))
                     return QDateTime();
                 f.month = *v + 1;
             }
@@ -522,14 +562,14 @@ QDateTime parseFields(const QString &text, const QString &pattern, const std::op
             if (tok.letter != u'E' && n <= 2) {
                 if (!(v = num(1)))
                     return QDateTime();
-            } else if (!in.name(kDayNames, 7)) {
+            } else if (!in.name(dayNames(locale))) {
                 return QDateTime();
             }
             break;
         case u'a':
-            if (in.word(QStringLiteral("AM")))
+            if (in.word(locale ? locale->amText() : QStringLiteral("AM")))
                 f.pm = 0;
-            else if (in.word(QStringLiteral("PM")))
+            else if (in.word(locale ? locale->pmText() : QStringLiteral("PM")))
                 f.pm = 1;
             else
                 return QDateTime();
@@ -621,6 +661,11 @@ QDateTime parse(const QString &text, const QString &pattern)
 QDateTime parse(const QString &text, const QString &pattern, const QTimeZone &zone)
 {
     return parseFields(text, pattern, zone);
+}
+
+QDateTime parse(const QString &text, const QString &pattern, const QLocale &locale)
+{
+    return parseFields(text, pattern, std::nullopt, &locale);
 }
 
 } // namespace DateFormat

@@ -48,6 +48,13 @@ bool UrlOpener::open(const QUrl &url)
     return shared().launch(withPlainMailFields(url));
 }
 
+bool UrlOpener::openSecure(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return false;
+    return open(url);
+}
+
 UrlOpener &UrlOpener::real()
 {
     static DesktopUrlOpener desktop;

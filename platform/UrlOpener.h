@@ -19,6 +19,9 @@ public:
     // refused or could not be opened. A mailto address is opened with only
     // its subject, body, to, cc and bcc fields.
     static bool open(const QUrl &url);
+    // Opens only an https address with a host: for downloads and notices
+    // whose address comes from the store, which must not travel in clear.
+    static bool openSecure(const QUrl &url);
 
 protected:
     // Hands an allowed address to the desktop.

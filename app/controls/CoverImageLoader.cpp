@@ -244,7 +244,8 @@ void CoverImageLoader::downloadImage(const QString &url, const QString &path, QO
 {
     if (!isFetchableUrl(url) || !isWritablePath(path)) {
         QPointer<QObject> guard(receiver);
-        QTimer::singleShot(0, this, [guard, handler] {
+        QTimer::singleShot(0, this, [this, guard, handler] {
+            ++answeredDownloads_;
             if (guard && handler)
                 handler(false);
         });
@@ -331,6 +332,7 @@ void CoverImageLoader::finishDownload(QNetworkReply *reply)
     download->body.clear();
     if (ok)
         invalidatePath(download->path);
+    answeredDownloads_ += int(download->waiters.size());
     for (const auto &waiter : download->waiters)
         if (waiter.first && waiter.second)
             waiter.second(ok);

@@ -89,6 +89,8 @@ public:
     qint64 cacheBytes() const { return cacheBytes_; }
     int runningDownloads() const { return int(downloads_.size()); }
     int startedDownloads() const { return startedDownloads_; }
+    // Downloads answered so far, refused ones included.
+    int answeredDownloads() const { return answeredDownloads_; }
     int startedReads() const { return startedReads_; }
 
 private:
@@ -139,5 +141,6 @@ private:
     // Cell covers being brought in, by the grid that asked (busy while it lives).
     QHash<QString, QPointer<QObject>> cellBusy_;
     int startedDownloads_ = 0;
+    int answeredDownloads_ = 0;
     int startedReads_ = 0;
 };

@@ -49,6 +49,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutexLocker>
@@ -683,10 +684,36 @@ bool CoreDataManager::DeleteBookPath(const QString &path)
 {
     if (path.isEmpty() || !exists(path))
         return true;
-    QString folder = path;
-    if (path.endsWith(QLatin1String("PDF")) || path.endsWith(QLatin1String("pdf")))
-        folder = QFileInfo(path).path();
-    BookFolderGuard::removeFolderInside(folder, knownBookFolders());
+    const QStringList roots = knownBookFolders();
+    const QFileInfo info(path);
+    QString folder = info.path();
+    if (info.isDir() && !info.isSymLink()) {
+        if (!BookFolderGuard::removeFolderInside(path, roots))
+            return true;
+    } else {
+        // A book kept as one file (a PDF, whatever the case of its name)
+        // owns that file alone; its folder goes once nothing else is in it.
+        if (!BookFolderGuard::isRemovable(folder, roots)) {
+            qWarning("Refused to remove %s: not a book file inside the book folders", qPrintable(path));
+            return true;
+        }
+        QFile::remove(path);
+    }
+    // The folders that held only this book go too (a comic whose pages sit
+    // in a sub-folder of its own folder), up to the book folders themselves.
+    QSet<QString> rootPaths;
+    for (const QString &root : roots) {
+        rootPaths.insert(QDir::cleanPath(QFileInfo(root).absoluteFilePath()));
+        rootPaths.insert(QFileInfo(root).canonicalFilePath());
+    }
+    rootPaths.remove(QString());
+    while (!rootPaths.contains(QDir::cleanPath(folder)) && !rootPaths.contains(QFileInfo(folder).canonicalFilePath())
+           && BookFolderGuard::isRemovable(folder, roots)
+           && QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!QDir().rmdir(folder))
+            break;
+        folder = QFileInfo(folder).path();
+    }
     return true;
 }
 

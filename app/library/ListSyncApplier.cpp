@@ -43,6 +43,18 @@ void takeOverDownload(CorePurchaseInfo &fresh, const CorePurchaseInfo &old)
     fresh.installItem = old.installItem;
 }
 
+// The reply reads the volumes of a club set as plain purchase records; the
+// club list holds club records, so each volume becomes one in its set's list
+// before the list takes it in.
+void makeClubVolumes(CorePurchaseInfo &set)
+{
+    for (std::shared_ptr<CorePurchaseInfo> &entry : set.setEbookList) {
+        if (!std::dynamic_pointer_cast<CoreBookClubBookInfo>(entry))
+            entry = CoreBookClubBookInfo::fromVolume(*entry);
+        makeClubVolumes(*entry);
+    }
+}
+
 // One list (purchases or club titles): its dictionary and its row writes.
 template <class Record>
 struct ListModel {
@@ -269,6 +281,11 @@ std::shared_ptr<CoreError> ListSyncApplier::applyBookClubReply(const OrvelRespon
         db.SaveBookClubInfo(*known);
         return true;
     };
+
+    for (const std::shared_ptr<CoreBookClubBookInfo> &item : reply.ebookList())
+        makeClubVolumes(*item);
+    for (const std::shared_ptr<CoreBookClubBookInfo> &series : reply.seriesMetaList())
+        makeClubVolumes(*series);
 
     CoreBookClubBookInfoArray collection;
     for (const std::shared_ptr<CoreBookClubBookInfo> &item : reply.ebookList()) {

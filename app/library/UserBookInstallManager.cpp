@@ -194,31 +194,33 @@ bool UserBookInstallManager::addUserPdfFile(const QUrl &url)
         return false;
     CoreDataManager &manager = CoreDataManager::sharedInstance();
 
-    // The picked name becomes a folder and a file name: made safe, and a
-    // name that is empty before its first full stop gets a folder of its
-    // own rather than landing in the book folder itself.
+    const std::shared_ptr<CoreBookShelfItem> &shelf = manager.GetDefaultBookShlef();
+    if (!shelf)
+        return false;
+
+    // Every import gets a folder of its own, named like the EPUB and comic
+    // ones: a folder named after the file would be shared by "a.pdf" and
+    // "a.PDF", or by a PDF named like another book's folder, and deleting
+    // one book would take the other's file along.
     // A name that only starts with a full stop (".pdf") still keeps its
-    // extension: deleting the book relies on the copy's name ending in it.
+    // extension, and the copy is never a hidden file.
     QString extension = QFileInfo(path).suffix();
     if (extension.isEmpty())
         extension = QStringLiteral("pdf");
     const QString title = UserBookInfo::getPathFileName(path) + u'.' + extension;
+    const QString folderName = QString::number(getFolderName());
     QString baseName = UserBookInfo::getPathFileName(path);
-    baseName = baseName.isEmpty() ? QString::number(getFolderName()) : JOVUtil::safePathComponent(baseName);
+    baseName = baseName.isEmpty() ? folderName : JOVUtil::safePathComponent(baseName);
     const QString fullName = JOVUtil::safePathComponent(baseName + u'.' + extension);
-    const QString folder = QDir(manager.m_BookDataPath()).filePath(baseName);
+    const QString folder = QDir(manager.m_BookDataPath()).filePath(folderName);
     const QString target = QDir(folder).filePath(fullName);
 
-    const bool folderWasThere = QFileInfo(folder).isDir();
-    manager.creatCurrentSaveFolderIfNeeded(baseName);
+    if (!manager.creatCurrentSaveFolderIfNeeded(folderName))
+        return false;
     if (!QFile::copy(path, target)) {
-        if (!folderWasThere)
-            QDir().rmdir(folder);
+        QDir().rmdir(folder);
         return false;
     }
-    const std::shared_ptr<CoreBookShelfItem> &shelf = manager.GetDefaultBookShlef();
-    if (!shelf)
-        return false;
 
     UserBookInfo info;
     info.setDefaultSettings();

@@ -37,6 +37,22 @@ std::shared_ptr<CoreBookClubBookInfo> CoreBookClubBookInfo::initWithInfo(const C
     return std::shared_ptr<CoreBookClubBookInfo>(new CoreBookClubBookInfo(CopyOf{}, info));
 }
 
+CoreBookClubBookInfo::CoreBookClubBookInfo(CopyOf tag, const CorePurchaseInfo &volume)
+    : CorePurchaseInfo(tag, volume)
+{
+    isCdnUpload = volume.isCdnUpload;
+    orderDate = volume.orderDate;
+    rentStartDate = volume.rentStartDate;
+    rentEndDate = volume.rentEndDate;
+    setEbookList = volume.setEbookList;
+    addBookClubItem(QJsonObject());
+}
+
+std::shared_ptr<CoreBookClubBookInfo> CoreBookClubBookInfo::fromVolume(const CorePurchaseInfo &volume)
+{
+    return std::shared_ptr<CoreBookClubBookInfo>(new CoreBookClubBookInfo(CopyOf{}, volume));
+}
+
 void CoreBookClubBookInfo::addBookClubItem(const QJsonObject &element)
 {
     epubid = ReplyValue::intForKey(element, QStringLiteral("epubid"), -1);

@@ -23,6 +23,11 @@ public:
     // (CorePurchaseInfo::initWithInfo) plus epubid, syncDate, isCancel and
     // bookClubEndDate; the club texts and other club dates are not copied.
     static std::shared_ptr<CoreBookClubBookInfo> initWithInfo(const CoreBookClubBookInfo &info);
+    // The club list's record of a set's volume, which the reply reads as a
+    // plain purchase record: every purchase field (download state, volumes
+    // and dates as they stand), the club fields as a reply without them
+    // gives them.
+    static std::shared_ptr<CoreBookClubBookInfo> fromVolume(const CorePurchaseInfo &volume);
 
     void addBookClubItem(const QJsonObject &element);
     void addChildBookClubItem(const QJsonObject &element, const QString &parentCode);
@@ -50,4 +55,5 @@ public:
 
 protected:
     CoreBookClubBookInfo(CopyOf, const CoreBookClubBookInfo &info);
+    CoreBookClubBookInfo(CopyOf, const CorePurchaseInfo &volume);
 };

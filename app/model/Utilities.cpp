@@ -26,8 +26,10 @@ QDateTime parseWithFirst(const QString &text, std::initializer_list<const char *
 {
     if (text.isEmpty())
         return QDateTime();
+    // Names of months and weekdays are read in the reader's own language.
+    const QLocale locale = QLocale::system();
     for (const char *pattern : patterns) {
-        const QDateTime date = DateFormat::parse(text, QString::fromLatin1(pattern));
+        const QDateTime date = DateFormat::parse(text, QString::fromLatin1(pattern), locale);
         if (date.isValid())
             return date;
     }
@@ -138,7 +140,7 @@ QDateTime Utilities::dateFromString(const QString &text)
 
 QDateTime Utilities::dateFromString(const QString &text, const QString &fromFormat)
 {
-    return DateFormat::parse(text, fromFormat);
+    return DateFormat::parse(text, fromFormat, QLocale::system());
 }
 
 QString Utilities::dateStringFromDate(const QDateTime &date, const QString &format)

@@ -159,8 +159,8 @@ void AppDelegate::userNotificationCenterDidReceiveNotificationResponse(const QSt
 {
     const QString info = notification.userInfo.value(NoticeInfoKey).toString();
     if (actionIdentifier == DownloadUpdateAction && info == QLatin1String("update")) {
-        // The opener refuses every scheme but http, https and mailto.
-        UrlOpener::open(QUrl(notification.userInfo.value(UpdateUrlKey).toString()));
+        // An update is only fetched over https.
+        UrlOpener::openSecure(QUrl(notification.userInfo.value(UpdateUrlKey).toString()));
     } else if (actionIdentifier == StopAlarmAction && info == QLatin1String("downloadbook")) {
         CoreDataManager::sharedInstance().saveDownloadAlarmData(false);
         downloadAlarmMenu()->setChecked(false);

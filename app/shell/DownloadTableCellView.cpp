@@ -5,6 +5,7 @@
 #include "CorePurchaseInfo.h"
 #include "DownloadProcess.h"
 #include "OrvelButton.h"
+#include "ProgressBarAnimation.h"
 #include "StringFormat.h"
 
 #include <QLabel>
@@ -63,6 +64,7 @@ void DownloadTableCellView::initWithDownloadInfo(const std::shared_ptr<CorePurch
 
 void DownloadTableCellView::progressSet(double progress)
 {
+    ProgressBarAnimation::start(progressIndicator);
     progressIndicator->setValue(int(progress * 100.0));
 }
 
@@ -84,6 +86,7 @@ void DownloadTableCellView::progressed(const std::shared_ptr<CorePurchaseInfo> &
 {
     if (!isOwn(purchaseInfo))
         return;
+    ProgressBarAnimation::start(progressIndicator);
     progressIndicator->setValue(int(progress * 100.0));
     downloadReadyButton->hide();
     downloadCancelButton->show();

@@ -132,8 +132,8 @@ void EbookAppPopUpViewController::viewDidLoad()
 void EbookAppPopUpViewController::onClickOk()
 {
     const QUrl url(m_message->linkUrl, QUrl::StrictMode);
-    if (url.isValid() && UrlOpener::isAllowed(url))
-        UrlOpener::open(url);
+    if (url.isValid())
+        UrlOpener::openSecure(url);
     close();
 }
 

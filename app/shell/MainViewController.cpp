@@ -17,6 +17,7 @@
 #include "OrvelButton.h"
 #include "OrvelButtonCell.h"
 #include "OrvelIndicatorView.h"
+#include "ProgressBarAnimation.h"
 #include "TabScreen.h"
 #include "TarnoSegmentButton.h"
 #include "UrlOpener.h"
@@ -1177,6 +1178,7 @@ void MainViewController::DownloadAllRemoved(const QList<std::shared_ptr<CorePurc
 void MainViewController::stopProgress()
 {
     m_progressAnimating = false;
+    ProgressBarAnimation::stop(downloadButtonProgressBar);
     downloadButtonProgressBar->setValue(0);
 }
 
@@ -1205,6 +1207,7 @@ void MainViewController::showProgress(int &counter)
         if (!self)
             return;
         self->m_progressAnimating = true;
+        ProgressBarAnimation::start(self->downloadButtonProgressBar);
         self->downloadButtonProgressBar->setValue(value);
     });
 }

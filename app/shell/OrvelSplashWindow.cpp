@@ -18,7 +18,9 @@ OrvelSplashWindow::OrvelSplashWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("OrvelSplashWindow"));
     setFixedSize(480, 300);
-    // The translucency of the backdrop needs a compositor; the colour is kept.
+    // A tenth of the desktop shows through where a compositor blends
+    // windows; without one the window is opaque. The text stays legible.
+    setWindowOpacity(0.9);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, colorWithHexValue(0x333333, 1.0));

@@ -8,8 +8,10 @@
 #include "OpenPanelService.h"
 #include "OrvelButton.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryFile>
 
 SavePathChangeViewController *SavePathChangeViewController::initWithNibName(const QString &nibName, QWidget *onView)
 {
@@ -79,11 +81,19 @@ void SavePathChangeViewController::awakeFromNib()
     currentSavePathLabel->setText(currentSavePath);
 }
 
+// Whether a file can be made in the folder: the permission bits do not tell
+// for a read-only file system or for the super-user, a try does.
+static bool acceptsFiles(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".paxel-probe-XXXXXX")));
+    return probe.open();
+}
+
 bool SavePathChangeViewController::changeFolder(const QString &folder)
 {
     const QFileInfo info(folder);
     CoreDataManager &manager = CoreDataManager::sharedInstance();
-    if (info.isDir() && info.isWritable() && manager.changeUserBookPath(folder)) {
+    if (info.isDir() && info.isWritable() && acceptsFiles(folder) && manager.changeUserBookPath(folder)) {
         currentSavePathLabel->setText(folder);
         return true;
     }

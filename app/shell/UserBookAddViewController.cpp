@@ -5,6 +5,7 @@
 #include "FrameGeometry.h"
 #include "Localized.h"
 #include "OrvelButton.h"
+#include "ProgressBarAnimation.h"
 #include "StringFormat.h"
 
 #include <QLabel>
@@ -109,11 +110,13 @@ void UserBookAddViewController::setAddingBookProgressUI(double progress)
 void UserBookAddViewController::startAnimation()
 {
     m_animating = true;
+    ProgressBarAnimation::start(progressIndicator);
 }
 
 void UserBookAddViewController::stopAnimation()
 {
     m_animating = false;
+    ProgressBarAnimation::stop(progressIndicator);
 }
 
 void UserBookAddViewController::closeView()

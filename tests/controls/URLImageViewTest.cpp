@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QByteArray png(const QColor &color)
@@ -68,6 +70,19 @@ protected:
         return count;
     }
     static QColor colorOf(Qt::GlobalColor c) { return QColor(c); }
+    // A real picture outside the cover folder, for file: addresses.
+    QString pictureOnDisk() const
+    {
+        const QString path = source.filePath(QStringLiteral("red.png"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(png(Qt::red));
+        return path;
+    }
+    // A path beside the cover folder, not inside it.
+    QString outsidePath() const { return source.filePath(QStringLiteral("outside.png")); }
+
+    QTemporaryDir source;
 
     QTemporaryDir folder;
     FakeStore store;
@@ -126,15 +141,19 @@ TEST_F(URLImageViewTest, FailuresWriteNothingAndTheNextCoverStillComes)
     const QList<Case> cases{
         {"404 page", address("/missing.png"), cachePath(QStringLiteral("404.png"))},
         {"200 that is no image", address("/page.html"), cachePath(QStringLiteral("page.png"))},
-        {"file address", QUrl::fromLocalFile(folder.filePath(QStringLiteral("x"))).toString(), cachePath(QStringLiteral("file.png"))},
-        {"path outside the cover folder", address("/red.png"), QDir::temp().filePath(QStringLiteral("orvel-outside-%1.png").arg(QCoreApplication::applicationPid()))},
+        {"file address", QUrl::fromLocalFile(pictureOnDisk()).toString(), cachePath(QStringLiteral("file.png"))},
+        {"path outside the cover folder", address("/red.png"), outsidePath()},
     };
+    CoverImageLoader &loader = CoverImageLoader::sharedLoader();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         URLImageView failing;
         failing.resize(40, 60);
+        const int answered = loader.answeredDownloads();
         failing.setImageURL(c.url);
         failing.setThumbnailPath(c.path);
+        // The missing file is read, then its download is asked for and fails.
+        ASSERT_TRUE(waitUntil([&] { return loader.answeredDownloads() > answered; }));
         ASSERT_TRUE(waitUntil([&] { return !failing.bDownloading() && failing.downImageList().isEmpty(); }));
         QCoreApplication::processEvents();
         EXPECT_FALSE(QFile::exists(c.path));
@@ -145,6 +164,46 @@ TEST_F(URLImageViewTest, FailuresWriteNothingAndTheNextCoverStillComes)
         ASSERT_TRUE(waitUntil([&] { return !failing.showsPlaceholder(); }));
         EXPECT_EQ(shown(failing), colorOf(Qt::blue));
     }
+    QFile::remove(outsidePath());
+}
+
+TEST_F(URLImageViewTest, DownloadsThatMayNotBeKeptAnswerFalseAndWriteNothing)
+{
+    // A real picture behind a body over the cap: it would decode.
+    store.setReply(QStringLiteral("/huge.png"), FakeStore::Reply::bytes(png(Qt::red) + QByteArray(11 * 1024 * 1024, '\0')));
+    struct Case {
+        const char *name;
+        QString url;
+        QString path;
+    };
+    const QList<Case> cases{
+        {"404 page", address("/missing.png"), cachePath(QStringLiteral("404.png"))},
+        {"200 HTML page", address("/page.html"), cachePath(QStringLiteral("page.png"))},
+        {"file address", QUrl::fromLocalFile(pictureOnDisk()).toString(), cachePath(QStringLiteral("file.png"))},
+        {"ftp address", QStringLiteral("ftp://127.0.0.1/red.png"), cachePath(QStringLiteral("ftp.png"))},
+        {"path outside the cover folder", address("/red.png"), outsidePath()},
+        {"11 MB body", address("/huge.png"), cachePath(QStringLiteral("huge.png"))},
+    };
+    CoverImageLoader &loader = CoverImageLoader::sharedLoader();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QObject receiver;
+        std::optional<bool> answer;
+        loader.downloadImage(c.url, c.path, &receiver, [&answer](bool ok) { answer = ok; });
+        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 15000));
+        EXPECT_FALSE(*answer);
+        EXPECT_FALSE(QFile::exists(c.path));
+    }
+    QFile::remove(outsidePath());
+
+    // The same loader keeps a good cover.
+    QObject receiver;
+    std::optional<bool> answer;
+    loader.downloadImage(address("/red.png"), cachePath(QStringLiteral("good.png")), &receiver,
+                         [&answer](bool ok) { answer = ok; });
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(*answer);
+    EXPECT_TRUE(QFile::exists(cachePath(QStringLiteral("good.png"))));
 }
 
 TEST_F(URLImageViewTest, AFailureForAnEarlierBookLeavesTheCurrentCover)

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A work folder holding the archive, the destination and a neighbour
@@ -134,6 +136,34 @@ TEST(JOVUnZipTest, RefusesEntriesThatCouldWriteOutsideTheDestination)
         EXPECT_FALSE(QFileInfo::exists(work.destination + QStringLiteral("/evil.txt"))) << c.what;
     }
     EXPECT_FALSE(QFileInfo::exists(absolute));
+}
+
+TEST(JOVUnZipTest, RefusesLinkDeviceAndPipeEntriesOnTheirOwn)
+{
+    const std::pair<const char *, ZipFixture> cases[] = {
+        {"a lone link", ZipFixture().addSymlink("link", "../outside")},
+        {"a pipe", ZipFixture().addOfType("pipe", S_IFIFO)},
+        {"a character device", ZipFixture().addOfType("null", S_IFCHR, "1,3")},
+        {"a block device", ZipFixture().addOfType("disk", S_IFBLK, "8,0")},
+    };
+    for (const auto &[what, zip] : cases) {
+        Workspace work(QStringLiteral("unzip-kind"));
+        ASSERT_TRUE(zip.write(work.archive)) << what;
+        JOVUnZip unzip;
+        EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), JOVUnZip::Failed) << what;
+        EXPECT_TRUE(QDir(work.destination).isEmpty()) << what;
+    }
+}
+
+TEST(JOVUnZipTest, TheDeclaredTotalIsCheckedBeforeTheFirstByteIsWritten)
+{
+    Workspace work(QStringLiteral("unzip-declared"));
+    // The small entry comes first: it alone would fit.
+    ZipFixture().add("small.txt", "x").add("over.bin", QByteArray(200000, 'z')).write(work.archive);
+    JOVUnZip unzip;
+    unzip.setLimits({10, 100000});
+    EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), JOVUnZip::Failed);
+    EXPECT_TRUE(QDir(work.destination).isEmpty());
 }
 
 TEST(JOVUnZipTest, NeverWritesThroughALinkAlreadyAtTheTarget)

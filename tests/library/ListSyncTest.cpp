@@ -4,6 +4,7 @@
 #include "UserDefaults.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QJsonDocument>
 
 namespace {
@@ -171,6 +172,33 @@ TEST_F(ListSyncTest, UpdatesAndDeletionsOfAnIncrementalPass)
     EXPECT_EQ(purchaseRows(QStringLiteral("uniqueId in ('%1', '%2', '%3')").arg(idOf(deleted), idOf(bareSet), goneVolume)), 0);
 }
 
+TEST_F(ListSyncTest, SeventeenDigitBookCodesOfTheStoreStayWhole)
+{
+    CoreDataManager &m = manager();
+    signIn(QStringLiteral("mivo_paxel"), QStringLiteral("reader01"), QStringLiteral("U-77"));
+    // The same code as a number and as text; neither fits 32 bits.
+    const QByteArray asNumber = R"({"productType":0,"productCode":12,"ebookCode":20240101123456789,"sellerOrderCd":"L1",
+        "contentsType":"EPUB","saleType":1,"purchaseStatusCd":"N"})";
+    const QByteArray asText = R"({"productType":0,"productCode":13,"ebookCode":"20240101123456788","sellerOrderCd":"L2",
+        "contentsType":"EPUB","saleType":1,"purchaseStatusCd":"N"})";
+    store.setReply(PurchaseListPath,
+                   FakeStore::Reply::json(listReply("mivo_paxel", "U-77", "[" + asNumber + "," + asText + "]")));
+    ASSERT_EQ(syncPurchases().replies, 1);
+
+    const std::pair<QByteArray, qint64> cases[] = {{asNumber, 20240101123456789LL}, {asText, 20240101123456788LL}};
+    const CorePurchaseInfoList rows = db().LoadPurchaseInfo().value_or(CorePurchaseInfoList());
+    for (const auto &[element, code] : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(idOf(element).contains(QString::number(code)));
+        const auto record = m.m_PurchaseList().value(idOf(element));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->ebookCode, code);
+        const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const auto &r) { return r->uniqueId == idOf(element); });
+        ASSERT_NE(row, rows.cend());
+        EXPECT_EQ((*row)->ebookCode, code);
+    }
+}
+
 TEST_F(ListSyncTest, HidingNeedsResultCode100)
 {
     CoreDataManager &m = manager();
@@ -226,6 +254,83 @@ TEST_F(ListSyncTest, BookClubVolumesStayInTheBookClubTable)
     EXPECT_FALSE(m.m_BookClubList().contains(goneId));
     EXPECT_FALSE(m.m_BookList().contains(goneId)) << "a deleted title takes its installed book along";
     EXPECT_FALSE(a->BookClubSyncDate.startsWith(QStringLiteral("2024-01-01")));
+}
+
+TEST_F(ListSyncTest, BookClubSetVolumesAreSynchronisedAsClubTitles)
+{
+    CoreDataManager &m = manager();
+    auto a = signIn(QStringLiteral("mivo_paxel"), QStringLiteral("reader01"), QStringLiteral("U-77"));
+    a->BookClubSyncDate = QStringLiteral("2024-01-01 00:00:00");
+    // An updated set whose one volume the store deleted.
+    const QByteArray goneVolume = R"({"ebookCode":91,"productCode":91,"saleType":3,"sellerOrderCd":"CV91",
+        "contentsType":"EPUB","purchaseStatusCd":"D"})";
+    const QByteArray setWithGone = R"({"productType":1,"productCode":9,"ebookCode":0,"sellerOrderCd":"C9","contentsType":"",
+        "saleType":3,"purchaseStatusCd":"U","ebookList":[)" + goneVolume + "]}";
+    // A set the list has never seen, with two volumes.
+    const QByteArray newVolume1 = R"({"ebookCode":101,"productCode":101,"saleType":3,"sellerOrderCd":"CV101","contentsType":"EPUB"})";
+    const QByteArray newVolume2 = R"({"ebookCode":102,"productCode":102,"saleType":3,"sellerOrderCd":"CV102","contentsType":"EPUB"})";
+    const QByteArray newSet = R"({"productType":1,"productCode":10,"ebookCode":0,"sellerOrderCd":"C10","contentsType":"",
+        "saleType":3,"purchaseStatusCd":"N","ebookList":[)" + newVolume1 + "," + newVolume2 + "]}";
+    // A known set sent again with a changed volume.
+    const QByteArray changedVolume = R"({"ebookCode":111,"productCode":111,"saleType":3,"sellerOrderCd":"CV111",
+        "contentsType":"EPUB","title":"새 제목"})";
+    const QByteArray changedSet = R"({"productType":1,"productCode":11,"ebookCode":0,"sellerOrderCd":"C11","contentsType":"",
+        "saleType":3,"purchaseStatusCd":"N","ebookList":[)" + changedVolume + "]}";
+
+    const auto known = [&](const QString &id, const QString &parent) {
+        auto record = clubTitle(id);
+        record->parentCode = parent;
+        if (parent.isEmpty())
+            makeSet(*record, 1);
+        m.m_BookClubList().insert(id, record);
+        EXPECT_TRUE(db().SaveBookClubInfo(*record));
+        return record;
+    };
+    known(idOf(setWithGone), QString());
+    known(idOf(goneVolume), idOf(setWithGone));
+    auto installed = book(idOf(goneVolume), m.GetDefaultBookShlef()->bookshelfId);
+    ASSERT_TRUE(m.SaveBookInfo(installed));
+    m.GetDefaultBookShlef()->placeBookInfo(installed);
+    known(idOf(changedSet), QString());
+    auto oldVolume = known(idOf(changedVolume), idOf(changedSet));
+    oldVolume->title = QStringLiteral("옛 제목");
+    oldVolume->cellType = CorePurchaseInfo::Installed;
+    ASSERT_TRUE(db().SaveBookClubInfo(*oldVolume));
+
+    store.setReply(ClubListPath, FakeStore::Reply::json(
+                                     QByteArray(R"({"resultCode":"100","storeId":"mivo_paxel","userNo":"U-77","ebookList":[)")
+                                     + setWithGone + "," + newSet + "," + changedSet + "]}"));
+    int replies = 0;
+    m.GetBookClubListSyncToServer([&] { ++replies; }, [](const auto &error) { ADD_FAILURE() << error->str().toStdString(); });
+    ASSERT_EQ(replies, 1);
+    const auto rows = [this](const QString &where) { return countOf(QStringLiteral("BookClubInfo"), where); };
+
+    // The deleted volume leaves its row, its record and its installed book.
+    EXPECT_FALSE(m.m_BookClubList().contains(idOf(goneVolume)));
+    EXPECT_EQ(rows(QStringLiteral("uniqueId = '%1'").arg(idOf(goneVolume))), 0);
+    EXPECT_FALSE(m.m_BookList().contains(idOf(goneVolume)));
+
+    // The new set's volumes are club titles in memory and stored under their
+    // set, so that the set still has them after a restart.
+    for (const QByteArray &volume : {newVolume1, newVolume2}) {
+        SCOPED_TRACE(idOf(volume).toStdString());
+        EXPECT_TRUE(m.m_BookClubList().value(idOf(volume)));
+        EXPECT_EQ(rows(QStringLiteral("uniqueId = '%1' AND parentCode = '%2'").arg(idOf(volume), idOf(newSet))), 1);
+    }
+    const auto reloaded = db().LoadBookClubInfo();
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(std::count_if(reloaded->cbegin(), reloaded->cend(),
+                            [&](const auto &record) { return record->parentCode == idOf(newSet); }),
+              2);
+
+    // The changed volume replaces the known one and keeps its download state.
+    const auto fresh = m.m_BookClubList().value(idOf(changedVolume));
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, oldVolume);
+    EXPECT_EQ(fresh->title, QStringLiteral("새 제목"));
+    EXPECT_EQ(fresh->cellType, CorePurchaseInfo::Installed);
+    EXPECT_EQ(rows(QStringLiteral("uniqueId = '%1' AND title = '새 제목'").arg(idOf(changedVolume))), 1);
+    EXPECT_EQ(countOf(QStringLiteral("PurchaseInfo")), 0) << "club volumes never reach the purchase table";
 }
 
 TEST_F(ListSyncTest, BookClubSynchronisationFromAWorkerOrWithoutBlocking)

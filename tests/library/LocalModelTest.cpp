@@ -159,11 +159,19 @@ TEST_F(LocalModelTest, DeleteBookPathRemovesOnlyFoldersInsideABookFolder)
     const QString earlier = sandbox + QStringLiteral("/earlier");
     const QString outside = sandbox + QStringLiteral("/outside");
     for (const QString &folder : {root + QStringLiteral("/book1/OEBPS"), root + QStringLiteral("/pdfbook"),
-                                  earlier + QStringLiteral("/old1"), outside + QStringLiteral("/keep")})
+                                  earlier + QStringLiteral("/old1"), outside + QStringLiteral("/keep"), root + QStringLiteral("/mixed"),
+                                  root + QStringLiteral("/shared"), root + QStringLiteral("/comic/pages"),
+                                  root + QStringLiteral("/nested/own"), root + QStringLiteral("2/x")})
         ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/book1/OEBPS/a.xhtml"), "x"));
     ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/pdfbook/b.pdf"), "%PDF-"));
     ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/x.pdf"), "%PDF-"));
+    ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/mixed/x.Pdf"), "%PDF-"));
+    ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/shared/a.pdf"), "%PDF-"));
+    ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/shared/a.PDF"), "%PDF-"));
+    ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/comic/pages/001.jpg"), "jpg"));
+    ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/nested/own/002.jpg"), "jpg"));
+    ASSERT_TRUE(TestEnvironment::writeFile(root + QStringLiteral("/nested/other.jpg"), "jpg"));
     ASSERT_TRUE(TestEnvironment::writeFile(outside + QStringLiteral("/keep/file"), "mine"));
     ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/link")));
 
@@ -179,6 +187,12 @@ TEST_F(LocalModelTest, DeleteBookPathRemovesOnlyFoldersInsideABookFolder)
     const QList<Case> cases{
         {"a folder inside the book folder", root + "/book1", root + "/book1", root},
         {"a PDF inside its own folder", root + "/pdfbook/b.pdf", root + "/pdfbook", root},
+        {"a PDF whose extension is in mixed case", root + "/mixed/x.Pdf", root + "/mixed", root},
+        {"a PDF sharing its folder with another book's", root + "/shared/a.PDF", root + "/shared/a.PDF",
+         root + "/shared/a.pdf"},
+        {"a comic whose pages sit in a sub-folder of its own folder", root + "/comic/pages", root + "/comic", root},
+        {"a sub-folder beside other files", root + "/nested/own", root + "/nested/own", root + "/nested/other.jpg"},
+        {"a sibling folder whose name starts with the book folder's", root + "2/x", {}, root + "2/x"},
         {"the book folder itself", root, {}, root + "/x.pdf"},
         {"a PDF lying in the book folder", root + "/x.pdf", {}, root + "/x.pdf"},
         {"a folder outside", outside + "/keep", {}, outside + "/keep/file"},

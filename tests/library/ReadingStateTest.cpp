@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 
+#include "TQSQLite.h"
 #include "Utilities.h"
 
 #include <QJsonArray>
@@ -172,4 +173,33 @@ TEST_F(ReadingStateTest, AnnotationListKeepsWhatTheStoreHasNotSeen)
     const QList<FakeStore::Request> sent = requestsTo(ScrapPath);
     ASSERT_EQ(sent.size(), 2);
     EXPECT_TRUE(QString::fromUtf8(sent.last().body).contains(QStringLiteral("오프라인 메모")));
+}
+
+TEST_F(ReadingStateTest, AMergeThatFailsHalfwayLeavesEveryLocalMark)
+{
+    CoreDataManager &m = manager();
+    CoreBookAnnotation numbered(reading->ebookId, CoreBookAnnotation::Highlight);
+    numbered.seq = 5;
+    numbered.startPos = QStringLiteral("old");
+    // Made here, and already in the store's list: the merge would replace it.
+    CoreBookAnnotation alreadyThere(reading->ebookId, CoreBookAnnotation::Bookmark);
+    alreadyThere.startPos = QStringLiteral("epubcfi(/6/4!/4/1:0)");
+    alreadyThere.endPos = QStringLiteral("");
+    for (const CoreBookAnnotation *note : {&numbered, &alreadyThere})
+        ASSERT_TRUE(m.SaveScrapItem(*note));
+
+    // The store's marks cannot be written: the merge fails after its deletions.
+    ASSERT_TRUE(db().mSQLite()->executeStatements(QStringLiteral(
+        "CREATE TEMP TRIGGER refuseMarks BEFORE INSERT ON BookAnnotation BEGIN SELECT RAISE(ABORT, 'full'); END;")));
+    store.queueReply(ScrapPath, FakeStore::Reply::json(
+        R"J({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","seq":7,"statusCd":"U",
+            "syncBookmarkList":[{"seq":21,"chapterNo":2,"startPath":"epubcfi(/6/4!/4/1:0)","syncType":1}]}]})J"));
+    m.ScrapListSyncToServer(reading, QStringLiteral("S"), {});
+    ASSERT_TRUE(db().mSQLite()->executeStatements(QStringLiteral("DROP TRIGGER refuseMarks;")));
+
+    QStringList kinds;
+    for (const auto &note : m.LoadScrapList(reading->ebookId).value_or(CoreBookAnnotationList()))
+        kinds.append(QStringLiteral("%1:%2:%3").arg(note->annotationType).arg(note->seq).arg(note->startPos));
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{"1:0:epubcfi(/6/4!/4/1:0)", "2:5:old"}));
 }

@@ -6,6 +6,7 @@
 #include "JOVePubContent.h"
 #include "SQLManager.h"
 #include "TQDatabaseFiles.h"
+#include "TestEnvironment.h"
 #include "UserBookInstallManager.h"
 #include "ZipFixture.h"
 
@@ -158,7 +159,8 @@ TEST_F(UserBookImportTest, PdfIsCopiedUnderItsNameUpToTheFirstFullStop)
     const auto book = onlyBook();
     EXPECT_EQ(book->title, QStringLiteral("a.pdf"));
     EXPECT_EQ(book->contentsType, QStringLiteral("PDF"));
-    EXPECT_EQ(book->savePath, QDir(bookFolder()).filePath(QStringLiteral("a/a.pdf")));
+    EXPECT_EQ(book->savePath,
+              QDir(bookFolder()).filePath(QString::number(importer().FolderName()) + QStringLiteral("/a.pdf")));
     EXPECT_TRUE(QFileInfo(book->savePath).isFile());
     EXPECT_EQ(book->fileSize, QFileInfo(book->savePath).size());
     // The cover is JPEG data under the name the library expects.
@@ -167,9 +169,41 @@ TEST_F(UserBookImportTest, PdfIsCopiedUnderItsNameUpToTheFirstFullStop)
     QFile cover(book->thumbnailPath);
     ASSERT_TRUE(cover.open(QIODevice::ReadOnly));
     EXPECT_TRUE(cover.read(2) == QByteArray("\xff\xd8", 2));
+}
 
-    EXPECT_FALSE(importer().addUserPdfFile(writePdf(QStringLiteral("a.c.pdf"))));
-    EXPECT_EQ(manager().m_BookList().size(), 1);
+TEST_F(UserBookImportTest, EveryPdfHasAFolderOfItsOwnAndDeletionTakesOnlyItsOwnFile)
+{
+    // The download folder "content" already holds a file of its own.
+    ASSERT_TRUE(QDir(bookFolder()).mkpath(QStringLiteral("content")));
+    ASSERT_TRUE(TestEnvironment::writeFile(QDir(bookFolder()).filePath(QStringLiteral("content/staged.epub")), "zip"));
+    const QStringList names{QStringLiteral("a.pdf"), QStringLiteral("a.PDF"), QStringLiteral("content.pdf"),
+                            QStringLiteral("x.Pdf")};
+    QMap<QString, std::shared_ptr<CoreBookInfo>> books;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const auto before = manager().m_BookList().keys();
+        ASSERT_TRUE(importer().addUserPdfFile(writePdf(name)));
+        for (const auto &book : manager().m_BookList())
+            if (!before.contains(book->uniqueId))
+                books.insert(name, book);
+        ASSERT_TRUE(books.contains(name));
+        const QFileInfo copy(books.value(name)->savePath);
+        EXPECT_TRUE(copy.isFile());
+        EXPECT_EQ(QFileInfo(copy.path()).path(), bookFolder());
+        EXPECT_EQ(QDir(copy.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1)
+            << "the copy's folder holds that copy alone";
+    }
+
+    for (const QString &gone : {QStringLiteral("a.PDF"), QStringLiteral("content.pdf"), QStringLiteral("x.Pdf")}) {
+        SCOPED_TRACE(gone.toStdString());
+        const QString path = books.value(gone)->savePath;
+        ASSERT_TRUE(manager().DeleteBookData(books.value(gone)));
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path())) << "its folder goes with it";
+    }
+    EXPECT_TRUE(QFileInfo(books.value(QStringLiteral("a.pdf"))->savePath).isFile());
+    EXPECT_TRUE(manager().m_BookList().contains(books.value(QStringLiteral("a.pdf"))->uniqueId));
+    EXPECT_TRUE(QFileInfo(QDir(bookFolder()).filePath(QStringLiteral("content/staged.epub"))).isFile());
 }
 
 TEST_F(UserBookImportTest, SeventeenDigitCodeSurvivesTheDatabase)

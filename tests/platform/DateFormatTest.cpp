@@ -1,5 +1,7 @@
 #include "DateFormat.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +47,39 @@ TEST(DateFormat, ParsesTheWholeTextOrNothing)
             EXPECT_EQ(got.toMSecsSinceEpoch(), c.expected.toMSecsSinceEpoch()) << c.text << " / " << c.pattern;
         }
     }
+}
+
+TEST(DateFormat, ReadsTheNamesOfTheGivenLocale)
+{
+    const QDateTime expected = QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), QTimeZone::utc()).toLocalTime();
+    const QString pattern = QStringLiteral("EEE, d MMM yyyy HH:mm:ss z");
+    struct Case {
+        const char *name;
+        QLocale locale;
+        QString text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"Korean short names", QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("목, 4 3월 2021 05:06:07 GMT"), true},
+        {"German full names", QLocale(QLocale::German, QLocale::Germany),
+         QStringLiteral("Donnerstag, 4 März 2021 05:06:07 GMT"), true},
+        {"English names under Korean", QLocale(QLocale::Korean, QLocale::SouthKorea),
+         QStringLiteral("Thu, 4 Mar 2021 05:06:07 GMT"), false},
+        {"English names under English", QLocale(QLocale::English, QLocale::UnitedStates),
+         QStringLiteral("Thu, 4 Mar 2021 05:06:07 GMT"), true},
+    };
+    for (const Case &c : cases) {
+        const QDateTime read = DateFormat::parse(c.text, pattern, c.locale);
+        EXPECT_EQ(read.isValid(), c.read) << c.name;
+        if (c.read) {
+            EXPECT_EQ(read, expected) << c.name;
+        }
+    }
+    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    EXPECT_EQ(DateFormat::parse(korean.pmText() + QStringLiteral(" 3:04"), QStringLiteral("a h:mm"), korean).time(),
+              QTime(15, 4));
+    // Without a locale the names stay English.
+    EXPECT_TRUE(DateFormat::parse(QStringLiteral("Thu, 4 Mar 2021 05:06:07 GMT"), pattern).isValid());
 }
 
 TEST(DateFormat, FormatsPatternLetters)

@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -171,10 +172,32 @@ TEST(DesktopNotifierWithoutServer, DropsNoticesSilently)
     if (!bus.isUp())
         GTEST_SKIP() << "dbus-daemon is not available";
     DBusDesktopNotifier onEmptyBus(bus.connect(QStringLiteral("lonely")));
-    onEmptyBus.post(downloadNotice());
+    QStringList responses;
+    onEmptyBus.setResponseHandler([&](const QString &action, const DesktopNotification &) { responses << action; });
     DBusDesktopNotifier offBus(QDBusConnection(QStringLiteral("never-connected")));
+    QElapsedTimer timer;
+    timer.start();
+    onEmptyBus.post(downloadNotice());
     offBus.post(downloadNotice());
-    QTest::qWait(300); // nothing to see: no crash, no block
+    EXPECT_LT(timer.elapsed(), 1000) << "posting never waits for a server";
+    QTest::qWait(300);
+
+    // A server that comes up later never sees the dropped notice, and the
+    // next notice reaches it.
+    FakeNotificationServer fake;
+    QDBusConnection server = bus.connect(QStringLiteral("late-server"));
+    ASSERT_TRUE(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                      QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(server.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    QTest::qWait(300);
+    EXPECT_TRUE(fake.calls.isEmpty());
+    EXPECT_TRUE(responses.isEmpty());
+    DesktopNotification next = downloadNotice();
+    next.title = QStringLiteral("다음 알림");
+    onEmptyBus.post(next);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.calls.size() == 1; }, 5000));
+    EXPECT_EQ(fake.calls.first().summary, QStringLiteral("다음 알림"));
+    server.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
 }
 
 } // namespace

@@ -35,6 +35,30 @@ TEST(UrlOpener, OpensOnlyWebAndMailAddresses)
     EXPECT_EQ(recorder.opened, expected);
 }
 
+TEST(UrlOpener, SecureOpeningTakesOnlyHttps)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"https://update.example.com/app.tar.gz", true},
+        {"HTTPS://EXAMPLE.COM/", true},
+        {"http://update.example.com/app.tar.gz", false},
+        {"mailto:help@example.com", false},
+        {"file:///etc/passwd", false},
+        {"https://", false},
+        {"", false},
+    };
+    RecordingUrlOpener recorder;
+    UrlOpener::setShared(&recorder);
+    QList<QUrl> expected;
+    for (const auto &[text, opens] : cases) {
+        const QUrl url(QString::fromUtf8(text));
+        EXPECT_EQ(UrlOpener::openSecure(url), opens) << text;
+        if (opens)
+            expected << url;
+    }
+    UrlOpener::setShared(nullptr);
+    EXPECT_EQ(recorder.opened, expected);
+}
+
 TEST(UrlOpener, MailAddressesKeepOnlyTheirHeaderFields)
 {
     const std::pair<const char *, const char *> cases[] = {

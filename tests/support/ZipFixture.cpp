@@ -24,6 +24,12 @@ ZipFixture &ZipFixture::addSymlink(const QByteArray &name, const QByteArray &tar
     return *this;
 }
 
+ZipFixture &ZipFixture::addOfType(const QByteArray &name, unsigned fileType, const QByteArray &data)
+{
+    m_entries.append(Entry{name, data, true, false, fileType});
+    return *this;
+}
+
 bool ZipFixture::write(const QString &path) const
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
@@ -33,7 +39,7 @@ bool ZipFixture::write(const QString &path) const
     for (const Entry &entry : m_entries) {
         zip_fileinfo info{};
         info.tmz_date = tm_zip{9, 8, 7, 6, 4, 2020};  // 2020-05-06 07:08:09
-        const uLong mode = entry.symlink ? (S_IFLNK | 0777) : (S_IFREG | 0644);
+        const uLong mode = entry.symlink ? (S_IFLNK | 0777) : entry.fileType ? (entry.fileType | 0644) : (S_IFREG | 0644);
         info.external_fa = mode << 16;
         const int method = entry.stored ? 0 : Z_DEFLATED;
         const int level = entry.stored ? 0 : Z_DEFAULT_COMPRESSION;

@@ -13,6 +13,9 @@ public:
     ZipFixture &addStored(const QByteArray &name, const QByteArray &data);
     // A Unix symbolic link entry pointing at `target`.
     ZipFixture &addSymlink(const QByteArray &name, const QByteArray &target);
+    // An entry whose Unix mode records another kind of file (S_IFIFO,
+    // S_IFCHR...), with `data` as its contents.
+    ZipFixture &addOfType(const QByteArray &name, unsigned fileType, const QByteArray &data = {});
 
     bool write(const QString &path) const;
 
@@ -30,6 +33,7 @@ private:
         QByteArray data;
         bool stored = false;
         bool symlink = false;
+        unsigned fileType = 0;
     };
     QList<Entry> m_entries;
 };

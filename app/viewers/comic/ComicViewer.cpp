@@ -245,10 +245,12 @@ void ComicViewer::onNext()
         moveToPreviousPage();
 }
 
-ViewerPageIndicator *ComicViewer::makePageIndicator(ViewerPageSlider *)
+ViewerPageIndicator *ComicViewer::makePageIndicator(ViewerPageSlider *slider)
 {
     auto *indicator = new ViewerPageIndicator(view());
-    indicator->resize(135, 45);
+    // Placed and filled before it shows: a press that leaves the value as
+    // it was (on the knob, or in a one-page book) moves nothing.
+    fillPageIndicator(indicator, slider);
     return indicator;
 }
 

@@ -207,3 +207,10 @@ void InfiniteScrollView::test()
     ++m_currentPage;
     loadPage(m_currentPage);
 }
+
+void InfiniteScrollView::test2()
+{
+    // Only the count moves: the content view is told of a removal that
+    // never comes, which changes nothing in it.
+    --m_currentPage;
+}

@@ -42,6 +42,8 @@ public:
     void loadPage(qint64 page);
     // Moves one page on and loads it.
     void test();
+    // Moves one page back; nothing is loaded and every page view stays.
+    void test2();
 
     ViewerPageScroller *verticalScroller() const { return m_verticalScroller; }
     void setVerticalScroller(ViewerPageScroller *scroller);

@@ -2,6 +2,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegularExpression>
+
+#include <poppler-qt6.h>
 
 #include <cmath>
 
@@ -15,12 +18,65 @@ TarnoImageView::TarnoImageView(const QRect &frame, const QSizeF &baseSize, QWidg
     show();
 }
 
+TarnoImageView::~TarnoImageView() = default;
+
 void TarnoImageView::setImage(const QImage &image)
 {
+    m_pdfPage.reset();
+    m_pdfDocument.reset();
+    m_pdfImage = QImage();
     m_image = image;
     if (!image.isNull() && (m_baseSize.width() <= 0 || m_baseSize.height() <= 0))
         m_baseSize = QSizeF(image.size());
     update();
+}
+
+void TarnoImageView::setPdfPage(const std::shared_ptr<Poppler::Document> &document, int pageIndex)
+{
+    m_image = QImage();
+    m_pdfImage = QImage();
+    m_pdfPage.reset();
+    m_pdfDocument.reset();
+    if (document && pageIndex >= 0 && pageIndex < document->numPages()) {
+        m_pdfPage = document->page(pageIndex);
+        if (m_pdfPage)
+            m_pdfDocument = document;
+    }
+    if (m_pdfPage && (m_baseSize.width() <= 0 || m_baseSize.height() <= 0))
+        m_baseSize = m_pdfPage->pageSizeF();
+    update();
+}
+
+void TarnoImageView::setSelectionBoundsList(const QStringList &bounds)
+{
+    m_selectionBounds = bounds;
+    update();
+}
+
+QRectF TarnoImageView::rectFromString(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?"));
+    double values[4] = {0, 0, 0, 0};
+    int count = 0;
+    for (auto it = number.globalMatch(text); it.hasNext() && count < 4;)
+        values[count++] = it.next().captured().toDouble();
+    return QRectF(values[0], values[1], values[2], values[3]);
+}
+
+QImage TarnoImageView::pdfRender()
+{
+    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (!m_pdfPage || pixels.isEmpty())
+        return QImage();
+    if (m_pdfImage.size() != pixels) {
+        const QSizeF points = m_pdfPage->pageSizeF();
+        if (points.isEmpty())
+            return QImage();
+        // One render at the frame's own resolution: drawn without scaling.
+        m_pdfImage = m_pdfPage->renderToImage(72.0 * pixels.width() / points.width(),
+                                              72.0 * pixels.height() / points.height());
+    }
+    return m_pdfImage;
 }
 
 QSizeF TarnoImageView::sizeForStep(int step, const QSizeF &base, const QSizeF &view)
@@ -70,14 +126,24 @@ QRect TarnoImageView::setScaleFactor(int step, const QSizeF &viewSize)
 
 void TarnoImageView::paintEvent(QPaintEvent *event)
 {
-    if (m_image.isNull() || width() <= 0 || height() <= 0)
+    if (width() <= 0 || height() <= 0)
         return;
+    const QImage shown = m_pdfPage ? pdfRender() : m_image;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_image.size() != size() * devicePixelRatioF());
-    // Only the exposed part: the matching part of the image is scaled into it.
-    const QRectF target = QRectF(event->rect()).intersected(QRectF(rect()));
-    const double sx = m_image.width() / double(width());
-    const double sy = m_image.height() / double(height());
-    const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
-    painter.drawImage(target, m_image, source);
+    if (!shown.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, shown.size() != size() * devicePixelRatioF());
+        // Only the exposed part: the matching part of the image is scaled into it.
+        const QRectF target = QRectF(event->rect()).intersected(QRectF(rect()));
+        const double sx = shown.width() / double(width());
+        const double sy = shown.height() / double(height());
+        const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
+        painter.drawImage(target, shown, source);
+    }
+    // The selection's rectangles count from the bottom edge.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const QString &text : std::as_const(m_selectionBounds)) {
+        const QRectF bounds = rectFromString(text);
+        painter.fillRect(QRectF(bounds.x(), height() - bounds.y() - bounds.height(), bounds.width(), bounds.height()),
+                         QColor(0, 0, 255, 128));
+    }
 }

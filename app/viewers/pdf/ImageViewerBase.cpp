@@ -338,16 +338,22 @@ void ImageViewerBase::pageSliding(int value)
         m_pageCount);
     if (!m_pageIndicator)
         return;
-    m_pageIndicator->setPageInfoString(
-        PagePairing::indicatorText(m_currentPage, m_pageCount, mode, m_selectedFirstPageTwoPage, direction));
+    fillPageIndicator(m_pageIndicator, slider);
     describeSliderPage(m_currentPage);
-    m_pageIndicator->setPageWholeString(QStringLiteral("/ %1").arg(m_pageCount));
+}
+
+void ImageViewerBase::fillPageIndicator(ViewerPageIndicator *indicator, ViewerPageSlider *slider) const
+{
+    const int direction = pageDirection();
+    indicator->setPageInfoString(
+        PagePairing::indicatorText(m_currentPage, m_pageCount, pageMode(), m_selectedFirstPageTwoPage, direction));
+    indicator->setPageWholeString(QStringLiteral("/ %1").arg(m_pageCount));
     const QPoint origin = slider->mapTo(view(), QPoint(0, 0));
     const int x = PagePairing::indicatorX(m_currentPage, m_pageCount, slider->width(), origin.x(), direction,
                                           m_options.indicatorPageDivisor, m_options.indicatorRightInset);
     const int height = m_options.indicatorHeight;
     const int y = m_chrome->footView->geometry().top() - height - m_options.indicatorGap;
-    m_pageIndicator->setGeometry(origin.x() + x, y, 135, height);
+    indicator->setGeometry(origin.x() + x, y, 135, height);
 }
 
 void ImageViewerBase::pageSlidingDidFinish(ViewerPageSlider *)

@@ -182,6 +182,9 @@ protected:
     // Creates and places the slider's page indicator; names the page's
     // chapter while the slider moves.
     virtual ViewerPageIndicator *makePageIndicator(ViewerPageSlider *slider) = 0;
+    // Gives the indicator the current page's texts and its place above the
+    // slider, as a move of the slider does.
+    void fillPageIndicator(ViewerPageIndicator *indicator, ViewerPageSlider *slider) const;
     virtual void describeSliderPage(int) {}
     // Before the loader releases the book; after the viewer is taken apart.
     virtual void willUnload() {}

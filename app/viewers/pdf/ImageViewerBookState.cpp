@@ -97,7 +97,9 @@ bool ImageViewerBookState::addBookmark(int page, int pageCount)
     bookmark.pagePercent = int(page * 100.0 / pageCount);
     bookmark.modifiedTime = Utilities::dateStringFromDate(QDateTime::currentDateTime(), DateFormat);
     CoreDataManager &manager = CoreDataManager::sharedInstance();
-    manager.SaveScrapItem(bookmark);
+    // A mark that was not stored is neither shown nor sent to the store.
+    if (!manager.SaveScrapItem(bookmark))
+        return false;
     if (!isUserBook())
         manager.ScrapItemSyncToServer(m_book, bookmark, QStringLiteral("C"));
     syncScrapList();
@@ -110,7 +112,9 @@ bool ImageViewerBookState::removeBookmark(int page)
         if (record->fileIndex != page)
             continue;
         CoreDataManager &manager = CoreDataManager::sharedInstance();
-        manager.DeleteScrapItem(*record);
+        // A mark that is still stored stays shown, and the store keeps it.
+        if (!manager.DeleteScrapItem(*record))
+            return false;
         if (!isUserBook())
             manager.ScrapItemSyncToServer(m_book, *record, QStringLiteral("D"));
         syncScrapList();
@@ -123,7 +127,8 @@ void ImageViewerBookState::deleteBookmarks(const QList<std::shared_ptr<CoreBookA
 {
     CoreDataManager &manager = CoreDataManager::sharedInstance();
     for (const auto &record : removed) {
-        manager.DeleteScrapItem(*record);
+        if (!manager.DeleteScrapItem(*record))
+            continue;
         if (!isUserBook())
             manager.ScrapItemSyncToServer(m_book, *record, QStringLiteral("D"));
     }

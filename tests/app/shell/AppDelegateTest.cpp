@@ -93,6 +93,7 @@ TEST_F(AppDelegateTest, TheSplashEndsAlsoWhenTheAccountStepReportsErrors)
 TEST_F(AppDelegateTest, ProgressTextsShowAtOnce)
 {
     OrvelSplashWindow splash;
+    EXPECT_NEAR(splash.windowOpacity(), 0.9, 0.01) << "a tenth translucent";
     splash.showMessage(QStringLiteral("LoadBookInfoMsg"));
     EXPECT_EQ(splash.currentMsg->text(), QStringLiteral("LoadBookInfoMsg"));
 }
@@ -110,6 +111,7 @@ TEST_F(AppDelegateTest, NoticeAnswers)
     };
     const Case cases[] = {
         {"https address", "https://update.orvel.example/PAXEL.dmg", "DOWNLOADDMG", true},
+        {"plain http address", "http://update.orvel.example/PAXEL.dmg", "DOWNLOADDMG", false},
         {"file address", "file:///etc/passwd", "DOWNLOADDMG", false},
         {"script address", "javascript:alert(1)", "DOWNLOADDMG", false},
         {"clicking the notice", "https://update.orvel.example/PAXEL.dmg", "default", false},

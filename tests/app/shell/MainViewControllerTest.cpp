@@ -10,6 +10,7 @@
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
 #include "OrvelDB.h"
+#include "ProgressBarAnimation.h"
 #include "TarnoSegmentButton.h"
 #include "UrlOpener.h"
 
@@ -326,6 +327,7 @@ TEST_F(MainViewControllerTest, DownloadButtonProgress)
     settle();
     EXPECT_EQ(bar->value(), 37);
     EXPECT_TRUE(main().isProgressAnimating());
+    EXPECT_TRUE(ProgressBarAnimation::isRunning(bar)) << "the bar shows its busy animation";
 
     DownloadProcess::resetSharedDownloadProcessForTests();
     DownloadProcess::sharedDownloadProcess().setActionDelegate(&main());
@@ -353,6 +355,7 @@ TEST_F(MainViewControllerTest, DownloadButtonProgress)
     settle();
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(main().isProgressAnimating());
+    EXPECT_FALSE(ProgressBarAnimation::isRunning(bar));
 }
 
 TEST_F(MainViewControllerTest, FinishedDownloadsRefreshTheLibrary)

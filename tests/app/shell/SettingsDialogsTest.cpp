@@ -149,15 +149,16 @@ TEST_F(SettingsDialogsTest, ReadOnlyFolderIsRefused)
     std::unique_ptr<SavePathChangeViewController> dialog(
         SavePathChangeViewController::initWithNibName(QStringLiteral("x"), window.get()));
     const QString before = m.m_BookDataPath();
-    const QString readOnly = TestEnvironment::freshFolder(QStringLiteral("ReadOnlyBooks"));
-    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(readOnly).isWritable()) {
-        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "this user may write into any folder, so no folder is read-only";
-    }
+    const QString locked = TestEnvironment::freshFolder(QStringLiteral("ReadOnlyBooks"));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    // The super-user writes into any folder whatever its mode; no one makes
+    // files in the process file system's folder.
+    const bool superUser = QFile(locked + QStringLiteral("/probe")).open(QIODevice::WriteOnly);
+    const QString readOnly = superUser ? QStringLiteral("/proc") : locked;
+    ASSERT_TRUE(QFileInfo(readOnly).isDir());
     panels.choices = {QStringList{readOnly}};
     dialog->otherPathnoButtonPress();
-    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(m.m_BookDataPath(), before);
     EXPECT_EQ(dialog->currentSavePathLabel->text(), before.isEmpty() ? m.m_BookDataBasePath() : before);
     EXPECT_EQ(alerts.shown.size(), 1);

@@ -100,7 +100,8 @@ TEST_F(StartUpNoticeTest, ThePopupShowsStoreTextsAsTheyStandAndOpensOnlyWebLinks
     message->title = QStringLiteral("<b>x</b>");
     message->message = QStringLiteral("<i>본문</i>");
     message->buttonName = QStringLiteral("자세히 & 보기");
-    for (const char *link : {"javascript:alert(1)", "https://store.orvel.example/notice/1"}) {
+    for (const char *link : {"javascript:alert(1)", "http://store.orvel.example/notice/1",
+                             "https://store.orvel.example/notice/1"}) {
         SCOPED_TRACE(link);
         message->linkUrl = QString::fromLatin1(link);
         int closed = 0;

@@ -507,6 +507,13 @@ TEST_F(EngineViewTest, NoCallbackAfterCloseWhenAPageWebViewFinishes)
             engine->jovWebViewDidFinishLoad(webView);
     }
     EXPECT_EQ(host.events.size(), eventsAtClose);
+    // A host that hands itself back as the delegate after closing hears
+    // nothing either: the closed view itself stays silent.
+    engine->setEngine_delegate(&host);
+    engine->jovWebViewXPathToCfiResult(nullptr, false);
+    engine->jovWebViewGetSentence(nullptr, QStringLiteral("late"), 0, 1);
+    EXPECT_EQ(host.events.size(), eventsAtClose) << host.events.mid(eventsAtClose).join(QLatin1Char(' ')).toStdString();
+    engine->setEngine_delegate(nullptr);
 }
 
 TEST_F(EngineViewTest, MobyDickCountsInOrder)

@@ -436,8 +436,16 @@ TEST_F(MyLibraryViewControllerTest, NoObservationOutlivesTheScreen)
     grid->selectAllItems();
     screen.reset();
     EXPECT_EQ(NotificationCenter::defaultCenter().observationCount(), observationsBefore);
+    // The screen's notice, posted after it went, reaches only those still
+    // observing it.
+    int delivered = 0;
+    const int marker = 0;
+    NotificationCenter::defaultCenter().addObserver(&marker, QStringLiteral("OrvelCollectionViewSelectAllItems"), nullptr,
+                                                    [&delivered](const Notification &) { ++delivered; });
     NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("OrvelCollectionViewSelectAllItems"), nullptr);
-    SUCCEED();
+    EXPECT_EQ(delivered, 1);
+    NotificationCenter::defaultCenter().removeObserver(&marker);
+    EXPECT_EQ(NotificationCenter::defaultCenter().observationCount(), observationsBefore);
 }
 
 // ---- shelves ---------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "PageImageCache.h"
 #include "TarnoImageView.h"
 #include "ViewerPageScroller.h"
+#include "PdfFixture.h"
 #include "ViewerTestBooks.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <poppler-qt6.h>
 
 namespace {
 
@@ -105,6 +108,53 @@ TEST(ComicPageViews, PictureZoomFitsTheHeightAndGuardsAnEmptyBase)
     empty.setImage(image);
     EXPECT_EQ(empty.originalImageSize(), QSizeF(60, 90));
     EXPECT_EQ(empty.setScaleFactor(0, QSizeF(1000, 180)).size(), QSize(120, 180));
+}
+
+TEST(ComicPageViews, APictureShowsAPdfPageAndPaintsItsSelectionOverIt)
+{
+    PdfFixture pdf;
+    pdf.addPage(QSizeF(200, 300));
+    const std::shared_ptr<Poppler::Document> document(Poppler::Document::loadFromData(pdf.bytes()).release());
+    ASSERT_TRUE(document);
+    TarnoImageView picture(QRect(0, 0, 10, 10), QSizeF());
+    picture.setPdfPage(document, 0);
+    ASSERT_TRUE(picture.pdfPage());
+    EXPECT_EQ(picture.originalImageSize(), QSizeF(200, 300)) << "the page's size in points";
+    ASSERT_EQ(picture.setScaleFactor(6, QSizeF(1000, 1000)).size(), QSize(200, 300));
+    const auto pixel = [&picture](int x, int y) { return QColor(picture.grab().toImage().pixel(x, y)); };
+    EXPECT_EQ(pixel(100, 150), QColor(Qt::white)) << "the page is drawn";
+
+    // 30 x 40 points, 20 points above the bottom edge.
+    picture.setSelectionBoundsList({QStringLiteral("{{10, 20}, {30, 40}}")});
+    const QColor selected = pixel(25, 260);
+    EXPECT_NEAR(selected.red(), 127, 2);
+    EXPECT_NEAR(selected.green(), 127, 2);
+    EXPECT_EQ(selected.blue(), 255);
+    for (const QPoint &outside : {QPoint(25, 235), QPoint(25, 285), QPoint(5, 260), QPoint(45, 260)})
+        EXPECT_EQ(pixel(outside.x(), outside.y()), QColor(Qt::white)) << outside.x() << "," << outside.y();
+
+    // An image replaces the page; a page the document lacks shows nothing.
+    QImage red(20, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    picture.setImage(red);
+    EXPECT_FALSE(picture.pdfPage());
+    picture.setPdfPage(document, 3);
+    EXPECT_FALSE(picture.pdfPage());
+    EXPECT_TRUE(picture.image().isNull());
+    picture.setPdfPage(nullptr, 0);
+    EXPECT_FALSE(picture.pdfPage());
+}
+
+TEST(ComicPageViews, RectanglesReadFromTheirTextForm)
+{
+    const std::pair<const char *, QRectF> cases[] = {
+        {"{{10, 20}, {30, 40}}", QRectF(10, 20, 30, 40)},
+        {"{{1.5, -2}, {3, 4e1}}", QRectF(1.5, -2, 3, 40)},
+        {"{{1, 2}}", QRectF(1, 2, 0, 0)},
+        {"nothing", QRectF()},
+    };
+    for (const auto &[text, rect] : cases)
+        EXPECT_EQ(TarnoImageView::rectFromString(QString::fromLatin1(text)), rect) << text;
 }
 
 TEST(ComicPageViews, ContainerWithAnEmptyBaseSizeKeepsItsFrame)

@@ -18,7 +18,9 @@
 #include "TarnoImageView.h"
 #include "TestEnvironment.h"
 #include "UserBookInstallManager.h"
+#include "ViewerPageIndicator.h"
 #include "ViewerPageSlider.h"
+#include "ViewerPageSliderCell.h"
 #include "ViewerScrapListViewController.h"
 #include "ViewerThumbnailListBaseView.h"
 #include "ViewerThumbnailListViewController.h"
@@ -473,6 +475,33 @@ TEST_F(ComicViewerTest, BookmarksOnTheCurrentPageAndTheirListPictures)
     EXPECT_TRUE(v->bookmarkShown());
     v->bookmark();
     EXPECT_EQ(v->bookState()->scrapListArray().size(), 2);
+}
+
+TEST_F(ComicViewerTest, APressThatLeavesTheSliderWhereItWasShowsThePlacedIndicator)
+{
+    for (int pages : {1, 6}) {
+        SCOPED_TRACE(pages);
+        ComicViewer *v = open(comicBook(QStringLiteral("slide%1").arg(pages), pages));
+        ViewerPageSlider *slider = v->chrome()->pageSlider;
+        ASSERT_TRUE(slider);
+        const int value = slider->value();
+        // A press on the knob leaves the value as it was.
+        const QPoint knob = slider->cell()->knobRectFlipped(false).center().toPoint();
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, knob);
+        ASSERT_EQ(slider->value(), value);
+        ViewerPageIndicator *indicator = v->pageIndicator();
+        ASSERT_TRUE(indicator);
+        EXPECT_TRUE(indicator->isVisible());
+        const QRect footer = v->chrome()->footView->geometry();
+        const QRect placed = indicator->geometry();
+        EXPECT_EQ(placed.size(), QSize(135, 45));
+        EXPECT_EQ(placed.bottom() + 1, footer.top() - 3) << "three points above the footer";
+        EXPECT_NE(placed.topLeft(), QPoint(0, 0));
+        EXPECT_TRUE(indicator->pageInfoString().startsWith(u'1')) << indicator->pageInfoString().toStdString();
+        EXPECT_EQ(indicator->pageWholeString(), QStringLiteral("/ %1").arg(pages));
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, knob);
+        EXPECT_FALSE(v->pageIndicator());
+    }
 }
 
 TEST_F(ComicViewerTest, ThumbnailDoubleClickMovesAndLeavesThePanelOpen)

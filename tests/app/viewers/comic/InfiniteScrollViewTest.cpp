@@ -62,6 +62,20 @@ TEST_F(InfiniteScroll, ThreePagesOpenedAtPageOneLoadThemAll)
     EXPECT_EQ(strip->scrollView()->verticalScrollBar()->value(), 0);
 }
 
+TEST_F(InfiniteScroll, StepsOneForwardLoadAndOneBackKeepsEveryPage)
+{
+    make(9, 20);
+    const QList<qint64> before = loaded();
+    const int children = int(strip->contentView()->children().size());
+    strip->test2();
+    EXPECT_EQ(strip->currentPage(), 8);
+    EXPECT_EQ(loaded(), before) << "nothing is loaded or removed";
+    EXPECT_EQ(strip->contentView()->children().size(), children);
+    strip->test();
+    strip->test();
+    EXPECT_EQ(strip->currentPage(), 10);
+}
+
 TEST_F(InfiniteScroll, TheRingReplacesPagesThirteenApart)
 {
     make(9, 20);

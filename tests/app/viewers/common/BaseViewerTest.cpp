@@ -129,8 +129,17 @@ TEST(BaseViewer, OwnsItsViewUntilTheViewGoesFirst)
     auto viewer = std::make_unique<StepViewer>();
     viewer->view()->setParent(&host);
     delete viewer->view();
+    EXPECT_EQ(viewer->view(), nullptr) << "the viewer sees its view go";
     viewer.reset(); // must not delete the view a second time
-    SUCCEED();
+    EXPECT_TRUE(host.findChildren<QWidget *>().isEmpty());
+
+    // A view placed in a host still goes with a viewer that goes first.
+    viewer = std::make_unique<StepViewer>();
+    const QPointer<BaseKeyboardView> hosted = viewer->view();
+    hosted->setParent(&host);
+    viewer.reset();
+    EXPECT_TRUE(hosted.isNull());
+    EXPECT_TRUE(host.findChildren<QWidget *>().isEmpty());
 }
 
 TEST(BaseViewer, LeavesForwardedKeysToTheHost)

@@ -835,6 +835,11 @@ TEST_F(EpubNavigationTest, PicturePopUpReadsOnlyTheContentFolderAndKeepsSmallPic
     viewer->launchImagePopup(QStringLiteral("https://example.com/p.png"));
     viewer->launchImagePopup(JOVUtil::contentDirectory() + QStringLiteral("/../") +
                              QDir(outside).dirName() + QStringLiteral("/p.png"));
+    // A folder beside the content folder whose name starts with its name.
+    const QString sibling = JOVUtil::contentDirectory() + QStringLiteral("-x");
+    ASSERT_TRUE(QDir().mkpath(sibling));
+    ASSERT_TRUE(picture.save(sibling + QStringLiteral("/p.png")));
+    viewer->launchImagePopup(sibling + QStringLiteral("/p.png"));
     EXPECT_TRUE(modal.shown.isEmpty()) << "nothing outside the content folder opens";
 
     const QString book = JOVUtil::contentDirectory() + QStringLiteral("/book-1");

@@ -11,6 +11,7 @@
 #include "StoreTestSupport.h"
 #include "TarnoCounterButton.h"
 #include "TarnoPDFView.h"
+#include "TQSQLite.h"
 #include "TestEnvironment.h"
 #include "UrlOpener.h"
 #include "ViewerScrapListViewController.h"
@@ -351,6 +352,44 @@ TEST_F(PDFViewerTest, BookmarkOfAPageIsStoredAndRemoved)
     }
     EXPECT_TRUE(sawCreate);
     EXPECT_TRUE(sawDelete);
+}
+
+TEST_F(PDFViewerTest, ABookmarkThatIsNotStoredIsNeitherShownNorSent)
+{
+    auto record = pdfBook(QStringLiteral("bmfail"), pdfBytes(10));
+    record->lastReadFileIndex = 3;
+    PDFViewer *v = open(record);
+    v->changePageMode(1);
+    const auto scrapRequests = [this] { return int(requestsTo(ScrapPath).size()); };
+    const auto stored = [&] {
+        return manager().LoadScrapList(record->ebookId).value_or(QList<std::shared_ptr<CoreBookAnnotation>>{}).size();
+    };
+    TQSQLite &sql = *db().mSQLite();
+
+    ASSERT_TRUE(sql.executeStatements(QStringLiteral(
+        "CREATE TEMP TRIGGER refuseMarks BEFORE INSERT ON BookAnnotation BEGIN SELECT RAISE(ABORT, 'full'); END;")));
+    int before = scrapRequests();
+    v->bookmark();
+    EXPECT_FALSE(v->bookMarkShown());
+    EXPECT_EQ(stored(), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(scrapRequests(), before) << "nothing reaches the store";
+    ASSERT_TRUE(sql.executeStatements(QStringLiteral("DROP TRIGGER refuseMarks;")));
+
+    v->bookmark();
+    ASSERT_TRUE(v->bookMarkShown());
+    ASSERT_EQ(stored(), 1);
+    ASSERT_TRUE(sql.executeStatements(QStringLiteral(
+        "CREATE TEMP TRIGGER keepMarks BEFORE DELETE ON BookAnnotation BEGIN SELECT RAISE(ABORT, 'locked'); END;")));
+    QTest::qWait(50);
+    before = scrapRequests();
+    v->bookmark();
+    EXPECT_TRUE(v->bookMarkShown()) << "the mark that is still stored stays shown";
+    EXPECT_EQ(stored(), 1);
+    QTest::qWait(50);
+    for (const auto &request : requestsTo(ScrapPath).mid(before))
+        EXPECT_FALSE(request.body.contains("\"D\"")) << "no deletion reaches the store";
+    ASSERT_TRUE(sql.executeStatements(QStringLiteral("DROP TRIGGER keepMarks;")));
 }
 
 TEST_F(PDFViewerTest, TwoImportedBooksKeepSeparateBookmarks)
