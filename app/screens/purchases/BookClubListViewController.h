@@ -83,6 +83,7 @@ protected:
     void initFilterData() override;
     void announceIndicator(PurchaseScreensIndicatorDelegate &delegate, bool on) override;
     QWidget *viewForRow(int row) override;
+    PurchaseLook::RowColumns sortHeaderColumns(int width) const override { return PurchaseLook::bookClubColumns(width); }
 
 private:
     PurchaseListOrder::BookClubDirections clubDirections() const;

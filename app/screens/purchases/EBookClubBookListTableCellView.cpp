@@ -34,9 +34,7 @@ EBookClubBookListTableCellView::EBookClubBookListTableCellView(QWidget *parent)
 {
     setObjectName(Identifier);
     dateEBook = PurchaseLook::label(tableBackgroundView, 12, 0x9DAEBF);
-    dateEBook->setGeometry(410, 30, 90, 18);
     dateReg = PurchaseLook::label(tableBackgroundView, 12, 0x9DAEBF);
-    dateReg->setGeometry(510, 30, 90, 18);
     selectedButton = new TarnoGhostButton(tableBackgroundView);
     selectedButton->setText(Localized::string(QStringLiteral("bookSelect")));
     selectedButton->setTarnoButtonType(2);
@@ -61,8 +59,11 @@ EBookClubBookListTableCellView::EBookClubBookListTableCellView(QWidget *parent)
 void EBookClubBookListTableCellView::resizeEvent(QResizeEvent *event)
 {
     EbookPurchaseListTableCellView::resizeEvent(event);
-    selectedButton->setGeometry(width() - 230, 24, 100, 32);
-    deSelectedButton->setGeometry(width() - 230, 24, 100, 32);
+    const PurchaseLook::RowColumns c = rowColumns(width());
+    dateEBook->setGeometry(c.firstDateX, 30, c.firstDateWidth, 18);
+    dateReg->setGeometry(c.secondX, 30, c.secondWidth, 18);
+    selectedButton->setGeometry(c.selectX, 24, 100, 32);
+    deSelectedButton->setGeometry(c.selectX, 24, 100, 32);
 }
 
 QString EBookClubBookListTableCellView::membershipEnd() const

@@ -48,6 +48,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool checksReadiness() const override { return false; }
+    PurchaseLook::RowColumns rowColumns(int width) const override { return PurchaseLook::bookClubColumns(width); }
     std::unique_ptr<EbookPurchaseSetCollectionViewItem> makeSetStripPrototype() override;
 
 private:

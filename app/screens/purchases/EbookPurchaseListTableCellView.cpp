@@ -19,6 +19,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int CollapsedHeight = 80;
@@ -72,6 +74,9 @@ void EbookPurchaseListTableCellView::buildUI()
 {
     const quint32 white = 0xFFFFFF;
     const quint32 grey = 0x9DAEBF;
+    // The row is opaque in the list's colour: the row view it sits in
+    // paints nothing of its own.
+    PurchaseLook::fill(this, 0x0A1420);
     tableBackgroundView = new QWidget(this);
     bookCoverThree = new URLImageView(tableBackgroundView);
     bookCoverThree->setGeometry(36, 12, 42, 56);
@@ -182,12 +187,28 @@ void EbookPurchaseListTableCellView::resizeEvent(QResizeEvent *event)
     const int w = width();
     tableBackgroundView->setGeometry(0, 0, w, CollapsedHeight);
     bottomLine->setGeometry(0, height() - 1, w, 1);
-    downloadButton->setGeometry(w - 120, 24, 100, 32);
-    listBooktotalButton->setGeometry(w - 120, 24, 100, 32);
+    const PurchaseLook::RowColumns c = rowColumns(w);
+    bookTitle->setGeometry(c.textX, 10, c.textWidth, 20);
+    author->setGeometry(c.textX, 34, c.textWidth, 16);
+    publisher->setGeometry(c.textX, 52, c.textWidth, 16);
+    datePurchased->setGeometry(c.firstDateX, 30, c.firstDateWidth, 18);
+    period->setGeometry(c.secondX, 30, c.secondWidth, 18);
+    periodEndDate->setGeometry(c.secondX, 22, c.secondWidth, 18);
+    rentPeriodImage->setGeometry(c.secondX, 42, 14, 14);
+    rentPeriod->setGeometry(c.secondX + 18, 40, c.secondWidth - 18, 18);
+    fileSize->setGeometry(c.sizeX, 30, 80, 18);
+    downloadButton->setGeometry(c.buttonX, 24, 100, 32);
+    listBooktotalButton->setGeometry(c.buttonX, 24, 100, 32);
     listBooktotalLabel->setGeometry(0, 0, 100, 32);
     totalButton->setGeometry(20, 8, 60, 62);
     detailBackgroundView->setGeometry(0, CollapsedHeight, w, 230);
     setDetailBackgroundView->setGeometry(0, CollapsedHeight, w, 230);
+    for (QLabel *label : {detailBookTitle, detailAuthorNpublisher, detailDatePurchasedNdateDownload,
+                          detailSellerNfileSizeNviewer})
+        label->resize(std::max(120, w - label->x() - 60), label->height());
+    for (QLabel *label : {setDetailSetTitle, setDetailBookTitle, setDetailAuthorNpublisher,
+                          setDetailDatePurchasedNdateDownload, setDetailSellerNfileSizeNviewer})
+        label->resize(std::max(120, w - label->x() - 290), label->height());
     detailCloseButton->setGeometry(w - 40, 10, 24, 24);
     setDetailCloseButton->setGeometry(w - 40, 10, 24, 24);
     setDetailLineView->setGeometry(30, 38, w - 60, 1);

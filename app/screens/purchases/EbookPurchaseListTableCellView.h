@@ -5,6 +5,7 @@
 #include "EbookPurchaseListTableCellViewDelegate.h"
 #include "EbookPurchaseSetCollectionViewItemDelegate.h"
 #include "OrvelAccountMagamentAlert.h"
+#include "PurchaseLook.h"
 #include "WeakDelegate.h"
 
 #include <QPointer>
@@ -127,6 +128,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The columns of the collapsed row at a width.
+    virtual PurchaseLook::RowColumns rowColumns(int width) const { return PurchaseLook::purchaseColumns(width); }
     // Whether a record whose file is not on the store's servers reads
     // "preparing".
     virtual bool checksReadiness() const { return true; }

@@ -14,6 +14,7 @@
 #include "PurchaseLook.h"
 #include "PurchaseRowTexts.h"
 #include "PurchaseScreensIndicatorDelegate.h"
+#include "PurchaseSortButton.h"
 #include "PurchaseRowModel.h"
 #include "RowWidgetPool.h"
 #include "StringFormat.h"
@@ -134,28 +135,19 @@ void PurchaseListViewController::initUI()
     tableViewHeaderView = new QWidget(this);
     tableViewHeaderView->setFixedHeight(30);
     PurchaseLook::fill(tableViewHeaderView, 0x959FB5);
-    auto *sortLayout = new QHBoxLayout(tableViewHeaderView);
-    sortLayout->setContentsMargins(90, 0, 20, 0);
     const QStringList sortTitles{QStringLiteral("제목"), QStringLiteral("저자"), QStringLiteral("구매일"),
                                  QStringLiteral("이용 기간")};
     QList<OrvelButton *> arrows;
     for (int i = 0; i < 4; ++i) {
-        auto *button = new OrvelButton(tableViewHeaderView);
-        button->cell()->setBordered(false);
+        auto *button = new PurchaseSortButton(tableViewHeaderView);
         button->setText(sortTitles.at(i));
-        button->setFixedHeight(28);
-        sortLayout->addWidget(button, 1);
         arrows.append(button);
     }
     for (int i = 0; i < 7; ++i) {
         auto *separator = new QWidget(tableViewHeaderView);
-        separator->setFixedSize(1, 20);
         PurchaseLook::fill(separator, 0x2B394A);
+        separator->setVisible(i < 3);
         tableViewHeaderSeparators.append(separator);
-        if (i < 3)
-            sortLayout->insertWidget(2 * i + 1, separator);
-        else
-            separator->hide();
     }
     arrowButton1 = arrows.at(0);
     arrowButton2 = arrows.at(1);
@@ -168,12 +160,19 @@ void PurchaseListViewController::initUI()
     layout->addWidget(tableViewHeaderView);
 
     tableView = new EbookPurchaseListTableView(this);
-    tableView->setStyleSheet(QStringLiteral("QTableView { background-color: #0A1420; border: none; }"));
-    tableView->verticalHeader()->setDefaultSectionSize(RowHeight);
+    // Colours through the palette: a style sheet on the table would
+    // restyle every row widget inside it and drop the rows' own text colours.
+    tableView->setFrameShape(QFrame::NoFrame);
+    PurchaseLook::fill(tableView->viewport(), 0x0A1420);
+    tableView->viewport()->setBackgroundRole(QPalette::Window);
+    PurchaseLook::configureRowTable(tableView, RowHeight);
     m_model = new PurchaseRowModel([this] { return numberOfRows(); }, this);
     tableView->setModel(m_model);
     m_pool = new RowWidgetPool(tableView, this, this);
     layout->addWidget(tableView, 1);
+    // The sort titles stand over the rows' columns, which follow the
+    // width the rows get.
+    tableView->viewport()->installEventFilter(this);
 
     buildHidePanel();
     buildSearchEmptyAlert();
@@ -1309,8 +1308,30 @@ void PurchaseListViewController::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
+void PurchaseListViewController::layoutSortHeader()
+{
+    const PurchaseLook::RowColumns c = sortHeaderColumns(tableView->viewport()->width());
+    const int h = tableViewHeaderView->height();
+    const int half = c.textWidth / 2;
+    const QList<QRect> places{QRect(c.textX, 0, half - 10, h), QRect(c.textX + half, 0, c.textWidth - half, h),
+                              QRect(c.firstDateX, 0, c.firstDateWidth, h), QRect(c.secondX, 0, c.secondWidth, h)};
+    const QList<OrvelButton *> buttons{arrowButton1, arrowButton2, arrowButton3, arrowButton4};
+    for (int i = 0; i < buttons.size(); ++i) {
+        buttons.at(i)->setGeometry(places.at(i));
+        if (i > 0 && i - 1 < tableViewHeaderSeparators.size())
+            tableViewHeaderSeparators.at(i - 1)->setGeometry(places.at(i).x() - 8, 5, 1, h - 10);
+    }
+}
+
+PurchaseLook::RowColumns PurchaseListViewController::sortHeaderColumns(int width) const
+{
+    return PurchaseLook::purchaseColumns(width);
+}
+
 bool PurchaseListViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (tableView && watched == tableView->viewport() && event->type() == QEvent::Resize)
+        layoutSortHeader();
     if (watched == searchEmptyWindow && event->type() == QEvent::KeyPress) {
         if (handleKey(static_cast<QKeyEvent *>(event)))
             return true;

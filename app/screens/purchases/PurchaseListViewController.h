@@ -5,6 +5,7 @@
 #include "EbookPurchaseListTableCellViewDelegate.h"
 #include "OrvelAccountMagamentAlert.h"
 #include "PurchaseListOrder.h"
+#include "PurchaseLook.h"
 #include "RowWidgetPoolDataSource.h"
 #include "TabHostIndicator.h"
 #include "TabScreen.h"
@@ -228,6 +229,9 @@ protected:
     virtual void announceIndicator(PurchaseScreensIndicatorDelegate &delegate, bool on);
     virtual void showSyncFailAlert();
     virtual QWidget *viewForRow(int row);
+    // The columns the sort titles stand over, at the rows' width.
+    virtual PurchaseLook::RowColumns sortHeaderColumns(int width) const;
+    void layoutSortHeader();
     QWidget *rowWidgetPoolViewForRow(RowWidgetPool *, int row) override { return viewForRow(row); }
     void reloadTable();
     void setArrowImage(int index, bool inverse);

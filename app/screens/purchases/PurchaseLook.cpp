@@ -3,8 +3,12 @@
 #include "ColorPalette.h"
 #include "OrvelButton.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
+#include <QTableView>
+
+#include <algorithm>
 
 void PurchaseLook::fill(QWidget *view, quint32 rgb)
 {
@@ -32,5 +36,62 @@ QLabel *PurchaseLook::label(QWidget *parent, int pixelSize, quint32 rgb)
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, colorWithHexValue(rgb, 1.0));
     l->setPalette(palette);
+    // On a button the label would take the button's text role.
+    l->setForegroundRole(QPalette::WindowText);
     return l;
+}
+
+void PurchaseLook::configureRowTable(QTableView *table, int rowHeight)
+{
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setMinimumSectionSize(1);
+    table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    table->setShowGrid(false);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows follow the width; only the list scrolls, by pixels, since an
+    // open row is taller than the view at small window sizes.
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+namespace {
+
+constexpr int TextX = 92;
+constexpr int MinTextWidth = 120;
+constexpr int ColumnGap = 20;
+
+} // namespace
+
+PurchaseLook::RowColumns PurchaseLook::purchaseColumns(int width)
+{
+    RowColumns c;
+    c.buttonX = width - 120;
+    c.selectX = -1;
+    c.sizeX = c.buttonX - 100;
+    c.secondWidth = 150;
+    c.secondX = c.sizeX - 10 - c.secondWidth;
+    c.firstDateWidth = 90;
+    c.firstDateX = c.secondX - 10 - c.firstDateWidth;
+    c.textX = TextX;
+    c.textWidth = std::max(MinTextWidth, c.firstDateX - ColumnGap - TextX);
+    return c;
+}
+
+PurchaseLook::RowColumns PurchaseLook::bookClubColumns(int width)
+{
+    RowColumns c;
+    c.buttonX = width - 120;
+    c.selectX = c.buttonX - 110;
+    c.sizeX = c.selectX - 100;
+    c.secondWidth = 90;
+    c.secondX = c.sizeX - 10 - c.secondWidth;
+    c.firstDateWidth = 90;
+    c.firstDateX = c.secondX - 10 - c.firstDateWidth;
+    c.textX = TextX;
+    c.textWidth = std::max(MinTextWidth, c.firstDateX - ColumnGap - TextX);
+    return c;
 }

@@ -5,6 +5,7 @@
 
 class OrvelButton;
 class QLabel;
+class QTableView;
 class QWidget;
 
 // Small look helpers of the purchase and book-club screens.
@@ -17,4 +18,25 @@ public:
     static void setSkin(OrvelButton *button, const QString &stem);
     // A plain-text label of the given pixel size and colour.
     static QLabel *label(QWidget *parent, int pixelSize, quint32 rgb);
+    // A table of row widgets: no header or row numbers, no grid, no
+    // selection highlight, the one column as wide as the table, rows of the
+    // given height that the screen alone resizes.
+    static void configureRowTable(QTableView *table, int rowHeight);
+
+    // Where the columns of a collapsed row stand for a row width: the
+    // texts (title, author, publisher) take what the fixed columns on the
+    // right leave. The sort header places its titles by the same columns.
+    struct RowColumns {
+        int textX = 0;
+        int textWidth = 0;
+        int firstDateX = 0;  // order date; the e-book's date in the club
+        int firstDateWidth = 0;
+        int secondX = 0;     // sale period; the choice date in the club
+        int secondWidth = 0;
+        int sizeX = 0;
+        int selectX = 0;     // the club's choose button, else -1
+        int buttonX = 0;     // download button
+    };
+    static RowColumns purchaseColumns(int width);
+    static RowColumns bookClubColumns(int width);
 };

@@ -1,7 +1,6 @@
 #include "CenteringClipView.h"
 
-#include <QPaintEvent>
-#include <QPainter>
+#include <QPalette>
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +9,11 @@ CenteringClipView::CenteringClipView(QWidget *parent)
     : QWidget(parent)
     , m_background(0x1F, 0x2E, 0x3E)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // As a scroll area's viewport this widget never sees its own paint
+    // events (the area takes them), so the colour around the page is its
+    // background fill, which Qt paints before any paint event.
+    setAutoFillBackground(true);
+    applyBackground();
 }
 
 void CenteringClipView::setBackgroundColor(const QColor &color)
@@ -18,7 +21,18 @@ void CenteringClipView::setBackgroundColor(const QColor &color)
     if (!color.isValid() || color == m_background)
         return;
     m_background = color;
+    applyBackground();
     update();
+}
+
+void CenteringClipView::applyBackground()
+{
+    QPalette palette = this->palette();
+    // The scroll area gives its viewport the Base role; either role paints
+    // the theme colour.
+    palette.setColor(QPalette::Window, m_background);
+    palette.setColor(QPalette::Base, m_background);
+    setPalette(palette);
 }
 
 QPointF CenteringClipView::constrainScrollPoint(const QPointF &proposed, const QSizeF &visible, const QSizeF &document)
@@ -29,10 +43,4 @@ QPointF CenteringClipView::constrainScrollPoint(const QPointF &proposed, const Q
     };
     return QPointF(axis(proposed.x(), visible.width(), document.width()),
                    axis(proposed.y(), visible.height(), document.height()));
-}
-
-void CenteringClipView::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    painter.fillRect(event->rect(), m_background);
 }

@@ -23,9 +23,8 @@ public:
     // from zero.
     static QPointF constrainScrollPoint(const QPointF &proposed, const QSizeF &visible, const QSizeF &document);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
+    void applyBackground();
+
     QColor m_background;
 };

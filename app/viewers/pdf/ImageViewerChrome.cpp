@@ -38,6 +38,13 @@ void setImages(OrvelButton *button, const QString &normal, const QString &presse
     button->update();
 }
 
+// Icon-only controls say what they do when the pointer rests on them.
+void setTip(QWidget *control, const char *key)
+{
+    if (control)
+        control->setToolTip(Localized::string(QString::fromLatin1(key)));
+}
+
 void setStemImages(OrvelButton *button, const QString &stem)
 {
     setImages(button, stem + QStringLiteral("_normal"), stem + QStringLiteral("_click"),
@@ -246,6 +253,30 @@ ImageViewerChrome::ImageViewerChrome(QWidget *root, const Options &options, QObj
         viewOrderBackView->hide();
     }
 
+    setTip(showBookshelfButton, "ImageViewerTipLibrary");
+    setTip(changeToSinglePageModeButton, "ImageViewerTipOnePage");
+    setTip(changeToTwoPageModeButton, "ImageViewerTipTwoPages");
+    setTip(shrinkButton, "ImageViewerTipZoomOut");
+    setTip(scalePopupMenuButton, "ImageViewerTipZoomMenu");
+    setTip(expandButton, "ImageViewerTipZoomIn");
+    setTip(togglePageOrderButton, "ImageViewerTipPageOrder");
+    setTip(tocButton, "ImageViewerTipOutline");
+    setTip(scrapButton, "ImageViewerTipBookmarkList");
+    setTip(searchButton, "ImageViewerTipSearch");
+    setTip(thumbnailButton, "ImageViewerTipThumbnails");
+    setTip(bookMarkButton, "ImageViewerTipBookmark");
+    setTip(settingsButton, "ImageViewerTipSettings");
+    setTip(showFullScreenButton, "ImageViewerTipFullScreen");
+    setTip(showToolbarButton, "ImageViewerTipShowToolbar");
+    setTip(leftArrowButton, "ImageViewerTipLeftPage");
+    setTip(rightArrowButton, "ImageViewerTipRightPage");
+    setTip(toolTopCloseButton, "ImageViewerTipClose");
+    setTip(checkBoxButton, "ImageViewerTipFirstPagePairing");
+    const char *const themeTips[] = {"ImageViewerTipThemeNavy", "ImageViewerTipThemeWhite", "ImageViewerTipThemeBlack",
+                                     "ImageViewerTipThemeBeige", "ImageViewerTipThemeGrey"};
+    for (int i = 0; i < 5; ++i)
+        setTip(colorOptionButtons[i], themeTips[i]);
+
     m_hover = new HoverStrips(root);
     root->installEventFilter(this);
     layout();
@@ -449,6 +480,7 @@ void ImageViewerChrome::applyFullScreen(bool fullScreen)
     setHeaderShown(!fullScreen);
     setStemImages(showFullScreenButton, fullScreen ? QStringLiteral("tooltop_button_smallscreen")
                                                    : QStringLiteral("tooltop_button_fullscreen"));
+    setTip(showFullScreenButton, fullScreen ? "ImageViewerTipLeaveFullScreen" : "ImageViewerTipFullScreen");
 }
 
 void ImageViewerChrome::setHeaderShown(bool shown)

@@ -117,8 +117,14 @@ void ViewerThumbnailListViewController::startup()
     for (int i = 0; i < pages; ++i) {
         const QModelIndex index = m_model->index(i, 0);
         ViewerThumbnailListCellView::reset(m_model, index);
-        if (!m_isPDF)
-            ViewerThumbnailListCellView::setThumnailFilePath(m_model, index, loader.thumbnailPathForPage(i));
+        if (!m_isPDF) {
+            // A comic made by the reader carries no thumbnail files; its
+            // page itself, drawn small, stands in for one.
+            QString picture = loader.thumbnailPathForPage(i);
+            if (picture.isEmpty())
+                picture = loader.pagePath(i + 1);
+            ViewerThumbnailListCellView::setThumnailFilePath(m_model, index, picture);
+        }
         ViewerThumbnailListCellView::setPageNo(m_model, index, i + 1);
     }
     layoutParts();

@@ -23,6 +23,7 @@
 #include "ViewerPageSliderCell.h"
 #include "ViewerScrapListViewController.h"
 #include "ViewerThumbnailListBaseView.h"
+#include "ViewerThumbnailListCellView.h"
 #include "ViewerThumbnailListViewController.h"
 #include "ViewerThumbnailTableView.h"
 #include "ZipFixture.h"
@@ -89,14 +90,17 @@ protected:
 
     std::shared_ptr<CoreBookInfo> comicBook(const QString &uniqueId, int pages, const QSize &size = QSize(300, 450),
                                             const char *format = "png",
-                                            const QString &storeId = QStringLiteral("mivo_paxel"))
+                                            const QString &storeId = QStringLiteral("mivo_paxel"),
+                                            bool thumbnails = true)
     {
         auto record = book(uniqueId, manager().GetDefaultBookShlef()->bookshelfId, storeId);
         record->contentsType = QStringLiteral("COMIC");
         record->userId = QStringLiteral("reader01");
         ComicFixture comic(TestEnvironment::freshFolder(QStringLiteral("comic-") + uniqueId));
         if (pages > 0)
-            comic.addPages(pages, size, format).addThumbnails(QSize(20, 30));
+            comic.addPages(pages, size, format);
+        if (pages > 0 && thumbnails)
+            comic.addThumbnails(QSize(20, 30));
         record->savePath = comic.folder();
         EXPECT_TRUE(manager().SaveBookInfo(record));
         return record;
@@ -518,6 +522,125 @@ TEST_F(ComicViewerTest, ThumbnailDoubleClickMovesAndLeavesThePanelOpen)
     EXPECT_TRUE(v->chrome()->prevHistoryButton->isHidden());
     EXPECT_EQ(v->thumbnailListViewController(), panel);
     EXPECT_FALSE(panel->view()->isHidden());
+}
+
+TEST_F(ComicViewerTest, APageListWithoutThumbnailFilesShowsThePagesThemselves)
+{
+    // A comic the reader made carries no thumbnail files.
+    ComicViewer *v = open(comicBook(QStringLiteral("nothumbs"), 3, QSize(300, 450), "png",
+                                    QStringLiteral("mivo_paxel"), false));
+    v->showThumbnailList();
+    ViewerThumbnailListViewController *panel = v->thumbnailListViewController();
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->model()->rowCount(), 3);
+    EXPECT_EQ(panel->model()->index(1, 0).data(ViewerThumbnailListCellView::ThumnailFilePathRole).toString().toStdString(),
+              ContentsDataLoader::sharedInstance().pagePath(2).toStdString());
+    panel->tableView->viewport()->grab();
+    settle();
+    const QImage painted = panel->tableView->viewport()->grab().toImage();
+    const QRect firstRow = panel->tableView->visualRect(panel->model()->index(0, 0));
+    ASSERT_FALSE(firstRow.isEmpty());
+    // Right of the page number, where the picture stands: the page's own
+    // colour, not a blank white cell.
+    const QColor pageColour = QColor::fromHsv(37, 60, 240).toRgb();
+    auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
+    };
+    int picture = 0;
+    for (int y = firstRow.top() + 10; y < firstRow.bottom() - 10; y += 2)
+        for (int x = firstRow.left() + 50; x < firstRow.right(); x += 2)
+            picture += near(painted.pixelColor(x, y), pageColour);
+    EXPECT_GT(picture, 200);
+}
+
+TEST_F(ComicViewerTest, ThePageAreaIsPaintedInTheThemeColourAroundThePageInEitherMode)
+{
+    // The viewer lies over the library as the main window places it;
+    // nothing of what lies below may show through the margins.
+    QWidget window;
+    window.resize(1000, 760);
+    auto *below = new QWidget(&window);
+    below->setGeometry(window.rect());
+    below->setAutoFillBackground(true);
+    QPalette magenta = below->palette();
+    magenta.setColor(QPalette::Window, Qt::magenta);
+    below->setPalette(magenta);
+    ComicViewer *v = open(comicBook(QStringLiteral("margins"), 4));
+    v->view()->setParent(&window);
+    v->view()->setGeometry(window.rect());
+    window.show();
+    settle();
+    const struct {
+        const char *name;
+        int mode;
+        int theme;
+        QColor colour;
+    } cases[] = {{"spread, navy", 2, 1, QColor(0x1F, 0x2E, 0x3E)},
+                 {"one page, navy", 1, 1, QColor(0x1F, 0x2E, 0x3E)},
+                 {"one page, black", 1, 3, QColor(Qt::black)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        v->changePageMode(c.mode);
+        v->onBGTheme(c.theme);
+        v->adjustImageViewPositionForScaleFactor(0);
+        settle();
+        const QImage shot = window.grab().toImage();
+        const QRect page(v->imageBaseView()->mapTo(&window, QPoint(0, 0)), v->imageBaseView()->size());
+        const QRect area(v->clipView()->mapTo(&window, QPoint(0, 0)), v->clipView()->size());
+        ASSERT_GT(page.left() - area.left(), 20) << "the page fills the width; no margin to look at";
+        int margin = 0;
+        int theme = 0;
+        for (int y = area.top() + 5; y < area.bottom() - 5; y += 7) {
+            for (int x = area.left() + 5; x < page.left() - 5; x += 7) {
+                ++margin;
+                theme += shot.pixelColor(x, y) == c.colour;
+            }
+        }
+        EXPECT_EQ(theme, margin);
+        int seeThrough = 0;
+        for (int y = 0; y < shot.height(); y += 5)
+            for (int x = 0; x < shot.width(); x += 5)
+                seeThrough += shot.pixelColor(x, y) == QColor(Qt::magenta);
+        EXPECT_EQ(seeThrough, 0);
+    }
+    v->view()->setParent(nullptr);
+}
+
+TEST(ImageViewerToolbars, EveryIconOnlyControlSaysWhatItDoes)
+{
+    ImageViewerChrome::Options pdf;
+    ImageViewerChrome::Options comic;
+    comic.outlineButton = false;
+    comic.searchButton = false;
+    comic.pageOrderButton = true;
+    comic.thumbnailButton = true;
+    const struct {
+        const char *name;
+        ImageViewerChrome::Options options;
+    } cases[] = {{"PDF viewer", pdf}, {"comic viewer", comic}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget root;
+        root.resize(1000, 760);
+        ImageViewerChrome chrome(&root, c.options);
+        chrome.configControlImages();
+        int iconOnly = 0;
+        for (OrvelButton *button : root.findChildren<OrvelButton *>()) {
+            if (!button->text().isEmpty())
+                continue;
+            ++iconOnly;
+            // A missing text would show its key.
+            EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+            EXPECT_FALSE(button->toolTip().startsWith(QStringLiteral("ImageViewerTip"))) << button->toolTip().toStdString();
+        }
+        EXPECT_GE(iconOnly, 15);
+        const QString enter = chrome.showFullScreenButton->toolTip();
+        chrome.applyFullScreen(true);
+        EXPECT_NE(chrome.showFullScreenButton->toolTip(), enter);
+        chrome.applyFullScreen(false);
+        EXPECT_EQ(chrome.showFullScreenButton->toolTip(), enter);
+    }
 }
 
 TEST_F(ComicViewerTest, ClosingStoresThePositionAndBothPercentages)
