@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <string_view>
+
 TQResultSet::TQResultSet(std::shared_ptr<TQSQLite> parent, std::shared_ptr<TQStatement> statement)
     : m_parent(std::move(parent)), m_statement(std::move(statement)), m_query(m_statement->query())
 {
@@ -104,6 +106,29 @@ QString TQResultSet::stringForColumnIndex(int columnIdx) const
     const int size = sqlite3_column_bytes(m_statement->statement(), columnIdx);
     const QString value = QString::fromUtf8(text, size);
     return value.isNull() ? QStringLiteral("") : value;
+}
+
+QByteArrayView TQResultSet::utf8ForColumnIndex(int columnIdx) const
+{
+    if (!hasValue(columnIdx))
+        return {};
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement->statement(), columnIdx));
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement->statement(), columnIdx));
+}
+
+QString TQResultSet::sharedStringForColumnIndex(int columnIdx) const
+{
+    const QByteArrayView utf8 = utf8ForColumnIndex(columnIdx);
+    if (utf8.isEmpty())
+        return QStringLiteral("");
+    if (m_sharedTexts.size() <= size_t(columnIdx))
+        m_sharedTexts.resize(size_t(columnIdx) + 1);
+    SharedText &shared = m_sharedTexts[size_t(columnIdx)];
+    if (!shared.text.isNull() && std::string_view(shared.utf8) == std::string_view(utf8.data(), size_t(utf8.size())))
+        return shared.text;
+    shared.utf8.assign(utf8.data(), size_t(utf8.size()));
+    shared.text = QString::fromUtf8(utf8);
+    return shared.text;
 }
 
 int TQResultSet::intForColumn(const QString &columnName) const
