@@ -18,18 +18,20 @@
 class OrvelDBCell {
 public:
     OrvelDBCell(const TQResultSet &rows, int index)
-        : m_rows(rows), m_index(index)
+        : m_rows(rows), m_index(index), m_utf8(rows.utf8ForColumnIndex(index))
     {
     }
 
-    QString text() const { return m_rows.sharedStringForColumnIndex(m_index); }
-    bool isEmpty() const { return m_rows.utf8ForColumnIndex(m_index).isEmpty(); }
-    int intValue() const { return TextValue::intValue(m_rows.utf8ForColumnIndex(m_index)); }
-    qint64 longLongValue() const { return TextValue::longLongValue(m_rows.utf8ForColumnIndex(m_index)); }
+    QString text() const { return m_rows.sharedStringForColumnIndex(m_index, m_utf8); }
+    bool isEmpty() const { return m_utf8.isEmpty(); }
+    int intValue() const { return TextValue::intValue(m_utf8); }
+    qint64 longLongValue() const { return TextValue::longLongValue(m_utf8); }
 
 private:
     const TQResultSet &m_rows;
     int m_index;
+    // The stored text, valid until the rows step on.
+    QByteArrayView m_utf8;
 };
 
 // One column of an application database table together with the record

@@ -110,15 +110,29 @@ QString TQResultSet::stringForColumnIndex(int columnIdx) const
 
 QByteArrayView TQResultSet::utf8ForColumnIndex(int columnIdx) const
 {
-    if (!hasValue(columnIdx))
+    if (!m_statement || columnIdx < 0)
         return {};
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement->statement(), columnIdx));
-    return QByteArrayView(text, sqlite3_column_bytes(m_statement->statement(), columnIdx));
+    // Called for every column of every row of a large list: the column count
+    // is asked once, and a NULL column is told by its null text rather than
+    // by a call of its own.
+    if (m_columnCountForText < 0)
+        m_columnCountForText = columnCount();
+    if (columnIdx >= m_columnCountForText)
+        return {};
+    sqlite3_stmt *statement = m_statement->statement();
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, columnIdx));
+    if (!text)
+        return {};
+    return QByteArrayView(text, sqlite3_column_bytes(statement, columnIdx));
 }
 
 QString TQResultSet::sharedStringForColumnIndex(int columnIdx) const
 {
-    const QByteArrayView utf8 = utf8ForColumnIndex(columnIdx);
+    return sharedStringForColumnIndex(columnIdx, utf8ForColumnIndex(columnIdx));
+}
+
+QString TQResultSet::sharedStringForColumnIndex(int columnIdx, QByteArrayView utf8) const
+{
     if (utf8.isEmpty())
         return QStringLiteral("");
     if (m_sharedTexts.size() <= size_t(columnIdx))

@@ -54,6 +54,8 @@ public:
     // in the row read before is shared rather than decoded again: a list
     // repeats its store, user and content type row after row.
     QString sharedStringForColumnIndex(int columnIdx) const;
+    // The same for the column's text already read with utf8ForColumnIndex().
+    QString sharedStringForColumnIndex(int columnIdx, QByteArrayView utf8) const;
     int intForColumn(const QString &columnName) const;
     int intForColumnIndex(int columnIdx) const;
     qint64 longForColumn(const QString &columnName) const;
@@ -86,4 +88,5 @@ private:
         QString text;
     };
     mutable std::vector<SharedText> m_sharedTexts;
+    mutable int m_columnCountForText = -1;
 };
