@@ -3,12 +3,15 @@
 // each column's text, and the batch write of a whole purchase list.
 
 #include "CoreDataManagerInterface.h"
+#include "DateFormat.h"
 #include "OrvelDB.h"
+#include "OrvelDBBookTables.h"
 #include "PlainSelect.h"
 #include "RecordValues.h"
 #include "TQSQLite.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -137,20 +140,104 @@ void PlainSelectBookInfo(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Books);
 }
 
-// A full purchase-list synchronisation: every row replaced by one batch.
+// The floor of a replace: the same rows, their values already as UTF-8
+// text, deleted and inserted again through one prepared statement in one
+// transaction.
+double plainReplace(sqlite3 *db, const QStringList &columns, const QList<QList<QByteArray>> &rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "delete from PurchaseInfo", nullptr, nullptr, nullptr);
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    const QByteArray sql = QStringLiteral("insert into PurchaseInfo (%1) values (%2)")
+                               .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                               .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
+    for (const QList<QByteArray> &row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c)
+            sqlite3_bind_text(statement, int(c + 1), row[c].constData(), int(row[c].size()), SQLITE_STATIC);
+        sqlite3_step(statement);
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// A full purchase-list synchronisation: every row replaced by one batch,
+// beside the floor above; the counter "ratio" is the replace's time over
+// the floor's.
 void ReplacePurchaseList(benchmark::State &state)
 {
     OrvelDB &db = *database().db;
     const auto loaded = db.LoadPurchaseInfo();
     CorePurchaseInfoMap list;
-    for (const auto &record : *loaded)
+    const auto &table = OrvelDBBookTables::purchaseInfo();
+    QList<QList<QByteArray>> floorRows;
+    for (const auto &record : *loaded) {
         list.insert(record->uniqueId, record);
+        QList<QByteArray> row;
+        for (const QVariant &value : table.values(*record))
+            row.append(value.toString().toUtf8());
+        floorRows.append(row);
+    }
+    double replaceSeconds = 0;
+    double floorSeconds = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         db.DeletePurchaseInfoList();
         if (!db.SaveNewPurchaseInfo(list))
             state.SkipWithError("batch failed");
+        replaceSeconds += timer.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        floorSeconds += plainReplace(db.mSQLite()->sqliteHandle(), table.writtenColumns(), floorRows);
+        state.ResumeTiming();
     }
+    state.counters["replace_ms"] = replaceSeconds * 1000 / double(state.iterations());
+    state.counters["floor_ms"] = floorSeconds * 1000 / double(state.iterations());
+    state.counters["ratio"] = floorSeconds > 0 ? replaceSeconds / floorSeconds : 0;
     state.SetItemsProcessed(state.iterations() * Purchases);
+}
+
+// The load beside its plain select, in one run, as a ratio.
+template <class Load>
+void loadAgainstSelect(benchmark::State &state, Load load, const char *sql, qsizetype expected)
+{
+    double loadSeconds = 0;
+    double floorSeconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto records = load();
+        loadSeconds += timer.nsecsElapsed() / 1e9;
+        if (!records || records->size() != expected)
+            state.SkipWithError("rows incomplete");
+        state.PauseTiming();
+        timer.restart();
+        benchmark::DoNotOptimize(plainSelect(sql));
+        floorSeconds += timer.nsecsElapsed() / 1e9;
+        state.ResumeTiming();
+    }
+    state.counters["load_ms"] = loadSeconds * 1000 / double(state.iterations());
+    state.counters["select_ms"] = floorSeconds * 1000 / double(state.iterations());
+    state.counters["ratio"] = floorSeconds > 0 ? loadSeconds / floorSeconds : 0;
+}
+
+void PurchaseLoadRatio(benchmark::State &state)
+{
+    OrvelDB &db = *database().db;
+    loadAgainstSelect(state, [&db] { return db.LoadPurchaseInfo(); }, "select * from PurchaseInfo", Purchases);
+}
+
+void BookLoadRatio(benchmark::State &state)
+{
+    OrvelDB &db = *database().db;
+    loadAgainstSelect(state, [&db] { return db.LoadBookInfo(); }, "select * from BookInfo", Books);
 }
 
 BENCHMARK(LoadPurchaseInfo)->Unit(benchmark::kMillisecond);
@@ -158,11 +245,15 @@ BENCHMARK(PlainSelectPurchaseInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadBookInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectBookInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReplacePurchaseList)->Unit(benchmark::kMillisecond);
+BENCHMARK(PurchaseLoadRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BookLoadRatio)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // As the program does at start-up.
+    DateFormat::pinLocalZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

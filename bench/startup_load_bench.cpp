@@ -2,16 +2,31 @@
 // sets, installed books on their shelves) over a large library, beside a
 // plain SQLite select of the same rows that only reads each column's text.
 // The counter "ratio" is the load's time over the plain select's.
+//
+// StartupToFirstPaint starts the program itself (this benchmark run as a
+// child with --first-paint, through the program's own start) over the same
+// library and times it from the start of the process to the library grid's
+// first paint, beside the load alone.
 
 #include "CoreDataManager.h"
+#include "DateFormat.h"
 #include "OrvelDB.h"
 #include "PlainSelect.h"
 #include "RecordValues.h"
 #include "TQSQLite.h"
 
+#include "ProgramStart.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -52,7 +67,7 @@ void makeSet(CorePurchaseInfo &info)
     info.productType = 1;
 }
 
-// One application folder with the library, written once.
+// One home folder whose application folder holds the library, written once.
 class BenchLibrary {
 public:
     BenchLibrary()
@@ -123,8 +138,11 @@ public:
     {
         OrvelDB::resetSharedInstanceForTests();
         manager.reset();
-        manager = std::make_unique<CoreDataManager>(dir.path());
+        manager = std::make_unique<CoreDataManager>(appDataFolder());
     }
+
+    // Where the program started with this home keeps its data.
+    QString appDataFolder() const { return dir.path() + QStringLiteral("/.local/share/Orvel/PAXEL_eBook"); }
 
     QTemporaryDir dir;
     std::unique_ptr<CoreDataManager> manager;
@@ -171,10 +189,87 @@ void StartupLoad(benchmark::State &state)
 
 BENCHMARK(StartupLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The program over the library's home, on the offscreen display, with every
+// store address on a closed local port so that nothing waits for a network.
+QProcessEnvironment programEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char *key : {"ORVEL_PLATFORM_API_SERVER", "ORVEL_STORE_API_SERVER", "ORVEL_UPDATE_SERVER"})
+        env.insert(QStringLiteral("ORVEL_INFO_") + QLatin1String(key), QStringLiteral("http://127.0.0.1:9"));
+    return env;
+}
+
+void StartupToFirstPaint(benchmark::State &state)
+{
+    BenchLibrary &lib = library();
+    double paintSeconds = 0;
+    double loadSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The load alone, as the program's splash runs it.
+        lib.restart();
+        QElapsedTimer timer;
+        timer.start();
+        lib.manager->LoadUserList();
+        lib.manager->LoadDataAsync(nullptr);
+        loadSeconds += timer.nsecsElapsed() / 1e9;
+        lib.manager.reset();
+        OrvelDB::resetSharedInstanceForTests();
+        state.ResumeTiming();
+
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment(lib.dir.path()));
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        timer.restart();
+        program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-paint")});
+        bool painted = false;
+        while (!painted && program.waitForReadyRead(60000))
+            painted = program.readAll().contains("painted");
+        if (painted)
+            paintSeconds += timer.nsecsElapsed() / 1e9;
+        else
+            state.SkipWithError("the library grid was never painted");
+        program.kill();
+        program.waitForFinished();
+    }
+    state.counters["paint_ms"] = paintSeconds * 1000 / double(state.iterations());
+    state.counters["load_ms"] = loadSeconds * 1000 / double(state.iterations());
+    state.counters["paint_over_load"] = loadSeconds > 0 ? paintSeconds / loadSeconds : 0;
+}
+
+BENCHMARK(StartupToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// In the child: says "painted" on the library grid's first paint, and ends.
+class FirstGridPaint : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The grid paints its cells on its viewport.
+        const QObject *owner = watched->parent();
+        if (event->type() == QEvent::Paint && owner && owner->inherits("OrvelCollectionView")) {
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--first-paint") == 0) {
+        FirstGridPaint watcher;
+        return ProgramStart::run(1, argv, [&watcher](QApplication &app) { app.installEventFilter(&watcher); });
+    }
+    // As the program does at start-up.
+    DateFormat::pinLocalZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("OrvelBench"));
     QCoreApplication::setApplicationName(QStringLiteral("startup_load_bench"));

@@ -27,21 +27,21 @@ double outOfRangeValue(const std::string &number)
     return strtod_l(number.c_str(), nullptr, cLocale);
 }
 
-} // namespace
-
-qint64 longLongValue(const QString &text)
+// The leading number of a text read through `at` (0 past the end), from
+// index `i` on.
+template <class At>
+qint64 leadingNumber(At at, qsizetype i)
 {
-    qsizetype i = skipBlanks(text);
     bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
+    if (at(i) == u'+' || at(i) == u'-') {
+        negative = at(i) == u'-';
         ++i;
     }
     constexpr qint64 maxValue = std::numeric_limits<qint64>::max();
     qint64 value = 0;
     bool overflow = false;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
+    for (;; ++i) {
+        const char16_t c = at(i);
         if (c < u'0' || c > u'9')
             break;
         const int digit = c - u'0';
@@ -55,14 +55,45 @@ qint64 longLongValue(const QString &text)
     return negative ? -value : value;
 }
 
-int intValue(const QString &text)
+int saturatedInt(qint64 v)
 {
-    const qint64 v = longLongValue(text);
     if (v > std::numeric_limits<int>::max())
         return std::numeric_limits<int>::max();
     if (v < std::numeric_limits<int>::min())
         return std::numeric_limits<int>::min();
     return int(v);
+}
+
+} // namespace
+
+qint64 longLongValue(const QString &text)
+{
+    return leadingNumber([&](qsizetype k) -> char16_t { return k < text.size() ? text.at(k).unicode() : 0; },
+                         skipBlanks(text));
+}
+
+qint64 longLongValue(QByteArrayView utf8)
+{
+    qsizetype i = 0;
+    while (i < utf8.size() && (utf8[i] == ' ' || (utf8[i] >= '\t' && utf8[i] <= '\r')))
+        ++i;
+    // Blanks beyond ASCII are known only to the decoded text; digits and
+    // signs are ASCII, so a number that follows ASCII blanks reads the same.
+    if (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80)
+        return longLongValue(QString::fromUtf8(utf8));
+    return leadingNumber(
+        [&](qsizetype k) -> char16_t { return k < utf8.size() ? char16_t(static_cast<unsigned char>(utf8[k])) : 0; },
+        i);
+}
+
+int intValue(QByteArrayView utf8)
+{
+    return saturatedInt(longLongValue(utf8));
+}
+
+int intValue(const QString &text)
+{
+    return saturatedInt(longLongValue(text));
 }
 
 double doubleValue(const QString &text)

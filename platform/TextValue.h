@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Numbers and truth values read from text the way the original platform's
@@ -15,6 +16,11 @@ inline float floatValue(const QString &text) { return float(doubleValue(text)); 
 // True on a leading 'Y', 'y', 'T', 't' or a non-zero digit (after blanks,
 // an optional sign and leading zeros); false otherwise.
 bool boolValue(const QString &text);
+
+// The same readings of UTF-8 text (a database column as it is stored),
+// without decoding it first.
+int intValue(QByteArrayView utf8);
+qint64 longLongValue(QByteArrayView utf8);
 
 // A float as text without the C locale: fixed notation with six decimals.
 QString fromDouble(double value);

@@ -249,6 +249,9 @@ QString Utilities::stringByEscapeDb(const QString &text)
 
 QString Utilities::stringByUnescapeDb(const QString &text)
 {
+    // Every escape begins with '&'; most stored texts have none.
+    if (!text.contains(u'&'))
+        return text;
     QString out = text;
     out.replace(QStringLiteral("&#x0A;"), QStringLiteral("\r"));
     out.replace(QStringLiteral("&#x0D;"), QStringLiteral("\n"));

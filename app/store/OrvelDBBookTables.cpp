@@ -116,8 +116,8 @@ OrvelDBTable<CoreBookInfo> OrvelDBBookTables::makeBookInfo()
     // An empty column reads as the CFI form.
     const C lastReadPosType{{QStringLiteral("lastReadPosType"), QStringLiteral("text")},
                             [](const R &book) { return QVariant(book.lastReadPosType); },
-                            [](R &book, const QString &value) {
-                                book.lastReadPosType = value.isEmpty() ? 1 : TextValue::intValue(value);
+                            [](R &book, const OrvelDBCell &value) {
+                                book.lastReadPosType = value.isEmpty() ? 1 : value.intValue();
                             }};
     return {QStringLiteral("BookInfo"),
             withCommonRun<R, R>(Variant::Book,

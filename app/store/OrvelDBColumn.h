@@ -2,6 +2,7 @@
 
 #include "OrvelDBSql.h"
 #include "RecordValues.h"
+#include "TQResultSet.h"
 #include "TextValue.h"
 #include "Utilities.h"
 
@@ -10,6 +11,28 @@
 
 #include <functional>
 #include <type_traits>
+
+// One column of the row being loaded. Numbers are read from the stored
+// bytes and texts that repeat from row to row are shared, so that a large
+// list loads without decoding what it does not need.
+class OrvelDBCell {
+public:
+    OrvelDBCell(const TQResultSet &rows, int index)
+        : m_rows(rows), m_index(index), m_utf8(rows.utf8ForColumnIndex(index))
+    {
+    }
+
+    QString text() const { return m_rows.sharedStringForColumnIndex(m_index, m_utf8); }
+    bool isEmpty() const { return m_utf8.isEmpty(); }
+    int intValue() const { return TextValue::intValue(m_utf8); }
+    qint64 longLongValue() const { return TextValue::longLongValue(m_utf8); }
+
+private:
+    const TQResultSet &m_rows;
+    int m_index;
+    // The stored text, valid until the rows step on.
+    QByteArrayView m_utf8;
+};
 
 // One column of an application database table together with the record
 // field it holds: how the field is written as a bound value and how the
@@ -21,7 +44,7 @@ template <class W, class L = W>
 class OrvelDBColumn {
 public:
     using Writer = std::function<QVariant(const W &)>;
-    using Loader = std::function<void(L &, const QString &)>;
+    using Loader = std::function<void(L &, const OrvelDBCell &)>;
 
     OrvelDBColumn(OrvelDBColumnDefinition definition, Writer writer, Loader loader)
         : definition(std::move(definition)), write(std::move(writer)), load(std::move(loader))
@@ -47,7 +70,7 @@ public:
     {
         return {{name, type, notNull},
                 [field](const W &record) { return QVariant(RecordValues::presentText(record.*field)); },
-                [field](L &record, const QString &value) { record.*field = value; }};
+                [field](L &record, const OrvelDBCell &value) { record.*field = value.text(); }};
     }
 
     // Free text stored in its escaped form.
@@ -57,7 +80,7 @@ public:
                 [field](const W &record) {
                     return QVariant(Utilities::stringByEscapeDb(RecordValues::presentText(record.*field)));
                 },
-                [field](L &record, const QString &value) { record.*field = Utilities::stringByUnescapeDb(value); }};
+                [field](L &record, const OrvelDBCell &value) { record.*field = Utilities::stringByUnescapeDb(value.text()); }};
     }
 
     // An integer; NULL or an empty column loads as 0.
@@ -65,7 +88,7 @@ public:
     {
         return {{name, type},
                 [field](const W &record) { return QVariant(record.*field); },
-                [field](L &record, const QString &value) { record.*field = TextValue::intValue(value); }};
+                [field](L &record, const OrvelDBCell &value) { record.*field = value.intValue(); }};
     }
 
     // An integer that an empty column leaves at the new record's value.
@@ -74,9 +97,9 @@ public:
     {
         return {{name, type},
                 [field](const W &record) { return QVariant(record.*field); },
-                [field](L &record, const QString &value) {
+                [field](L &record, const OrvelDBCell &value) {
                     if (!value.isEmpty())
-                        record.*field = TextValue::intValue(value);
+                        record.*field = value.intValue();
                 }};
     }
 
@@ -86,9 +109,9 @@ public:
     {
         return {{name, type},
                 [field](const W &record) { return QVariant(record.*field); },
-                [field](L &record, const QString &value) {
+                [field](L &record, const OrvelDBCell &value) {
                     if (!value.isEmpty())
-                        record.*field = TextValue::longLongValue(value);
+                        record.*field = value.longLongValue();
                 }};
     }
 
@@ -98,9 +121,9 @@ public:
     {
         return {{name, type},
                 [field](const W &record) { return QVariant(record.*field ? 1 : 0); },
-                [field](L &record, const QString &value) {
+                [field](L &record, const OrvelDBCell &value) {
                     if (!value.isEmpty())
-                        record.*field = TextValue::intValue(value) != 0;
+                        record.*field = value.intValue() != 0;
                 }};
     }
 
@@ -109,7 +132,7 @@ public:
     {
         return {{name, QStringLiteral("integer")},
                 [field](const W &record) { return QVariant(record.*field ? 1 : 0); },
-                [field](L &record, const QString &value) { record.*field = TextValue::intValue(value) == 1; }};
+                [field](L &record, const OrvelDBCell &value) { record.*field = value.intValue() == 1; }};
     }
 
     // A floating value kept as decimal text with six digits after the point.
@@ -117,7 +140,7 @@ public:
     {
         return {{name, QStringLiteral("text")},
                 [field](const W &record) { return QVariant(TextValue::fromDouble(record.*field)); },
-                [field](L &record, const QString &value) { record.*field = TextValue::floatValue(value); }};
+                [field](L &record, const OrvelDBCell &value) { record.*field = TextValue::floatValue(value.text()); }};
     }
 
     // A column every row of the table holds with the same text.

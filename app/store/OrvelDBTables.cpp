@@ -41,7 +41,7 @@ OrvelDBTable<QString> OrvelDBTables::makeApplicationVer()
     using C = OrvelDBColumn<QString>;
     const C version{{QStringLiteral("AppDBVer"), QStringLiteral("text"), true},
                     [](const QString &text) { return QVariant(RecordValues::presentText(text)); },
-                    [](QString &text, const QString &value) { text = value; }};
+                    [](QString &text, const OrvelDBCell &value) { text = value.text(); }};
     return {QStringLiteral("ApplicationVer"),
             {C::constant(QStringLiteral("AppName"), AppName, true), version},
             {QStringLiteral("AppName")},

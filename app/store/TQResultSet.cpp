@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <string_view>
+
 TQResultSet::TQResultSet(std::shared_ptr<TQSQLite> parent, std::shared_ptr<TQStatement> statement)
     : m_parent(std::move(parent)), m_statement(std::move(statement)), m_query(m_statement->query())
 {
@@ -104,6 +106,43 @@ QString TQResultSet::stringForColumnIndex(int columnIdx) const
     const int size = sqlite3_column_bytes(m_statement->statement(), columnIdx);
     const QString value = QString::fromUtf8(text, size);
     return value.isNull() ? QStringLiteral("") : value;
+}
+
+QByteArrayView TQResultSet::utf8ForColumnIndex(int columnIdx) const
+{
+    if (!m_statement || columnIdx < 0)
+        return {};
+    // Called for every column of every row of a large list: the column count
+    // is asked once, and a NULL column is told by its null text rather than
+    // by a call of its own.
+    if (m_columnCountForText < 0)
+        m_columnCountForText = columnCount();
+    if (columnIdx >= m_columnCountForText)
+        return {};
+    sqlite3_stmt *statement = m_statement->statement();
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, columnIdx));
+    if (!text)
+        return {};
+    return QByteArrayView(text, sqlite3_column_bytes(statement, columnIdx));
+}
+
+QString TQResultSet::sharedStringForColumnIndex(int columnIdx) const
+{
+    return sharedStringForColumnIndex(columnIdx, utf8ForColumnIndex(columnIdx));
+}
+
+QString TQResultSet::sharedStringForColumnIndex(int columnIdx, QByteArrayView utf8) const
+{
+    if (utf8.isEmpty())
+        return QStringLiteral("");
+    if (m_sharedTexts.size() <= size_t(columnIdx))
+        m_sharedTexts.resize(size_t(columnIdx) + 1);
+    SharedText &shared = m_sharedTexts[size_t(columnIdx)];
+    if (!shared.text.isNull() && std::string_view(shared.utf8) == std::string_view(utf8.data(), size_t(utf8.size())))
+        return shared.text;
+    shared.utf8.assign(utf8.data(), size_t(utf8.size()));
+    shared.text = QString::fromUtf8(utf8);
+    return shared.text;
 }
 
 int TQResultSet::intForColumn(const QString &columnName) const

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class PlatformError;
 class TQSQLite;
@@ -45,6 +47,15 @@ public:
 
     QString stringForColumn(const QString &columnName) const;
     QString stringForColumnIndex(int columnIdx) const;
+    // The column's text as SQLite holds it in UTF-8, valid until the next
+    // step; empty for NULL or a missing column.
+    QByteArrayView utf8ForColumnIndex(int columnIdx) const;
+    // As stringForColumnIndex(), but a text equal to the one the column had
+    // in the row read before is shared rather than decoded again: a list
+    // repeats its store, user and content type row after row.
+    QString sharedStringForColumnIndex(int columnIdx) const;
+    // The same for the column's text already read with utf8ForColumnIndex().
+    QString sharedStringForColumnIndex(int columnIdx, QByteArrayView utf8) const;
     int intForColumn(const QString &columnName) const;
     int intForColumnIndex(int columnIdx) const;
     qint64 longForColumn(const QString &columnName) const;
@@ -72,4 +83,10 @@ private:
     int m_extendedErrorCode = 0;
     QString m_errorMessage;
     mutable QHash<QString, int> m_columnNameToIndex;
+    struct SharedText {
+        std::string utf8;
+        QString text;
+    };
+    mutable std::vector<SharedText> m_sharedTexts;
+    mutable int m_columnCountForText = -1;
 };

@@ -43,10 +43,15 @@ TEST(TextValue, ReadsTheLeadingNumberAndTruthOfAText)
         {" true", 0, 0.0, true},
         {"N", 0, 0.0, false},
         {"false", 0, 0.0, false},
+        {"\u3000 12", 12, 12.0, true},
+        {"\u00a0-3", -3, -3.0, true},
+        {"\u00e97", 0, 0.0, false},
     };
     for (const NumberCase &c : cases) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(TextValue::intValue(text), c.integer) << c.text;
+        // Database columns are read from their UTF-8 bytes the same way.
+        EXPECT_EQ(TextValue::intValue(QByteArrayView(c.text)), c.integer) << c.text;
         EXPECT_DOUBLE_EQ(TextValue::doubleValue(text), c.real) << c.text;
         EXPECT_EQ(TextValue::boolValue(text), c.truth) << c.text;
     }
@@ -57,6 +62,8 @@ TEST(TextValue, LongValuesSaturateAtTheirRange)
     EXPECT_EQ(TextValue::longLongValue(QStringLiteral("99999999999")), 99999999999LL);
     EXPECT_EQ(TextValue::longLongValue(QStringLiteral("9223372036854775808")), std::numeric_limits<qint64>::max());
     EXPECT_EQ(TextValue::longLongValue(QStringLiteral("-9223372036854775809")), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(TextValue::longLongValue(QByteArrayView("12345678901234567")), 12345678901234567LL);
+    EXPECT_EQ(TextValue::longLongValue(QByteArrayView("9223372036854775808")), std::numeric_limits<qint64>::max());
 }
 
 TEST(TextValue, DoublesBeyondTheRangeOverflowToHugeAndUnderflowToZero)

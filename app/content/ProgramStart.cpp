@@ -1,0 +1,40 @@
+#include "ProgramStart.h"
+
+#include "AppDelegate.h"
+#include "DateFormat.h"
+#include "Images.h"
+#include "JOVURLProtocol.h"
+#include "MainContentFactories.h"
+#include "QtTranslations.h"
+
+#include <QApplication>
+#include <QLocale>
+
+int ProgramStart::run(int argc, char **argv, const std::function<void(QApplication &)> &started)
+{
+    DateFormat::pinLocalZone();
+    // The reading engine's page schemes must be known before Qt starts.
+    JOVURLProtocol::registerSchemes();
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("PAXEL_eBook"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QtTranslations::install(QLocale::system());
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.orvel.paxel.ebook"));
+    QGuiApplication::setWindowIcon(Images::icon(QStringLiteral("com.orvel.paxel.ebook")));
+    // Panels and sheets come and go; the process ends only through the main
+    // window's close path (status 0).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    // The tab screens and the viewers plug into the main window's factory
+    // slots.
+    MainContentFactories::install();
+
+    AppDelegate delegate;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    if (started)
+        started(app);
+    delegate.applicationDidFinishLaunching();
+    return app.exec();
+}
