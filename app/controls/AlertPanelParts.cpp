@@ -40,8 +40,11 @@ QLabel *plainLabel(QWidget *parent, int pixelSize, const QColor &color, bool bol
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(systemFont(pixelSize, bold));
+    // Inside a list the label takes the list's text role (it inherits the
+    // list's background role), so both roles carry the colour.
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
     label->setPalette(palette);
     return label;
 }

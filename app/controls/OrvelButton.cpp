@@ -1,5 +1,6 @@
 #include "OrvelButton.h"
 
+#include "Localized.h"
 #include "OrvelButtonCell.h"
 
 #include <QPainter>
@@ -38,6 +39,14 @@ void OrvelButton::mouseExited()
 void OrvelButton::setNormalImageName(const QString &name)
 {
     m_cell->setNormalImageName(name);
+    // A picture-only button says what it does: the picture's action name,
+    // unless the screen gave the button a tooltip of its own.
+    QString base = name;
+    if (base.endsWith(QLatin1String("_normal")))
+        base.chop(7);
+    const QString key = QStringLiteral("ImageTip_") + base;
+    if (toolTip().isEmpty() && !base.isEmpty() && Localized::contains(key))
+        setToolTip(Localized::string(key));
 }
 
 void OrvelButton::setPressedImageName(const QString &name)

@@ -25,12 +25,15 @@ void fill(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
+// A filled button whose title is white or near-black, whichever reads on its fill.
 QPushButton *coloredButton(QWidget *parent, quint32 rgb)
 {
     auto *button = new QPushButton(parent);
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: #ffffff; border: none; }")
-                              .arg(colorWithHexValue(rgb, 1.0).name()));
+    const QColor fill = colorWithHexValue(rgb, 1.0);
+    const QString text = fill.lightnessF() > 0.5 ? QStringLiteral("#0a1420") : QStringLiteral("#ffffff");
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; }")
+                              .arg(fill.name(), text));
     return button;
 }
 

@@ -277,6 +277,11 @@ void MainViewController::buildTopBar()
         button->setFixedSize(150, 48);
         button->setFocusPolicy(Qt::NoFocus);
     }
+    // The tabs' names are drawn in their pictures; the pointer also names them.
+    myBookshelfFrontButton->setToolTip(Localized::string(QStringLiteral("TabTipMyLibrary")));
+    myBookshelfBackButton->setToolTip(Localized::string(QStringLiteral("TabTipMyLibrary")));
+    purchaseListButton->setToolTip(Localized::string(QStringLiteral("TabTipPurchaseList")));
+    bookClubListButton->setToolTip(Localized::string(QStringLiteral("TabTipBookClub")));
     configureTabButton(myBookshelfFrontButton, QStringLiteral("mylib_front"), QStringLiteral("mylib_back_normal"),
                        QStringLiteral("mylib_back_click"), QStringLiteral("mylib_back_over"),
                        QStringLiteral("gnb_tab_mylibrary_back_focus"), 0);

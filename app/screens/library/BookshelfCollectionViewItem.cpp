@@ -26,7 +26,8 @@ QPixmap cachedImage(const QString &name, const QSize &size)
 
 QColor BookshelfCollectionViewItem::titleColor()
 {
-    return colorWithHexValue(0xE4EAF0, 1.0);
+    // White: the chosen cell's lighter ground leaves paler titles below 4.5:1.
+    return colorWithHexValue(0xFFFFFF, 1.0);
 }
 
 void BookshelfCollectionViewItem::setStatusInfo(qint32 kind)

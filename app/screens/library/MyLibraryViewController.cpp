@@ -276,6 +276,13 @@ void MyLibraryViewController::buildView()
     detailTitleLabel = new QLabel(detailBookView);
     detailTitleLabel->setObjectName(QStringLiteral("detailTitleLabel"));
     detailTitleLabel->setTextFormat(Qt::PlainText); // a set's title comes from the store
+    {
+        // Light on the dark head panel.
+        QPalette palette = detailTitleLabel->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Text, Qt::white);
+        detailTitleLabel->setPalette(palette);
+    }
     detail->addWidget(detailBackButton);
     detail->addWidget(detailTitleLabel);
     detailBookView->hide();

@@ -112,6 +112,7 @@ void EbookPurchaseListTableCellView::buildUI()
     listBooktotalLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     totalButton = new OrvelButton(tableBackgroundView);
     totalButton->cell()->setBordered(false);
+    totalButton->setToolTip(Localized::string(QStringLiteral("PurchaseTipOpenSet")));
     arrow = new QLabel(this);
     arrow->setText(QStringLiteral("▲"));
     arrow->setStyleSheet(QStringLiteral("color: #596778;"));

@@ -1317,7 +1317,10 @@ void PurchaseListViewController::layoutSortHeader()
                               QRect(c.firstDateX, 0, c.firstDateWidth, h), QRect(c.secondX, 0, c.secondWidth, h)};
     const QList<OrvelButton *> buttons{arrowButton1, arrowButton2, arrowButton3, arrowButton4};
     for (int i = 0; i < buttons.size(); ++i) {
-        buttons.at(i)->setGeometry(places.at(i));
+        QRect place = places.at(i);
+        if (const auto *sort = qobject_cast<PurchaseSortButton *>(buttons.at(i)))
+            place.setWidth(std::min(place.width(), sort->contentWidth()));
+        buttons.at(i)->setGeometry(place);
         if (i > 0 && i - 1 < tableViewHeaderSeparators.size())
             tableViewHeaderSeparators.at(i - 1)->setGeometry(places.at(i).x() - 8, 5, 1, h - 10);
     }

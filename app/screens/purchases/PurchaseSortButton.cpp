@@ -24,6 +24,11 @@ int PurchaseSortButton::titleWidth() const
     return std::min(width(), fontMetrics().horizontalAdvance(text()));
 }
 
+int PurchaseSortButton::contentWidth() const
+{
+    return fontMetrics().horizontalAdvance(text()) + TitleGap + ArrowSize;
+}
+
 QRect PurchaseSortButton::arrowRect() const
 {
     if (cell()->skinImage().isNone())

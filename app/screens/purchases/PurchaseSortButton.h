@@ -15,6 +15,9 @@ public:
 
     // Where the arrow is drawn; empty without a skin.
     QRect arrowRect() const;
+    // The width of the title and its arrow: the button answers no more of
+    // its column than it shows.
+    int contentWidth() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

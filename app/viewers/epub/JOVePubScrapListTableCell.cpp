@@ -44,8 +44,10 @@ QLabel *textLabel(QWidget *parent, int pixelSize, const QColor &color, const QSt
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     label->setFont(font);
+    // In the list the label draws with the list's text role; both carry the colour.
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
     label->setPalette(palette);
     label->setText(text);
     return label;
@@ -106,11 +108,11 @@ JOVePubScrapListTableCell::JOVePubScrapListTableCell(QWidget *parent)
 
     scrapListDateImgView = imageView(this, QStringLiteral("viewermenu_icon_date"), 19);
     place(scrapListDateImgView, 118, 10, 19, 19);
-    scrapListDateText = textLabel(this, 12, colorWithHexValue(0xA0A0A0, 1.0), QStringLiteral("0000-00-00"));
+    scrapListDateText = textLabel(this, 12, colorWithHexValue(0x6B6B6B, 1.0), QStringLiteral("0000-00-00"));
     place(scrapListDateText, 144, 8, 73, 19);
     scrapListTimeImgView = imageView(this, QStringLiteral("viewermenu_icon_time"), 19);
     place(scrapListTimeImgView, 232, 10, 19, 19);
-    scrapListTimeText = textLabel(this, 12, colorWithHexValue(0xA0A0A0, 1.0), QStringLiteral("00:00"));
+    scrapListTimeText = textLabel(this, 12, colorWithHexValue(0x6B6B6B, 1.0), QStringLiteral("00:00"));
     place(scrapListTimeText, 255, 8, 40, 19);
 
     editCheckMarkBtn = new OrvelButton(this);

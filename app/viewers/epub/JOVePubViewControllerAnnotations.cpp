@@ -617,7 +617,8 @@ void JOVePubViewController::setSelectedScrapListTabButton(OrvelButton *button)
             opacity = new QGraphicsOpacityEffect(tabs.at(i));
             tabs.at(i)->setGraphicsEffect(opacity);
         }
-        opacity->setOpacity(chosen ? 1.0 : 0.5);
+        // Unchosen tabs are dimmed, yet still read at 4.5:1 on the dark panel.
+        opacity->setOpacity(chosen ? 1.0 : 0.65);
         annoTabFocusViews.at(i)->setVisible(chosen);
     }
     setHiddenScrapListEditing(button == uAnnoAllButton);

@@ -54,8 +54,9 @@ ViewerScrapListViewController::ViewerScrapListViewController(QWidget *parent)
     auto *title = new QLabel(Localized::string(QStringLiteral("ViewerScrapListTitle")), titleView);
     title->setObjectName(QStringLiteral("title"));
     title->setTextFormat(Qt::PlainText);
+    // Dark on the title bar's blue: white there reads at 3.8:1 only.
     QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    titlePalette.setColor(QPalette::WindowText, colorWithHexValue(0x0A1018, 1.0));
     title->setPalette(titlePalette);
     title->setGeometry(12, 0, 140, kTitleHeight);
 

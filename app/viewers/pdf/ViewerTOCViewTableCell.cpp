@@ -15,7 +15,8 @@ void ViewerTOCViewTableCell::paint(QPainter *painter, const QStyleOptionViewItem
         const QPixmap mark = Images::named(QStringLiteral("contents_button_bottomdot"), QSize(8, 8));
         painter->drawPixmap(rect.left() - 12, rect.center().y() - 4, mark);
     }
-    painter->setPen(colorWithHexValue(marked ? 0x006DD3 : 0x919FB5, 1.0));
+    // Entries read on the list's white ground (the pale grey of old read at 2.4:1).
+    painter->setPen(colorWithHexValue(marked ? 0x006DD3 : 0x3E5670, 1.0));
     const QRect pageRect(rect.right() - 50, rect.top(), 44, rect.height());
     const QRect titleRect(rect.left() + 4, rect.top(), rect.width() - 60, rect.height());
     // Titles come from the book: drawn as plain text, elided.

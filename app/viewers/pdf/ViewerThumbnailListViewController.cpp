@@ -45,7 +45,8 @@ ViewerThumbnailListViewController::ViewerThumbnailListViewController(QWidget *pa
     contentView = new QWidget(m_view);
     contentView->setObjectName(QStringLiteral("contentView"));
     contentView->setAttribute(Qt::WA_StyledBackground, true);
-    contentView->setStyleSheet(QStringLiteral("#contentView { background: #617A97; border: 1px solid #2B394A; }"));
+    // A shade darker than the other panels' grey-blue, so that the white title reads at 4.5:1.
+    contentView->setStyleSheet(QStringLiteral("#contentView { background: #5A7290; border: 1px solid #2B394A; }"));
 
     viewTitle = new QLabel(Localized::string(QStringLiteral("ViewerThumbnailListTitle")), contentView);
     viewTitle->setTextFormat(Qt::PlainText);

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
@@ -275,6 +276,10 @@ bool takesInput(const QWidget *w)
 // looks clickable and is not.
 bool isLayer(const QWidget *w)
 {
+    // A bare widget without children over nearly all of its parent exists
+    // only to catch the pointer: a blocking layer.
+    if (w->children().isEmpty())
+        return true;
     if (w->autoFillBackground() || w->testAttribute(Qt::WA_StyledBackground) || w->testAttribute(Qt::WA_OpaquePaintEvent)
         || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QAbstractScrollArea *>(w))
         return true;
@@ -329,6 +334,9 @@ QString Checker::describe(const QWidget *w)
         out += QStringLiteral(" \u00ab") + clip(text) + QStringLiteral("\u00bb");
     else if (!w->toolTip().isEmpty())
         out += QStringLiteral(" [") + clip(w->toolTip()) + QLatin1Char(']');
+    // A picture button is known by its picture.
+    if (const auto *picture = qobject_cast<const OrvelButton *>(w); picture && !picture->normalImageName().isEmpty())
+        out += QStringLiteral(" {") + picture->normalImageName() + QLatin1Char('}');
     // The nearest of our own classes around it says where it is.
     for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
         const QString name = QString::fromLatin1(p->metaObject()->className());
@@ -691,7 +699,11 @@ void Checker::checkText(TextItem &t, const QImage &image, QList<TextItem> &shown
         return;
     // Labels and buttons are measured when they do not elide on purpose.
     if (auto *label = qobject_cast<QLabel *>(w); label && !label->wordWrap() && !t.text.contains(QLatin1Char('\n'))) {
-        const int needed = QFontMetrics(label->font()).horizontalAdvance(t.text);
+        // A label with a buddy draws its "&" as the underline of the next letter.
+        QString drawn = t.text;
+        if (label->buddy())
+            drawn.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        const int needed = QFontMetrics(label->font()).horizontalAdvance(drawn);
         const int has = label->contentsRect().width() - 2 * label->margin();
         if (needed > has + 1)
             add(QStringLiteral("text-cut"), t.what, QStringLiteral("needs %1 px, has %2 px").arg(needed).arg(has));
