@@ -172,7 +172,8 @@ void PurchaseListViewController::initUI()
     layout->addWidget(tableView, 1);
     // The sort titles stand over the rows' columns, which follow the
     // width the rows get.
-    tableView->viewport()->installEventFilter(this);
+    m_tableViewport = tableView->viewport();
+    m_tableViewport->installEventFilter(this);
 
     buildHidePanel();
     buildSearchEmptyAlert();
@@ -1333,7 +1334,9 @@ PurchaseLook::RowColumns PurchaseListViewController::sortHeaderColumns(int width
 
 bool PurchaseListViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (tableView && watched == tableView->viewport() && event->type() == QEvent::Resize)
+    // The viewport is remembered: while the table is being destroyed its
+    // events still come here, and the table can no longer be asked.
+    if (event->type() == QEvent::Resize && watched == m_tableViewport && tableView)
         layoutSortHeader();
     if (watched == searchEmptyWindow && event->type() == QEvent::KeyPress) {
         if (handleKey(static_cast<QKeyEvent *>(event)))

@@ -261,6 +261,8 @@ private:
     void startSearchPass(bool live);
 
     QPointer<QObject> m_indicatorObject;
+    // The table's viewport, whose resizes lay out the sort header.
+    QPointer<QWidget> m_tableViewport;
     TabHostIndicator m_hostIndicator;
     PurchaseScreensIndicatorDelegate *m_indicatorDelegate = nullptr;
     bool m_hideBoxTicked = false;
