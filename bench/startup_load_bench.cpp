@@ -154,6 +154,17 @@ BenchLibrary &library()
     return instance;
 }
 
+// The load of a freshly restarted library, as the program's splash runs it,
+// in seconds.
+double timedLoad(BenchLibrary &lib)
+{
+    QElapsedTimer timer;
+    timer.start();
+    lib.manager->LoadUserList();
+    lib.manager->LoadDataAsync(nullptr);
+    return timer.nsecsElapsed() / 1e9;
+}
+
 void StartupLoad(benchmark::State &state)
 {
     BenchLibrary &lib = library();
@@ -163,17 +174,14 @@ void StartupLoad(benchmark::State &state)
         state.PauseTiming();
         lib.restart();
         state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        lib.manager->LoadUserList();
-        lib.manager->LoadDataAsync(nullptr);
-        loadSeconds += timer.nsecsElapsed() / 1e9;
+        loadSeconds += timedLoad(lib);
         state.PauseTiming();
         if (lib.manager->m_PurchaseList().size() != Purchases || lib.manager->m_BookList().size() != Books)
             state.SkipWithError("library incomplete");
         // The floor opens its own connection, as the load opens the database.
         const QByteArray file = (lib.manager->m_AppDataDBPath() + QStringLiteral("/") + OrvelDB::FileName).toUtf8();
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         sqlite3 *db = nullptr;
         sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         for (const char *table : {"UserInfo", "ApplicationInfo", "PurchaseInfo", "BookClubInfo", "BookInfo", "BookShelf"})
@@ -211,13 +219,8 @@ void StartupToFirstPaint(benchmark::State &state)
     double loadSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // The load alone, as the program's splash runs it.
         lib.restart();
-        QElapsedTimer timer;
-        timer.start();
-        lib.manager->LoadUserList();
-        lib.manager->LoadDataAsync(nullptr);
-        loadSeconds += timer.nsecsElapsed() / 1e9;
+        loadSeconds += timedLoad(lib);
         lib.manager.reset();
         OrvelDB::resetSharedInstanceForTests();
         state.ResumeTiming();
@@ -225,7 +228,8 @@ void StartupToFirstPaint(benchmark::State &state)
         QProcess program;
         program.setProcessEnvironment(programEnvironment(lib.dir.path()));
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-paint")});
         bool painted = false;
         while (!painted && program.waitForReadyRead(60000))

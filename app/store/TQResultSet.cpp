@@ -126,11 +126,6 @@ QByteArrayView TQResultSet::utf8ForColumnIndex(int columnIdx) const
     return QByteArrayView(text, sqlite3_column_bytes(statement, columnIdx));
 }
 
-QString TQResultSet::sharedStringForColumnIndex(int columnIdx) const
-{
-    return sharedStringForColumnIndex(columnIdx, utf8ForColumnIndex(columnIdx));
-}
-
 QString TQResultSet::sharedStringForColumnIndex(int columnIdx, QByteArrayView utf8) const
 {
     if (utf8.isEmpty())

@@ -50,11 +50,10 @@ public:
     // The column's text as SQLite holds it in UTF-8, valid until the next
     // step; empty for NULL or a missing column.
     QByteArrayView utf8ForColumnIndex(int columnIdx) const;
-    // As stringForColumnIndex(), but a text equal to the one the column had
-    // in the row read before is shared rather than decoded again: a list
+    // The column's text already read with utf8ForColumnIndex(), as
+    // stringForColumnIndex() gives it, but a text equal to the one the column
+    // had in the row read before is shared rather than decoded again: a list
     // repeats its store, user and content type row after row.
-    QString sharedStringForColumnIndex(int columnIdx) const;
-    // The same for the column's text already read with utf8ForColumnIndex().
     QString sharedStringForColumnIndex(int columnIdx, QByteArrayView utf8) const;
     int intForColumn(const QString &columnName) const;
     int intForColumnIndex(int columnIdx) const;

@@ -9,33 +9,14 @@
 #include "OrvelButton.h"
 #include "OrvelButtonCell.h"
 #include "URLImageView.h"
+#include "UpArrowView.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
 const QString kStarOff = QStringLiteral("contents_mylibrary_button_star_off");
 
-// The small triangle that points up at the item's column.
-class PaneArrow : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath path;
-        path.moveTo(0, height());
-        path.lineTo(width() / 2.0, 0);
-        path.lineTo(width(), height());
-        path.closeSubpath();
-        painter.fillPath(path, colorWithHexValue(0x596778, 1.0));
-    }
-};
 
 QLabel *paneLabel(QWidget *parent, const char *name, int pixelSize, const QColor &color)
 {
@@ -68,7 +49,7 @@ MyLibraryCollectionListDetailView::MyLibraryCollectionListDetailView(QWidget *pa
     // whose colours they set.
     setForegroundRole(QPalette::WindowText);
     setBackgroundRole(QPalette::Window);
-    arrowView = new PaneArrow(this);
+    arrowView = new UpArrowView(colorWithHexValue(0x596778, 1.0), this);
     arrowView->setObjectName(QStringLiteral("arrowView"));
     backgroundView = new QWidget(this);
     backgroundView->setObjectName(QStringLiteral("backgroundView"));

@@ -13,11 +13,10 @@
 #include "OrvelButton.h"
 #include "OrvelButtonCell.h"
 #include "URLImageView.h"
+#include "UpArrowView.h"
 #include "Utilities.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QResizeEvent>
 
 namespace {
@@ -32,24 +31,6 @@ constexpr quint32 kDetailInk = 0xEEF2F6;
 constexpr quint32 kPeriodInk = 0xFFE4AD;
 constexpr quint32 kDetailFill = 0x596778;
 
-// The small triangle under an open row's cover that points into its detail.
-class RowArrow : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath path;
-        path.moveTo(0, height());
-        path.lineTo(width() / 2.0, 0);
-        path.lineTo(width(), height());
-        path.closeSubpath();
-        painter.fillPath(path, colorWithHexValue(kDetailFill, 1.0));
-    }
-};
 
 QLabel *rowLabel(QWidget *parent, const char *name, int pixelSize, quint32 color)
 {
@@ -124,7 +105,7 @@ MyLibraryListTableCellView::MyLibraryListTableCellView(QWidget *parent) : QWidge
     dateDownload = rowLabel(tableBackgroundView, "dateDownload", 12, kRowInk);
     fileSize = rowLabel(tableBackgroundView, "fileSize", 12, kRowInk);
     readPercent = rowLabel(tableBackgroundView, "readPercent", 12, kRowInk);
-    arrow = new RowArrow(this);
+    arrow = new UpArrowView(colorWithHexValue(kDetailFill, 1.0), this);
     arrow->setObjectName(QStringLiteral("arrow"));
     bottomLine = filled(this, "bottomLine", 0x2B394A, 1.0);
 
