@@ -827,6 +827,8 @@ TEST_F(EpubNavigationTest, PicturePopUpReadsOnlyTheContentFolderAndKeepsSmallPic
         return int(QDialog::Rejected);
     };
 
+    // The content folder exists, so only the checks below can refuse.
+    ASSERT_TRUE(QDir().mkpath(JOVUtil::contentDirectory()));
     const QString outside = TestEnvironment::freshFolder(QStringLiteral("outside"));
     QImage picture(120, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
