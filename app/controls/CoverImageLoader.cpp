@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 std::unique_ptr<CoverImageLoader> &sharedSlot()
@@ -31,6 +33,31 @@ bool isInside(const QString &folder, const QString &path)
     if (root.isEmpty() || parent.isEmpty())
         return false;
     return parent == root || parent.startsWith(root + QLatin1Char('/'));
+}
+
+// Whether the picture's header declares a size within the cover cap. A
+// picture that does not tell its size is not decoded either: what it would
+// take cannot be known beforehand.
+bool declaresCoverSize(QImageReader &reader)
+{
+    const QSize size = reader.size();
+    return size.isValid() && !size.isEmpty() &&
+           qint64(size.width()) * size.height() <= CoverImageLoader::kMaxCoverPixels;
+}
+
+// The network layer reads a body ahead of its reader for as long as data
+// keeps coming unless it is given a limit, and hands nothing over while it
+// does: a flooding server then fills memory before any size check runs. The
+// limit has to reach its HTTP worker before the body does: once now, once
+// queued behind the request's start, and again for every redirect that is
+// followed, which starts a worker that knows no limit.
+void limitReadBuffer(QNetworkReply *reply)
+{
+    const auto limit = [reply] { reply->setReadBufferSize(CoverImageLoader::kReadBufferBytes); };
+    limit();
+    QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [reply, limit] { QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection); });
 }
 
 } // namespace
@@ -191,6 +218,12 @@ void CoverImageLoader::startReads()
             if (QFileInfo(path).isFile()) {
                 QImageReader reader(path);
                 reader.setDecideFormatFromContent(true);
+                if (!declaresCoverSize(reader)) {
+                    QMetaObject::invokeMethod(
+                        this, [this, key] { finishRead(key, ReadResult::Undecodable, QImage()); },
+                        Qt::QueuedConnection);
+                    return;
+                }
                 if (size.isValid() && !size.isEmpty())
                     reader.setScaledSize(size); // stretched, as covers always are
                 image = reader.read();
@@ -257,6 +290,11 @@ void CoverImageLoader::downloadImage(const QString &url, const QString &path, QO
             return;
         }
     }
+    auto finishing = finishing_.find(path);
+    if (finishing != finishing_.end()) {
+        (*finishing)->waiters.append({QPointer<QObject>(receiver), std::move(handler)});
+        return;
+    }
     auto waiting = waitingDownloads_.find(path);
     if (waiting != waitingDownloads_.end()) {
         (*waiting)->waiters.append({QPointer<QObject>(receiver), std::move(handler)});
@@ -273,7 +311,9 @@ void CoverImageLoader::downloadImage(const QString &url, const QString &path, QO
 
 void CoverImageLoader::startDownloads()
 {
-    while (downloads_.size() < kMaxDownloads && !downloadQueue_.isEmpty()) {
+    // A download keeps its slot until its body has been checked and written,
+    // so that no more than kMaxDownloads bodies are held at once.
+    while (runningDownloads() < kMaxDownloads && !downloadQueue_.isEmpty()) {
         const QString path = downloadQueue_.takeFirst();
         auto download = waitingDownloads_.take(path);
         if (!download)
@@ -289,21 +329,42 @@ void CoverImageLoader::startDownloads()
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         QNetworkReply *reply = network_->get(request);
+        limitReadBuffer(reply);
         ++startedDownloads_;
         downloads_.insert(reply, download);
-        connect(reply, &QNetworkReply::metaDataChanged, this, [download] { download->body.clear(); });
-        connect(reply, &QNetworkReply::readyRead, this, [reply, download] {
-            if (download->tooLarge)
-                return;
-            download->body.append(reply->readAll());
-            if (download->body.size() > kMaxBody) {
-                download->tooLarge = true;
-                download->body.clear();
-                reply->abort();
-            }
+        // The inactivity limit above never ends a server that sends a byte
+        // now and then; this ends every transfer in time.
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, reply, [reply] { reply->abort(); });
+        deadline->start(transferDeadlineMs_);
+        // Every response (a redirect's too) starts a new body.
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, download] {
+            download->body.clear();
+            download->received = 0;
+            receive(reply, download);
         });
+        connect(reply, &QNetworkReply::readyRead, this, [this, reply, download] { receive(reply, download); });
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finishDownload(reply); });
     }
+}
+
+void CoverImageLoader::receive(QNetworkReply *reply, const std::shared_ptr<Download> &download)
+{
+    if (download->tooLarge)
+        return;
+    const QByteArray piece = reply->readAll();
+    if (!piece.isEmpty()) {
+        download->body.append(piece);
+        download->received += piece.size();
+    }
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (announced <= kMaxBody && download->received <= kMaxBody)
+        return;
+    download->tooLarge = true;
+    download->body.clear();
+    // Finishes the download at once.
+    reply->abort();
 }
 
 void CoverImageLoader::finishDownload(QNetworkReply *reply)
@@ -312,31 +373,67 @@ void CoverImageLoader::finishDownload(QNetworkReply *reply)
     reply->deleteLater();
     if (!download)
         return;
-    bool ok = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && !download->tooLarge && status >= 200 && status < 300) {
-        download->body.append(reply->readAll());
-        if (download->body.size() <= kMaxBody) {
-            QBuffer buffer(&download->body);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer);
-            const QImage decoded = reader.read();
-            // The file is the only cover cache: an error page must never land there.
-            if (!decoded.isNull() && decoded.width() > 0 && isWritablePath(download->path)) {
-                QSaveFile file(download->path);
-                ok = file.open(QIODevice::WriteOnly) && file.write(download->body) == download->body.size() &&
-                     file.commit();
-            }
-        }
+    if (reply->error() == QNetworkReply::NoError && !download->tooLarge && status >= 200 && status < 300)
+        receive(reply, download);
+    if (reply->error() != QNetworkReply::NoError || download->tooLarge || status < 200 || status >= 300 ||
+        !isWritablePath(download->path)) {
+        download->body.clear();
+        answer(download, false);
+        startDownloads();
+        return;
     }
-    download->body.clear();
+    // Decoding a large picture takes long enough to stall the window: the
+    // body is checked and written on a worker, and its path stays taken
+    // until then.
+    finishing_.insert(download->path, download);
+    const QByteArrayList pieces = std::exchange(download->body, QByteArrayList());
+    const QString path = download->path;
+    pool_->start([this, pieces, path] {
+        const bool ok = keepCover(pieces, path);
+        QMetaObject::invokeMethod(
+            this, [this, path, ok] { completeDownload(path, ok); }, Qt::QueuedConnection);
+    });
+}
+
+bool CoverImageLoader::keepCover(const QByteArrayList &pieces, const QString &path)
+{
+    const QByteArray body = pieces.join();
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!declaresCoverSize(reader))
+        return false;
+    // Whether it decodes is all that is asked here; the views decode it
+    // again at their own size. A small target keeps the decode's memory
+    // small where the format can scale while it reads.
+    reader.setScaledSize(reader.size().scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const QImage decoded = reader.read();
+    // The file is the only cover cache: an error page must never land there.
+    if (decoded.isNull() || decoded.width() <= 0)
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit();
+}
+
+void CoverImageLoader::completeDownload(const QString &path, bool ok)
+{
+    auto download = finishing_.take(path);
+    if (!download)
+        return;
     if (ok)
-        invalidatePath(download->path);
+        invalidatePath(path);
+    answer(download, ok);
+    startDownloads();
+}
+
+void CoverImageLoader::answer(const std::shared_ptr<Download> &download, bool ok)
+{
     answeredDownloads_ += int(download->waiters.size());
     for (const auto &waiter : download->waiters)
         if (waiter.first && waiter.second)
             waiter.second(ok);
-    startDownloads();
 }
 
 // ---- grid cells ------------------------------------------------------------

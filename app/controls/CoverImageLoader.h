@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -25,7 +26,10 @@ class QThreadPool;
 // only to receivers that still exist.
 //
 // A downloaded body is written only when it decodes as an image, only into
-// the cover folder, and only from an http or https address.
+// the cover folder, and only from an http or https address. Bodies are cut
+// off while they arrive once they pass kMaxBody, transfers end at their
+// deadline, and pictures are measured from their header (kMaxCoverPixels)
+// and decoded on a worker, never on the GUI thread.
 class CoverImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +40,15 @@ public:
     static constexpr qint64 kCacheBudget = 64 * 1024 * 1024;
     static constexpr qint64 kMaxBody = 10 * 1024 * 1024;
     static constexpr int kMaxDownloads = 4;
+    // A download ends after this long without data...
     static constexpr int kTransferTimeoutMs = 30 * 1000;
+    // ...and after this long in all, however steadily data comes, so that a
+    // slow server gives its slot back to the covers queued behind it.
+    static constexpr int kTransferDeadlineMs = 30 * 1000;
+    // How far the network layer may read a body ahead of us.
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
+    // Pictures declaring more pixels than this are refused unread.
+    static constexpr qint64 kMaxCoverPixels = 32ll * 1000 * 1000;
 
     // The single loader, made on first use.
     static CoverImageLoader &sharedLoader();
@@ -50,6 +62,9 @@ public:
     // unless set.
     QString cacheFolder() const;
     void setCacheFolder(const QString &folder) { cacheFolder_ = folder; }
+    // The whole-transfer deadline of downloads started from now on.
+    int transferDeadline() const { return transferDeadlineMs_; }
+    void setTransferDeadline(int ms) { transferDeadlineMs_ = ms; }
 
     // The scaled cover when it is in memory, else a null pixmap.
     QPixmap cachedPixmap(const QString &path, const QSize &size);
@@ -87,7 +102,8 @@ public:
     static bool isFetchableUrl(const QString &url);
 
     qint64 cacheBytes() const { return cacheBytes_; }
-    int runningDownloads() const { return int(downloads_.size()); }
+    // Downloads holding a slot: receiving, or being checked and written.
+    int runningDownloads() const { return int(downloads_.size() + finishing_.size()); }
     int startedDownloads() const { return startedDownloads_; }
     // Downloads answered so far, refused ones included.
     int answeredDownloads() const { return answeredDownloads_; }
@@ -103,7 +119,10 @@ private:
     struct Download {
         QString url;
         QString path;
-        QByteArray body;
+        // The body as it came, in pieces: joined on the worker, so that the
+        // GUI thread never copies a growing buffer.
+        QByteArrayList body;
+        qint64 received = 0;
         bool tooLarge = false;
         QList<std::pair<QPointer<QObject>, DownloadHandler>> waiters;
     };
@@ -118,9 +137,17 @@ private:
     void finishRead(const QString &key, ReadResult result, const QImage &image);
     void insertCache(const QString &key, const QString &path, const QPixmap &pixmap);
     void startDownloads();
+    // Takes what arrived; ends the download once it passes kMaxBody.
+    void receive(QNetworkReply *reply, const std::shared_ptr<Download> &download);
     void finishDownload(QNetworkReply *reply);
+    void completeDownload(const QString &path, bool ok);
+    void answer(const std::shared_ptr<Download> &download, bool ok);
+    // On a worker: whether the body is a picture within kMaxCoverPixels,
+    // and then whether it was written to the path.
+    static bool keepCover(const QByteArrayList &pieces, const QString &path);
 
     QString cacheFolder_;
+    int transferDeadlineMs_ = kTransferDeadlineMs;
     QThreadPool *pool_ = nullptr;
     QNetworkAccessManager *network_ = nullptr;
     // Reads waiting to start, in the order asked, and those running.
@@ -131,6 +158,8 @@ private:
     QList<QString> downloadQueue_;
     QHash<QString, std::shared_ptr<Download>> waitingDownloads_;
     QHash<QNetworkReply *, std::shared_ptr<Download>> downloads_;
+    // Downloads received and being checked on a worker, by path.
+    QHash<QString, std::shared_ptr<Download>> finishing_;
     // LRU of scaled covers; most recent at the front.
     QHash<QString, CacheEntry> cache_;
     std::list<QString> order_;

@@ -1,0 +1,333 @@
+// Cover downloads against hostile servers and pictures: an endless or
+// oversized body, a server that sends a byte a second, and bodies whose
+// pixel size takes far more memory and time than a cover needs.
+#include "CoverImageLoader.h"
+#include "FakeStore.h"
+#include "URLImageView.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// How many times slower this build runs than a plain one: bounds on how long
+// the GUI thread may be held up are stretched by it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBuildSlowdown = 4;
+#else
+constexpr int kBuildSlowdown = 1;
+#endif
+// The longest the GUI thread may go without serving a timer while covers
+// arrive and decode.
+constexpr qint64 kStallBoundMs = 100 * kBuildSlowdown;
+
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QByteArray smallPng(const QColor &color)
+{
+    QImage image(12, 16, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A complete RGB PNG of one colour at any pixel size, deflated row by row:
+// 5,700 × 5,700 pixels come to about 100 KB.
+QByteArray plainPng(const QSize &size, const QColor &color)
+{
+    const auto bigEndian = [](quint32 value) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            out[i] = char((value >> (24 - 8 * i)) & 0xff);
+        return out;
+    };
+    const auto chunk = [&bigEndian](const char *type, const QByteArray &data) {
+        const QByteArray typed = QByteArray(type) + data;
+        return bigEndian(quint32(data.size())) + typed +
+               bigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+    };
+    const QByteArray header = bigEndian(quint32(size.width())) + bigEndian(quint32(size.height())) +
+                              QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, not interlaced
+
+    QByteArray row(1 + 3 * size.width(), '\0'); // filter byte "none", then the pixels
+    for (int x = 0; x < size.width(); ++x) {
+        row[1 + 3 * x] = char(color.red());
+        row[2 + 3 * x] = char(color.green());
+        row[3 + 3 * x] = char(color.blue());
+    }
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    QByteArray compressed;
+    char out[64 * 1024];
+    const auto pump = [&](int flush) {
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.append(out, int(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(row.data());
+        stream.avail_in = uInt(row.size());
+        pump(Z_NO_FLUSH);
+    }
+    stream.avail_in = 0;
+    pump(Z_FINISH);
+    deflateEnd(&stream);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed) +
+           chunk("IEND", QByteArray());
+}
+
+// The process's peak memory since the last resetPeakMemory(), in bytes;
+// -1 where it cannot be measured (AddressSanitizer keeps freed memory).
+qint64 peakMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return -1;
+#else
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+#endif
+}
+
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The longest time the GUI thread left a 10 ms timer waiting, from its start
+// until now.
+class GuiStallMeter {
+public:
+    GuiStallMeter()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.elapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        timer_.start();
+    }
+    qint64 longestGapMs() const { return std::max(longest_, clock_.elapsed() - last_); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+class CoverDownloadBoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        CoverImageLoader::resetSharedForTests();
+        CoverImageLoader::sharedLoader().setCacheFolder(folder.path());
+        loader.setCacheFolder(folder.path());
+        store.setReply(QStringLiteral("/red.png"), FakeStore::Reply::bytes(smallPng(Qt::red)));
+    }
+    void TearDown() override { CoverImageLoader::resetSharedForTests(); }
+
+    QString cachePath(const QString &name) const { return folder.filePath(name); }
+    QString address(const QString &path) const { return store.baseUrl() + path; }
+
+    // Asks the loader for one cover and waits for its answer.
+    std::optional<bool> download(const QString &url, const QString &path, int waitMs = 15000)
+    {
+        QObject receiver;
+        std::optional<bool> answer;
+        loader.downloadImage(url, path, &receiver, [&answer](bool ok) { answer = ok; });
+        waitUntil([&] { return answer.has_value(); }, waitMs);
+        return answer;
+    }
+
+    QTemporaryDir folder;
+    FakeStore store;
+    CoverImageLoader loader;
+};
+
+} // namespace
+
+TEST_F(CoverDownloadBoundsTest, OversizedBodiesAreCutOffWhileTheyArriveInBoundedMemory)
+{
+    // A picture followed by endless bytes: it would decode if it were kept.
+    FakeStore::Reply flood = FakeStore::Reply::bytes(smallPng(Qt::red));
+    flood.streamed = false;
+    flood.flood = true;
+    FakeStore::Reply announced = FakeStore::Reply::bytes(smallPng(Qt::red));
+    announced.streamed = false;
+    announced.repeatedSize = 512LL * 1024 * 1024;
+    FakeStore::Reply moved = FakeStore::Reply::bytes({});
+    moved.streamed = false;
+    moved.status = 302;
+    moved.location = address(QStringLiteral("/flood.png")).toUtf8();
+    store.setReply(QStringLiteral("/flood.png"), flood);
+    store.setReply(QStringLiteral("/announced.png"), announced);
+    store.setReply(QStringLiteral("/moved.png"), moved);
+
+    struct Case {
+        const char *name;
+        QString path;
+        QByteArray lastRequested;
+    };
+    const QList<Case> cases{
+        {"endless chunked body", QStringLiteral("/flood.png"), "/flood.png"},
+        {"endless body behind a redirect", QStringLiteral("/moved.png"), "/flood.png"},
+        {"512 MB announced and sent", QStringLiteral("/announced.png"), "/announced.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = cachePath(QStringLiteral("flood.png"));
+        const bool measured = resetPeakMemory();
+        const qint64 before = peakMemory();
+        QElapsedTimer clock;
+        clock.start();
+        GuiStallMeter meter;
+        const std::optional<bool> answer = download(address(c.path), target);
+        EXPECT_LT(meter.longestGapMs(), kStallBoundMs) << "the GUI thread was held up";
+        ASSERT_TRUE(answer.has_value()) << "the body must be cut off while it arrives";
+        EXPECT_FALSE(*answer);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(store.requests().last().path, c.lastRequested);
+        const qint64 peak = peakMemory();
+        if (measured && peak > 0 && before > 0) {
+            // The cap, the network layer's read-ahead and the buffers' growth;
+            // a body read ahead unchecked takes hundreds of megabytes.
+            EXPECT_LT(peak - before, 4 * CoverImageLoader::kMaxBody) << "grew by " << (peak - before) / 1048576 << " MB";
+        }
+    }
+    // The loader still fetches a good cover afterwards.
+    EXPECT_EQ(download(address(QStringLiteral("/red.png")), cachePath(QStringLiteral("good.png"))), true);
+}
+
+TEST_F(CoverDownloadBoundsTest, ASlowServerMeetsItsDeadlineAndFreesItsSlot)
+{
+    ASSERT_EQ(CoverImageLoader::kMaxDownloads, 4);
+    // A byte a second: never idle long enough for an inactivity limit.
+    FakeStore::Reply slow = FakeStore::Reply::bytes(smallPng(Qt::blue));
+    slow.chunkBytes = 1;
+    slow.chunkDelayMs = 1000;
+    loader.setTransferDeadline(1500);
+
+    QObject receiver;
+    QList<std::optional<bool>> slowAnswers(CoverImageLoader::kMaxDownloads);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < CoverImageLoader::kMaxDownloads; ++i) {
+        const QString name = QStringLiteral("/slow-%1.png").arg(i);
+        store.setReply(name, slow);
+        loader.downloadImage(address(name), cachePath(name.mid(1)), &receiver,
+                             [&slowAnswers, i](bool ok) { slowAnswers[i] = ok; });
+    }
+    // Queued behind four slow ones, which hold every slot.
+    std::optional<bool> good;
+    loader.downloadImage(address(QStringLiteral("/red.png")), cachePath(QStringLiteral("good.png")), &receiver,
+                         [&good](bool ok) { good = ok; });
+    ASSERT_TRUE(waitUntil([&] { return good.has_value(); }, 10000)) << "a cover behind slow servers never came";
+    EXPECT_TRUE(*good);
+    EXPECT_TRUE(QFile::exists(cachePath(QStringLiteral("good.png"))));
+    EXPECT_GE(clock.elapsed(), 1400) << "the slow ones were ended before their deadline";
+    for (int i = 0; i < CoverImageLoader::kMaxDownloads; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(slowAnswers[i].has_value());
+        EXPECT_FALSE(*slowAnswers[i]);
+        EXPECT_FALSE(QFile::exists(cachePath(QStringLiteral("slow-%1.png").arg(i))));
+    }
+    EXPECT_EQ(loader.runningDownloads(), 0);
+}
+
+TEST_F(CoverDownloadBoundsTest, LargePicturesDecodeOffTheGuiThreadAtTheSizeShownOrAreRefused)
+{
+    // 20 megapixels: within the cap, shown scaled to the view. 5,700²
+    // (32.5 megapixels): refused from its header.
+    const QSize within(4000, 5000);
+    const QSize beyond(5700, 5700);
+    ASSERT_LE(qint64(within.width()) * within.height(), CoverImageLoader::kMaxCoverPixels);
+    ASSERT_GT(qint64(beyond.width()) * beyond.height(), CoverImageLoader::kMaxCoverPixels);
+    store.setReply(QStringLiteral("/within.png"), FakeStore::Reply::bytes(plainPng(within, Qt::red)));
+    const QByteArray beyondBody = plainPng(beyond, Qt::green);
+    ASSERT_LT(beyondBody.size(), 200 * 1024);
+    store.setReply(QStringLiteral("/beyond.png"), FakeStore::Reply::bytes(beyondBody));
+
+    CoverImageLoader &shared = CoverImageLoader::sharedLoader();
+    std::vector<std::unique_ptr<URLImageView>> views;
+    GuiStallMeter meter;
+    for (int i = 0; i < 8; ++i) {
+        auto view = std::make_unique<URLImageView>();
+        view->resize(40, 60);
+        view->setImageURL(address(i % 2 ? QStringLiteral("/beyond.png") : QStringLiteral("/within.png")));
+        view->setThumbnailPath(cachePath(QStringLiteral("cover-%1.png").arg(i)));
+        views.push_back(std::move(view));
+    }
+    const auto settled = [&] {
+        for (int i = 0; i < 8; ++i) {
+            const URLImageView &view = *views[size_t(i)];
+            if (view.bDownloading() || !view.downImageList().isEmpty() || (i % 2 == 0 && view.showsPlaceholder()))
+                return false;
+        }
+        return shared.answeredDownloads() >= 8;
+    };
+    ASSERT_TRUE(waitUntil(settled, 60000));
+    EXPECT_LT(meter.longestGapMs(), kStallBoundMs) << "the GUI thread was held up";
+
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const URLImageView &view = *views[size_t(i)];
+        const bool fits = i % 2 == 0;
+        EXPECT_EQ(view.showsPlaceholder(), !fits);
+        EXPECT_EQ(QFile::exists(cachePath(QStringLiteral("cover-%1.png").arg(i))), fits);
+        if (fits) {
+            const QImage shown = view.image().toImage();
+            EXPECT_EQ(shown.size(), QSize(40, 60));
+            EXPECT_EQ(shown.pixelColor(20, 30), QColor(Qt::red));
+        }
+    }
+
+    // A cover file already on disk with a size over the cap is not decoded
+    // either: an imported book's cover (no address) shows the placeholder.
+    const QString own = cachePath(QStringLiteral("own.png"));
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(beyondBody);
+    file.close();
+    std::optional<CoverImageLoader::ReadResult> read;
+    QObject receiver;
+    shared.readImage(own, QSize(40, 60), &receiver,
+                     [&read](CoverImageLoader::ReadResult result, const QPixmap &) { read = result; });
+    ASSERT_TRUE(waitUntil([&] { return read.has_value(); }, 10000));
+    EXPECT_EQ(*read, CoverImageLoader::ReadResult::Undecodable);
+}
