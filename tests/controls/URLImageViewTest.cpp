@@ -171,9 +171,10 @@ TEST_F(URLImageViewTest, DownloadsThatMayNotBeKeptAnswerFalseAndWriteNothing)
 {
     // A real picture behind a body over the cap: it would decode.
     store.setReply(QStringLiteral("/huge.png"), FakeStore::Reply::bytes(png(Qt::red) + QByteArray(11 * 1024 * 1024, '\0')));
-    // An error status with a body that would decode: only the status refuses it.
+    // A status other than success with a body that would decode, which the
+    // network layer does not count as an error: only the status refuses it.
     auto pictureWithError = FakeStore::Reply::bytes(png(Qt::red));
-    pictureWithError.status = 404;
+    pictureWithError.status = 300;
     store.setReply(QStringLiteral("/gone.png"), pictureWithError);
     struct Case {
         const char *name;
@@ -182,7 +183,7 @@ TEST_F(URLImageViewTest, DownloadsThatMayNotBeKeptAnswerFalseAndWriteNothing)
     };
     const QList<Case> cases{
         {"404 page", address("/missing.png"), cachePath(QStringLiteral("404.png"))},
-        {"404 with a picture", address("/gone.png"), cachePath(QStringLiteral("gone.png"))},
+        {"300 with a picture", address("/gone.png"), cachePath(QStringLiteral("gone.png"))},
         {"200 HTML page", address("/page.html"), cachePath(QStringLiteral("page.png"))},
         {"file address", QUrl::fromLocalFile(pictureOnDisk()).toString(), cachePath(QStringLiteral("file.png"))},
         {"ftp address", QStringLiteral("ftp://127.0.0.1/red.png"), cachePath(QStringLiteral("ftp.png"))},
