@@ -374,10 +374,10 @@ void CoverImageLoader::finishDownload(QNetworkReply *reply)
     if (!download)
         return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && !download->tooLarge && status >= 200 && status < 300)
+    const bool arrived = reply->error() == QNetworkReply::NoError && !download->tooLarge && status >= 200 && status < 300;
+    if (arrived)
         receive(reply, download);
-    if (reply->error() != QNetworkReply::NoError || download->tooLarge || status < 200 || status >= 300 ||
-        !isWritablePath(download->path)) {
+    if (!arrived || !isWritablePath(download->path)) {
         download->body.clear();
         answer(download, false);
         startDownloads();
