@@ -176,6 +176,9 @@ TEST_F(URLImageViewTest, DownloadsThatMayNotBeKeptAnswerFalseAndWriteNothing)
     auto pictureWithError = FakeStore::Reply::bytes(png(Qt::red));
     pictureWithError.status = 300;
     store.setReply(QStringLiteral("/gone.png"), pictureWithError);
+    // A header that names a size, and the picture data cut short.
+    const QByteArray whole = png(Qt::red);
+    store.setReply(QStringLiteral("/cut.png"), FakeStore::Reply::bytes(whole.left(whole.indexOf("IDAT") + 8)));
     struct Case {
         const char *name;
         QString url;
@@ -185,6 +188,7 @@ TEST_F(URLImageViewTest, DownloadsThatMayNotBeKeptAnswerFalseAndWriteNothing)
         {"404 page", address("/missing.png"), cachePath(QStringLiteral("404.png"))},
         {"300 with a picture", address("/gone.png"), cachePath(QStringLiteral("gone.png"))},
         {"200 HTML page", address("/page.html"), cachePath(QStringLiteral("page.png"))},
+        {"picture cut after its header", address("/cut.png"), cachePath(QStringLiteral("cut.png"))},
         {"file address", QUrl::fromLocalFile(pictureOnDisk()).toString(), cachePath(QStringLiteral("file.png"))},
         {"ftp address", QStringLiteral("ftp://127.0.0.1/red.png"), cachePath(QStringLiteral("ftp.png"))},
         {"path outside the cover folder", address("/red.png"), outsidePath()},
