@@ -3,6 +3,7 @@
 // pixel size takes far more memory and time than a cover needs.
 #include "CoverImageLoader.h"
 #include "FakeStore.h"
+#include "ResourceMeters.h"
 #include "URLImageView.h"
 
 #include <QBuffer>
@@ -21,13 +22,8 @@
 
 namespace {
 
-// How many times slower this build runs than a plain one: bounds on how long
-// the GUI thread may be held up are stretched by it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kBuildSlowdown = 4;
-#else
-constexpr int kBuildSlowdown = 1;
-#endif
+using namespace ResourceMeters;
+
 // The longest the GUI thread may go without serving a timer while covers
 // arrive and decode.
 constexpr qint64 kStallBoundMs = 100 * kBuildSlowdown;
@@ -99,55 +95,6 @@ QByteArray plainPng(const QSize &size, const QColor &color)
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed) +
            chunk("IEND", QByteArray());
 }
-
-// The process's peak memory since the last resetPeakMemory(), in bytes;
-// -1 where it cannot be measured (AddressSanitizer keeps freed memory).
-qint64 peakMemory()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return -1;
-#else
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-#endif
-}
-
-bool resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
-// The longest time the GUI thread left a 10 ms timer waiting, from its start
-// until now.
-class GuiStallMeter {
-public:
-    GuiStallMeter()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.elapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    qint64 longestGapMs() const { return std::max(longest_, clock_.elapsed() - last_); }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 class CoverDownloadBoundsTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 #include "Bundle.h"
 #include "Dispatch.h"
 #include "FakeStore.h"
+#include "ResourceMeters.h"
 #include "OrvelNetworkThread.h"
 #include "OrvelRequest.h"
 #include "OrvelServerConnection.h"
@@ -26,6 +27,8 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+using namespace ResourceMeters;
 
 const QString PurchaseList = QStringLiteral("/Service/Product/ProductService/GetPurchaseList");
 const QByteArray Success = R"({"resultCode":"100","resultMessage":"ok"})";
@@ -53,38 +56,6 @@ QByteArray gzipOfZeros(qint64 size)
     }
     deflateEnd(&stream);
     return out;
-}
-
-// How many times slower this build runs than a plain one: time bounds that
-// tell linear from quadratic work are stretched by it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kBuildSlowdown = 4;
-#else
-constexpr int kBuildSlowdown = 1;
-#endif
-
-// The process's peak memory since the last resetPeakMemory(), in bytes;
-// -1 where it cannot be measured (AddressSanitizer keeps freed memory).
-qint64 peakMemory()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return -1;
-#else
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-#endif
-}
-
-bool resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 class ServerConnectionTest : public ::testing::Test {
