@@ -92,6 +92,20 @@ QByteArray hugeImagePdf()
                                                     "/ColorSpace /DeviceGray /BitsPerComponent 8")});
 }
 
+// A page of many small fills, deflated: a few hundred kilobytes that keep a
+// renderer busy for seconds, one drawing operation after another.
+QByteArray manyOperationsPdf(int operations)
+{
+    QByteArray content;
+    content.reserve(qsizetype(operations) * 24);
+    for (int i = 0; i < operations; ++i)
+        content += "0 0 1 rg 10 10 180 180 re f\n";
+    const QByteArray deflated = qCompress(content, 9).mid(4);  // the zlib stream without Qt's length
+    return rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+                   pdfStream(deflated, "/Filter /FlateDecode")});
+}
+
 // Runs the GUI thread's events until no PDF cover is being drawn.
 bool waitForCovers(int milliseconds)
 {
@@ -453,6 +467,28 @@ TEST(PdfCoverSize, LongerSideCappedAndNeverScaledUp)
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.points.width()).arg(c.points.height()).toStdString());
         EXPECT_EQ(PdfCoverRender::coverPixelSize(c.points), c.pixels);
     }
+}
+
+TEST(PdfCoverRender, DrawsInThisProcessWithinTheCapAndStopsAtItsDeadline)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&folder](const char *name, const QByteArray &bytes) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QImage huge = PdfCoverRender::renderFirstPage(write("huge.pdf", hugePagePdf()), 600, QDeadlineTimer(30000));
+    EXPECT_EQ(huge.size(), QSize(600, 600));
+
+    const QString busy = write("busy.pdf", manyOperationsPdf(200000));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(PdfCoverRender::renderFirstPage(busy, 600, QDeadlineTimer(200)).isNull());
+    EXPECT_LT(clock.elapsed(), 2000) << "the drawing went on past its deadline";
+    EXPECT_TRUE(PdfCoverRender::renderFirstPage(write("text.pdf", "not a PDF"), 600, QDeadlineTimer(1000)).isNull());
 }
 
 TEST_F(UserBookImportTest, PdfCoverOfAHugePageIsDrawnSmallOffTheGuiThread)
