@@ -13,7 +13,7 @@ public:
     virtual void alertClose() = 0;
 };
 
-// The caution shown when a comic file the reader adds is refused: a fixed
+// The caution shown when a file the reader adds is refused: a fixed
 // text with a close and a confirm button, both of which close it. It reads
 // no keys.
 class OrvelFileCautionAlert : public QWidget {

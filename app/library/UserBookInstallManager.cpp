@@ -4,11 +4,13 @@
 #include "CoreBookInfo.h"
 #include "CoreDataManager.h"
 #include "DateFormat.h"
+#include "Dispatch.h"
 #include "FolderMove.h"
 #include "JOVUnZip.h"
 #include "JOVUtil.h"
 #include "JOVePubContent.h"
 #include "JOVePubParser.h"
+#include "PdfCoverRender.h"
 #include "SQLManager.h"
 #include "TextValue.h"
 #include "UserBookInfo.h"
@@ -17,12 +19,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QtDebug>
 
 #include <poppler-qt6.h>
 
 #include <algorithm>
+#include <atomic>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +50,21 @@ QString pathExtension(const QString &path)
 QString fileSizeText(const QString &path)
 {
     return QString::number(QFileInfo(path).size());
+}
+
+std::atomic<int> g_pdfCoversInProgress{0};
+std::atomic<int> g_coverTimeLimitMs{PdfCoverRender::CoverTimeLimitMs};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    file.close();
+    file.remove();
+    return false;
 }
 
 } // namespace
@@ -107,7 +126,7 @@ void UserBookInstallManager::shelve(const std::shared_ptr<CoreBookInfo> &book)
 bool UserBookInstallManager::addUserEpubFile(const QUrl &url)
 {
     const QString path = localPath(url);
-    if (path.isEmpty())
+    if (path.isEmpty() || !isImportableFile(path))
         return false;
     JOVePubParser parser;
     if (!parser.importContent(path))
@@ -190,12 +209,16 @@ bool UserBookInstallManager::addUserEpubFile(const QUrl &url)
 bool UserBookInstallManager::addUserPdfFile(const QUrl &url)
 {
     const QString path = localPath(url);
-    if (path.isEmpty())
+    if (path.isEmpty() || !isImportableFile(path))
         return false;
     CoreDataManager &manager = CoreDataManager::sharedInstance();
 
     const std::shared_ptr<CoreBookShelfItem> &shelf = manager.GetDefaultBookShlef();
     if (!shelf)
+        return false;
+    // Checked before anything is written: a file merely named ".pdf" would
+    // become a book that no viewer opens.
+    if (!isReadablePdf(path))
         return false;
 
     // Every import gets a folder of its own, named like the EPUB and comic
@@ -232,33 +255,79 @@ bool UserBookInstallManager::addUserPdfFile(const QUrl &url)
     info.ebookCode = timeNumber();
     const std::shared_ptr<CoreBookInfo> book = makeBook(info);
 
+    // The book keeps the cover's path whether or not a cover comes; it is
+    // drawn from the copy, which stays as it was checked.
     const QString coverPath = QDir(manager.m_AppDataThumbnailPath()).filePath(book->uniqueId + QStringLiteral(".png"));
-    ExtractPdfCoverPage(QUrl::fromLocalFile(path), coverPath);
     book->thumbnailPath = coverPath;
     shelve(book);
+    startPdfCover(target, coverPath, book->uniqueId);
     return true;
+}
+
+bool UserBookInstallManager::isImportableFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    if (resolved.isEmpty())
+        return false;
+    struct stat status {};
+    if (::stat(QFile::encodeName(resolved).constData(), &status) != 0)
+        return false;
+    return S_ISREG(status.st_mode) && status.st_size <= MaxImportFileSize;
+}
+
+bool UserBookInstallManager::isReadablePdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(5) != QByteArrayLiteral("%PDF-"))
+        return false;
+    file.close();
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return false;
+    return document->page(0) != nullptr;
 }
 
 bool UserBookInstallManager::ExtractPdfCoverPage(const QUrl &url, const QString &savePath)
 {
-    QFile file(url.isLocalFile() ? url.toLocalFile() : url.toString());
-    if (savePath.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    if (savePath.isEmpty() || !isImportableFile(path))
         return false;
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(file.readAll());
-    if (!document || document->isLocked() || document->numPages() < 1)
-        return false;
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
-        return false;
-    const QImage image = page->renderToImage(72.0, 72.0);
-    if (image.isNull())
-        return false;
-    return image.save(savePath, "JPEG");
+    const QByteArray jpeg = PdfCoverRender::coverJpeg(path, g_coverTimeLimitMs);
+    return !jpeg.isEmpty() && writeFile(savePath, jpeg);
+}
+
+void UserBookInstallManager::startPdfCover(const QString &pdfPath, const QString &coverPath, const QString &uniqueId)
+{
+    ++g_pdfCoversInProgress;
+    const int timeLimit = g_coverTimeLimitMs;
+    Dispatch::global([pdfPath, coverPath, uniqueId, timeLimit] {
+        const QByteArray jpeg = PdfCoverRender::coverJpeg(pdfPath, timeLimit);
+        Dispatch::main([coverPath, uniqueId, jpeg] {
+            // A book deleted while its cover was drawn gets none: the file
+            // would be left in the cover folder with no book to own it.
+            if (!jpeg.isEmpty() && CoreDataManager::sharedInstance().m_BookList().contains(uniqueId))
+                writeFile(coverPath, jpeg);
+            --g_pdfCoversInProgress;
+        });
+    });
+}
+
+int UserBookInstallManager::pdfCoversInProgress()
+{
+    return g_pdfCoversInProgress;
+}
+
+void UserBookInstallManager::setCoverTimeLimitForTests(int milliseconds)
+{
+    g_coverTimeLimitMs = milliseconds > 0 ? milliseconds : PdfCoverRender::CoverTimeLimitMs;
 }
 
 bool UserBookInstallManager::_isAvailableCpubFormat(const QUrl &url)
 {
-    return pathExtension(url.isLocalFile() ? url.toLocalFile() : url.path()) == QLatin1String("zip");
+    return pathExtension(url.isLocalFile() ? url.toLocalFile() : url.path()).compare(QLatin1String("zip"), Qt::CaseInsensitive)
+        == 0;
 }
 
 bool UserBookInstallManager::_unzipUserCpub(const QString &archivePath, qint64 folderPath)
@@ -285,7 +354,7 @@ bool UserBookInstallManager::addUserCpubFile(const QUrl &url)
     if (!_isAvailableCpubFormat(url))
         return false;
     const QString path = localPath(url);
-    if (path.isEmpty())
+    if (path.isEmpty() || !isImportableFile(path))
         return false;
     CoreDataManager &manager = CoreDataManager::sharedInstance();
     const qint64 number = getFolderName();

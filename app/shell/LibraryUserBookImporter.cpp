@@ -25,3 +25,8 @@ bool LibraryUserBookImporter::addUserCpubFile(const QUrl &url)
 {
     return UserBookInstallManager::sharedInstance().addUserCpubFile(url);
 }
+
+bool LibraryUserBookImporter::isImportableFile(const QString &path)
+{
+    return UserBookInstallManager::isImportableFile(path);
+}

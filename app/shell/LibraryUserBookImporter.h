@@ -12,4 +12,5 @@ public:
     bool addUserEpubFile(const QUrl &url) override;
     bool addUserPdfFile(const QUrl &url) override;
     bool addUserCpubFile(const QUrl &url) override;
+    bool isImportableFile(const QString &path) override;
 };

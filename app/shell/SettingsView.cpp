@@ -218,9 +218,12 @@ void SettingsView::startUserBookAddProcess()
 
 void SettingsView::_DoUserBookAddProcess(const QString &filePath)
 {
-    const QString extension = QFileInfo(filePath).suffix();
+    // "BOOK.EPUB" is as much a book as "book.epub".
+    const QString extension = QFileInfo(filePath).suffix().toLower();
     bool added = false;
-    if (extension == QLatin1String("epub"))
+    if (m_importer && !m_importer->isImportableFile(filePath))
+        showFileCautionAlert();
+    else if (extension == QLatin1String("epub"))
         added = _addUserEpubFile(filePath);
     else if (extension == QLatin1String("pdf"))
         added = _addUserPdfFile(filePath);
@@ -289,18 +292,23 @@ bool SettingsView::_addUserCpubFile(const QString &filePath)
     const bool added = m_importer && m_importer->addUserCpubFile(QUrl::fromLocalFile(filePath));
     if (added)
         return true;
+    showFileCautionAlert();
+    return false;
+}
+
+void SettingsView::showFileCautionAlert()
+{
     if (fileWarningAlert) {
         fileWarningAlert->show();
         fileWarningAlert->raise();
-    } else {
-        fileWarningAlert = OrvelFileCautionAlert::initWithNibName(QStringLiteral("OrvelFileCautionAlert"),
-                                                                  parentWidget());
-        if (fileWarningAlert) {
-            fileWarningAlert->show();
-            fileWarningAlert->setDelegate(this);
-        }
+        return;
     }
-    return false;
+    fileWarningAlert =
+        OrvelFileCautionAlert::initWithNibName(QStringLiteral("OrvelFileCautionAlert"), parentWidget());
+    if (fileWarningAlert) {
+        fileWarningAlert->show();
+        fileWarningAlert->setDelegate(this);
+    }
 }
 
 bool SettingsView::_addUserTextFile(const QString &)

@@ -105,6 +105,9 @@ private:
     template <class Dialog>
     void runDialog(QPointer<Dialog> &slot);
     void removeImportPanel();
+    // Shows the caution alert for a file the import refused (once, raised
+    // again when it is still up).
+    void showFileCautionAlert();
     // The view dialogs and panels are placed on: the hub's window.
     QWidget *contentView();
 

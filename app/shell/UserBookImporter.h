@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QUrl;
 
 // Imports one of the reader's own files into the library on the GUI thread
@@ -13,4 +14,9 @@ public:
     virtual bool addUserPdfFile(const QUrl &url) = 0;
     // False when the file is no usable comic archive.
     virtual bool addUserCpubFile(const QUrl &url) = 0;
+    // False for what is no file to read at all (a pipe, a device, a folder,
+    // something too large): the hub refuses it with its caution alert
+    // before it goes to any import. An importer that reads no files takes
+    // every path.
+    virtual bool isImportableFile(const QString &) { return true; }
 };

@@ -4,20 +4,30 @@
 #include "EpubFixture.h"
 #include "JOVUtil.h"
 #include "JOVePubContent.h"
+#include "PdfCoverRender.h"
+#include "PdfFixture.h"
+#include "PipeRelease.h"
 #include "SQLManager.h"
 #include "TQDatabaseFiles.h"
 #include "TestEnvironment.h"
 #include "UserBookInstallManager.h"
 #include "ZipFixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -31,6 +41,84 @@ QString registryPath()
 // A JPEG's first bytes: the import looks at names only, the cover check at
 // the bytes written.
 const QByteArray JpegBytes("\xff\xd8\xff\xe0 page", 10);
+
+// How long an import may hold the GUI thread on the hostile files below;
+// the real ones take a few milliseconds.
+constexpr int ImportBoundMs = 2000;
+
+// A PDF written object by object (object 1 the catalog, 2 the page tree),
+// for files the fixture builder would not make.
+QByteArray rawPdf(const QList<QByteArray> &objects)
+{
+    QByteArray out = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+QByteArray pdfStream(const QByteArray &data, const QByteArray &entries = QByteArray())
+{
+    return "<< /Length " + QByteArray::number(data.size()) + ' ' + entries + " >>\nstream\n" + data + "\nendstream";
+}
+
+// One page of 23,170 points square, filled: at one pixel per point that is
+// 537 megapixels, 2 GB of bitmap.
+QByteArray hugePagePdf()
+{
+    return rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 23170 23170] /Contents 4 0 R >>",
+                   pdfStream("0 0 1 rg 0 0 23170 23170 re f")});
+}
+
+// A small page showing one image that declares 60,000 x 60,000 pixels and
+// holds a few bytes: drawing it reads 3.6 billion pixels, a minute's work
+// with no point at which the renderer can be asked to stop.
+QByteArray hugeImagePdf()
+{
+    return rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+                   "/Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
+                   pdfStream("q 200 0 0 200 0 0 cm /Im1 Do Q"),
+                   pdfStream(QByteArray(64, '\x80'), "/Type /XObject /Subtype /Image /Width 60000 /Height 60000 "
+                                                    "/ColorSpace /DeviceGray /BitsPerComponent 8")});
+}
+
+// A page of many small fills, deflated: a few hundred kilobytes that keep a
+// renderer busy for seconds, one drawing operation after another.
+QByteArray manyOperationsPdf(int operations)
+{
+    QByteArray content;
+    content.reserve(qsizetype(operations) * 24);
+    for (int i = 0; i < operations; ++i)
+        content += "0 0 1 rg 10 10 180 180 re f\n";
+    const QByteArray deflated = qCompress(content, 9).mid(4);  // the zlib stream without Qt's length
+    return rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+                   pdfStream(deflated, "/Filter /FlateDecode")});
+}
+
+// Runs the GUI thread's events until no PDF cover is being drawn.
+bool waitForCovers(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (UserBookInstallManager::pdfCoversInProgress() > 0) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
 
 class UserBookImportTest : public DataManagerTest {
 protected:
@@ -46,6 +134,8 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(waitForCovers(30000)) << "a cover was still being drawn";
+        UserBookInstallManager::setCoverTimeLimitForTests(0);
         UserBookInstallManager::resetSharedInstanceForTests();
         SQLManager::resetSharedManagerForTests();
         TQDatabaseFiles::remove(registryPath());
@@ -85,6 +175,33 @@ protected:
         const QUrl url = pick(name);
         EXPECT_TRUE(zip.write(url.toLocalFile()));
         return url;
+    }
+    QUrl writeBytes(const QString &name, const QByteArray &bytes)
+    {
+        const QUrl url = pick(name);
+        QFile file(url.toLocalFile());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return url;
+    }
+    QStringList coverFolderEntries()
+    {
+        return QDir(manager().m_AppDataThumbnailPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+    QStringList contentFolderEntries()
+    {
+        return QDir(JOVUtil::contentDirectory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+    // Nothing of a refused import anywhere: no record, no registry row, no
+    // file in the books, cover or engine folder.
+    void expectNothingImported()
+    {
+        EXPECT_TRUE(manager().m_BookList().isEmpty());
+        EXPECT_EQ(countOf(QStringLiteral("BookInfo")), 0);
+        EXPECT_EQ(registryRows(), 0);
+        EXPECT_TRUE(bookFolderEntries().isEmpty()) << bookFolderEntries().join(u' ').toStdString();
+        EXPECT_TRUE(coverFolderEntries().isEmpty()) << coverFolderEntries().join(u' ').toStdString();
+        EXPECT_TRUE(contentFolderEntries().isEmpty()) << contentFolderEntries().join(u' ').toStdString();
     }
 
     QTemporaryDir picked;
@@ -163,7 +280,9 @@ TEST_F(UserBookImportTest, PdfIsCopiedUnderItsNameUpToTheFirstFullStop)
               QDir(bookFolder()).filePath(QString::number(importer().FolderName()) + QStringLiteral("/a.pdf")));
     EXPECT_TRUE(QFileInfo(book->savePath).isFile());
     EXPECT_EQ(book->fileSize, QFileInfo(book->savePath).size());
-    // The cover is JPEG data under the name the library expects.
+    // The cover is JPEG data under the name the library expects, drawn
+    // after the import returned.
+    ASSERT_TRUE(waitForCovers(PdfCoverRender::CoverTimeLimitMs + 5000));
     EXPECT_EQ(book->thumbnailPath,
               QDir(manager().m_AppDataThumbnailPath()).filePath(book->uniqueId + QStringLiteral(".png")));
     QFile cover(book->thumbnailPath);
@@ -256,7 +375,8 @@ TEST_F(UserBookImportTest, ComicTable)
          [](ZipFixture &z) { z.add("01.JPG", JpegBytes).add("02.png", JpegBytes).add("readme.txt", "hello"); }, nullptr},
         {"pages ordered without regard to case", "pages.zip",
          [](ZipFixture &z) { z.add("B.jpg", JpegBytes).add("a.png", JpegBytes); }, "a.png"},
-        {"upper-case extension is no comic", "pages.ZIP", [](ZipFixture &z) { z.add("a.png", JpegBytes); }, nullptr},
+        {"an extension in capitals is read like any other", "pages.ZIP",
+         [](ZipFixture &z) { z.add("a.png", JpegBytes); }, "a.png"},
         {"images only in a sub-folder", "nested.zip", [](ZipFixture &z) { z.add("pages/a.png", JpegBytes); }, nullptr},
         {"an entry leaving the folder", "escape.zip",
          [](ZipFixture &z) { z.add("a.png", JpegBytes).add("../x.jpg", JpegBytes); }, nullptr},
@@ -324,6 +444,247 @@ TEST_F(UserBookImportTest, EpubIntoABookFolderOnAnotherFileSystem)
     EXPECT_TRUE(QFileInfo(book->thumbnailPath).isFile());
     // Nothing of the book stays behind in the engine's folder.
     EXPECT_TRUE(QDir(JOVUtil::contentDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(PdfCoverSize, LongerSideCappedAndNeverScaledUp)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        QSizeF points;
+        QSize pixels;
+    } cases[] = {
+        {{23170, 23170}, {600, 600}},
+        {{600, 800}, {450, 600}},
+        {{298, 420}, {298, 420}},  // one pixel per point below the cap
+        {{23170, 1}, {600, 1}},    // a sliver keeps a row of pixels
+        {{1e12, 1e12}, {600, 600}},
+        {{0, 800}, {}},
+        {{-10, 800}, {}},
+        {{nan, 800}, {}},
+        {{std::numeric_limits<double>::infinity(), 800}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.points.width()).arg(c.points.height()).toStdString());
+        EXPECT_EQ(PdfCoverRender::coverPixelSize(c.points), c.pixels);
+    }
+}
+
+TEST(PdfCoverRender, DrawsInThisProcessWithinTheCapAndStopsAtItsDeadline)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&folder](const char *name, const QByteArray &bytes) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QImage huge = PdfCoverRender::renderFirstPage(write("huge.pdf", hugePagePdf()), 600, QDeadlineTimer(30000));
+    EXPECT_EQ(huge.size(), QSize(600, 600));
+
+    const QString busy = write("busy.pdf", manyOperationsPdf(200000));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(PdfCoverRender::renderFirstPage(busy, 600, QDeadlineTimer(200)).isNull());
+    EXPECT_LT(clock.elapsed(), 2000) << "the drawing went on past its deadline";
+    EXPECT_TRUE(PdfCoverRender::renderFirstPage(write("text.pdf", "not a PDF"), 600, QDeadlineTimer(1000)).isNull());
+}
+
+TEST_F(UserBookImportTest, PdfCoverOfAHugePageIsDrawnSmallOffTheGuiThread)
+{
+    if (PdfCoverRender::helperProgram().isEmpty())
+        GTEST_SKIP() << "the cover helper program is not built";
+    const QUrl url = writeBytes(QStringLiteral("huge page.pdf"), hugePagePdf());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(importer().addUserPdfFile(url));
+    EXPECT_LT(clock.elapsed(), ImportBoundMs) << "the import waited for the cover";
+
+    ASSERT_TRUE(waitForCovers(PdfCoverRender::CoverTimeLimitMs + 5000));
+    const auto book = onlyBook();
+    QImageReader cover(book->thumbnailPath);
+    EXPECT_EQ(cover.format(), QByteArray("jpeg"));
+    EXPECT_EQ(cover.size(), QSize(600, 600));
+    const QColor middle = cover.read().pixelColor(300, 300);  // JPEG: blue within a few steps
+    EXPECT_LT(middle.red(), 16);
+    EXPECT_LT(middle.green(), 16);
+    EXPECT_GT(middle.blue(), 239);
+    EXPECT_EQ(coverFolderEntries().size(), 1);
+}
+
+TEST_F(UserBookImportTest, PdfCoverThatTakesTooLongIsDroppedAndTheBookKept)
+{
+    if (PdfCoverRender::helperProgram().isEmpty())
+        GTEST_SKIP() << "the cover helper program is not built";
+    constexpr int TimeLimitMs = 1000;
+    UserBookInstallManager::setCoverTimeLimitForTests(TimeLimitMs);
+    const QUrl url = writeBytes(QStringLiteral("huge image.pdf"), hugeImagePdf());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(importer().addUserPdfFile(url));
+    EXPECT_LT(clock.elapsed(), ImportBoundMs) << "the import waited for the cover";
+
+    // The helper is ended at the limit; it would draw for a minute.
+    EXPECT_TRUE(waitForCovers(TimeLimitMs + 5000));
+    EXPECT_LT(clock.elapsed(), TimeLimitMs + 5000);
+    const auto book = onlyBook();
+    EXPECT_TRUE(QFileInfo(book->savePath).isFile());
+    EXPECT_FALSE(QFileInfo::exists(book->thumbnailPath));
+    EXPECT_TRUE(coverFolderEntries().isEmpty());
+    EXPECT_FALSE(UserBookInstallManager::ExtractPdfCoverPage(url, QDir(picked.path()).filePath(QStringLiteral("c.png"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(picked.path()).filePath(QStringLiteral("c.png"))));
+}
+
+TEST_F(UserBookImportTest, PdfCoverOfABookDeletedMeanwhileIsNotWritten)
+{
+    ASSERT_TRUE(importer().addUserPdfFile(writePdf(QStringLiteral("short-lived.pdf"))));
+    ASSERT_TRUE(manager().DeleteBookData(onlyBook()));
+    ASSERT_TRUE(waitForCovers(PdfCoverRender::CoverTimeLimitMs + 5000));
+    EXPECT_TRUE(coverFolderEntries().isEmpty());
+}
+
+TEST_F(UserBookImportTest, OnlyRegularFilesWithinTheSizeBoundAreRead)
+{
+    using Import = bool (UserBookInstallManager::*)(const QUrl &);
+    const auto pipe = [this](const char *name) {
+        const QString path = pick(QString::fromLatin1(name)).toLocalFile();
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return path;
+    };
+    const auto link = [this](const char *name, const QString &target) {
+        const QString path = pick(QString::fromLatin1(name)).toLocalFile();
+        EXPECT_TRUE(QFile::link(target, path));
+        return path;
+    };
+    const struct {
+        const char *name;
+        std::function<QString()> make;
+        Import import;
+    } cases[] = {
+        {"a pipe named .pdf", [&] { return pipe("pipe.pdf"); }, &UserBookInstallManager::addUserPdfFile},
+        {"a pipe named .zip", [&] { return pipe("pipe.zip"); }, &UserBookInstallManager::addUserCpubFile},
+        {"a pipe named .epub", [&] { return pipe("pipe.epub"); }, &UserBookInstallManager::addUserEpubFile},
+        {"a link to /dev/zero named .pdf", [&] { return link("zero.pdf", QStringLiteral("/dev/zero")); },
+         &UserBookInstallManager::addUserPdfFile},
+        {"a link to /dev/zero named .zip", [&] { return link("zero.zip", QStringLiteral("/dev/zero")); },
+         &UserBookInstallManager::addUserCpubFile},
+        {"a link to nowhere named .epub", [&] { return link("gone.epub", pick(QStringLiteral("none")).toLocalFile()); },
+         &UserBookInstallManager::addUserEpubFile},
+        {"a folder named .epub",
+         [&] {
+             const QString path = pick(QStringLiteral("folder.epub")).toLocalFile();
+             EXPECT_TRUE(QDir().mkpath(path + QStringLiteral("/META-INF")));
+             return path;
+         },
+         &UserBookInstallManager::addUserEpubFile},
+        {"a PDF one byte over the size bound",
+         [&] {
+             // Sparse: the size is declared, the disk holds a page.
+             const QString path = pick(QStringLiteral("huge.pdf")).toLocalFile();
+             QFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(hugePagePdf());
+             EXPECT_TRUE(file.resize(UserBookInstallManager::MaxImportFileSize + 1));
+             return path;
+         },
+         &UserBookInstallManager::addUserPdfFile},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make();
+        EXPECT_FALSE(UserBookInstallManager::isImportableFile(path));
+        PipeRelease release(path, ImportBoundMs);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE((importer().*c.import)(QUrl::fromLocalFile(path)));
+        EXPECT_LT(clock.elapsed(), ImportBoundMs);
+        EXPECT_FALSE(release.released()) << "the import waited on the pipe";
+        expectNothingImported();
+    }
+    // A link to a real book is followed.
+    const QUrl book = writePdf(QStringLiteral("real.pdf"));
+    const QString linked = link("linked.pdf", book.toLocalFile());
+    EXPECT_TRUE(UserBookInstallManager::isImportableFile(linked));
+    EXPECT_TRUE(importer().addUserPdfFile(QUrl::fromLocalFile(linked)));
+    EXPECT_TRUE(QFileInfo(onlyBook()->savePath).isFile());
+    EXPECT_FALSE(QFileInfo(onlyBook()->savePath).isSymLink());
+}
+
+TEST_F(UserBookImportTest, FileNamedPdfThatIsNoReadableBookIsRefused)
+{
+    PdfFixture locked;
+    locked.addPage(QSizeF(200, 300), {QStringLiteral("secret")}).setLocked(true);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"text.pdf", "These are my notes, not a book.\n"},
+        {"empty.pdf", QByteArray()},
+        {"no pages.pdf", rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"})},
+        {"header only.pdf", "%PDF-1.4 and nothing else"},
+        {"locked.pdf", locked.bytes()},
+        {"zip.pdf", QByteArray("PK\x03\x04 an archive", 17)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl url = writeBytes(QString::fromLatin1(c.name), c.bytes);
+        EXPECT_FALSE(UserBookInstallManager::isReadablePdf(url.toLocalFile()));
+        EXPECT_FALSE(importer().addUserPdfFile(url));
+        expectNothingImported();
+    }
+}
+
+TEST_F(UserBookImportTest, ExtensionsAreReadInAnyLetterCase)
+{
+    ZipFixture comic;
+    comic.add("a.png", JpegBytes);
+    const struct {
+        const char *name;
+        std::function<QUrl(const QString &)> write;
+        bool (UserBookInstallManager::*import)(const QUrl &);
+        const char *type;
+    } cases[] = {
+        {"BOOK.EPUB", [this](const QString &n) { return writeEpub(n, EpubFixture::manyChapters(1, 64, n.toLatin1())); },
+         &UserBookInstallManager::addUserEpubFile, "EPUB"},
+        {"Book.Epub", [this](const QString &n) { return writeEpub(n, EpubFixture::manyChapters(1, 64, n.toLatin1())); },
+         &UserBookInstallManager::addUserEpubFile, "EPUB"},
+        {"MANUAL.PDF", [this](const QString &n) { return writePdf(n); },
+         &UserBookInstallManager::addUserPdfFile, "PDF"},
+        {"Manual.Pdf", [this](const QString &n) { return writePdf(n); },
+         &UserBookInstallManager::addUserPdfFile, "PDF"},
+        {"STRIP.ZIP", [this, &comic](const QString &n) { return writeZip(n, comic); },
+         &UserBookInstallManager::addUserCpubFile, "COMIC"},
+        {"Strip.Zip", [this, &comic](const QString &n) { return writeZip(n, comic); },
+         &UserBookInstallManager::addUserCpubFile, "COMIC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::shared_ptr<CoreBookInfo> &book : manager().m_BookList().values())
+            manager().DeleteBookData(book);
+        const QString name = QString::fromLatin1(c.name);
+        const QUrl url = c.write(name);
+        EXPECT_TRUE(UserBookInstallManager::_isAvailableCpubFormat(url) == (QString::fromLatin1(c.type) == u"COMIC"));
+        ASSERT_TRUE((importer().*c.import)(url));
+        const auto book = onlyBook();
+        EXPECT_EQ(book->contentsType, QString::fromLatin1(c.type));
+        EXPECT_TRUE(QFileInfo::exists(book->savePath));
+        if (book->contentsType == u"PDF") {
+            EXPECT_EQ(book->title, name);
+        }
+    }
+}
+
+TEST_F(UserBookImportTest, EpubWithoutADefaultShelfLeavesNoFilesBehind)
+{
+    importer();
+    restart();  // a library that was never loaded has no default bookshelf
+    ASSERT_FALSE(manager().GetDefaultBookShlef());
+    ASSERT_FALSE(manager().m_BookDataPath().isEmpty());
+    EXPECT_FALSE(importer().addUserEpubFile(writeEpub(QStringLiteral("shelfless.epub"))));
+    EXPECT_TRUE(manager().m_BookList().isEmpty());
+    EXPECT_TRUE(bookFolderEntries().isEmpty()) << bookFolderEntries().join(u' ').toStdString();
+    EXPECT_TRUE(contentFolderEntries().isEmpty()) << contentFolderEntries().join(u' ').toStdString();
 }
 
 } // namespace

@@ -2,16 +2,24 @@
 #include "ShellTestSupport.h"
 
 #include "ComicFixture.h"
+#include "EpubFixture.h"
+#include "JOVUtil.h"
 #include "LibraryUserBookImporter.h"
 #include "OpenPanelService.h"
 #include "PdfFixture.h"
+#include "PipeRelease.h"
+#include "SQLManager.h"
+#include "TQDatabaseFiles.h"
 #include "UserBookInstallManager.h"
 #include "ZipFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,13 +48,20 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(QTest::qWaitFor([] { return UserBookInstallManager::pdfCoversInProgress() == 0; }, 20000));
         controller.reset();
         SettingsView::setImportStepInterval(1.0);
         OpenPanelService::setShared(nullptr);
         UserBookInstallManager::resetSharedInstanceForTests();
+        SQLManager::resetSharedManagerForTests();
+        TQDatabaseFiles::remove(QDir(JOVUtil::dbDirectory()).filePath(QStringLiteral("kavoengine.db")));
         ShellTest::TearDown();
     }
     QString pick(const QString &name) { return QDir(picked.path()).filePath(name); }
+    QStringList bookFolderEntries()
+    {
+        return QDir(manager().m_BookDataPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
 
     ScriptedOpenPanelService panels;
     Host host;
@@ -82,6 +97,61 @@ TEST_F(LibraryImportTest, ChosenFilesAreInstalledInTheLibrary)
         EXPECT_TRUE(manager().GetDefaultBookShlef()->bookList.contains(book));
     EXPECT_FALSE(controller->view()->fileWarningAlert) << "the comic was accepted";
     EXPECT_EQ(host.reload, 1);
+}
+
+TEST_F(LibraryImportTest, WhatIsNoFileIsRefusedWithTheCautionAlert)
+{
+    // No comic among them: a refused comic shows the alert anyway.
+    QStringList chosen;
+    for (const char *name : {"pipe.pdf", "pipe.epub"}) {
+        chosen << pick(QString::fromLatin1(name));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(chosen.last()).constData(), 0600), 0);
+    }
+    chosen << pick(QStringLiteral("zero.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), chosen.last()));
+    // Each pipe is released after this long, so that a stuck import fails
+    // the test instead of hanging it.
+    constexpr int BoundMs = 3000;
+    std::vector<std::unique_ptr<PipeRelease>> releases;
+    for (const QString &path : chosen)
+        releases.push_back(std::make_unique<PipeRelease>(path, BoundMs));
+    panels.choices = {chosen};
+
+    QElapsedTimer clock;
+    clock.start();
+    controller->view()->userBookAddViewCall();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.reload > 0; }, 20000));
+    EXPECT_LT(clock.elapsed(), BoundMs);
+    for (const auto &release : releases)
+        EXPECT_FALSE(release->released()) << "an import waited on a pipe";
+    EXPECT_TRUE(manager().m_BookList().isEmpty());
+    EXPECT_TRUE(bookFolderEntries().isEmpty()) << bookFolderEntries().join(u' ').toStdString();
+    ASSERT_TRUE(controller->view()->fileWarningAlert);
+    EXPECT_TRUE(controller->view()->fileWarningAlert->isVisible());
+}
+
+TEST_F(LibraryImportTest, ExtensionsInCapitalsAreImported)
+{
+    ASSERT_TRUE(PdfFixture::standard().write(pick(QStringLiteral("MANUAL.PDF"))));
+    ASSERT_TRUE(PdfFixture::standard().write(pick(QStringLiteral("Guide.Pdf"))));
+    ASSERT_TRUE(EpubFixture::manyChapters(1, 64, "capitals").write(pick(QStringLiteral("NOVEL.EPUB"))));
+    ZipFixture comic;
+    comic.add("p1.png", ComicFixture::pageImage(1, QSize(60, 90), "png"));
+    ASSERT_TRUE(comic.write(pick(QStringLiteral("STRIP.ZIP"))));
+    panels.choices = {QStringList{pick(QStringLiteral("MANUAL.PDF")), pick(QStringLiteral("Guide.Pdf")),
+                                  pick(QStringLiteral("NOVEL.EPUB")), pick(QStringLiteral("STRIP.ZIP"))}};
+
+    controller->view()->userBookAddViewCall();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.reload > 0; }, 20000));
+    QMap<QString, QStringList> titles;
+    for (const std::shared_ptr<CoreBookInfo> &book : manager().m_BookList())
+        titles[book->contentsType].append(book->title);
+    for (QStringList &list : titles)
+        list.sort();
+    EXPECT_EQ(titles.value(QStringLiteral("PDF")), (QStringList{QStringLiteral("Guide.Pdf"), QStringLiteral("MANUAL.PDF")}));
+    EXPECT_EQ(titles.value(QStringLiteral("EPUB")).size(), 1);
+    EXPECT_EQ(titles.value(QStringLiteral("COMIC")), QStringList{QStringLiteral("STRIP")});
+    EXPECT_FALSE(controller->view()->fileWarningAlert);
 }
 
 } // namespace

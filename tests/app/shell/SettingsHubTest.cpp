@@ -16,9 +16,12 @@ namespace {
 
 struct RecordingImporter : UserBookImporter {
     QStringList calls;
+    // File names the importer takes for no file at all.
+    QStringList notFiles;
     bool addUserEpubFile(const QUrl &url) override { return record("epub", url, true); }
     bool addUserPdfFile(const QUrl &url) override { return record("pdf", url, true); }
     bool addUserCpubFile(const QUrl &url) override { return record("zip", url, false); }
+    bool isImportableFile(const QString &path) override { return !notFiles.contains(QUrl::fromLocalFile(path).fileName()); }
     bool record(const char *kind, const QUrl &url, bool answer)
     {
         calls.append(QString::fromLatin1(kind) + QLatin1Char(':') + url.fileName());
@@ -95,8 +98,9 @@ TEST_F(SettingsHubTest, ImportsChosenFilesInOrder)
     EXPECT_TRUE(hub()->userBookAddViewController->view()->isVisible());
 
     waitForImportEnd();
-    EXPECT_EQ(importer.calls, (QStringList{QStringLiteral("epub:a.epub"), QStringLiteral("zip:pictures.zip")}))
-        << "the text file and the capitalised extension are passed over";
+    EXPECT_EQ(importer.calls, (QStringList{QStringLiteral("epub:a.epub"), QStringLiteral("zip:pictures.zip"),
+                                           QStringLiteral("epub:B.EPUB")}))
+        << "the text file is passed over; an extension in capitals is read like any other";
     ASSERT_TRUE(hub()->fileWarningAlert);
     EXPECT_EQ(window->findChildren<OrvelFileCautionAlert *>().size(), 1);
     EXPECT_FALSE(hub()->userBookAddViewController);
@@ -104,6 +108,31 @@ TEST_F(SettingsHubTest, ImportsChosenFilesInOrder)
     EXPECT_EQ(hub()->userBookCount, 0);
     EXPECT_EQ(hub()->progressNum, 0);
     EXPECT_EQ(host.removed, 0);
+}
+
+TEST_F(SettingsHubTest, ExtensionsAreReadInAnyLetterCase)
+{
+    importer.calls.clear();
+    panels.choices = {QStringList{QStringLiteral("/tmp/A.EPUB"), QStringLiteral("/tmp/b.Epub"), QStringLiteral("/tmp/C.PDF"),
+                                  QStringLiteral("/tmp/d.Pdf"), QStringLiteral("/tmp/E.ZIP"), QStringLiteral("/tmp/f.Zip")}};
+    hub()->userBookAddViewCall();
+    waitForImportEnd();
+    EXPECT_EQ(importer.calls,
+              (QStringList{QStringLiteral("epub:A.EPUB"), QStringLiteral("epub:b.Epub"), QStringLiteral("pdf:C.PDF"),
+                           QStringLiteral("pdf:d.Pdf"), QStringLiteral("zip:E.ZIP"), QStringLiteral("zip:f.Zip")}));
+}
+
+TEST_F(SettingsHubTest, WhatIsNoFileIsRefusedWithTheCautionAlertBeforeAnyImport)
+{
+    importer.notFiles = {QStringLiteral("pipe.pdf"), QStringLiteral("zero.epub")};
+    panels.choices = {QStringList{QStringLiteral("/tmp/pipe.pdf"), QStringLiteral("/tmp/zero.epub"),
+                                  QStringLiteral("/tmp/real.pdf")}};
+    hub()->userBookAddViewCall();
+    waitForImportEnd();
+    EXPECT_EQ(importer.calls, QStringList{QStringLiteral("pdf:real.pdf")});
+    ASSERT_TRUE(hub()->fileWarningAlert);
+    EXPECT_TRUE(hub()->fileWarningAlert->isVisible());
+    EXPECT_EQ(window->findChildren<OrvelFileCautionAlert *>().size(), 1) << "one alert, raised again";
 }
 
 TEST_F(SettingsHubTest, ThePanelShowsTheProgressReport)

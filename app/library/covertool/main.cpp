@@ -1,0 +1,62 @@
+// Draws the cover of a PDF book for the library: the first page, at most the
+// given number of pixels on its longer side, written to standard output as
+// JPEG. It runs in a process of its own so that a file that keeps the
+// renderer busy can be ended from outside, and its memory is capped here.
+//
+//   orvel-pdf-cover <pdf file> <longest side in pixels>
+//
+// Exit status 0 with the JPEG on standard output, 1 when there is no cover,
+// 2 for a wrong call.
+
+#include "PdfCoverRender.h"
+
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/resource.h>
+
+namespace {
+
+// Address space for one cover: poppler, Qt and a 600-pixel page need some
+// tens of megabytes; a file that asks for more fails here instead of
+// taking the machine's memory.
+constexpr rlim_t AddressSpaceLimit = rlim_t(1) << 30;
+// Processor seconds, in case the caller cannot end the helper.
+constexpr rlim_t ProcessorSecondsLimit = 60;
+
+void capResources()
+{
+    const rlimit memory{AddressSpaceLimit, AddressSpaceLimit};
+    setrlimit(RLIMIT_AS, &memory);
+    const rlimit processor{ProcessorSecondsLimit, ProcessorSecondsLimit};
+    setrlimit(RLIMIT_CPU, &processor);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    capResources();
+    if (argc != 3)
+        return 2;
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const int maxSide = std::atoi(argv[2]);
+    if (path.isEmpty() || maxSide < 1 || maxSide > PdfCoverRender::MaxCoverSide)
+        return 2;
+
+    const QImage image = PdfCoverRender::renderFirstPage(path, maxSide, QDeadlineTimer(QDeadlineTimer::Forever));
+    if (image.isNull())
+        return 1;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG"))
+        return 1;
+    if (std::fwrite(jpeg.constData(), 1, size_t(jpeg.size()), stdout) != size_t(jpeg.size()))
+        return 1;
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
