@@ -128,6 +128,17 @@ ZipExtractor::ZipExtractor(const QString &archivePath, const QString &destinatio
     , m_destination(destination.toStdString())
     , m_limits(limits)
 {
+    struct stat st {};
+    const qint64 archiveBytes = ::stat(m_archive.c_str(), &st) == 0 ? qint64(st.st_size) : 0;
+    m_allowedBytes = allowedBytes(m_limits, archiveBytes);
+}
+
+qint64 ZipExtractor::allowedBytes(const JOVUnZip::Limits &limits, qint64 archiveBytes)
+{
+    if (limits.maxArchiveRatio <= 0 || archiveBytes >= limits.maxTotalBytes / limits.maxArchiveRatio)
+        return limits.maxTotalBytes;
+    const qint64 byRatio = std::max(limits.archiveRatioFloorBytes, archiveBytes * limits.maxArchiveRatio);
+    return std::min(byRatio, limits.maxTotalBytes);
 }
 
 bool ZipExtractor::isSafeName(const std::string &name)
@@ -207,7 +218,9 @@ bool ZipExtractor::checkCurrent(void *archive, qint64 &declaredTotal)
     // Sizes as the directory declares them; reading never goes past them.
     const auto unpacked = qint64(info.uncompressed_size);
     const auto packed = qint64(info.compressed_size);
-    if (unpacked < 0 || packed < 0 || unpacked > m_limits.maxTotalBytes - declaredTotal)
+    // Checked entry by entry, so that a bomb of many entries is refused at
+    // the first one past the allowance rather than after the whole directory.
+    if (unpacked < 0 || packed < 0 || unpacked > m_allowedBytes - declaredTotal)
         return false;
     if (m_limits.maxRatio > 0 && unpacked > m_limits.ratioFromBytes && unpacked / m_limits.maxRatio > packed)
         return false;
@@ -277,10 +290,11 @@ bool ZipExtractor::makeFolders(const std::string &name)
 bool ZipExtractor::writeCurrent(void *archive, const std::string &target, const void *entryInfo)
 {
     const auto &info = *static_cast<const unz_file_info64 *>(entryInfo);
-    if (qint64(info.uncompressed_size) > m_limits.maxTotalBytes - m_totalBytes)
+    const auto declared = qint64(info.uncompressed_size);
+    if (declared > m_allowedBytes - m_totalBytes)
         return false;
     // Other programs may fill the disk meanwhile: the reserve is checked again.
-    if (!diskHasRoomFor(qint64(info.uncompressed_size)))
+    if (!diskHasRoomFor(declared))
         return false;
     if (unzOpenCurrentFile(archive) != UNZ_OK)
         return false;
@@ -290,6 +304,7 @@ bool ZipExtractor::writeCurrent(void *archive, const std::string &target, const 
         return false;
     }
     std::vector<char> chunk(ChunkSize);
+    qint64 entryBytes = 0;
     bool ok = true;
     while (ok) {
         const int read = unzReadCurrentFile(archive, chunk.data(), unsigned(chunk.size()));
@@ -297,9 +312,14 @@ bool ZipExtractor::writeCurrent(void *archive, const std::string &target, const 
             ok = read == 0;
             break;
         }
+        // What is unpacked counts, not what the archive declared.
+        entryBytes += read;
         m_totalBytes += read;
-        ok = m_totalBytes <= m_limits.maxTotalBytes && writeAll(fd, chunk.data(), size_t(read));
+        ok = entryBytes <= declared && m_totalBytes <= m_allowedBytes && writeAll(fd, chunk.data(), size_t(read));
     }
+    // Data that ends before its declared size is cut short, and the reader
+    // checks the checksum only of an entry read to its declared end.
+    ok = ok && entryBytes == declared;
     if (ok) {
         const timespec stamp = entryTime(info.tmu_date);
         const timespec times[2] = {stamp, stamp};

@@ -37,10 +37,15 @@ private:
     // True when `bytes` more still leave the disk its reserve; unknown free
     // space counts as enough.
     bool diskHasRoomFor(qint64 bytes) const;
+    // The most the whole archive may unpack to: the total cap, or less
+    // when the archive file is small for what it declares.
+    static qint64 allowedBytes(const JOVUnZip::Limits &limits, qint64 archiveBytes);
 
     std::string m_archive;
     std::string m_destination;
     JOVUnZip::Limits m_limits;
+    qint64 m_allowedBytes = 0;
+    // Bytes actually unpacked so far, whatever the entries declared.
     qint64 m_totalBytes = 0;
     // Folders this extraction made or checked already.
     std::set<std::string> m_folders;

@@ -291,6 +291,21 @@ TEST_F(ImportTest, UnzipFailuresNameTheFileAndTheCode)
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(content()).path() + QStringLiteral("/escape.txt")));
 }
 
+TEST_F(ImportTest, AZipBombIsRefusedAndLeavesNothing)
+{
+    // 256 MiB of pages of 1 MiB each, packed into about 300 KB.
+    const QString path = work + QStringLiteral("/bomb.epub");
+    const EpubFixture book;
+    ZipFixture zip;
+    for (const auto &[name, data] : book.files)
+        zip.add(name, data);
+    ASSERT_TRUE(zip.addCopies("OEBPS/filler", 256, QByteArray(1 << 20, ' ')).write(path));
+    JOVePubParser parser;
+    EXPECT_FALSE(parser.importContent(path));
+    EXPECT_TRUE(parser.strErrorMsg().endsWith(QStringLiteral("0x0C112000E"))) << qPrintable(parser.strErrorMsg());
+    EXPECT_TRUE(contentItems().isEmpty()) << qPrintable(contentItems().join(u','));
+}
+
 TEST_F(ImportTest, ParseContentMessages)
 {
     JOVePubParser parser;

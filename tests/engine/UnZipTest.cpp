@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -263,4 +265,171 @@ TEST(JOVUnZipTest, StopsBeforeTheDiskWouldBeNearlyFull)
 
     unzip.setLimits(JOVUnZip::Limits());
     EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), 0);
+}
+
+TEST(JOVUnZipTest, RefusesABombOfManySmallEntriesBeforeWritingAnything)
+{
+    // Every entry stays at or below the size from which a single entry's
+    // ratio is judged; only the archive as a whole gives the bomb away.
+    struct Case {
+        const char *what;
+        int entries;
+        int entryBytes;
+    };
+    const Case cases[] = {
+        {"thousands of small entries", 2048, 128 << 10},
+        {"entries of 1 MiB", 256, 1 << 20},
+    };
+    for (const Case &c : cases) {
+        Workspace work(QStringLiteral("unzip-many-small"));
+        ASSERT_TRUE(ZipFixture()
+                        .addStored("mimetype", "application/epub+zip")
+                        .addCopies("OEBPS/page", c.entries, QByteArray(c.entryBytes, '\0'))
+                        .write(work.archive))
+            << c.what;
+        // 256 MiB packed into a few hundred KB.
+        EXPECT_LT(QFileInfo(work.archive).size(), 600 << 10) << c.what;
+        int posted = 0;
+        int marker = 0;
+        NotificationCenter::defaultCenter().addObserver(&marker, JOVUnZip::CallbackNotification, nullptr,
+                                                        [&](const Notification &) { ++posted; });
+        JOVUnZip unzip;
+        EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), JOVUnZip::Failed) << c.what;
+        NotificationCenter::defaultCenter().removeObserver(&marker);
+        // Refused while the directory was read: not one entry was started.
+        EXPECT_EQ(posted, 0) << c.what;
+        EXPECT_TRUE(QDir(work.destination).isEmpty()) << c.what;
+    }
+}
+
+TEST(JOVUnZipTest, TheWholeArchiveRatioHasAFloorAndGivesWayToTheTotalCap)
+{
+    Workspace work(QStringLiteral("unzip-ratio"));
+    QByteArray text;
+    for (int i = 0; text.size() < (300 << 10); ++i)
+        text += "<p>Line " + QByteArray::number(i * 7919 % 100003) + " of the chapter.</p>\n";
+    ASSERT_TRUE(ZipFixture().add("a.xhtml", text).add("b.xhtml", text.left(90000)).add("c.css", "p{}").write(work.archive));
+    const qint64 packed = QFileInfo(work.archive).size();
+    const qint64 unpacked = text.size() + 90000 + 3;
+    const qint64 ratio = (unpacked + packed - 1) / packed;  // the least ratio that lets it through
+    ASSERT_GT(ratio, 2);
+
+    struct Case {
+        const char *what;
+        qint64 maxArchiveRatio;
+        qint64 floor;
+        qint64 maxTotal;
+        bool unpacks;
+    };
+    const Case cases[] = {
+        {"ratio just enough", ratio, 0, JOVUnZip::MaxBookBytes, true},
+        {"ratio one short", ratio - 1, 0, JOVUnZip::MaxBookBytes, false},
+        {"within the floor", 1, unpacked, JOVUnZip::MaxBookBytes, true},
+        {"floor one byte short", 1, unpacked - 1, JOVUnZip::MaxBookBytes, false},
+        {"ratio turned off", 0, 0, JOVUnZip::MaxBookBytes, true},
+        {"total cap below the ratio's allowance", 1000, unpacked, unpacked - 1, false},
+    };
+    for (const Case &c : cases) {
+        QDir(work.destination).removeRecursively();
+        QDir().mkpath(work.destination);
+        JOVUnZip::Limits limits;
+        limits.maxArchiveRatio = c.maxArchiveRatio;
+        limits.archiveRatioFloorBytes = c.floor;
+        limits.maxTotalBytes = c.maxTotal;
+        JOVUnZip unzip;
+        unzip.setLimits(limits);
+        EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), c.unpacks ? JOVUnZip::Success : JOVUnZip::Failed)
+            << c.what;
+        if (c.unpacks) {
+            EXPECT_EQ(TestEnvironment::readFile(work.destination + QStringLiteral("/a.xhtml")), text) << c.what;
+        } else {
+            EXPECT_TRUE(QDir(work.destination).isEmpty()) << c.what;
+        }
+    }
+}
+
+TEST(JOVUnZipTest, ArchivesJustWithinTheBookLimitsUnpack)
+{
+    // Pictures barely pack: 1 MiB of them carries as much text (here zeros,
+    // packing a thousand times) as the ratio allows beside them. With 19
+    // pages of text the archive unpacks to 19.6 times its size, with 21 to
+    // 21.5 times.
+    QByteArray picture(1 << 20, '\0');
+    QRandomGenerator random(7);
+    random.fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
+    const QByteArray page(1 << 20, '\0');
+    struct Case {
+        const char *what;
+        std::function<ZipFixture()> make;
+        bool unpacks;
+    };
+    const Case cases[] = {
+        {"pictures above the floor",
+         [&] {
+             ZipFixture zip;
+             for (int i = 0; i < 24; ++i)
+                 zip.addStored("p" + QByteArray::number(i) + ".jpg", picture.mid(i) + picture.left(i));
+             return zip;
+         },
+         true},
+        {"pictures and text just under the ratio", [&] { return ZipFixture().addStored("p.jpg", picture).addCopies("t", 19, page); },
+         true},
+        {"pictures and text just over the ratio", [&] { return ZipFixture().addStored("p.jpg", picture).addCopies("t", 21, page); },
+         false},
+        {"text just within the floor",
+         [&] { return ZipFixture().addCopies("t", 15, page).add("last", page.left(page.size() - 1)); }, true},
+        {"text one byte over the floor", [&] { return ZipFixture().addCopies("t", 16, page).add("last", "x"); }, false},
+    };
+    for (const Case &c : cases) {
+        Workspace work(QStringLiteral("unzip-book-limits"));
+        ASSERT_TRUE(c.make().write(work.archive)) << c.what;
+        JOVUnZip unzip;
+        EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), c.unpacks ? JOVUnZip::Success : JOVUnZip::Failed)
+            << c.what;
+        if (!c.unpacks) {
+            EXPECT_TRUE(QDir(work.destination).isEmpty()) << c.what;
+        }
+    }
+}
+
+TEST(JOVUnZipTest, AnEntryWhoseDataDisagreesWithItsDeclaredSizeFails)
+{
+    // Changes the unpacked size that both headers of the archive's only
+    // entry declare.
+    const auto redeclare = [](const QString &path, qint32 change) {
+        QByteArray bytes = TestEnvironment::readFile(path);
+        const auto shift = [&](qsizetype at) {
+            quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at);
+            qToLittleEndian<quint32>(size + quint32(change), bytes.data() + at);
+        };
+        const qsizetype local = bytes.indexOf(QByteArray("PK\x03\x04", 4));
+        const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+        if (local < 0 || central < 0)
+            return false;
+        shift(local + 22);
+        shift(central + 24);
+        return TestEnvironment::writeFile(path, bytes);
+    };
+    const QByteArray data = QByteArray("A chapter that ends where it ends. ").repeated(40);
+    struct Case {
+        const char *what;
+        bool stored;
+        qint32 change;
+    };
+    const Case cases[] = {
+        {"packed, declared one byte longer", false, 1},
+        {"packed, declared one byte shorter", false, -1},
+        {"stored, declared one byte longer", true, 1},
+        {"stored, declared one byte shorter", true, -1},
+    };
+    for (const Case &c : cases) {
+        Workspace work(QStringLiteral("unzip-declared-size"));
+        ZipFixture zip;
+        (c.stored ? zip.addStored("a.txt", data) : zip.add("a.txt", data));
+        ASSERT_TRUE(zip.write(work.archive)) << c.what;
+        JOVUnZip unzip;
+        ASSERT_EQ(unzip.unzipFile(work.archive, work.destination), JOVUnZip::Success) << c.what;
+        ASSERT_TRUE(redeclare(work.archive, c.change)) << c.what;
+        EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), JOVUnZip::Failed) << c.what;
+    }
 }

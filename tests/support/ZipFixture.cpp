@@ -30,6 +30,31 @@ ZipFixture &ZipFixture::addOfType(const QByteArray &name, unsigned fileType, con
     return *this;
 }
 
+ZipFixture &ZipFixture::addCopies(const QByteArray &prefix, int count, const QByteArray &data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+        return *this;
+    QByteArray packed(int(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+    stream.avail_out = uInt(packed.size());
+    const bool ok = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    packed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    if (!ok)
+        return *this;
+    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
+    for (int i = 0; i < count; ++i) {
+        Entry entry{prefix + QByteArray::number(i), data};
+        entry.packed = packed;
+        entry.crc = crc;
+        m_entries.append(entry);
+    }
+    return *this;
+}
+
 bool ZipFixture::write(const QString &path) const
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
@@ -44,13 +69,17 @@ bool ZipFixture::write(const QString &path) const
         const int method = entry.stored ? 0 : Z_DEFLATED;
         const int level = entry.stored ? 0 : Z_DEFAULT_COMPRESSION;
         const uLong versionMadeBy = (3 << 8) | 20;  // made on Unix
+        const bool raw = !entry.packed.isEmpty();
+        const QByteArray &bytes = raw ? entry.packed : entry.data;
         ok = ok
             && zipOpenNewFileInZip4_64(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                       level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                       level, raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
                                        versionMadeBy, 0, 0)
                 == ZIP_OK
-            && zipWriteInFileInZip(zip, entry.data.constData(), unsigned(entry.data.size())) == ZIP_OK
-            && zipCloseFileInZip(zip) == ZIP_OK;
+            && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK
+            && (raw ? zipCloseFileInZipRaw64(zip, ZPOS64_T(entry.data.size()), entry.crc)
+                    : zipCloseFileInZip(zip))
+                == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }

@@ -16,6 +16,10 @@ public:
     // An entry whose Unix mode records another kind of file (S_IFIFO,
     // S_IFCHR...), with `data` as its contents.
     ZipFixture &addOfType(const QByteArray &name, unsigned fileType, const QByteArray &data = {});
+    // `count` deflated entries named `prefix` and their number, each holding
+    // `data`. The data is packed once, so that an archive of many large
+    // entries (a zip bomb) is quick to build.
+    ZipFixture &addCopies(const QByteArray &prefix, int count, const QByteArray &data);
 
     bool write(const QString &path) const;
 
@@ -34,6 +38,9 @@ private:
         bool stored = false;
         bool symlink = false;
         unsigned fileType = 0;
+        // Raw deflate data written as it stands, when not empty.
+        QByteArray packed{};
+        unsigned long crc = 0;
     };
     QList<Entry> m_entries;
 };
