@@ -3,6 +3,12 @@
 // decoded against one scaled decode of that file; a turn to a prefetched
 // neighbour; and opening (loading the book, measuring the first page, and
 // painting it) against one scaled decode.
+//
+// BM_HostilePcxBook is a memory driver rather than a timing: eight small PCX
+// pages whose headers state a large size, all asked for at once at the
+// shown size as a reader's viewer does. Run it alone under
+// `/usr/bin/time -v comic_viewer_bench --benchmark_filter=HostilePcx` and
+// read the maximum resident set size.
 #include "BaseImageBaseView.h"
 #include "ContentsDataLoader.h"
 #include "CoreBookInfo.h"
@@ -11,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QImageReader>
 #include <QPainter>
@@ -18,6 +25,8 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,6 +144,67 @@ void BM_ComicView(benchmark::State &state)
     state.counters["bounded_decode_ms"] = boundedDecode / runs;
 }
 BENCHMARK(BM_ComicView)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A PCX page of the stated size whose every line is one colour: a few
+// bytes of runs per line on disk, the full size once decoded.
+QByteArray flatPcx(int width, int height)
+{
+    QByteArray bytes(128, '\0');
+    auto put16 = [&bytes](int at, int value) {
+        bytes[at] = char(value & 0xFF);
+        bytes[at + 1] = char((value >> 8) & 0xFF);
+    };
+    bytes[0] = char(0x0A);
+    bytes[1] = char(5);
+    bytes[2] = char(1);
+    bytes[3] = char(8);
+    put16(8, width - 1);
+    put16(10, height - 1);
+    bytes[65] = char(3);
+    const int lineBytes = width + width % 2;
+    put16(66, lineBytes);
+    put16(68, 1);
+    qint64 left = qint64(lineBytes) * 3 * height;
+    bytes.reserve(int(128 + left / 63 * 2 + 2));
+    while (left > 0) {
+        const int run = int(std::min<qint64>(63, left));
+        bytes.append(char(0xC0 | run));
+        bytes.append(char(0x5A));
+        left -= run;
+    }
+    return bytes;
+}
+
+// state.range(0) is the side the pages state: 10000 (100 megapixels, the
+// cap of the pages Qt decodes) or 4000 (the cap of those that go through
+// the second decoder).
+void BM_HostilePcxBook(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    QTemporaryDir dir;
+    QStringList paths;
+    qint64 fileBytes = 0;
+    for (int page = 1; page <= 8; ++page) {
+        const QString path = dir.path() + QStringLiteral("/p%1.pcx").arg(page);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot write the pages");
+        fileBytes += file.write(flatPcx(side, side));
+        paths << path;
+    }
+    int decoded = 0;
+    for (auto _ : state) {
+        PageImageCache cache;
+        for (const QString &path : paths)
+            cache.request(path, kView.toSize(), PageImageCache::ShownPage, nullptr,
+                          [&decoded](const QImage &image) { decoded += image.isNull() ? 0 : 1; });
+        cache.waitForDone();
+        QCoreApplication::processEvents();
+    }
+    state.counters["page_file_kb"] = double(fileBytes) / 8 / 1024;
+    state.counters["pages_decoded"] = decoded;
+}
+BENCHMARK(BM_HostilePcxBook)->Arg(10000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
