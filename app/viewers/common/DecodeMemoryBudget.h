@@ -15,8 +15,9 @@
 // within one bound.
 class DecodeMemoryBudget {
 public:
-    // What all page decodes of the program may hold at once.
-    static constexpr qint64 kTotalBytes = 256ll * 1024 * 1024;
+    // What all page decodes of the program may hold at once: one page at the
+    // second decoder's cap beside a few ordinary pages.
+    static constexpr qint64 kTotalBytes = 192ll * 1024 * 1024;
 
     // A held part of the budget; given back when it goes.
     class Reservation {

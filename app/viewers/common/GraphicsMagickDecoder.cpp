@@ -4,6 +4,11 @@
 
 #include <magick/api.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -11,8 +16,9 @@
 namespace {
 
 constexpr int PcxHeaderSize = 128;
-// What the library keeps per pixel: four 16-bit channels.
-constexpr qint64 LibraryBytesPerPixel = 8;
+// What the library keeps per pixel: four 16-bit channels and a 16-bit
+// colour index beside them.
+constexpr qint64 LibraryBytesPerPixel = 10;
 constexpr qint64 ImageBytesPerPixel = 4;
 
 std::atomic<int> s_libraryReads{0};
@@ -56,25 +62,31 @@ void initialise()
     });
 }
 
+bool overCaps(const Image *image)
+{
+    const qint64 columns = qint64(image->columns);
+    const qint64 rows = qint64(image->rows);
+    return columns <= 0 || rows <= 0 || columns > GraphicsMagickDecoder::kMaxSide
+        || rows > GraphicsMagickDecoder::kMaxSide || columns * rows > GraphicsMagickDecoder::kMaxPixels;
+}
+
 // The decoded pixels as a Qt image, or a null one; the library's image is
 // freed by the caller.
 QImage exportPixels(Image *image)
 {
-    const qint64 columns = qint64(image->columns);
-    const qint64 rows = qint64(image->rows);
-    if (columns <= 0 || rows <= 0 || columns * rows > GraphicsMagickDecoder::kMaxPixels
-        || columns > GraphicsMagickDecoder::kMaxSide || rows > GraphicsMagickDecoder::kMaxSide)
+    if (overCaps(image))
         return QImage();
-    QImage result(int(columns), int(rows), QImage::Format_RGBA8888);
+    const int columns = int(image->columns);
+    const int rows = int(image->rows);
+    QImage result(columns, rows, QImage::Format_RGBA8888);
     if (result.isNull())
         return QImage();
     ExceptionInfo exception;
     GetExceptionInfo(&exception);
-    const bool written = DispatchImage(image, 0, 0, (unsigned long)columns, (unsigned long)rows, "RGBA",
-                                                  CharPixel, result.bits(), &exception)
-                         == MagickPass;
+    const MagickPassFail written
+        = DispatchImage(image, 0, 0, ulong(columns), ulong(rows), "RGBA", CharPixel, result.bits(), &exception);
     DestroyExceptionInfo(&exception);
-    return written ? result : QImage();
+    return written == MagickPass ? result : QImage();
 }
 
 } // namespace
@@ -111,19 +123,30 @@ bool GraphicsMagickDecoder::withinCaps(const QByteArray &header)
         && qint64(stated.width()) * stated.height() <= kMaxPixels;
 }
 
-qint64 GraphicsMagickDecoder::memoryCost(const QByteArray &header, qint64 fileBytes)
+QSize GraphicsMagickDecoder::shownSize(const QSize &pixels, const QSize &size)
+{
+    if (!size.isValid() || size.isEmpty() || (pixels.width() <= size.width() && pixels.height() <= size.height()))
+        return pixels;
+    return pixels.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+qint64 GraphicsMagickDecoder::memoryCost(const QByteArray &header, qint64 fileBytes, const QSize &size)
 {
     if (!withinCaps(header))
         return 0;
     const QSize stated = headerSize(header);
     const qint64 pixels = qint64(stated.width()) * stated.height();
-    // The coder keeps every plane of every row, each as long as the header's
-    // line length, however short the stated width.
+    // While reading, the coder keeps every plane of every row, each as long
+    // as the header's line length, however short the stated width.
     const qint64 planes = std::max<qint64>(1, quint8(header.at(65)));
-    const qint64 lineBytes = std::max<qint64>(littleEndian16(header, 66), (stated.width() * 8 + 7) / 8);
+    const qint64 lineBytes = std::max<qint64>(littleEndian16(header, 66), stated.width());
     const qint64 planeBuffer = planes * lineBytes * stated.height();
-    return std::max<qint64>(0, fileBytes) + pixels * LibraryBytesPerPixel
-        + std::max(planeBuffer, pixels * ImageBytesPerPixel);
+    // After reading, beside the library's pixels: the scaled copy in the
+    // library and the image handed back.
+    const QSize shown = shownSize(stated, size);
+    const qint64 shownPixels = qint64(shown.width()) * shown.height();
+    const qint64 handedBack = shownPixels * (ImageBytesPerPixel + (shown == stated ? 0 : LibraryBytesPerPixel));
+    return std::max<qint64>(0, fileBytes) + pixels * LibraryBytesPerPixel + std::max(planeBuffer, handedBack);
 }
 
 QImage GraphicsMagickDecoder::decode(const QByteArray &data, const QSize &size, std::chrono::milliseconds timeLimit)
@@ -143,24 +166,36 @@ QImage GraphicsMagickDecoder::decode(const QByteArray &data, const QSize &size, 
     t_deadline = std::chrono::steady_clock::now() + timeLimit;
     // Read from the caller's bytes in place: no second copy of the file.
     Image *image = BlobToImage(info, data.constData(), size_t(data.size()), &exception);
+    bool failed = !image || exception.severity >= ErrorException || t_timedOut;
+    if (!failed && overCaps(image))
+        failed = true;
+    if (!failed) {
+        // Scaled down in the library, which frees its full-size pixels
+        // before the image handed back is made.
+        const QSize pixels(int(image->columns), int(image->rows));
+        const QSize shown = shownSize(pixels, size);
+        if (shown != pixels) {
+            Image *scaled = ScaleImage(image, ulong(shown.width()), ulong(shown.height()), &exception);
+            DestroyImageList(image);
+            image = scaled;
+            failed = !image || exception.severity >= ErrorException || t_timedOut;
+        }
+    }
     t_deadline = std::chrono::steady_clock::time_point::max();
-    const bool failed = exception.severity >= ErrorException || t_timedOut;
     DestroyExceptionInfo(&exception);
     DestroyImageInfo(info);
 
     QImage result;
     if (image && !failed)
         result = exportPixels(image);
-    // The library's pixels go before any scaling, so that they and a
-    // scaled copy are never held together.
     if (image)
         DestroyImageList(image);
-    if (result.isNull())
-        return QImage();
-    if (size.isValid() && !size.isEmpty() && (result.width() > size.width() || result.height() > size.height())) {
-        const QSize fitted = result.size().scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        result = result.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+#if defined(__GLIBC__)
+    // The coder's buffers are freed into this worker thread's own heap,
+    // which keeps them resident for the next decode on this thread; with a
+    // few workers that would hold several pages' worth beside the budget.
+    malloc_trim(0);
+#endif
     return result;
 }
 

@@ -12,16 +12,18 @@
 // named explicitly, so that no other coder of the library sees outside
 // bytes. The caller reads the bytes under its own bounds.
 //
-// The library keeps 8 bytes a pixel (16-bit channels) plus the coder's own
-// plane buffer, several times what Qt's readers take for the same page, so
+// The library keeps 10 bytes a pixel (16-bit channels and colour index) plus
+// the coder's own plane buffer, three times and more what Qt's readers take
+// for the same page, so
 // pages that go through it have a lower pixel cap than the others, and the
 // library itself is held to its share of memory, no disk, one thread and a
 // time limit (set once, before its first use).
 class GraphicsMagickDecoder {
 public:
-    // The largest page decoded here: 4000 x 4000. Its decode, at its peak,
-    // stays within the decoders' shared memory budget.
-    static constexpr qint64 kMaxPixels = 16ll * 1000 * 1000;
+    // The largest page decoded here, e.g. 4000 x 2500. Its decode holds at
+    // most 140 MB at its peak, within the decoders' shared memory budget
+    // beside the other pages being decoded.
+    static constexpr qint64 kMaxPixels = 10ll * 1000 * 1000;
     // No side longer than this, whatever the pixel count.
     static constexpr int kMaxSide = 32767;
     // No larger file is handed to the library.
@@ -35,11 +37,13 @@ public:
     static QSize headerSize(const QByteArray &header);
     // Whether the header states a page within the caps above.
     static bool withinCaps(const QByteArray &header);
-    // The memory a decode of a file of `fileBytes` with this header holds at
-    // its peak: the file's bytes, the library's pixels and the larger of the
-    // coder's plane buffer and the image handed back. 0 when the header is
-    // not decoded here or is over the caps.
-    static qint64 memoryCost(const QByteArray &header, qint64 fileBytes);
+    // The memory a decode into `size` of a file of `fileBytes` with this
+    // header holds at its peak: the file's bytes, the library's pixels and
+    // the larger of the coder's plane buffer and the scaled and handed-back
+    // images. 0 when the header is not decoded here or is over the caps.
+    static qint64 memoryCost(const QByteArray &header, qint64 fileBytes, const QSize &size = QSize());
+    // The size a page of `pixels` is handed back at when asked for `size`.
+    static QSize shownSize(const QSize &pixels, const QSize &size);
 
     // Decodes the bytes, scaled down into `size` keeping the aspect when
     // the image is larger (never enlarged); a null image for bytes that do

@@ -62,17 +62,22 @@ std::chrono::milliseconds budgetWait()
 }
 
 // What Qt's readers hold to decode a page whose header states `stated`
-// into `scaled`: the full image (a reader that scales while decoding needs
-// less) and the scaled one. A size the header does not state is bounded by
-// Qt's own allocation limit.
-qint64 qtDecodeCost(const QSize &stated, const QSize &scaled)
+// into `scaled`. A reader that scales while it decodes (PNG line by line,
+// JPEG by eighths) holds the scaled image and at most an eighth of the page
+// more per side; the others hold the full image and the scaled one. A size
+// the header does not state is bounded by Qt's own allocation limit.
+qint64 qtDecodeCost(const QImageReader &reader, const QSize &stated, const QSize &scaled)
 {
     constexpr qint64 BytesPerPixel = 4;
-    qint64 cost = stated.isValid() ? qint64(stated.width()) * stated.height() * BytesPerPixel
-                                   : qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (scaled.isValid())
-        cost += qint64(scaled.width()) * scaled.height() * BytesPerPixel;
-    return std::max<qint64>(1, cost);
+    if (!stated.isValid())
+        return std::max<qint64>(1, qint64(QImageReader::allocationLimit()) * 1024 * 1024);
+    const auto area = [](const QSize &s) { return qint64(s.width()) * s.height(); };
+    if (!scaled.isValid())
+        return std::max<qint64>(1, area(stated) * BytesPerPixel);
+    QSize working = stated;
+    if (reader.supportsOption(QImageIOHandler::ScaledSize))
+        working = stated.boundedTo(scaled + QSize((stated.width() + 7) / 8, (stated.height() + 7) / 8));
+    return std::max<qint64>(1, (area(working) + area(scaled)) * BytesPerPixel);
 }
 
 // The first bytes of a file Qt's readers did not take, for the second
@@ -155,7 +160,7 @@ QImage PageImageCache::decode(const QString &path, const QSize &size, DecodeMemo
         const qint64 fileBytes = file.size();
         if (!GraphicsMagickDecoder::handles(header) || fileBytes > GraphicsMagickDecoder::kMaxFileBytes)
             return QImage();
-        const qint64 cost = GraphicsMagickDecoder::memoryCost(header, fileBytes);
+        const qint64 cost = GraphicsMagickDecoder::memoryCost(header, fileBytes, size);
         if (cost <= 0)
             return QImage();
         const DecodeMemoryBudget::Reservation held = budget.reserve(cost, budgetWait());
@@ -179,7 +184,7 @@ QImage PageImageCache::decode(const QString &path, const QSize &size, DecodeMemo
             scaled = size;
         reader.setScaledSize(scaled);
     }
-    const DecodeMemoryBudget::Reservation held = budget.reserve(qtDecodeCost(stated, scaled), budgetWait());
+    const DecodeMemoryBudget::Reservation held = budget.reserve(qtDecodeCost(reader, stated, scaled), budgetWait());
     if (!held.isValid())
         return QImage();
     QImage image = reader.read();

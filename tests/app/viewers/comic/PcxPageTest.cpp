@@ -137,7 +137,7 @@ TEST(PcxPages, PagesOverTheSecondDecodersCapsNeverReachIt)
         int height;
         bool within;
     };
-    const Size sizes[] = {{4000, 4000, true}, {4001, 4000, false}, {32767, 488, true},
+    const Size sizes[] = {{4000, 2500, true}, {4001, 2500, false}, {32767, 305, true},
                           {32768, 1, false},  {1, 32768, false},   {100, 100, true}};
     for (const Size &s : sizes) {
         SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
@@ -189,8 +189,9 @@ TEST(PcxPages, ADecodeHoldsItsMemoryInTheSharedBudgetBeforeTheLibrarySeesTheFile
     if (qtReadsPcx(path))
         GTEST_SKIP() << "Qt reads PCX on this machine; the second decoder is not reached";
     const qint64 cost = GraphicsMagickDecoder::memoryCost(page.left(128), page.size());
-    // The library's 8 bytes a pixel and the image handed back, at least.
-    EXPECT_GE(cost, 300 * 200 * 12 + page.size());
+    // The library's pixels and indexes (10 bytes a pixel) and the image
+    // handed back, at least.
+    EXPECT_GE(cost, 300 * 200 * 14 + page.size());
 
     // A budget the page does not fit refuses it without reading it.
     {
