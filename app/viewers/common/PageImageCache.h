@@ -20,8 +20,9 @@ class QThreadPool;
 //
 // The files come from downloaded or imported archives, so decoding is
 // bounded: only regular files are read (a FIFO named like a page would block
-// a worker for ever), a header claiming more than 100 megapixels is refused
-// before decoding, and Qt's own allocation limit stays on. Every decode
+// a worker for ever), a header claiming more than 100 megapixels (10 for
+// the pages that go through GraphicsMagick) is refused before decoding, and
+// Qt's own allocation limit stays on. Every decode
 // first reserves the memory it will hold in the decoders' shared budget
 // (DecodeMemoryBudget), so that pages decoded at once stay within it
 // together. A refused or unreadable file gives a null image.
