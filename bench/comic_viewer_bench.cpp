@@ -238,8 +238,9 @@ void decodeAllAtOnce(benchmark::State &state, const QStringList &paths, qint64 f
 }
 
 // state.range(0) is the side the pages state: 10000 (100 megapixels, the
-// cap of the pages Qt decodes), 3162 (the cap of those that go through the
-// second decoder) or 2400 (two of which fit the budget at once).
+// cap of the pages Qt decodes), 4000 (16 megapixels), 3162 (the cap of those
+// that go through the second decoder) or 2400 (two of which fit the budget
+// at once).
 void BM_HostilePcxBook(benchmark::State &state)
 {
     const int side = int(state.range(0));
@@ -256,7 +257,7 @@ void BM_HostilePcxBook(benchmark::State &state)
     }
     decodeAllAtOnce(state, paths, fileBytes);
 }
-BENCHMARK(BM_HostilePcxBook)->Arg(10000)->Arg(3162)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostilePcxBook)->Arg(10000)->Arg(4000)->Arg(3162)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // state.range(0) is the side the pages state: 5600, just within the
 // allocation limit of Qt's readers at 4 bytes a pixel.
