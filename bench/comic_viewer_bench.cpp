@@ -3,6 +3,12 @@
 // decoded against one scaled decode of that file; a turn to a prefetched
 // neighbour; and opening (loading the book, measuring the first page, and
 // painting it) against one scaled decode.
+//
+// BM_HostilePcxBook and BM_HostilePngBook are memory drivers rather than
+// timings: eight small pages whose headers state a large size, all asked
+// for at once at the shown size as a reader's viewer does. Run one alone
+// under `/usr/bin/time -v comic_viewer_bench --benchmark_filter=HostilePcx`
+// and read the maximum resident set size.
 #include "BaseImageBaseView.h"
 #include "ContentsDataLoader.h"
 #include "CoreBookInfo.h"
@@ -11,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QImageReader>
 #include <QPainter>
@@ -18,6 +25,10 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include <zlib.h>
 
 namespace {
 
@@ -135,6 +146,139 @@ void BM_ComicView(benchmark::State &state)
     state.counters["bounded_decode_ms"] = boundedDecode / runs;
 }
 BENCHMARK(BM_ComicView)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A PCX page of the stated size whose every line is one colour: a few
+// bytes of runs per line on disk, the full size once decoded.
+QByteArray flatPcx(int width, int height)
+{
+    QByteArray bytes(128, '\0');
+    auto put16 = [&bytes](int at, int value) {
+        bytes[at] = char(value & 0xFF);
+        bytes[at + 1] = char((value >> 8) & 0xFF);
+    };
+    bytes[0] = char(0x0A);
+    bytes[1] = char(5);
+    bytes[2] = char(1);
+    bytes[3] = char(8);
+    put16(8, width - 1);
+    put16(10, height - 1);
+    bytes[65] = char(3);
+    const int lineBytes = width + width % 2;
+    put16(66, lineBytes);
+    put16(68, 1);
+    qint64 left = qint64(lineBytes) * 3 * height;
+    bytes.reserve(int(128 + left / 63 * 2 + 2));
+    while (left > 0) {
+        const int run = int(std::min<qint64>(63, left));
+        bytes.append(char(0xC0 | run));
+        bytes.append(char(0x5A));
+        left -= run;
+    }
+    return bytes;
+}
+
+// A PNG page of the stated size, all transparent black: compressed as it is
+// made, line by line, so that the driver never holds the page itself.
+QByteArray blankPng(int width, int height)
+{
+    auto chunk = [](QByteArray &out, const char *type, const QByteArray &data) {
+        const quint32 length = quint32(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((length >> shift) & 0xFF));
+        QByteArray body = QByteArray(type, 4) + data;
+        out.append(body);
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size())));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((crc >> shift) & 0xFF));
+    };
+    QByteArray header(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        header[i] = char((width >> (24 - 8 * i)) & 0xFF);
+        header[4 + i] = char((height >> (24 - 8 * i)) & 0xFF);
+    }
+    header[8] = char(8); // bits per channel
+    header[9] = char(6); // red, green, blue and alpha
+    QByteArray compressed;
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const QByteArray line(1 + width * 4, '\0');
+    char out[1 << 16];
+    for (int y = 0; y <= height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(line.constData()));
+        stream.avail_in = y < height ? uInt(line.size()) : 0;
+        const int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof(out);
+            deflate(&stream, flush);
+            compressed.append(out, int(sizeof(out) - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", compressed);
+    chunk(png, "IEND", QByteArray());
+    return png;
+}
+
+void decodeAllAtOnce(benchmark::State &state, const QStringList &paths, qint64 fileBytes)
+{
+    int decoded = 0;
+    for (auto _ : state) {
+        PageImageCache cache;
+        for (const QString &path : paths)
+            cache.request(path, kView.toSize(), PageImageCache::ShownPage, nullptr,
+                          [&decoded](const QImage &image) { decoded += image.isNull() ? 0 : 1; });
+        cache.waitForDone();
+        QCoreApplication::processEvents();
+    }
+    state.counters["page_file_kb"] = double(fileBytes) / paths.size() / 1024;
+    state.counters["pages_decoded"] = decoded;
+}
+
+// state.range(0) is the side the pages state: 10000 (100 megapixels, the
+// cap of the pages Qt decodes), 4000 (16 megapixels), 3162 (the cap of those
+// that go through the second decoder) or 2400 (two of which fit the budget
+// at once).
+void BM_HostilePcxBook(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    QTemporaryDir dir;
+    QStringList paths;
+    qint64 fileBytes = 0;
+    for (int page = 1; page <= 8; ++page) {
+        const QString path = dir.path() + QStringLiteral("/p%1.pcx").arg(page);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot write the pages");
+        fileBytes += file.write(flatPcx(side, side));
+        paths << path;
+    }
+    decodeAllAtOnce(state, paths, fileBytes);
+}
+BENCHMARK(BM_HostilePcxBook)->Arg(10000)->Arg(4000)->Arg(3162)->Arg(2400)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// state.range(0) is the side the pages state: 5600, just within the
+// allocation limit of Qt's readers at 4 bytes a pixel.
+void BM_HostilePngBook(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    QTemporaryDir dir;
+    QStringList paths;
+    qint64 fileBytes = 0;
+    const QByteArray page = blankPng(side, side);
+    for (int number = 1; number <= 8; ++number) {
+        const QString path = dir.path() + QStringLiteral("/p%1.png").arg(number);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot write the pages");
+        fileBytes += file.write(page);
+        paths << path;
+    }
+    decodeAllAtOnce(state, paths, fileBytes);
+}
+BENCHMARK(BM_HostilePngBook)->Arg(5600)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

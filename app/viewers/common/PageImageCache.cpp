@@ -1,8 +1,10 @@
 #include "PageImageCache.h"
 
+#include "DecodeMemoryBudget.h"
 #include "Dispatch.h"
 #include "GraphicsMagickDecoder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QThread>
@@ -47,8 +49,36 @@ bool acceptableSize(const QSize &size)
     return size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() <= PageImageCache::kMaxPixels;
 }
 
-// The largest page file handed whole to the second decoder.
-constexpr qint64 kMaxFallbackFileBytes = 256ll * 1024 * 1024;
+// What a decode on a worker waits, at most, for the shared memory budget;
+// after that the page gives no image this time.
+constexpr std::chrono::milliseconds kBudgetWait{30000};
+
+// The GUI thread never waits for the budget: its decodes are small (a
+// bookmark row's picture) and a busy budget only leaves that picture out.
+std::chrono::milliseconds budgetWait()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() ? std::chrono::milliseconds(0) : kBudgetWait;
+}
+
+// What Qt's readers hold to decode a page whose header states `stated`
+// into `scaled`. A reader that scales while it decodes (PNG line by line,
+// JPEG by eighths) holds the scaled image and at most an eighth of the page
+// more per side; the others hold the full image and the scaled one. A size
+// the header does not state is bounded by Qt's own allocation limit.
+qint64 qtDecodeCost(const QImageReader &reader, const QSize &stated, const QSize &scaled)
+{
+    constexpr qint64 BytesPerPixel = 4;
+    if (!stated.isValid())
+        return std::max<qint64>(1, qint64(QImageReader::allocationLimit()) * 1024 * 1024);
+    const auto area = [](const QSize &s) { return qint64(s.width()) * s.height(); };
+    if (!scaled.isValid())
+        return std::max<qint64>(1, area(stated) * BytesPerPixel);
+    QSize working = stated;
+    if (reader.supportsOption(QImageIOHandler::ScaledSize))
+        working = stated.boundedTo(scaled + QSize((stated.width() + 7) / 8, (stated.height() + 7) / 8));
+    return std::max<qint64>(1, (area(working) + area(scaled)) * BytesPerPixel);
+}
 
 // The first bytes of a file Qt's readers did not take, for the second
 // decoder's header check.
@@ -100,13 +130,20 @@ QSize PageImageCache::headerSize(const QString &path)
     reader.setAutoTransform(false);
     QSize size = reader.size();
     // Qt's readers first; a format they do not know may be the second
-    // decoder's.
-    if (!size.isValid() && !reader.canRead())
-        size = GraphicsMagickDecoder::headerSize(headerBytes(file));
+    // decoder's, under that decoder's own caps.
+    if (!size.isValid() && !reader.canRead()) {
+        const QByteArray header = headerBytes(file);
+        size = GraphicsMagickDecoder::withinCaps(header) ? GraphicsMagickDecoder::headerSize(header) : QSize();
+    }
     return acceptableSize(size) ? size : QSize();
 }
 
 QImage PageImageCache::decode(const QString &path, const QSize &size)
+{
+    return decode(path, size, DecodeMemoryBudget::shared());
+}
+
+QImage PageImageCache::decode(const QString &path, const QSize &size, DecodeMemoryBudget &budget)
 {
     QFile file;
     if (!openRegularFile(path, file))
@@ -117,21 +154,29 @@ QImage PageImageCache::decode(const QString &path, const QSize &size)
     reader.setAutoTransform(false);
     if (!reader.canRead()) {
         // Not a format Qt reads: PCX pages go to the second decoder, on
-        // this worker and under the same pixel cap.
+        // this worker, under that decoder's caps and with the whole file's
+        // bytes counted against the budget, as it holds them all.
         const QByteArray header = headerBytes(file);
-        if (!GraphicsMagickDecoder::handles(header) || file.size() > kMaxFallbackFileBytes
-            || !acceptableSize(GraphicsMagickDecoder::headerSize(header)) || !file.seek(0))
+        const qint64 fileBytes = file.size();
+        if (!GraphicsMagickDecoder::handles(header) || fileBytes > GraphicsMagickDecoder::kMaxFileBytes)
             return QImage();
-        return GraphicsMagickDecoder::decode(file.readAll(), size, kMaxPixels);
+        const qint64 cost = GraphicsMagickDecoder::memoryCost(header, fileBytes, size);
+        if (cost <= 0)
+            return QImage();
+        const DecodeMemoryBudget::Reservation held = budget.reserve(cost, budgetWait());
+        if (!held.isValid() || !file.seek(0))
+            return QImage();
+        return GraphicsMagickDecoder::decode(file.readAll(), size);
     }
     const QSize stated = reader.size();
     // A format whose header states no size is decoded under Qt's own
     // allocation limit; one that states too large a size is refused here.
     if (stated.isValid() && !acceptableSize(stated))
         return QImage();
+    QSize scaled;
     if (stated.isValid() && size.isValid() && !size.isEmpty()
         && (stated.width() > size.width() || stated.height() > size.height())) {
-        QSize scaled = stated.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        scaled = stated.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
         // A picture sized from the page's proportions can differ from the
         // kept aspect by a rounding pixel; decoded at the picture's own size
         // the image is copied on every paint, not resampled.
@@ -139,6 +184,9 @@ QImage PageImageCache::decode(const QString &path, const QSize &size)
             scaled = size;
         reader.setScaledSize(scaled);
     }
+    const DecodeMemoryBudget::Reservation held = budget.reserve(qtDecodeCost(reader, stated, scaled), budgetWait());
+    if (!held.isValid())
+        return QImage();
     QImage image = reader.read();
     if (image.isNull() || qint64(image.width()) * image.height() > kMaxPixels)
         return QImage();

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 
+class DecodeMemoryBudget;
 class QThreadPool;
 
 // Decodes the page and thumbnail files of image books off the GUI thread and
@@ -19,9 +20,12 @@ class QThreadPool;
 //
 // The files come from downloaded or imported archives, so decoding is
 // bounded: only regular files are read (a FIFO named like a page would block
-// a worker for ever), a header claiming more than 100 megapixels is refused
-// before decoding, and Qt's own allocation limit stays on. A refused or
-// unreadable file gives a null image.
+// a worker for ever), a header claiming more than 100 megapixels (10 for
+// the pages that go through GraphicsMagick) is refused before decoding, and
+// Qt's own allocation limit stays on. Every decode
+// first reserves the memory it will hold in the decoders' shared budget
+// (DecodeMemoryBudget), so that pages decoded at once stay within it
+// together. A refused or unreadable file gives a null image.
 //
 // Everything but the decoding itself belongs to the GUI thread.
 class PageImageCache : public QObject {
@@ -65,8 +69,11 @@ public:
     // Waits until every started decoding has finished (closing, tests).
     void waitForDone();
 
-    // The bounded decoding, on any thread.
+    // The bounded decoding, on any thread, within the shared budget: a
+    // worker waits for its share, the GUI thread does not.
     static QImage decode(const QString &path, const QSize &size);
+    // The same within the given budget.
+    static QImage decode(const QString &path, const QSize &size, DecodeMemoryBudget &budget);
     // The header's size under the same bounds, on any thread.
     static QSize headerSize(const QString &path);
 

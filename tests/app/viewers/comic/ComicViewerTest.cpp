@@ -38,6 +38,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -505,6 +506,81 @@ TEST_F(ComicViewerTest, APressThatLeavesTheSliderWhereItWasShowsThePlacedIndicat
         EXPECT_EQ(indicator->pageWholeString(), QStringLiteral("/ %1").arg(pages));
         QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, knob);
         EXPECT_FALSE(v->pageIndicator());
+    }
+}
+
+// A reader's drag, sent to the viewer's window as the pointer would: the
+// press lands on the knob, so it changes nothing at first, and the moves
+// reach the slider only through the press's grab.
+TEST_F(ComicViewerTest, ADragFromTheKnobKeepsTheIndicatorBesideItWithThePageText)
+{
+    const int pages = 20;
+    for (int direction : {0, 1}) {
+        SCOPED_TRACE(direction);
+        ComicViewer *v = open(comicBook(QStringLiteral("drag%1").arg(direction), pages));
+        v->changePageMode(1);
+        v->setPageDirection(direction);
+        QWidget *root = v->view();
+        QWindow *window = root->window()->windowHandle();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ViewerPageSlider *slider = v->chrome()->pageSlider;
+        ASSERT_TRUE(slider);
+        const int startValue = slider->value();
+        const auto knobInWindow = [&] {
+            return slider->mapTo(root->window(), slider->cell()->knobRectFlipped(false).center().toPoint());
+        };
+        const int knobY = knobInWindow().y();
+
+        // The footer shows when the pointer comes over it.
+        QTest::mouseMove(window, knobInWindow());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(slider->isVisible());
+        ASSERT_EQ(root->window()->childAt(knobInWindow()), slider);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, knobInWindow());
+        ASSERT_EQ(slider->value(), startValue) << "the press is on the knob";
+
+        // Where the panel must be, whatever the slider has reported so far.
+        const auto checkIndicator = [&](int page) {
+            ViewerPageIndicator *indicator = v->pageIndicator();
+            ASSERT_TRUE(indicator);
+            EXPECT_TRUE(indicator->isVisible());
+            EXPECT_EQ(indicator->pageInfoString(), QString::number(page));
+            EXPECT_EQ(indicator->pageWholeString(), QStringLiteral("/ %1").arg(pages));
+            EXPECT_TRUE(indicator->pageInfo->isVisible());
+            const QRect placed = indicator->geometry();
+            EXPECT_EQ(placed.size(), QSize(135, 45));
+            EXPECT_TRUE(root->rect().contains(placed)) << "inside the viewer";
+            EXPECT_EQ(placed.bottom() + 1, v->chrome()->footView->geometry().top() - 3);
+            // Over the knob, and nothing covers it.
+            const int knobX = slider->mapTo(root, slider->cell()->knobRectFlipped(false).center().toPoint()).x();
+            EXPECT_GE(knobX, placed.left()) << "panel at " << placed.left() << ", knob at " << knobX;
+            EXPECT_LE(knobX, placed.right()) << "panel at " << placed.left() << ", knob at " << knobX;
+            QWidget *top = root->childAt(placed.center());
+            EXPECT_TRUE(top == indicator || indicator->isAncestorOf(top));
+        };
+        checkIndicator(v->currentPage());
+
+        const QPoint sliderLeft = slider->mapTo(root->window(), QPoint(0, 0));
+        int lastPage = v->currentPage();
+        for (double along : {0.3, 0.55, 0.8, 0.02, 0.97}) {
+            SCOPED_TRACE(along);
+            const QPoint to(sliderLeft.x() + int(along * slider->width()), knobY);
+            QTest::mouseMove(window, to);
+            QCoreApplication::processEvents();
+            // The knob followed the pointer.
+            EXPECT_LE(std::abs(knobInWindow().x() - to.x()), slider->width() / pages + 2);
+            const int page = v->currentPage();
+            EXPECT_EQ(page, direction == 0 ? slider->value() + 1 : slider->maximum() - slider->value() + 1);
+            checkIndicator(page);
+            lastPage = page;
+        }
+        const QPoint end(sliderLeft.x() + int(0.97 * slider->width()), knobY);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
+        EXPECT_FALSE(v->pageIndicator());
+        EXPECT_EQ(v->currentPage(), lastPage);
+        settle();
+        EXPECT_EQ(shown(), QList<int>{lastPage});
     }
 }
 

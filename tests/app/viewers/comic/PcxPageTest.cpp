@@ -1,11 +1,19 @@
 #include "ComicFixture.h"
+#include "DecodeMemoryBudget.h"
+#include "GraphicsMagickDecoder.h"
 #include "PageImageCache.h"
 #include "TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -26,6 +34,48 @@ QImage halves(const QSize &size)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(200, 20, 30));
     return image;
+}
+
+void put16(QByteArray &bytes, int at, int value)
+{
+    bytes[at] = char(value & 0xFF);
+    bytes[at + 1] = char((value >> 8) & 0xFF);
+}
+
+// A whole PCX page of the stated size whose lines are each one colour: a
+// few bytes of runs per line in the file, the full size once decoded. The
+// line length the header states may be given apart from the width.
+QByteArray flatPcx(int width, int height, int lineBytes = 0)
+{
+    QByteArray bytes(128, '\0');
+    bytes[0] = char(0x0A);
+    bytes[1] = char(5);
+    bytes[2] = char(1);
+    bytes[3] = char(8);
+    put16(bytes, 8, width - 1);
+    put16(bytes, 10, height - 1);
+    bytes[65] = char(3);
+    if (lineBytes <= 0)
+        lineBytes = width + width % 2;
+    put16(bytes, 66, lineBytes);
+    put16(bytes, 68, 1);
+    qint64 left = qint64(lineBytes) * 3 * height;
+    while (left > 0) {
+        const int run = int(std::min<qint64>(63, left));
+        bytes.append(char(0xC0 | run));
+        bytes.append(char(0x5A));
+        left -= run;
+    }
+    return bytes;
+}
+
+// The premise of every test here: Qt's own readers do not take PCX, so the
+// page goes to the second decoder.
+bool qtReadsPcx(const QString &path)
+{
+    QImageReader qt(path);
+    qt.setDecideFormatFromContent(true);
+    return qt.canRead();
 }
 
 TEST(PcxPages, APageQtCannotReadDecodesAtItsSizeAndScaledDown)
@@ -77,6 +127,158 @@ TEST(PcxPages, HeadersOverTheCapAndBrokenDataGiveNoImage)
     // Other bytes Qt cannot read never reach the second decoder.
     const QString textPath = writePcx(QStringLiteral("text"), QByteArray(300, 'x'));
     EXPECT_TRUE(PageImageCache::decode(textPath, QSize()).isNull());
+}
+
+TEST(PcxPages, PagesOverTheSecondDecodersCapsNeverReachIt)
+{
+    // The caps on the header alone.
+    struct Size {
+        int width;
+        int height;
+        bool within;
+    };
+    const Size sizes[] = {{4000, 2500, true}, {4001, 2500, false}, {32767, 305, true},
+                          {32768, 1, false},  {1, 32768, false},   {100, 100, true}};
+    for (const Size &s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        EXPECT_EQ(GraphicsMagickDecoder::withinCaps(flatPcx(s.width, s.height, 2).left(128)), s.within);
+    }
+
+    // Whole small files whose headers state pages the library would take
+    // over a gigabyte or more to decode: a page of 25 megapixels (under the
+    // cap of pages Qt decodes) and one too wide.
+    struct Hostile {
+        const char *name;
+        int width;
+        int height;
+    };
+    const Hostile hostile[] = {{"25mp", 5000, 5000}, {"wide", 40000, 2}};
+    for (const Hostile &h : hostile) {
+        SCOPED_TRACE(h.name);
+        const QString path = writePcx(QString::fromLatin1(h.name), flatPcx(h.width, h.height));
+        if (qtReadsPcx(path))
+            GTEST_SKIP() << "Qt reads PCX on this machine; the second decoder is not reached";
+        const int reads = GraphicsMagickDecoder::libraryReads();
+        EXPECT_TRUE(PageImageCache::headerSize(path).isEmpty());
+        EXPECT_TRUE(PageImageCache::decode(path, QSize(1000, 1000)).isNull());
+        EXPECT_EQ(GraphicsMagickDecoder::libraryReads(), reads) << "refused before the library";
+
+        // Through the viewers' cache: delivered as a page without an image.
+        PageImageCache cache;
+        int delivered = 0;
+        cache.request(path, QSize(800, 800), PageImageCache::ShownPage, nullptr, [&](const QImage &image) {
+            ++delivered;
+            EXPECT_TRUE(image.isNull());
+        });
+        cache.waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(delivered, 1);
+    }
+
+    // A page within the caps still decodes.
+    const QString path = writePcx(QStringLiteral("within"), flatPcx(4000, 2));
+    const int reads = GraphicsMagickDecoder::libraryReads();
+    EXPECT_EQ(PageImageCache::decode(path, QSize()).size(), QSize(4000, 2));
+    EXPECT_EQ(GraphicsMagickDecoder::libraryReads(), reads + 1);
+}
+
+TEST(PcxPages, ADecodeHoldsItsMemoryInTheSharedBudgetBeforeTheLibrarySeesTheFile)
+{
+    const QByteArray page = ComicFixture::pcxImage(halves(QSize(300, 200)));
+    const QString path = writePcx(QStringLiteral("budget"), page);
+    if (qtReadsPcx(path))
+        GTEST_SKIP() << "Qt reads PCX on this machine; the second decoder is not reached";
+    const qint64 cost = GraphicsMagickDecoder::memoryCost(page.left(128), page.size());
+    // The library's pixels and indexes (10 bytes a pixel) and the image
+    // handed back, at least.
+    EXPECT_GE(cost, 300 * 200 * 14 + page.size());
+
+    // A budget the page does not fit refuses it without reading it.
+    {
+        DecodeMemoryBudget small(cost - 1);
+        const int reads = GraphicsMagickDecoder::libraryReads();
+        EXPECT_TRUE(PageImageCache::decode(path, QSize(), small).isNull());
+        EXPECT_EQ(GraphicsMagickDecoder::libraryReads(), reads);
+        EXPECT_EQ(small.peakReservedBytes(), 0);
+    }
+
+    // The coder keeps every plane at the line length the header states, not
+    // the width: a header stating long lines costs what they take.
+    {
+        QByteArray longLines = page;
+        put16(longLines, 66, 65534);
+        const QString longPath = writePcx(QStringLiteral("longlines"), longLines);
+        EXPECT_GE(GraphicsMagickDecoder::memoryCost(longLines.left(128), longLines.size()), 65534ll * 3 * 200);
+        DecodeMemoryBudget fits(cost);
+        const int reads = GraphicsMagickDecoder::libraryReads();
+        EXPECT_TRUE(PageImageCache::decode(longPath, QSize(), fits).isNull());
+        EXPECT_EQ(GraphicsMagickDecoder::libraryReads(), reads);
+    }
+
+    // While the budget is taken a worker waits, and decodes once it is free;
+    // the GUI thread does not wait.
+    DecodeMemoryBudget budget(cost);
+    DecodeMemoryBudget::Reservation taken = budget.reserve(cost, 0ms);
+    ASSERT_TRUE(taken.isValid());
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(PageImageCache::decode(path, QSize(), budget).isNull());
+    EXPECT_LT(timer.elapsed(), 1000);
+
+    std::atomic<bool> done{false};
+    QImage decoded;
+    std::thread worker([&] {
+        decoded = PageImageCache::decode(path, QSize(), budget);
+        done = true;
+    });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(done.load()) << "decoded while the budget was taken";
+    taken.release();
+    worker.join();
+    EXPECT_EQ(decoded.size(), QSize(300, 200));
+    EXPECT_EQ(budget.reservedBytes(), 0);
+    EXPECT_EQ(budget.peakReservedBytes(), cost);
+}
+
+TEST(PcxPages, ADecodePastItsTimeLimitGivesNoImage)
+{
+    const QByteArray page = ComicFixture::pcxImage(halves(QSize(300, 200)));
+    EXPECT_TRUE(GraphicsMagickDecoder::decode(page, QSize(), 0ms).isNull());
+    EXPECT_EQ(GraphicsMagickDecoder::decode(page, QSize()).size(), QSize(300, 200));
+}
+
+TEST(PcxPages, AFileOverTheSizeCapNeverReachesTheLibrary)
+{
+    // A whole 8 x 8 page, followed by zeros up to one byte over the cap: a
+    // sparse file, taking no disk.
+    const QByteArray page = ComicFixture::pcxImage(halves(QSize(8, 8)));
+    const QString path = writePcx(QStringLiteral("oversize"), page);
+    if (qtReadsPcx(path))
+        GTEST_SKIP() << "Qt reads PCX on this machine; the second decoder is not reached";
+    int reads = GraphicsMagickDecoder::libraryReads();
+    ASSERT_EQ(PageImageCache::decode(path, QSize()).size(), QSize(8, 8)) << "the page itself decodes";
+    EXPECT_EQ(GraphicsMagickDecoder::libraryReads(), reads + 1);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(GraphicsMagickDecoder::kMaxFileBytes + 1));
+    file.close();
+
+    // A budget far larger than the file, so that only the size stops it.
+    DecodeMemoryBudget ample(4ll * 1024 * 1024 * 1024);
+    reads = GraphicsMagickDecoder::libraryReads();
+    EXPECT_TRUE(PageImageCache::decode(path, QSize(), ample).isNull());
+    EXPECT_TRUE(PageImageCache::decode(path, QSize()).isNull());
+    EXPECT_EQ(ample.peakReservedBytes(), 0) << "refused before the file was read";
+    EXPECT_EQ(GraphicsMagickDecoder::libraryReads(), reads);
+
+    // The decoder refuses such bytes itself, whoever hands them over.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    uchar *mapped = file.map(0, file.size());
+    ASSERT_TRUE(mapped);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size());
+    EXPECT_TRUE(GraphicsMagickDecoder::decode(bytes, QSize()).isNull());
+    EXPECT_EQ(GraphicsMagickDecoder::libraryReads(), reads);
 }
 
 } // namespace
