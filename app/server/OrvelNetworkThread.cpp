@@ -25,6 +25,9 @@ struct OrvelNetworkThread::Pending {
     bool tooLarge = false;
     // The body read so far.
     QByteArray body;
+    // Its size as counted against the cap: every piece at least
+    // MinimumPieceBytes.
+    qint64 counted = 0;
 };
 
 struct OrvelNetworkThread::Transfer {
@@ -265,9 +268,13 @@ void OrvelNetworkThread::checkSize(quint64 ticket)
     if (!running || running->tooLarge)
         return;
     QNetworkReply *reply = running->reply;
-    running->body += reply->readAll();
+    const QByteArray piece = reply->readAll();
+    if (!piece.isEmpty()) {
+        running->body += piece;
+        running->counted += qMax<qint64>(piece.size(), MinimumPieceBytes);
+    }
     const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (announced <= MaximumReplyBytes && running->body.size() <= MaximumReplyBytes)
+    if (announced <= MaximumReplyBytes && running->counted <= MaximumReplyBytes)
         return;
     running->tooLarge = true;
     // Aborting finishes the request, which may end `running`.

@@ -26,6 +26,15 @@ public:
     // replies are a few hundred kilobytes at most; a reply that grows past
     // this is aborted while it arrives and ends with a transport error.
     static constexpr qint64 MaximumReplyBytes = 8 * 1024 * 1024;
+    // Each piece of a body that the network layer hands over costs a round
+    // of work however small it is, so every piece counts against the cap as
+    // at least this many bytes. A body trickled a byte per chunk arrives
+    // at a few kilobytes a second: counted by its size alone it would reach
+    // the cap only long after the time limit, having kept the request (and
+    // the network threads) busy all along. A real reply comes in pieces of
+    // a network packet or more, and counts as at most about one and a half
+    // times its size.
+    static constexpr qint64 MinimumPieceBytes = 2048;
     // How much of a reply the network layer may read ahead of us. Without a
     // bound its HTTP worker reads on while data keeps coming, and hands
     // nothing over (no readyRead, no progress) until the sender pauses: an
@@ -37,7 +46,8 @@ public:
 
     // Sends `request`; ends it with a time-out error once its time limit has
     // passed, and with a transport error once its body passes
-    // MaximumReplyBytes. Answers a ticket for cancel().
+    // MaximumReplyBytes (counting each piece as at least MinimumPieceBytes).
+    // Answers a ticket for cancel().
     quint64 start(const OrvelServerURLRequest &request, Completion completion);
     // Aborts a request still running; its completion is not called.
     void cancel(quint64 ticket);
@@ -83,7 +93,7 @@ private:
     // time for the first byte of the body.
     void limitReadBuffer(QNetworkReply *reply);
     // Takes the data that arrived out of the reply and ends the request once
-    // the body grows, or is announced, past MaximumReplyBytes.
+    // the body grows (as counted), or is announced, past MaximumReplyBytes.
     void checkSize(quint64 ticket);
     void abortAll();
     QNetworkAccessManager &manager();
