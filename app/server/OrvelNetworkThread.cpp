@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
@@ -194,6 +195,23 @@ void OrvelNetworkThread::cancel(quint64 ticket)
     }, Qt::QueuedConnection);
 }
 
+void OrvelNetworkThread::setAdditionalCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    QMetaObject::invokeMethod(m_context, [this, certificates] {
+        m_additionalCaCertificates = certificates;
+        manager().clearConnectionCache();
+    }, Qt::BlockingQueuedConnection);
+}
+
+void OrvelNetworkThread::addTrust(QNetworkRequest &request) const
+{
+    if (m_additionalCaCertificates.isEmpty())
+        return;
+    QSslConfiguration configuration = request.sslConfiguration();
+    configuration.addCaCertificates(m_additionalCaCertificates);
+    request.setSslConfiguration(configuration);
+}
+
 QNetworkAccessManager &OrvelNetworkThread::manager()
 {
     if (!m_manager)
@@ -242,6 +260,7 @@ void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &reque
     QNetworkRequest networkRequest = request.networkRequest();
     if (!networkRequest.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
         networkRequest.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("gzip, deflate"));
+    addTrust(networkRequest);
     pending->reply = manager().sendCustomRequest(networkRequest, request.method(), request.body());
     limitReadBuffer(pending->reply);
     m_pending.insert(ticket, pending);
@@ -345,6 +364,7 @@ void OrvelNetworkThread::beginTransfer(quint64 ticket, const QUrl &url, const QS
                          | QFileDevice::ReadOther);
     QNetworkRequest request(url);
     request.setTransferTimeout(TransferTimeoutMs);
+    addTrust(request);
     auto *transfer = new Transfer;
     transfer->file = file;
     transfer->targetPath = targetPath;

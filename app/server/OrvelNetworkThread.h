@@ -4,6 +4,8 @@
 #include "OrvelServerURLRequest.h"
 
 #include <QHash>
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -12,6 +14,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 class QObject;
 class QThread;
 
@@ -51,6 +54,13 @@ public:
     quint64 start(const OrvelServerURLRequest &request, Completion completion);
     // Aborts a request still running; its completion is not called.
     void cancel(quint64 ticket);
+
+    // For tests: certificates trusted as authorities, besides the system's,
+    // by every request sent after the call. Connections kept from earlier
+    // requests are dropped, since a kept connection holds on to the trust it
+    // was made with. HTTPS certificates are always checked; nothing here
+    // turns the check off.
+    void setAdditionalCaCertificates(const QList<QSslCertificate> &certificates);
 
     // ---- Streaming file transfers (book files)
     // How a transfer ended. `ok` only when the reply was HTTP 200, carried
@@ -97,6 +107,9 @@ private:
     void checkSize(quint64 ticket);
     void abortAll();
     QNetworkAccessManager &manager();
+    // Adds the certificates of setAdditionalCaCertificates() to the request's
+    // trusted authorities.
+    void addTrust(QNetworkRequest &request) const;
     struct Transfer;
     void beginTransfer(quint64 ticket, const QUrl &url, const QString &targetPath, TransferProgress progress,
                        TransferCompletion completion);
@@ -111,5 +124,6 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QHash<quint64, Pending *> m_pending;
     QHash<quint64, Transfer *> m_transfers;
+    QList<QSslCertificate> m_additionalCaCertificates;
     std::atomic<quint64> m_nextTicket{1};
 };
