@@ -219,7 +219,7 @@ QNetworkAccessManager &OrvelNetworkThread::manager()
     return *m_manager;
 }
 
-void OrvelNetworkThread::limitReadBuffer(QNetworkReply *reply)
+void OrvelNetworkThread::limitReadBuffer(QNetworkReply *reply, qint64 bytes)
 {
     // The limit has to reach the network layer's HTTP worker before the
     // body does. The worker takes it from a queued call, between two reads
@@ -235,7 +235,7 @@ void OrvelNetworkThread::limitReadBuffer(QNetworkReply *reply)
     // A reply with nothing to upload has already asked the worker to start:
     // the limit queued here follows that start and is taken before an answer
     // can come in.
-    const auto limit = [reply] { reply->setReadBufferSize(ReadBufferBytes); };
+    const auto limit = [reply, bytes] { reply->setReadBufferSize(bytes); };
     limit();
     // A reply with a body to upload starts only from this thread's event
     // loop, so the limit above went nowhere. Queued behind that start it
@@ -262,7 +262,7 @@ void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &reque
         networkRequest.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("gzip, deflate"));
     addTrust(networkRequest);
     pending->reply = manager().sendCustomRequest(networkRequest, request.method(), request.body());
-    limitReadBuffer(pending->reply);
+    limitReadBuffer(pending->reply, StoreReadBufferBytes);
     m_pending.insert(ticket, pending);
 
     auto *timer = new QTimer(pending->reply);
@@ -371,7 +371,7 @@ void OrvelNetworkThread::beginTransfer(quint64 ticket, const QUrl &url, const QS
     transfer->progress = std::move(progress);
     transfer->completion = std::move(completion);
     transfer->reply = manager().get(request);
-    limitReadBuffer(transfer->reply);
+    limitReadBuffer(transfer->reply, ReadBufferBytes);
     m_transfers.insert(ticket, transfer);
     QObject::connect(transfer->reply, &QNetworkReply::readyRead, m_context, [this, ticket] { readTransfer(ticket); });
     QObject::connect(transfer->reply, &QNetworkReply::finished, m_context, [this, ticket] { endTransfer(ticket); });

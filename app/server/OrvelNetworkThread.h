@@ -44,6 +44,12 @@ public:
     // endless body then piles up unseen, past every size check, until the
     // time limit.
     static constexpr qint64 ReadBufferBytes = 1024 * 1024;
+    // The same for store calls. The bound is counted in bytes, but the
+    // network layer hands a body over a piece at a time, and a body sent a
+    // byte per chunk would have it queue a piece per byte, to the bound,
+    // ahead of us: the smaller bound keeps that queue short. A store reply
+    // is small, and comes just as fast through it.
+    static constexpr qint64 StoreReadBufferBytes = 64 * 1024;
 
     static OrvelNetworkThread &shared();
 
@@ -99,9 +105,9 @@ private:
     // On the network thread.
     void send(quint64 ticket, const OrvelServerURLRequest &request, Completion completion);
     void finish(quint64 ticket);
-    // Bounds what the network layer reads ahead of us (ReadBufferBytes), in
-    // time for the first byte of the body.
-    void limitReadBuffer(QNetworkReply *reply);
+    // Bounds what the network layer reads ahead of us to `bytes`, in time
+    // for the first byte of the body.
+    void limitReadBuffer(QNetworkReply *reply, qint64 bytes);
     // Takes the data that arrived out of the reply and ends the request once
     // the body grows (as counted), or is announced, past MaximumReplyBytes.
     void checkSize(quint64 ticket);
