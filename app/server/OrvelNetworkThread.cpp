@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
@@ -25,6 +26,9 @@ struct OrvelNetworkThread::Pending {
     bool tooLarge = false;
     // The body read so far.
     QByteArray body;
+    // Its size as counted against the cap: every piece at least
+    // MinimumPieceBytes.
+    qint64 counted = 0;
 };
 
 struct OrvelNetworkThread::Transfer {
@@ -191,6 +195,23 @@ void OrvelNetworkThread::cancel(quint64 ticket)
     }, Qt::QueuedConnection);
 }
 
+void OrvelNetworkThread::setAdditionalCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    QMetaObject::invokeMethod(m_context, [this, certificates] {
+        m_additionalCaCertificates = certificates;
+        manager().clearConnectionCache();
+    }, Qt::BlockingQueuedConnection);
+}
+
+void OrvelNetworkThread::addTrust(QNetworkRequest &request) const
+{
+    if (m_additionalCaCertificates.isEmpty())
+        return;
+    QSslConfiguration configuration = request.sslConfiguration();
+    configuration.addCaCertificates(m_additionalCaCertificates);
+    request.setSslConfiguration(configuration);
+}
+
 QNetworkAccessManager &OrvelNetworkThread::manager()
 {
     if (!m_manager)
@@ -198,7 +219,7 @@ QNetworkAccessManager &OrvelNetworkThread::manager()
     return *m_manager;
 }
 
-void OrvelNetworkThread::limitReadBuffer(QNetworkReply *reply)
+void OrvelNetworkThread::limitReadBuffer(QNetworkReply *reply, qint64 bytes)
 {
     // The limit has to reach the network layer's HTTP worker before the
     // body does. The worker takes it from a queued call, between two reads
@@ -214,7 +235,7 @@ void OrvelNetworkThread::limitReadBuffer(QNetworkReply *reply)
     // A reply with nothing to upload has already asked the worker to start:
     // the limit queued here follows that start and is taken before an answer
     // can come in.
-    const auto limit = [reply] { reply->setReadBufferSize(ReadBufferBytes); };
+    const auto limit = [reply, bytes] { reply->setReadBufferSize(bytes); };
     limit();
     // A reply with a body to upload starts only from this thread's event
     // loop, so the limit above went nowhere. Queued behind that start it
@@ -239,8 +260,9 @@ void OrvelNetworkThread::send(quint64 ticket, const OrvelServerURLRequest &reque
     QNetworkRequest networkRequest = request.networkRequest();
     if (!networkRequest.hasRawHeader(QByteArrayLiteral("Accept-Encoding")))
         networkRequest.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("gzip, deflate"));
+    addTrust(networkRequest);
     pending->reply = manager().sendCustomRequest(networkRequest, request.method(), request.body());
-    limitReadBuffer(pending->reply);
+    limitReadBuffer(pending->reply, StoreReadBufferBytes);
     m_pending.insert(ticket, pending);
 
     auto *timer = new QTimer(pending->reply);
@@ -265,9 +287,13 @@ void OrvelNetworkThread::checkSize(quint64 ticket)
     if (!running || running->tooLarge)
         return;
     QNetworkReply *reply = running->reply;
-    running->body += reply->readAll();
+    const QByteArray piece = reply->readAll();
+    if (!piece.isEmpty()) {
+        running->body += piece;
+        running->counted += qMax<qint64>(piece.size(), MinimumPieceBytes);
+    }
     const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (announced <= MaximumReplyBytes && running->body.size() <= MaximumReplyBytes)
+    if (announced <= MaximumReplyBytes && running->counted <= MaximumReplyBytes)
         return;
     running->tooLarge = true;
     // Aborting finishes the request, which may end `running`.
@@ -338,13 +364,14 @@ void OrvelNetworkThread::beginTransfer(quint64 ticket, const QUrl &url, const QS
                          | QFileDevice::ReadOther);
     QNetworkRequest request(url);
     request.setTransferTimeout(TransferTimeoutMs);
+    addTrust(request);
     auto *transfer = new Transfer;
     transfer->file = file;
     transfer->targetPath = targetPath;
     transfer->progress = std::move(progress);
     transfer->completion = std::move(completion);
     transfer->reply = manager().get(request);
-    limitReadBuffer(transfer->reply);
+    limitReadBuffer(transfer->reply, ReadBufferBytes);
     m_transfers.insert(ticket, transfer);
     QObject::connect(transfer->reply, &QNetworkReply::readyRead, m_context, [this, ticket] { readTransfer(ticket); });
     QObject::connect(transfer->reply, &QNetworkReply::finished, m_context, [this, ticket] { endTransfer(ticket); });

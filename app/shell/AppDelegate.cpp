@@ -9,6 +9,7 @@
 #include "NotificationCenter.h"
 #include "OpenPanelService.h"
 #include "OrvelDB.h"
+#include "OrvelDBAlert.h"
 #include "OrvelSplashWindow.h"
 #include "UrlOpener.h"
 
@@ -65,6 +66,9 @@ void AppDelegate::applicationDidFinishLaunching()
     OpenPanelService::setDefaultWindow(m_window);
 
     m_window->hide();
+    // A library that cannot be opened is found while the splash is up; the
+    // reader is told once the main window is there to carry the alert.
+    OrvelDBAlert::hold();
     m_splash->doStart();
 }
 
@@ -97,6 +101,7 @@ void AppDelegate::closeSplash(const Notification &notification)
         self->m_window->show();
         self->m_window->raise();
         self->m_window->activateWindow();
+        OrvelDBAlert::release();
     });
 }
 

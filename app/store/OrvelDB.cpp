@@ -3,6 +3,7 @@
 #include "Bundle.h"
 #include "CoreDataManagerInterface.h"
 #include "NumericTextOrder.h"
+#include "OrvelDBAlert.h"
 #include "OrvelDBBatchInsert.h"
 #include "OrvelDBBookDates.h"
 #include "OrvelDBBookTables.h"
@@ -122,6 +123,8 @@ void OrvelDB::resetSharedInstanceForTests()
     const std::lock_guard<std::mutex> lock(instanceMutex());
     OrvelDBInterface::setShared(nullptr);
     instanceSlot().reset();
+    // What the reader was told belongs to the run the instance served.
+    OrvelDBAlert::resetForTests();
 }
 
 OrvelDB::OrvelDB()
@@ -159,10 +162,20 @@ void OrvelDB::InitDB()
     const CoreDataManagerInterface *manager = CoreDataManagerInterface::sharedInstance();
     if (!manager || manager->m_AppDataDBPath().isEmpty())
         return;
-    mSQLite_ = TQSQLite::databaseWithPath(QDir(manager->m_AppDataDBPath()).filePath(FileName));
-    if (!mSQLite_ || !mSQLite_->open())
+    const QString folder = manager->m_AppDataDBPath();
+    QString failure;
+    mSQLite_ = TQSQLite::databaseWithPath(QDir(folder).filePath(FileName), &failure);
+    if (!mSQLite_ || !mSQLite_->open()) {
+        OrvelDBAlert::report(OrvelDBAlert::Condition::CannotOpen, folder, failure);
         return;
+    }
     mSQLite_->setMaxBusyRetryTimeInterval(BusyRetrySeconds);
+    // A save that fails for the disk or the folder (full, read-only) is told
+    // once; the operation itself answers false as before.
+    mSQLite_->setUpdateFailureObserver([folder](int code, const QString &message) {
+        if (OrvelDBAlert::isStorageFailure(code))
+            OrvelDBAlert::report(OrvelDBAlert::Condition::CannotSave, folder, message);
+    });
     m_bOpen_ = true;
     mSQLite_->beginTransaction();
     createTables();

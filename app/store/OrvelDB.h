@@ -46,7 +46,8 @@ public:
     // The single instance, made and opened on the first call; it registers
     // itself as the records' OrvelDBInterface.
     static OrvelDB &sharedInstance();
-    // Forgets the single instance (closing it) so that a test starts anew.
+    // Forgets the single instance (closing it), and what the reader was told
+    // about it, so that a test starts anew.
     static void resetSharedInstanceForTests();
 
     // Opens the file in the data manager's database folder and creates every

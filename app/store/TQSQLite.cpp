@@ -84,14 +84,20 @@ TQSQLite::~TQSQLite()
 }
 
 std::shared_ptr<TQSQLite> TQSQLite::create(const QString &path, Blocks blocks, const TQOptions &options,
-                                           Creation creation)
+                                           Creation creation, QString *failure)
 {
-    if (!isSQLiteThreadSafe())
+    if (!isSQLiteThreadSafe()) {
+        if (failure)
+            *failure = QStringLiteral("SQLite was built without thread safety");
         return {};
+    }
     std::shared_ptr<TQSQLite> db(new TQSQLite(path, options));
     const bool isNew = db->m_databasePath.isEmpty() || !QFileInfo::exists(db->m_databasePath);
-    if (!db->openAndSetUp(isNew) && !db->recoverDamagedFile())
+    if (!db->openAndSetUp(isNew) && !db->recoverDamagedFile()) {
+        if (failure)
+            *failure = db->m_openFailureMessage;
         return {};
+    }
     if (creation == Creation::Plain)
         db->m_maxBusyRetryTimeInterval = 2.0;
     if (!blocks.objectSerializer)
@@ -109,6 +115,11 @@ std::shared_ptr<TQSQLite> TQSQLite::create(const QString &path, Blocks blocks, c
 std::shared_ptr<TQSQLite> TQSQLite::databaseWithPath(const QString &path)
 {
     return initWithPath(path);
+}
+
+std::shared_ptr<TQSQLite> TQSQLite::databaseWithPath(const QString &path, QString *failure)
+{
+    return create(path, Blocks{}, TQOptions{}, Creation::Plain, failure);
 }
 
 std::shared_ptr<TQSQLite> TQSQLite::initWithPath(const QString &path)
@@ -183,6 +194,7 @@ bool TQSQLite::openAndSetUp(bool isNew)
         return true;
     }
     m_openFailure = m_db ? (sqlite3_extended_errcode(m_db) & 0xff) : SQLITE_NOMEM;
+    m_openFailureMessage = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM));
     closeHandle();
     return false;
 }
@@ -446,10 +458,20 @@ bool TQSQLite::runUpdate(const QString &sql, const QVariantList *array, const QV
         return false;
     m_isExecutingStatement = true;
     bool done = false;
+    // SQLite's account of a failed step or preparation, taken before the
+    // statement is reset.
+    int failureCode = SQLITE_OK;
+    QString failureMessage;
+    const auto noteFailure = [&] {
+        failureCode = sqlite3_extended_errcode(m_db);
+        failureMessage = lastErrorMessage();
+    };
     if (const std::shared_ptr<TQStatement> statement = statementForQuery(sql)) {
         const int bound = bindArguments(*statement, array, dictionary, error);
         if (bound == statement->parameterCount()) {
             done = stepUpdate(*statement, error);
+            if (!done)
+                noteFailure();
             finishStatement(statement);
         } else if (error) {
             *error = errorWithMessage(
@@ -460,10 +482,14 @@ bool TQSQLite::runUpdate(const QString &sql, const QVariantList *array, const QV
                     .arg(sql));
         }
         statement->reset();
-    } else if (error) {
-        *error = lastError();
+    } else {
+        noteFailure();
+        if (error)
+            *error = lastError();
     }
     m_isExecutingStatement = false;
+    if (failureCode != SQLITE_OK && m_updateFailureObserver)
+        m_updateFailureObserver(failureCode, failureMessage);
     return done;
 }
 

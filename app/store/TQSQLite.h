@@ -53,6 +53,9 @@ public:
     // not be opened and set up (after setting a damaged file aside or
     // deleting it, as the options say). A null path is an in-memory database.
     static std::shared_ptr<TQSQLite> databaseWithPath(const QString &path);
+    // As above; when none is answered, `failure` receives SQLite's message
+    // for the open and set-up that failed.
+    static std::shared_ptr<TQSQLite> databaseWithPath(const QString &path, QString *failure);
     static std::shared_ptr<TQSQLite> initWithPath(const QString &path);
     static std::shared_ptr<TQSQLite> init();
     // The fuller forms retry no busy database until setMaxBusyRetryTimeInterval().
@@ -213,6 +216,11 @@ public:
     void setShouldCacheStatements(bool value);
     double maxBusyRetryTimeInterval() const { return m_maxBusyRetryTimeInterval; }
     void setMaxBusyRetryTimeInterval(double seconds);
+    // Called after every update (transactions and savepoints included) that
+    // failed, with SQLite's extended result code and message, once the
+    // connection is ready for the next statement.
+    using TQFailureObserver = std::function<void(int extendedCode, const QString &message)>;
+    void setUpdateFailureObserver(TQFailureObserver observer) { m_updateFailureObserver = std::move(observer); }
     bool hasOpenResultSets() const { return !m_openResultSets.empty(); }
     void closeOpenResultSets();
     // Encrypted databases are not supported: always false.
@@ -317,12 +325,13 @@ private:
 
     TQSQLite(const QString &path, const TQOptions &options);
     static std::shared_ptr<TQSQLite> create(const QString &path, Blocks blocks, const TQOptions &options,
-                                            Creation creation);
+                                            Creation creation, QString *failure = nullptr);
     bool openAndSetUp(bool isNew);
     bool setUpOpenedFile(bool isNew);
     bool recoverDamagedFile();
     // SQLite's primary result code of the last failed open and set-up.
     int m_openFailure = 0;
+    QString m_openFailureMessage;
     void closeHandle();
     QByteArray sqlitePath() const;
     void installBusyHandler();
@@ -368,4 +377,5 @@ private:
     std::vector<TQResultSet *> m_openResultSets;
     std::shared_ptr<TQDateFormatter> m_dateFormat;
     std::list<TQSQLFunction> m_functions;
+    TQFailureObserver m_updateFailureObserver;
 };

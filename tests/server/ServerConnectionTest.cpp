@@ -436,6 +436,16 @@ TEST_F(ReplyLimitTest, EndlessChunkedReplyIsCutOffAtTheCap)
     expectRefused(flood());
 }
 
+TEST_F(ReplyLimitTest, EndlessReplyOfOneByteChunksIsCutOffAtTheCap)
+{
+    // Each byte its own chunk: the body grows slowly while the network layer
+    // handles a piece per byte, so a cap on the body alone is reached only
+    // long after the time limit, with memory growing all the while.
+    FakeStore::Reply trickle = flood();
+    trickle.floodChunkBytes = 1;
+    expectRefused(trickle);
+}
+
 TEST_F(ReplyLimitTest, EndlessReplyBehindARedirectIsCutOffAtTheCap)
 {
     // A followed redirect is a new exchange for the network layer, which

@@ -235,7 +235,7 @@ void FakeStore::stream(const Reply &reply, httplib::Response &res)
             out += body.substr((offset + out.size()) % body.size(), length - out.size());
         return out;
     };
-    const size_t chunk = 64 * 1024;
+    const size_t chunk = reply.flood && reply.floodChunkBytes > 0 ? size_t(reply.floodChunkBytes) : 64 * 1024;
     if (reply.flood) {
         res.set_chunked_content_provider(text(reply.contentType), [this, piece, chunk](size_t offset, httplib::DataSink &sink) {
             return !stopping() && sink.write(piece(offset, chunk).data(), chunk);

@@ -45,6 +45,7 @@ public:
         bool compressed = false;  // body already gzip-compressed: sent as it stands, with "Content-Encoding: gzip"
         qint64 repeatedSize = 0;  // when above 0: the body repeated to this many bytes, streamed with that length
         bool flood = false;  // the body repeated without end in chunks, until the client goes away
+        int floodChunkBytes = 0;  // the size of each chunk of a flood (64 KiB when 0)
         int delayMs = 0;    // wait this long before answering
         bool hang = false;  // never answer (until the store is destroyed)
         bool drop = false;  // send the status line and headers, then close the connection

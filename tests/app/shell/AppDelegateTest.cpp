@@ -7,6 +7,7 @@
 #include "DesktopNotifier.h"
 #include "JOVUtil.h"
 #include "NotificationCenter.h"
+#include "OrvelDB.h"
 #include "OrvelServerConnection.h"
 #include "OrvelSplashWindow.h"
 #include "UrlOpener.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -88,6 +91,40 @@ TEST_F(AppDelegateTest, TheSplashEndsAlsoWhenTheAccountStepReportsErrors)
     ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->window()->isVisible(); }, 10000));
     EXPECT_FALSE(delegate->orvelSplashWindowController()->isVisible());
     EXPECT_TRUE(delegate->window()->mainViewController());
+}
+
+TEST_F(AppDelegateTest, ALibraryThatCannotBeOpenedIsToldOnceTheMainWindowShows)
+{
+    // The database folder's path holds a plain file: nothing can be created
+    // in it, whoever runs the program.
+    restart();
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString folder = appData + QStringLiteral("/databases");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(TestEnvironment::writeFile(folder, "not a folder"));
+
+    // Whether the main window was up when each alert came.
+    struct WindowAlerts : ScriptedAlertService {
+        void beginSheet(const AlertRequest &request, QWidget *window, std::function<void(int)> completion) override
+        {
+            windowShown.append(mainWindow && mainWindow->isVisible());
+            ScriptedAlertService::beginSheet(request, window, std::move(completion));
+        }
+        QPointer<QWidget> mainWindow;
+        QList<bool> windowShown;
+    } alerts;
+    AlertService::setShared(&alerts);
+    delegate = std::make_unique<AppDelegate>();
+    alerts.mainWindow = delegate->window();
+    delegate->window()->setQuitHandler([](int) {});
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return delegate->window()->isVisible(); }, 10000));
+    settle();
+
+    EXPECT_FALSE(OrvelDB::sharedInstance().m_bOpen());
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.windowShown, QList<bool>{true}) << "told over the main window, not the splash";
+    EXPECT_TRUE(alerts.shown.first().informativeText.contains(QDir::toNativeSeparators(folder)));
 }
 
 TEST_F(AppDelegateTest, ProgressTextsShowAtOnce)
