@@ -108,8 +108,6 @@ void PdfOutlineLoader::load(const QString &filePath)
 
 void PdfOutlineLoader::deliver(const QList<Entry> &entries, const QList<QVariantMap> &flat)
 {
-    if (m_stop->load())
-        return;
     m_entries = entries;
     m_indexTocArray = flat;
     m_loaded = true;
