@@ -9,6 +9,7 @@
 #include "OrvelButton.h"
 #include "PDFViewerPageIndicator.h"
 #include "PagePairing.h"
+#include "PdfOutlineLoader.h"
 #include "SearchViewController.h"
 #include "TarnoCounterButton.h"
 #include "TarnoPDFView.h"
@@ -29,16 +30,6 @@
 namespace {
 
 int g_pageTurnPause = 200;
-
-void flatten(const QList<ViewerTOCViewController::Entry> &entries, QList<QVariantMap> &out)
-{
-    for (const auto &entry : entries) {
-        // An entry without a destination page counts as page 0.
-        out << QVariantMap{{QStringLiteral("title"), entry.title},
-                           {QStringLiteral("page"), QString::number(entry.page)}};
-        flatten(entry.children, out);
-    }
-}
 
 ImageViewerBase::Options pdfOptions()
 {
@@ -93,9 +84,12 @@ void PDFViewer::start()
     }
     m_pageCount = document->numPages();
 
-    // The outline list is read when the slider first names a chapter, not
-    // while the reader waits for the opening page.
-    m_indexTocArray.reset();
+    // A deep or long outline takes a while to read: a worker reads it with
+    // its own document while the opening page is shown.
+    m_indexTocArray.clear();
+    m_outlineLoader = new PdfOutlineLoader(this);
+    connect(m_outlineLoader, &PdfOutlineLoader::loaded, this, &PDFViewer::outlineLoaded);
+    m_outlineLoader->load(m_bookInfo->savePath);
 
     m_pdfView = new TarnoPDFView(m_chrome->pageView->rect(), document, m_bookInfo->savePath, m_chrome->pageView);
     m_pdfView->lower();
@@ -129,16 +123,12 @@ void PDFViewer::start()
     endStart();
 }
 
-QList<QVariantMap> PDFViewer::indexTocArray() const
+void PDFViewer::outlineLoaded()
 {
-    if (!m_indexTocArray) {
-        Poppler::Document *document = m_pdfView ? m_pdfView->document() : nullptr;
-        if (!document)
-            return {};
-        m_indexTocArray.emplace();
-        flatten(ViewerTOCViewController::entriesFromOutline(document->outline()), *m_indexTocArray);
-    }
-    return *m_indexTocArray;
+    m_indexTocArray = m_outlineLoader->indexTocArray();
+    // A panel opened before the outline was in shows it now.
+    if (m_tocViewController)
+        m_tocViewController->doStartWithSourceData(m_outlineLoader->entries(), m_currentPage);
 }
 
 // ---- Moving
@@ -420,6 +410,8 @@ void PDFViewer::willUnload()
 
 void PDFViewer::closePageView()
 {
+    // An outline still being read is dropped, not waited for.
+    delete m_outlineLoader;
     if (m_pdfView) {
         m_pdfView->clearMonitor();
         m_pdfView->setDocument(nullptr);
@@ -578,11 +570,9 @@ void PDFViewer::showTocViewController()
     m_tocViewController->setDelegate(this);
     m_tocViewController->setPageCount(m_pageCount);
     placePanel(m_tocViewController);
-    Poppler::Document *document = m_pdfView ? m_pdfView->document() : nullptr;
+    // Empty until the outline has been read; filled when it arrives.
     m_tocViewController->doStartWithSourceData(
-        document ? ViewerTOCViewController::entriesFromOutline(document->outline())
-                 : QList<ViewerTOCViewController::Entry>(),
-        m_currentPage);
+        m_outlineLoader ? m_outlineLoader->entries() : QList<ViewerTOCViewController::Entry>(), m_currentPage);
 }
 
 void PDFViewer::closeTocViewController()

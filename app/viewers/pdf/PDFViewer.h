@@ -2,6 +2,7 @@
 
 #include "ImageViewerBase.h"
 #include "PDFViewerPageIndicator.h"
+#include "PdfOutlineLoader.h"
 #include "SearchViewController.h"
 #include "SearchViewControllerDelegate.h"
 #include "TarnoPDFView.h"
@@ -14,7 +15,6 @@
 #include <QVariantMap>
 
 #include <memory>
-#include <optional>
 
 class CoreBookInfo;
 class QTimer;
@@ -72,8 +72,11 @@ public:
     int pageMode() const override { return m_pageMode; }
     bool blockMovePage() const { return m_blockMovePage; }
     // The outline flattened in order: {"title", "page"} (page "0" for an
-    // entry without a destination); read once, on first use.
-    QList<QVariantMap> indexTocArray() const;
+    // entry without a destination); empty until the outline has been read
+    // off the GUI thread.
+    QList<QVariantMap> indexTocArray() const { return m_indexTocArray; }
+    // The reader of the outline, from the start until the viewer closes.
+    PdfOutlineLoader *outlineLoader() const { return m_outlineLoader; }
     ViewerTOCViewController *tocViewController() const { return m_tocViewController; }
     SearchViewController *searchTextViewController() const { return m_searchTextViewController; }
     PDFViewerPageIndicator *pageIndicator() const { return static_cast<PDFViewerPageIndicator *>(m_pageIndicator.data()); }
@@ -117,6 +120,7 @@ protected:
 
 private:
     void changedPage(const Notification &notification);
+    void outlineLoaded();
     void startPageTimer();
     void scrollEvent(const ViewerEvent &evt);
     bool sholdMovePage(const ViewerEvent &evt);
@@ -134,7 +138,8 @@ private:
     QTimer *m_checkScrollTimer = nullptr;
     double m_pdfDocViewWidth = 0;
     double m_pdfDocViewHeight = 0;
-    mutable std::optional<QList<QVariantMap>> m_indexTocArray;
+    QPointer<PdfOutlineLoader> m_outlineLoader;
+    QList<QVariantMap> m_indexTocArray;
     QPointer<ViewerTOCViewController> m_tocViewController;
     QPointer<SearchViewController> m_searchTextViewController;
 };

@@ -337,11 +337,14 @@ void PdfPageRenderer::setCacheLimit(qint64 bytes)
 QSize PdfPageRenderer::cappedPixelSize(const QSizeF &pixelSize)
 {
     const double area = pixelSize.width() * pixelSize.height();
-    if (!(area > 0))
+    if (!(area > 0) || !std::isfinite(area))
         return QSize();
-    const double factor = area > MaxPixels ? std::sqrt(MaxPixels / area) : 1.0;
-    return QSize(std::max(1, int(std::floor(pixelSize.width() * factor))),
-                 std::max(1, int(std::floor(pixelSize.height() * factor))));
+    const double factor = area > MaxPixels ? std::sqrt(double(MaxPixels) / area) : 1.0;
+    // A side thinner than a pixel still gets one; the other side then gives
+    // way, so that a sliver of a page stays within the cap as well.
+    const double width = std::clamp(std::floor(pixelSize.width() * factor), 1.0, double(MaxPixels));
+    const double height = std::clamp(std::floor(pixelSize.height() * factor), 1.0, std::floor(MaxPixels / width));
+    return QSize(int(width), int(height));
 }
 
 QSet<Qt::HANDLE> PdfPageRenderer::renderThreads() const

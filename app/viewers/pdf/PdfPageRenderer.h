@@ -66,6 +66,8 @@ public:
     static constexpr qint64 DefaultCacheLimit = 192ll * 1024 * 1024;
     // Renders are capped at this many pixels; a larger page is drawn scaled.
     static constexpr qint64 MaxPixels = 32ll * 1000 * 1000;
+    // The render size of a page shown at `pixelSize`: scaled down with its
+    // aspect kept when over the cap; empty for an empty size.
     static QSize cappedPixelSize(const QSizeF &pixelSize);
     // The number of render workers, each with its own document.
     static constexpr int WorkerCount = 2;

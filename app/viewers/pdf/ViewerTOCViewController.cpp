@@ -11,8 +11,6 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
-#include <poppler-qt6.h>
-
 namespace {
 
 void fillBackground(QWidget *widget, quint32 color)
@@ -63,33 +61,23 @@ ViewerTOCViewController::ViewerTOCViewController(QWidget *parent)
     });
 }
 
-QList<ViewerTOCViewController::Entry> ViewerTOCViewController::entriesFromOutline(
-    const QVector<Poppler::OutlineItem> &outline)
+QList<QStandardItem *> ViewerTOCViewController::makeRows(const QList<Entry> &entries, int leafHeight)
 {
-    QList<Entry> entries;
-    for (const Poppler::OutlineItem &item : outline) {
-        Entry entry;
-        entry.title = item.name();
-        const auto destination = item.destination();
-        entry.page = destination ? std::max(0, destination->pageNumber()) : 0;
-        entry.uri = item.uri();
-        if (item.hasChildren())
-            entry.children = entriesFromOutline(item.children());
-        entries << entry;
-    }
-    return entries;
-}
-
-void ViewerTOCViewController::fill(QStandardItem *parent, const QList<Entry> &entries)
-{
+    // Built apart from the model, which then takes the whole tree in one
+    // insertion: a long outline costs no per-row signals to the tree view.
+    QList<QStandardItem *> rows;
+    rows.reserve(entries.size());
     for (const Entry &entry : entries) {
         auto *item = new QStandardItem(entry.title);
         item->setData(entry.page, ViewerTOCViewTableCell::PageRole);
         item->setData(entry.uri, ViewerTOCViewTableCell::UriRole);
+        item->setData(entry.children.isEmpty() ? leafHeight : 49, ViewerTOCViewTableCell::HeightRole);
         item->setEditable(false);
-        parent->appendRow(item);
-        fill(item, entry.children);
+        if (!entry.children.isEmpty())
+            item->appendRows(makeRows(entry.children, leafHeight));
+        rows << item;
     }
+    return rows;
 }
 
 void ViewerTOCViewController::doStartWithSourceData(const QList<Entry> &sourceData, int currentPageNumber)
@@ -97,7 +85,12 @@ void ViewerTOCViewController::doStartWithSourceData(const QList<Entry> &sourceDa
     setFocus();
     m_currentPage = currentPageNumber;
     m_model->clear();
-    fill(m_model->invisibleRootItem(), sourceData);
+    m_markedRow = QPersistentModelIndex();
+    // Row heights: expandable rows 49 points; the others 30 when the entry
+    // asked about first (the first one) has children, else 49.
+    const int leafHeight = !sourceData.isEmpty() && !sourceData.first().children.isEmpty() ? 30 : 49;
+    m_model->invisibleRootItem()->appendRows(makeRows(sourceData, leafHeight));
+    m_selectedObject = m_model->rowCount() > 0 ? QPersistentModelIndex(m_model->index(0, 0)) : QPersistentModelIndex();
 
     // Descend from the root: at each level the entry whose span holds the
     // current page; the remembered page carries over to the next level.
@@ -130,7 +123,6 @@ void ViewerTOCViewController::doStartWithSourceData(const QList<Entry> &sourceDa
         m_indexObject = node;
     }
     updateMarks();
-    updateHeights();
     m_outlineView->expandAll();
 }
 
@@ -143,31 +135,15 @@ QModelIndex ViewerTOCViewController::markedIndex() const
 
 void ViewerTOCViewController::updateMarks()
 {
+    // Only the row losing the mark and the row gaining it change.
     const QModelIndex marked = markedIndex();
-    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int i = 0; i < m_model->rowCount(parent); ++i) {
-            const QModelIndex index = m_model->index(i, 0, parent);
-            m_model->setData(index, index == marked, ViewerTOCViewTableCell::MarkedRole);
-            walk(index);
-        }
-    };
-    walk(QModelIndex());
-}
-
-void ViewerTOCViewController::updateHeights()
-{
-    if (!m_selectedObject.isValid() && m_model->rowCount() > 0)
-        m_selectedObject = m_model->index(0, 0);
-    const bool selectedHasChildren = m_selectedObject.isValid() && m_model->hasChildren(m_selectedObject);
-    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int i = 0; i < m_model->rowCount(parent); ++i) {
-            const QModelIndex index = m_model->index(i, 0, parent);
-            const int height = m_model->hasChildren(index) ? 49 : (selectedHasChildren ? 30 : 49);
-            m_model->setData(index, height, ViewerTOCViewTableCell::HeightRole);
-            walk(index);
-        }
-    };
-    walk(QModelIndex());
+    if (m_markedRow == marked)
+        return;
+    if (m_markedRow.isValid())
+        m_model->setData(m_markedRow, false, ViewerTOCViewTableCell::MarkedRole);
+    if (marked.isValid())
+        m_model->setData(marked, true, ViewerTOCViewTableCell::MarkedRole);
+    m_markedRow = marked;
 }
 
 void ViewerTOCViewController::selectEntry(const QModelIndex &index)

@@ -13,9 +13,6 @@ class OrvelButton;
 class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
-namespace Poppler {
-class OutlineItem;
-}
 
 // The outline panel: the document's outline as a fully expanded tree, each
 // entry with its title and page, the entry holding the current page marked.
@@ -25,6 +22,7 @@ class ViewerTOCViewController : public QWidget {
 
 public:
     // One outline entry; page is 1-based, 0 without a destination page.
+    // The viewer's outline reader bounds the depth of these trees.
     struct Entry {
         QString title;
         int page = 0;
@@ -33,8 +31,6 @@ public:
     };
 
     explicit ViewerTOCViewController(QWidget *parent = nullptr);
-
-    static QList<Entry> entriesFromOutline(const QVector<Poppler::OutlineItem> &outline);
 
     void setDelegate(ViewerTOCViewControllerDelegate *delegate) { m_delegate.set(delegate); }
     // The page count of the book: entries outside 1...n move nowhere.
@@ -61,9 +57,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void fill(QStandardItem *parent, const QList<Entry> &entries);
+    static QList<QStandardItem *> makeRows(const QList<Entry> &entries, int leafHeight);
     void updateMarks();
-    void updateHeights();
 
     WeakDelegate<ViewerTOCViewControllerDelegate> m_delegate;
     QTreeView *m_outlineView = nullptr;
@@ -71,6 +66,8 @@ private:
     OrvelButton *m_closeButton = nullptr;
     QPersistentModelIndex m_indexObject;
     QPersistentModelIndex m_selectedObject;
+    // The row drawn with the mark.
+    QPersistentModelIndex m_markedRow;
     int m_indexPage = 0;
     int m_currentPage = 0;
     int m_pageCount = 0;

@@ -1,5 +1,6 @@
 #include "ContentsDataLoader.h"
 #include "PdfFixture.h"
+#include "PdfOutlineLoader.h"
 #include "PdfTextFinder.h"
 #include "SearchProgressViewController.h"
 #include "SearchTableCellView.h"
@@ -11,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -84,12 +86,93 @@ TEST(OutlinePanel, ReadsTheOutlineOfAFile)
 {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(PdfFixture::standard().bytes());
     ASSERT_TRUE(document);
-    const QList<Entry> entries = ViewerTOCViewController::entriesFromOutline(document->outline());
+    const QList<Entry> entries = PdfOutlineLoader::entriesFromOutline(document->outline());
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0].page, 1);
     EXPECT_EQ(entries[0].children[1].page, 2);
     EXPECT_EQ(entries[1].page, 0);
     EXPECT_EQ(entries[2].children[0].uri, QStringLiteral("https://example.com/c"));
+}
+
+// The depth of an entry tree and the entries in outline order.
+int depthOf(const QList<Entry> &entries)
+{
+    int depth = 0;
+    for (const QList<Entry> *level = &entries; !level->isEmpty(); level = &level->last().children)
+        ++depth;
+    return depth;
+}
+
+void listInOrder(const QList<Entry> &entries, QStringList &out)
+{
+    for (const Entry &entry : entries) {
+        out << entry.title;
+        listInOrder(entry.children, out);
+    }
+}
+
+TEST(OutlineReader, ListsDeepAndLongOutlinesOnlyUpToTheirCaps)
+{
+    static_assert(PdfOutlineLoader::MaxDepth == 32 && PdfOutlineLoader::MaxEntries == 10000);
+    // 12,000 entries on one level.
+    PdfFixture wide;
+    wide.addPage(QSizeF(600, 800));
+    QList<PdfFixture::OutlineEntry> flat;
+    for (int i = 1; i <= 12000; ++i)
+        flat << PdfFixture::OutlineEntry{QStringLiteral("Entry %1").arg(i), 0, QString(), {}};
+    wide.setOutline(flat);
+    // 200 chapters of 60 sections: the cap falls inside chapter 164, after
+    // 163 whole chapters of 61 entries and that chapter's first 56 sections.
+    PdfFixture tree;
+    tree.addPage(QSizeF(600, 800));
+    QList<PdfFixture::OutlineEntry> chapters;
+    for (int c = 1; c <= 200; ++c) {
+        PdfFixture::OutlineEntry chapter{QStringLiteral("Chapter %1").arg(c), 0, QString(), {}};
+        for (int s = 1; s <= 60; ++s)
+            chapter.children << PdfFixture::OutlineEntry{QStringLiteral("Section %1.%2").arg(c).arg(s), 0, QString(), {}};
+        chapters << chapter;
+    }
+    tree.setOutline(chapters);
+
+    const struct {
+        const char *name;
+        QByteArray pdf;
+        int listed;
+        int depth;
+        QString last;
+    } cases[] = {
+        {"20,000 levels", ViewerTestBooks::deepOutlinePdf(20000), 32, 32, QStringLiteral("Level 32")},
+        {"32 levels, all listed", ViewerTestBooks::deepOutlinePdf(32), 32, 32, QStringLiteral("Level 32")},
+        {"12,000 on one level", wide.bytes(), 10000, 1, QStringLiteral("Entry 10000")},
+        {"12,200 in chapters", tree.bytes(), 10000, 2, QStringLiteral("Section 164.56")},
+        {"a small outline, all listed", PdfFixture::standard().bytes(), 6, 2, QStringLiteral("Web page")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(c.pdf);
+        ASSERT_TRUE(document);
+        const QList<Entry> entries = PdfOutlineLoader::entriesFromOutline(document->outline());
+        QStringList titles;
+        listInOrder(entries, titles);
+        EXPECT_EQ(titles.size(), c.listed);
+        EXPECT_EQ(depthOf(entries), c.depth);
+        EXPECT_EQ(titles.value(titles.size() - 1).toStdString(), c.last.toStdString());
+    }
+}
+
+TEST(OutlineReader, ReadsTheFileOnAWorker)
+{
+    const QString path = TestEnvironment::freshFolder(QStringLiteral("outline-reader")) + QStringLiteral("/deep.pdf");
+    ASSERT_TRUE(TestEnvironment::writeFile(path, ViewerTestBooks::deepOutlinePdf(20000)));
+    PdfOutlineLoader loader;
+    QSignalSpy loaded(&loader, &PdfOutlineLoader::loaded);
+    loader.load(path);
+    // Nothing is read before the caller's event ends.
+    EXPECT_FALSE(loader.isLoaded());
+    ASSERT_TRUE(loaded.wait(20000));
+    EXPECT_TRUE(loader.isLoaded());
+    EXPECT_EQ(depthOf(loader.entries()), PdfOutlineLoader::MaxDepth);
+    EXPECT_EQ(loader.entries().first().page, 1);
 }
 
 TEST(SearchText, MatchesIgnoreCaseWithRectanglesAndSnippets)

@@ -6,6 +6,7 @@
 #include "NotificationCenter.h"
 #include "PDFViewer.h"
 #include "PdfFixture.h"
+#include "PdfOutlineLoader.h"
 #include "PdfPageRenderer.h"
 #include "SearchViewController.h"
 #include "StoreTestSupport.h"
@@ -16,6 +17,7 @@
 #include "UrlOpener.h"
 #include "ViewerScrapListViewController.h"
 #include "ViewerTOCViewController.h"
+#include "ViewerTestBooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QThread>
 #include <QTest>
+#include <QTimer>
 
 #include <poppler-qt6.h>
 
@@ -106,6 +109,15 @@ protected:
     }
 
     int storeRequests() const { return int(store.requests().size()); }
+
+    static bool waitForOutline(PDFViewer *v)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!(v->outlineLoader() && v->outlineLoader()->isLoaded()) && timer.elapsed() < 20000)
+            QTest::qWait(5);
+        return v->outlineLoader() && v->outlineLoader()->isLoaded();
+    }
 
     std::unique_ptr<RecordingUrlOpener> opener;
     std::unique_ptr<PDFViewer> viewer;
@@ -431,6 +443,7 @@ TEST_F(PDFViewerTest, OutlineChoicesMoveWithinTheBookOnly)
 {
     PDFViewer *v = open(pdfBook(QStringLiteral("o"), PdfFixture::standard().bytes()));
     v->changePageMode(1);
+    ASSERT_TRUE(waitForOutline(v));
     EXPECT_EQ(v->indexTocArray().size(), 6);
     EXPECT_EQ(v->indexTocArray()[3].value(QStringLiteral("page")).toString(), QStringLiteral("0"));
     v->showTOC();
@@ -445,6 +458,129 @@ TEST_F(PDFViewerTest, OutlineChoicesMoveWithinTheBookOnly)
     toc->selectEntry(model->index(1, 0));
     EXPECT_EQ(v->currentPage(), 4);
     EXPECT_EQ(v->bookState()->firstOpenAlert(), nullptr);
+}
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer slows every paint and layout several times over.
+constexpr qint64 kStallScale = 3;
+#else
+constexpr qint64 kStallScale = 1;
+#endif
+
+// Holds each outline read back for a while, as a slow disk would.
+struct OutlineReadDelay {
+    explicit OutlineReadDelay(int milliseconds) { PdfOutlineLoader::setReadDelayForTests(milliseconds); }
+    ~OutlineReadDelay() { PdfOutlineLoader::setReadDelayForTests(0); }
+};
+
+// The longest time the GUI thread went without running a 5 ms timer
+// while `work` ran and then until `done` held.
+template <typename Work, typename Done>
+qint64 longestGuiStall(Work work, Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    ticker.start();
+    work();
+    while (!done() && clock.elapsed() < 30000)
+        QTest::qWait(5);
+    QTest::qWait(50);
+    longest = std::max(longest, clock.elapsed() - last);
+    return longest;
+}
+
+TEST_F(PDFViewerTest, DeepAndLongOutlinesAreReadOffTheGuiThreadAndListedToTheirCaps)
+{
+    PdfFixture wide;
+    wide.addPage(QSizeF(600, 800));
+    QList<PdfFixture::OutlineEntry> flat;
+    for (int i = 1; i <= 12000; ++i)
+        flat << PdfFixture::OutlineEntry{QStringLiteral("Entry %1").arg(i), 0, QString(), {}};
+    wide.setOutline(flat);
+    const struct {
+        const char *name;
+        QByteArray pdf;
+        int depth;
+        int listed;
+        QString last;
+        // The longest the GUI thread may go without a turn of its event
+        // loop: laying out the panel's 10,000 rows takes tens of
+        // milliseconds of its own.
+        qint64 longestStall;
+    } cases[] = {
+        {"20,000 levels", ViewerTestBooks::deepOutlinePdf(20000), PdfOutlineLoader::MaxDepth, PdfOutlineLoader::MaxDepth,
+         QStringLiteral("Level 32"), 100},
+        {"12,000 entries", wide.bytes(), 1, PdfOutlineLoader::MaxEntries, QStringLiteral("Entry 10000"), 200},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The reader opens the panel while the read is still under way.
+        OutlineReadDelay delay(300);
+        PDFViewer *v = open(pdfBook(QStringLiteral("outline%1").arg(n++), c.pdf, QStringLiteral("user")));
+        // The opening page's renders arrive first.
+        QTest::qWait(100);
+        ASSERT_TRUE(v->outlineLoader());
+        EXPECT_FALSE(v->outlineLoader()->isLoaded());
+        const qint64 stall = longestGuiStall([&] { v->showTOC(); },
+                                             [&] { return v->outlineLoader() && v->outlineLoader()->isLoaded(); });
+        ASSERT_TRUE(v->outlineLoader() && v->outlineLoader()->isLoaded());
+        EXPECT_LT(stall, c.longestStall * kStallScale) << "the GUI thread stalled while the outline was read and shown";
+
+        // The panel, open before the outline was in, shows it up to the cap.
+        ViewerTOCViewController *toc = v->tocViewController();
+        ASSERT_TRUE(toc);
+        int depth = 0;
+        for (QModelIndex node; toc->model()->rowCount(node) > 0; node = toc->model()->index(0, 0, node))
+            ++depth;
+        EXPECT_EQ(depth, c.depth);
+        int rows = 0;
+        QList<QModelIndex> pending{QModelIndex()};
+        while (!pending.isEmpty()) {
+            const QModelIndex parent = pending.takeLast();
+            for (int row = 0; row < toc->model()->rowCount(parent); ++row)
+                pending << toc->model()->index(row, 0, parent);
+            rows += toc->model()->rowCount(parent);
+        }
+        EXPECT_EQ(rows, c.listed);
+        EXPECT_EQ(v->indexTocArray().size(), c.listed);
+        EXPECT_EQ(v->indexTocArray().last().value(QStringLiteral("title")).toString().toStdString(), c.last.toStdString());
+
+        // Closing with the whole listing open takes no time either.
+        QElapsedTimer timer;
+        timer.start();
+        v->closeThis();
+        viewer.reset();
+        EXPECT_LT(timer.elapsed(), 500);
+    }
+}
+
+TEST_F(PDFViewerTest, ClosingWhileTheOutlineIsReadDoesNotWaitForIt)
+{
+    OutlineReadDelay delay(300);
+    PDFViewer *v = open(pdfBook(QStringLiteral("deep"), ViewerTestBooks::deepOutlinePdf(20000), QStringLiteral("user")));
+    v->showTOC();
+    ASSERT_TRUE(v->outlineLoader());
+    EXPECT_FALSE(v->outlineLoader()->isLoaded());
+    posted.clear();
+    QElapsedTimer timer;
+    timer.start();
+    v->gotoBookshelf();
+    EXPECT_EQ(posted, QStringList{QStringLiteral("ShowMyLibrary")});
+    EXPECT_FALSE(v->outlineLoader());
+    viewer.reset();
+    EXPECT_LT(timer.elapsed(), 250) << "closing waited for the outline";
+    // The worker finishes later; its result has nowhere to go.
+    QTest::qWait(600);
+    EXPECT_EQ(posted.size(), 1);
 }
 
 TEST_F(PDFViewerTest, NextVolumeOfASeriesOpensInItsOwnViewer)

@@ -40,4 +40,42 @@ QString pdfThumbnailPath(const QString &pdfPath, int index)
     return QFileInfo(pdfPath).absolutePath() + QStringLiteral("/.jov_view/U.%1.jpg").arg(index);
 }
 
+QByteArray deepOutlinePdf(int depth, int pages)
+{
+    // 1 catalog, 2 page tree, 3... pages, then the outline root and its
+    // items, item n (1-based) being object root + n.
+    auto ref = [](int object) { return QByteArray::number(object) + " 0 R"; };
+    const int root = 3 + pages;
+    QByteArray out = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    auto add = [&](const QByteArray &body) {
+        offsets << out.size();
+        out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add("<< /Type /Catalog /Pages 2 0 R /Outlines " + ref(root) + " /PageMode /UseOutlines >>");
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += ref(3 + i) + ' ';
+    add("<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " + QByteArray::number(pages) + " >>");
+    for (int i = 0; i < pages; ++i)
+        add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] >>");
+    add("<< /Type /Outlines /First " + ref(root + 1) + " /Last " + ref(root + 1) + " /Count " + QByteArray::number(depth)
+        + " >>");
+    for (int n = 1; n <= depth; ++n) {
+        QByteArray body = "<< /Title (Level " + QByteArray::number(n) + ") /Parent " + ref(root + n - 1);
+        if (n < depth)
+            body += " /First " + ref(root + n + 1) + " /Last " + ref(root + n + 1) + " /Count "
+                    + QByteArray::number(depth - n);
+        body += " /Dest [" + ref(3 + (n - 1) % pages) + " /XYZ null null null] >>";
+        add(body);
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : std::as_const(offsets))
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
 } // namespace ViewerTestBooks

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -17,5 +18,10 @@ QString loadComic(int pages);
 QString loadPdf();
 // The loader's thumbnail file of a 0-based page of the PDF at `pdfPath`.
 QString pdfThumbnailPath(const QString &pdfPath, int index);
+// A PDF of `pages` blank pages whose outline is one chain `depth` levels
+// deep: "Level 1" holds "Level 2" and so on, level n leading to the 0-based
+// page (n - 1) % pages. Written object by object (no nested lists in
+// memory), so that any depth can be made.
+QByteArray deepOutlinePdf(int depth, int pages = 3);
 
 } // namespace ViewerTestBooks
