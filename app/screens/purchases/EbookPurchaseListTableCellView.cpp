@@ -169,6 +169,10 @@ void EbookPurchaseListTableCellView::buildUI()
 
     for (TarnoGhostButton *button : {downloadButton, detailBookOpenButton, setDetailBookOpenButton})
         connect(button, &QAbstractButton::clicked, this, [this] { download(); });
+    // The panes are lighter than the list: there the outline buttons' titles
+    // are white, as the type's pale grey would read at under 4:1.
+    for (TarnoGhostButton *button : {detailBookOpenButton, setDetailBookOpenButton})
+        button->ghostCell()->setTitleColorOverride(QColor(Qt::white));
     for (OrvelButton *button : {detailBookHideButton, setDetailBookHideButton})
         connect(button, &QAbstractButton::clicked, this, [this] { bookHide(); });
     for (OrvelButton *button : {static_cast<OrvelButton *>(listBooktotalButton), totalButton})
