@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include <algorithm>
+
 ElidingLabel::ElidingLabel(QWidget *parent)
     : QLabel(parent)
 {
@@ -20,6 +22,15 @@ QString ElidingLabel::shownText() const
     if (room <= 0 || whole.isEmpty())
         return whole;
     return fontMetrics().elidedText(whole, Qt::ElideRight, room);
+}
+
+QSize ElidingLabel::minimumSizeHint() const
+{
+    QSize size = QLabel::minimumSizeHint();
+    const QMargins m = contentsMargins();
+    size.setWidth(std::min(size.width(), fontMetrics().horizontalAdvance(QChar(0x2026)) + 2 * margin() + m.left()
+                                             + m.right()));
+    return size;
 }
 
 bool ElidingLabel::showCutTextTip(QWidget *container, QHelpEvent *event)

@@ -16,6 +16,8 @@ public:
     // The text as drawn at the label's present width.
     QString shownText() const;
     bool isElided() const { return shownText() != text(); }
+    // In a layout it may shrink down to the "…" alone.
+    QSize minimumSizeHint() const override;
 
     // For a container whose children take no mouse events (a list row drawn
     // over by its own layer): shows the whole text of the cut label under
