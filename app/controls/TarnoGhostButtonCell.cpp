@@ -65,6 +65,8 @@ QColor TarnoGhostButtonCell::titleColorForButtonType() const
 {
     if (!isEnabled())
         return lightGrayColor();
+    if (m_titleColorOverride.isValid())
+        return m_titleColorOverride;
     const TypeColors colors = colorsOf(m_tarnoButtonType);
     return hex(isHovering() ? colors.hoverTitle : colors.title);
 }

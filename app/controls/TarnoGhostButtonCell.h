@@ -26,6 +26,11 @@ public:
     // Invalid for none; when set it is the outline colour in every state.
     void setBorderColor(const QColor &color) { m_borderColor = color; }
     QColor borderColor() const { return m_borderColor; }
+    // Invalid for none; when set it replaces the type's title colour, also
+    // under the pointer, for a button on a lighter ground than the lists'
+    // (where the type's colours would not read).
+    void setTitleColorOverride(const QColor &color) { m_titleColorOverride = color; }
+    QColor titleColorOverride() const { return m_titleColorOverride; }
 
     QColor lineColorForButtonType() const;
     QColor titleColorForButtonType() const;
@@ -49,4 +54,5 @@ private:
     int m_tarnoButtonType = 0;
     double m_progress = 0.0;
     QColor m_borderColor;
+    QColor m_titleColorOverride;
 };

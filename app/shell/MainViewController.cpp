@@ -103,6 +103,10 @@ QPushButton *transparentButton(QWidget *parent)
     auto *button = new QPushButton(parent);
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
+    // A layer over whole cells of the layout: with a push button's own size
+    // policy the layout would make it a strip of its text's height across
+    // the middle, and a click elsewhere would miss it.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     button->hide();
     return button;

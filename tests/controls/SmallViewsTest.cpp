@@ -2,6 +2,7 @@
 #include "ControlsTestSupport.h"
 #include "DisabledSubViews.h"
 #include "EbookPurchaseListTableView.h"
+#include "ElidingLabel.h"
 #include "InfiniteClipView.h"
 #include "InfiniteDocumentView.h"
 #include "OrvelCustomeScrollView.h"
@@ -12,6 +13,7 @@
 #include "VCenterTextFieldCell.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -243,6 +245,33 @@ TEST(InfiniteClipView, RecentresOnTheNextTurnOnlyNearAnEdge)
     EXPECT_FALSE(clip.recenterScheduled());
     EXPECT_EQ(clip.bounds().topLeft(), QPointF(900, 900));
     EXPECT_EQ(clip.documentBoundsOrigin(), QPointF(-900 - 401, -900)) << "both recentres moved the document";
+}
+
+TEST(ElidingLabel, ALongTextInANarrowLayoutEndsInAnEllipsisAndKeepsTheWholeText)
+{
+    QWidget bar;
+    auto *layout = new QHBoxLayout(&bar);
+    auto *label = new ElidingLabel;
+    auto *button = new QPushButton(QStringLiteral("Back"));
+    layout->addWidget(button);
+    layout->addWidget(label);
+    const QString whole = QStringLiteral("A title far too long for the bar it stands in, ").repeated(6);
+    label->setText(whole);
+    bar.resize(300, 40);
+    bar.show();
+    QApplication::processEvents();
+    // The layout keeps the label inside the bar beside the button.
+    EXPECT_LE(label->geometry().right(), bar.width());
+    EXPECT_EQ(label->text(), whole);
+    EXPECT_TRUE(label->isElided());
+    const QString shown = label->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    // Given room, the whole text shows.
+    label->setText(QStringLiteral("Short"));
+    QApplication::processEvents();
+    EXPECT_FALSE(label->isElided());
+    EXPECT_EQ(label->shownText(), QStringLiteral("Short"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "CoreBookInfo.h"
 #include "EbookPurchaseSetCollectionView.h"
 #include "EbookPurchaseSetCollectionViewItem.h"
+#include "ElidingLabel.h"
 #include "Images.h"
 #include "LibraryBookActions.h"
 #include "Localized.h"
@@ -16,6 +17,7 @@
 #include "UpArrowView.h"
 #include "Utilities.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -32,9 +34,10 @@ constexpr quint32 kPeriodInk = 0xFFE4AD;
 constexpr quint32 kDetailFill = 0x596778;
 
 
+// Titles and names come in any length: what does not fit ends in "…".
 QLabel *rowLabel(QWidget *parent, const char *name, int pixelSize, quint32 color)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ElidingLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText); // store texts are never markup
     QFont font = label->font();
@@ -202,6 +205,15 @@ void MyLibraryListTableCellView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (event->size().width() != event->oldSize().width())
         layoutForWidth(event->size().width());
+}
+
+bool MyLibraryListTableCellView::event(QEvent *event)
+{
+    // The collapsed texts lie under a layer that lets the pointer through
+    // to the row, so the row offers the whole text of a cut one.
+    if (event->type() == QEvent::ToolTip && ElidingLabel::showCutTextTip(this, static_cast<QHelpEvent *>(event)))
+        return true;
+    return QWidget::event(event);
 }
 
 void MyLibraryListTableCellView::layoutForWidth(int width)

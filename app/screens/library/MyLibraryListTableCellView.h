@@ -112,6 +112,7 @@ public:
     OrvelButton *setCloseButton = nullptr;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -84,11 +84,11 @@ void EbookPurchaseListTableCellView::buildUI()
     bookCoverTwo->setGeometry(28, 10, 42, 58);
     bookCover = new URLImageView(tableBackgroundView);
     bookCover->setGeometry(20, 8, 45, 62);
-    bookTitle = PurchaseLook::label(tableBackgroundView, 14, white);
+    bookTitle = PurchaseLook::textLabel(tableBackgroundView, 14, white);
     bookTitle->setGeometry(92, 10, 300, 20);
-    author = PurchaseLook::label(tableBackgroundView, 12, grey);
+    author = PurchaseLook::textLabel(tableBackgroundView, 12, grey);
     author->setGeometry(92, 34, 300, 16);
-    publisher = PurchaseLook::label(tableBackgroundView, 12, grey);
+    publisher = PurchaseLook::textLabel(tableBackgroundView, 12, grey);
     publisher->setGeometry(92, 52, 300, 16);
     datePurchased = PurchaseLook::label(tableBackgroundView, 12, grey);
     datePurchased->setGeometry(410, 30, 90, 18);
@@ -124,9 +124,9 @@ void EbookPurchaseListTableCellView::buildUI()
     PurchaseLook::fill(detailBackgroundView, 0x596778);
     detailBookCover = new URLImageView(detailBackgroundView);
     detailBookCover->setGeometry(30, 20, 130, 180);
-    detailBookTitle = PurchaseLook::label(detailBackgroundView, 16, white);
+    detailBookTitle = PurchaseLook::textLabel(detailBackgroundView, 16, white);
     detailBookTitle->setGeometry(190, 22, 600, 24);
-    detailAuthorNpublisher = PurchaseLook::label(detailBackgroundView, 13, white);
+    detailAuthorNpublisher = PurchaseLook::textLabel(detailBackgroundView, 13, white);
     detailAuthorNpublisher->setGeometry(190, 56, 600, 18);
     detailDatePurchasedNdateDownload = PurchaseLook::label(detailBackgroundView, 13, white);
     detailDatePurchasedNdateDownload->setGeometry(190, 80, 600, 18);
@@ -144,16 +144,16 @@ void EbookPurchaseListTableCellView::buildUI()
 
     setDetailBackgroundView = new QWidget(this);
     PurchaseLook::fill(setDetailBackgroundView, 0x596778);
-    setDetailSetTitle = PurchaseLook::label(setDetailBackgroundView, 15, white);
+    setDetailSetTitle = PurchaseLook::textLabel(setDetailBackgroundView, 15, white);
     setDetailSetTitle->setGeometry(30, 10, 600, 22);
     setDetailLineView = new QWidget(setDetailBackgroundView);
     PurchaseLook::fill(setDetailLineView, 0x919FB5);
     bookPurchaseSetCollectionView = new EbookPurchaseSetCollectionView(setDetailBackgroundView);
     setDetailbookCover = new URLImageView(setDetailBackgroundView);
     setDetailbookCover->setGeometry(30, 158, 48, 66);
-    setDetailBookTitle = PurchaseLook::label(setDetailBackgroundView, 15, white);
+    setDetailBookTitle = PurchaseLook::textLabel(setDetailBackgroundView, 15, white);
     setDetailBookTitle->setGeometry(92, 156, 600, 20);
-    setDetailAuthorNpublisher = PurchaseLook::label(setDetailBackgroundView, 12, white);
+    setDetailAuthorNpublisher = PurchaseLook::textLabel(setDetailBackgroundView, 12, white);
     setDetailAuthorNpublisher->setGeometry(92, 176, 600, 16);
     setDetailDatePurchasedNdateDownload = PurchaseLook::label(setDetailBackgroundView, 12, white);
     setDetailDatePurchasedNdateDownload->setGeometry(92, 192, 600, 16);
@@ -169,6 +169,10 @@ void EbookPurchaseListTableCellView::buildUI()
 
     for (TarnoGhostButton *button : {downloadButton, detailBookOpenButton, setDetailBookOpenButton})
         connect(button, &QAbstractButton::clicked, this, [this] { download(); });
+    // The panes are lighter than the list: there the outline buttons' titles
+    // are white, as the type's pale grey would read at under 4:1.
+    for (TarnoGhostButton *button : {detailBookOpenButton, setDetailBookOpenButton})
+        button->ghostCell()->setTitleColorOverride(QColor(Qt::white));
     for (OrvelButton *button : {detailBookHideButton, setDetailBookHideButton})
         connect(button, &QAbstractButton::clicked, this, [this] { bookHide(); });
     for (OrvelButton *button : {static_cast<OrvelButton *>(listBooktotalButton), totalButton})

@@ -237,7 +237,7 @@ void PurchaseListViewController::buildHeader()
     detailBackImage = new QLabel(detailBackButton);
     detailBackImage->setPixmap(Images::named(QStringLiteral("menu_button_detailbookshelf_title"), QSize(30, 30)));
     detailBackImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    detailTitleLabel = PurchaseLook::label(detailBookView, 15, 0xFFFFFF);
+    detailTitleLabel = PurchaseLook::textLabel(detailBookView, 15, 0xFFFFFF);
     connect(detailBackButton, &QAbstractButton::clicked, this, [this] { goBackFromDetail(); });
     setHeader->addWidget(detailBackButton);
     setHeader->addWidget(detailTitleLabel);

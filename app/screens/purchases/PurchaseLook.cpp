@@ -1,6 +1,7 @@
 #include "PurchaseLook.h"
 
 #include "ColorPalette.h"
+#include "ElidingLabel.h"
 #include "OrvelButton.h"
 
 #include <QHeaderView>
@@ -26,9 +27,10 @@ void PurchaseLook::setSkin(OrvelButton *button, const QString &stem)
     button->setFocusedImageName(stem + QStringLiteral("_focus"));
 }
 
-QLabel *PurchaseLook::label(QWidget *parent, int pixelSize, quint32 rgb)
+namespace {
+
+QLabel *styled(QLabel *l, int pixelSize, quint32 rgb)
 {
-    auto *l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     QFont font = l->font();
     font.setPixelSize(pixelSize);
@@ -39,6 +41,18 @@ QLabel *PurchaseLook::label(QWidget *parent, int pixelSize, quint32 rgb)
     // On a button the label would take the button's text role.
     l->setForegroundRole(QPalette::WindowText);
     return l;
+}
+
+} // namespace
+
+QLabel *PurchaseLook::label(QWidget *parent, int pixelSize, quint32 rgb)
+{
+    return styled(new QLabel(parent), pixelSize, rgb);
+}
+
+QLabel *PurchaseLook::textLabel(QWidget *parent, int pixelSize, quint32 rgb)
+{
+    return styled(new ElidingLabel(parent), pixelSize, rgb);
 }
 
 void PurchaseLook::configureRowTable(QTableView *table, int rowHeight)

@@ -18,6 +18,9 @@ public:
     static void setSkin(OrvelButton *button, const QString &stem);
     // A plain-text label of the given pixel size and colour.
     static QLabel *label(QWidget *parent, int pixelSize, quint32 rgb);
+    // The same for a text of any length from the store (a title, a name):
+    // what does not fit ends in "…", the whole text in the tooltip.
+    static QLabel *textLabel(QWidget *parent, int pixelSize, quint32 rgb);
     // A table of row widgets: no header or row numbers, no grid, no
     // selection highlight, the one column as wide as the table, rows of the
     // given height that the screen alone resizes.

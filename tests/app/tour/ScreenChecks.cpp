@@ -1,5 +1,6 @@
 #include "ScreenChecks.h"
 
+#include "ElidingLabel.h"
 #include "OrvelButton.h"
 
 #include <QAbstractButton>
@@ -69,6 +70,9 @@ QString rectText(const QRect &r)
 
 QString plainText(const QLabel *label)
 {
+    // A label that ends a long text in "…" is judged by what it draws.
+    if (const auto *eliding = qobject_cast<const ElidingLabel *>(label))
+        return eliding->shownText();
     const QString text = label->text();
     const bool rich = label->textFormat() == Qt::RichText
         || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));

@@ -219,7 +219,7 @@ protected:
              "userSelected":1,"selectDate":"2026-11-02 09:00:00","regDate":"2026-11-01 09:00:00",
              "bookclubEndDate":"2099-12-31 23:59:59","isCancel":0,"coverUrl":"%1"},
             {"productType":0,"productCode":9002,"ebookCode":602,"ebookId":"B0002","contentsType":"EPUB","saleType":5,
-             "title":"두 번째 북클럽 도서","authorName":"다른 작가","purchaseStatusCd":"U","userSelected":0,
+             "title":"두 번째 북클럽 도서: 한 줄에 다 들어가지 않을 만큼 길고 긴 제목을 가진 책의 이야기, 그리고 그 책을 읽은 사람들이 바다 건너에서 들려준 이야기","authorName":"다른 작가","purchaseStatusCd":"U","userSelected":0,
              "regDate":"2026-11-03 09:00:00","isCancel":0}]})").arg(cover.arg(3)).toUtf8();
         store.setReply(ClubListPath, FakeStore::Reply::json(club));
         const QString wasteland = TestEnvironment::fixturesPath() + QStringLiteral("/epub/wasteland.epub");
@@ -811,6 +811,17 @@ void ScreenTourTest::tourLists()
     } else {
         pause(500);
         visit(QStringLiteral("purchase-list"));
+        // A title's row opened into its pane, with the pane's download button.
+        for (int row = 0; row < purchases->numberOfRows(); ++row) {
+            const auto record = purchases->currentPurchaseList.value(row);
+            if (!record || record->ebookId != QLatin1String("E-WL"))
+                continue;
+            purchases->tableViewClick(row);
+            pause(1200);  // the pane fades in
+            visit(QStringLiteral("purchase-list-open-row"));
+            purchases->tableViewClick(row);
+            pause(300);
+        }
         // Download the set's volumes (they make a set in the library) and
         // start the slow book, then look at the download panel.
         for (int row = 0; row < purchases->numberOfRows(); ++row) {
@@ -951,6 +962,14 @@ void ScreenTourTest::tourEpub()
         if (state == QLatin1String("epub-search") && (!viewer->searchResultModel || viewer->searchResultModel->rowCount() == 0))
             e.notes.append(QStringLiteral("the search for \"the\" showed no hits"));
         visit(state, e);
+        if (state == QLatin1String("epub-search") && viewer->searchResultModel
+            && viewer->searchResultModel->rowCount() > 1) {
+            // The rows further down the list, scrolled into view.
+            viewer->searchTableView->scrollTo(
+                viewer->searchResultModel->index(viewer->searchResultModel->rowCount() - 1, 0));
+            pause(300);
+            visit(QStringLiteral("epub-search-scrolled"), e);
+        }
         viewer->closeSideViews();
         pause(200);
     }
@@ -1180,26 +1199,6 @@ TEST_F(ScreenTourTest, EveryScreenAtBothSizesIsPlacedReachableAndLegible)
         first = false;
     }
     std::cout << "screen tour: " << visited.size() << " states kept under " << ORVEL_SCREENS_DIR << "\n";
-    // Faults the tour has found and that are still open, each named here
-    // and printed on every run until it is mended.
-    const QList<QPair<QString, QString>> open{
-        {QStringLiteral("QListView in BaseKeyboardView#JOVePubViewController cell"),
-         QStringLiteral("search result rows below the first screenful are painted blank")},
-    };
-    QList<ScreenChecks::Finding> known;
-    checker->findings.erase(std::remove_if(checker->findings.begin(), checker->findings.end(),
-                                           [&](const ScreenChecks::Finding &f) {
-                                               for (const auto &[widget, why] : open)
-                                                   if (f.widget.startsWith(widget)) {
-                                                       known.append(f);
-                                                       return true;
-                                                   }
-                                               return false;
-                                           }),
-                            checker->findings.end());
-    if (!known.isEmpty())
-        std::cout << "screen tour: OPEN FAULTS still shown (" << known.size() << "):"
-                  << report(known).toStdString() << "\n";
     EXPECT_TRUE(checker->findings.isEmpty())
         << checker->findings.size() << " findings in " << visited.size() << " states:"
         << report(checker->findings).toStdString();

@@ -6,6 +6,7 @@
 
 #include "BookshelfCollectionViewItem.h"
 #include "CoreBookShelfItem.h"
+#include "ElidingLabel.h"
 #include "MyLibraryCollectionListDetailView.h"
 #include "MyLibraryKCollectionViewController.h"
 #include "MyLibraryListTableCellView.h"
@@ -18,6 +19,7 @@
 #include "UserBookshelfTableViewCell.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -25,6 +27,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -174,6 +177,49 @@ TEST_F(LibraryScreenLookTest, AChosenCoverDraggedOntoAUserShelfMovesThere)
     EXPECT_TRUE(mine->bookList.contains(chosen));
     EXPECT_FALSE(manager().GetDefaultBookShlef()->bookList.contains(chosen));
     EXPECT_FALSE(screen->currentBooksArray().contains(chosen));
+}
+
+TEST_F(LibraryScreenLookTest, LongTextsOfAListRowEndInAnEllipsisAndTheWholeTitleIsItsTooltip)
+{
+    auto book = saved(QStringLiteral("long"));
+    book->title = QStringLiteral("A Very Long Title About Whales, Harpoons and the Open Sea ").repeated(4).trimmed();
+    book->authorName = QStringLiteral("An Author With A Remarkably Long Name ").repeated(3).trimmed();
+    book->publishingName = QStringLiteral("Publishing House Of Many Words ").repeated(3).trimmed();
+    MyLibraryListTableCellView row;
+    for (const ScreenSize &size : kSizes) {
+        SCOPED_TRACE(size.name);
+        row.resize(size.size.width(), 80);
+        row.initWithBookInfo(book, false);
+        row.show();
+        settle();
+        const struct {
+            QLabel *label;
+            QString whole;
+        } texts[] = {{row.bookTitle, book->title}, {row.author, book->authorName}, {row.publisher, book->publishingName}};
+        for (const auto &t : texts) {
+            SCOPED_TRACE(t.label->objectName().toStdString());
+            auto *eliding = qobject_cast<ElidingLabel *>(t.label);
+            ASSERT_NE(eliding, nullptr);
+            EXPECT_EQ(t.label->text(), t.whole) << "the label keeps the whole text";
+            const QString shown = eliding->shownText();
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_GT(shown.size(), 4) << "some of the text is drawn";
+            EXPECT_LE(t.label->fontMetrics().horizontalAdvance(shown), t.label->contentsRect().width());
+        }
+        // The texts lie under a layer the pointer passes through: the row
+        // itself answers the tooltip with the whole title.
+        const QPoint at = row.bookTitle->mapTo(&row, row.bookTitle->rect().center());
+        EXPECT_EQ(row.childAt(at), nullptr);
+        QHelpEvent tip(QEvent::ToolTip, at, row.mapToGlobal(at));
+        QApplication::sendEvent(&row, &tip);
+        EXPECT_EQ(QToolTip::text(), book->title);
+        QToolTip::hideText();
+    }
+    // A title that fits is drawn whole and offers no tooltip of its own.
+    book->title = QStringLiteral("Short");
+    row.initWithBookInfo(book, false);
+    EXPECT_EQ(qobject_cast<ElidingLabel *>(row.bookTitle)->shownText(), QStringLiteral("Short"));
+    EXPECT_FALSE(qobject_cast<ElidingLabel *>(row.bookTitle)->isElided());
 }
 
 TEST_F(LibraryScreenLookTest, ListRowsAndTheirHeaderFollowTheListsWidth)

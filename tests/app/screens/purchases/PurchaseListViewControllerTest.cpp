@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString HidePath = QStringLiteral("/Service/Product/ProductService/RequestHiddenProduct");
@@ -192,6 +195,43 @@ TEST_F(PurchaseListTest, AClickOpensOneRowAndEscapeClosesIt)
     EXPECT_EQ(screen->m_PrevSelectedRow, -1);
     EXPECT_EQ(screen->tableView->rowHeight(1), PurchaseListViewController::RowHeight);
     EXPECT_FALSE(screen->keyDown(KeyCodes::Escape));
+}
+
+// WCAG 2 contrast ratio of two colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(PurchaseListTest, TheDownloadTitleInAnOpenRowsPaneReadsAtLeastFourAndAHalfToOne)
+{
+    show({title("a", "Alpha", day(1)), setOf("s", "Set", day(2), {title("v", "Vol", day(2))})});
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        screen->tableViewClick(row);
+        QTest::qWait(50);  // the row grows to its pane
+        EbookPurchaseListTableCellView *cell = screen->cellAtRow(row);
+        ASSERT_TRUE(cell);
+        TarnoGhostButton *button = cell->isSetMode() ? cell->setDetailBookOpenButton : cell->detailBookOpenButton;
+        ASSERT_TRUE(button->isVisibleTo(cell));
+        ASSERT_EQ(button->text(), Localized::string(QStringLiteral("download")));
+        // The title's lightest pixels against the pane showing through the
+        // outline button beside it.
+        const QImage shot = cell->grab(QRect(button->mapTo(cell, QPoint(0, 0)), button->size())).toImage();
+        const QColor ground = shot.pixelColor(4, shot.height() / 2);
+        QColor ink = ground;
+        for (int y = 4; y < shot.height() - 4; ++y)
+            for (int x = 4; x < shot.width() - 4; ++x)
+                if (contrast(shot.pixelColor(x, y), ground) > contrast(ink, ground))
+                    ink = shot.pixelColor(x, y);
+        EXPECT_GE(contrast(ink, ground), 4.5) << ink.name().toStdString() << " on " << ground.name().toStdString();
+        screen->tableViewClick(row);
+    }
 }
 
 TEST_F(PurchaseListTest, RowsShowSizeAndRentalTexts)

@@ -5,15 +5,19 @@
 #include "EBookClubBookListTableCellView.h"
 #include "EbookPurchaseListTableCellView.h"
 #include "EbookPurchaseListTableView.h"
+#include "ElidingLabel.h"
 #include "OrvelButton.h"
 #include "PurchaseListViewController.h"
 #include "PurchaseSortButton.h"
 #include "TarnoGhostButton.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -172,6 +176,61 @@ TEST_F(PurchaseRowLayoutTest, TheBookClubTableHasNoHeaderNumbersAndItsRowsKeepTh
             EXPECT_EQ(row.dateEBook->text(), QStringLiteral("2024-04-01"));
             EXPECT_EQ(row.dateReg->text(), QStringLiteral("2024-04-02"));
             expectLaidOut(&row);
+        }
+    }
+}
+
+
+TEST_F(PurchaseRowLayoutTest, LongStoreTextsOfPurchaseAndBookClubRowsEndInAnEllipsisWithinTheirLabels)
+{
+    const QString title = QStringLiteral("고래와 작살과 넓은 바다에 관한 아주 긴 제목 ").repeated(5).trimmed();
+    const QString author = QStringLiteral("이름이 무척 긴 지은이 ").repeated(12).trimmed();
+    const QString publisher = QStringLiteral("낱말이 많은 출판사 ").repeated(12).trimmed();
+    auto purchase = std::make_shared<CorePurchaseInfo>();
+    auto club = std::make_shared<CoreBookClubBookInfo>();
+    for (CorePurchaseInfo *record : {purchase.get(), static_cast<CorePurchaseInfo *>(club.get())}) {
+        record->storeId = QStringLiteral("mivo_paxel");
+        record->userNo = QStringLiteral("U-77");
+        record->title = title;
+        record->authorName = author;
+        record->publishingName = publisher;
+        record->contentsType = QStringLiteral("EPUB");
+        record->saleType = 1;
+        record->orderDate = QDateTime(QDate(2024, 4, 1), QTime(9, 0));
+    }
+    club->saleType = 3;
+    for (const int width : {760, 1280}) {
+        SCOPED_TRACE(width);
+        EbookPurchaseListTableCellView purchaseRow;
+        EBookClubBookListTableCellView clubRow;
+        for (EbookPurchaseListTableCellView *row : {&purchaseRow, static_cast<EbookPurchaseListTableCellView *>(&clubRow)}) {
+            row->resize(width, 80);
+            if (row == &purchaseRow)
+                purchaseRow.initWithPurchaseInfo(purchase, false);
+            else
+                clubRow.initWithBookClubBookInfo(club, false);
+            row->show();
+            QApplication::processEvents();
+            ASSERT_TRUE(row->bookTitle->isVisibleTo(row));
+            const QList<QPair<QLabel *, QString>> texts{
+                {row->bookTitle, title}, {row->author, author}, {row->publisher, publisher}};
+            for (const auto &[label, whole] : texts) {
+                if (!label->isVisibleTo(row))
+                    continue;
+                auto *eliding = qobject_cast<ElidingLabel *>(label);
+                ASSERT_NE(eliding, nullptr);
+                EXPECT_EQ(label->text(), whole) << "the label keeps the whole text";
+                const QString shown = eliding->shownText();
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+                EXPECT_GT(shown.size(), 4) << "some of the text is drawn";
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+            }
+            // Hovering the cut title shows the whole of it.
+            QHelpEvent tip(QEvent::ToolTip, row->bookTitle->rect().center(),
+                           row->bookTitle->mapToGlobal(row->bookTitle->rect().center()));
+            QApplication::sendEvent(row->bookTitle, &tip);
+            EXPECT_EQ(QToolTip::text(), title);
+            QToolTip::hideText();
         }
     }
 }

@@ -9,10 +9,16 @@
 #include "MainContentFactories.h"
 #include "OrvelButton.h"
 #include "OrvelDB.h"
+#include "SettingMenuButton.h"
+#include "SettingsView.h"
+#include "SettingsViewController.h"
 #include "ViewerAlert.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -118,6 +124,57 @@ TEST_F(MainWindowEpubGuiTest, ABookOpensOverTheLibraryClosesBackToItAndKeepsItsP
     EXPECT_FALSE(saved->lastReadCFI.isEmpty());
     EXPECT_EQ(saved->lastReadPosType, 1);
     EXPECT_GT(saved->lastReadPercent, 0);
+}
+
+TEST_F(MainWindowEpubGuiTest, AClickAnywhereOnTheBackdropClosesTheSettingsHubAlsoAfterACancelledChooser)
+{
+    launch();
+    QWidget *window = delegate->window();
+    QWidget *view = content().view();
+    // The pointer's place in the window decides what takes the click, as
+    // on the display: the widget found there gets the press and release.
+    const auto clickAt = [window](const QPoint &at) {
+        QWidget *target = window->childAt(at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
+    };
+    const QList<QPoint> backdrop{view->mapTo(window, QPoint(20, view->height() - 20)),
+                                 view->mapTo(window, QPoint(view->width() / 2, view->height() / 2 + 120)),
+                                 view->mapTo(window, QPoint(view->width() / 3, 100))};
+    for (const bool chooser : {false, true}) {
+        for (const QPoint &at : backdrop) {
+            SCOPED_TRACE(::testing::Message() << (chooser ? "after the chooser" : "at once") << " at " << at.x() << ","
+                                              << at.y());
+            QTest::mouseClick(content().setupButton, Qt::LeftButton);
+            settle();
+            SettingsViewController *hub = content().settingsViewController();
+            ASSERT_TRUE(hub);
+            if (chooser) {
+                // The reader asks for own files and cancels the chooser.
+                QTest::mouseClick(hub->view()->userBookAddViewCallButton, Qt::LeftButton);
+                QFileDialog *dialog = nullptr;
+                ASSERT_TRUE(QTest::qWaitFor([&dialog] {
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                            dialog = d;
+                    return dialog != nullptr;
+                }, 10000));
+                dialog->reject();
+                settle();
+                ASSERT_EQ(content().settingsViewController(), hub) << "cancelling the chooser keeps the hub";
+            }
+            ASSERT_FALSE(hub->view()->geometry().contains(view->mapFrom(window, at)));
+            EXPECT_EQ(window->childAt(at), content().blockActionBackView);
+            clickAt(at);
+            settle();
+            EXPECT_FALSE(content().settingsViewController());
+            EXPECT_FALSE(content().blockActionBackView->isVisible());
+            if (content().settingsViewController()) {
+                content().blockActionButton();
+                settle();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -34,10 +34,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -529,6 +531,54 @@ TEST_F(EpubNavigationTest, ResultRowsShowEveryDigitOfThePageAndTheWordTheyWereFo
     viewer->OnSearchStart();
     viewer->OnSearchStatus(1, 1, {hit(QStringLiteral("the whale and the <b>sea</b>"), 12)});
     EXPECT_EQ(viewer->makeSearchTableViewcell(0)->keyword, QStringLiteral("sea"));
+}
+
+TEST_F(EpubNavigationTest, EveryResultRowOnScreenShowsItsTextWhereverTheListIsScrolled)
+{
+    viewer->onSearchPress();
+    typeSearch(QStringLiteral("whale"));
+    viewer->OnSearchStart();
+    QList<std::shared_ptr<JOVePubSearchItem>> hits;
+    for (int i = 0; i < 60; ++i)
+        hits.append(hit(QStringLiteral("a <b>whale</b> seen at sea, number %1").arg(i), 10 + i));
+    viewer->OnSearchStatus(1, 1, hits);
+    viewer->OnSearchEnd();
+    QListView *list = viewer->searchTableView;
+    QWidget *viewport = list->viewport();
+    QWidget *window = list->window();
+    // The fault lay in how far down its window the list is drawn: the rows
+    // are looked at on a picture of the whole window.
+    ASSERT_GT(viewport->mapTo(window, QPoint(0, 0)).y(), 100);
+    for (int top : {0, 25, 59}) {
+        list->scrollTo(list->model()->index(top, 0), QAbstractItemView::PositionAtTop);
+        QTest::qWait(20);  // the list lays its rows out
+        list->scrollTo(list->model()->index(top, 0), QAbstractItemView::PositionAtTop);
+        const QImage shot = window->grab().toImage();
+        int looked = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            // Rows wholly in view from top to bottom.
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            if (rect.top() < 0 || rect.bottom() >= viewport->height())
+                continue;
+            ++looked;
+            // Text is whatever differs clearly from the row's ground, taken
+            // at its left edge where no text is drawn; the scroll bar beside
+            // the rows is left out.
+            const QRect inWindow(viewport->mapTo(window, rect.topLeft()),
+                                 QSize(std::min(rect.width(), viewport->width()), rect.height()));
+            const QColor ground = shot.pixelColor(inWindow.left() + 2, inWindow.center().y());
+            int ink = 0;
+            for (int y = inWindow.top(); y <= inWindow.bottom(); ++y)
+                for (int x = inWindow.left(); x <= inWindow.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                            + std::abs(c.blue() - ground.blue()) > 150)
+                        ++ink;
+                }
+            EXPECT_GT(ink, 40) << "row " << row << " is blank with the list scrolled to row " << top;
+        }
+        EXPECT_GE(looked, 8) << "scrolled to row " << top;
+    }
 }
 
 TEST_F(EpubNavigationTest, CancelClearsAndReopeningShowsNoRowsButTheLastText)
