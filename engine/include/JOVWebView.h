@@ -156,6 +156,10 @@ public:
                                  const QString &color, int drawType);
     void removeMemo(const QString &annotationId);
     void removeAllHighlightingAndMemo();
+    // The chosen search hit's mark: drawn over its range (answers the marked
+    // text, empty when the range is not in this page) and taken away.
+    QString markSearchResult(const QString &start, const QString &end);
+    void clearSearchResult();
     int changeBackColorHightlight(const QString &annotationId, const QString &color, int drawType);
     QString XPathToCfi(const QString &startPath, const QString &endPath, int startOffset, int endOffset);
     QString XPathToCfi2(const QString &path, int startOffset);

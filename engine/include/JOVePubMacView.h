@@ -258,6 +258,10 @@ public:
     static int wheelTurn(const QPoint &angleDelta, const QPoint &pixelDelta);
     // True when the key was taken (a turn follows after keyTurnDelay()).
     bool performKeyEquivalent(const QKeyEvent *event);
+    // Keys of a page that its host takes instead (Escape, Space), and their
+    // way there: up the widgets around the engine view.
+    static bool passedToHost(const QKeyEvent &event);
+    bool sendKeyToHost(const QKeyEvent &event);
     void setKeyTurnDelay(int milliseconds) { m_keyTurnDelay = milliseconds; }
     int keyTurnDelay() const { return m_keyTurnDelay; }
     bool acceptsFirstResponder() const { return true; }
@@ -270,6 +274,15 @@ public:
     bool _loadSearchWebView();
     void _getSearchData();
     void _allSearchLoad();
+    // The hit the reader chose is marked in its page (drawn again whenever a
+    // page web view lays its item out) until the next choice, the next
+    // search or UnmarkSearchResult.
+    void MarkSearchResult(int spine, const QString &start, const QString &end);
+    void UnmarkSearchResult();
+    void showSearchMark(JOVWebView *webView);
+    int m_searchMarkSpine = -1;
+    QString m_searchMarkStart;
+    QString m_searchMarkEnd;
     // idref → invalid while the item is not searched, then its page count.
     QVariantMap m_dictSearch;
 

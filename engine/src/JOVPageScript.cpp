@@ -221,6 +221,16 @@ void JOVPageScript::search(const QString &keyword, std::function<void(const QStr
         });
 }
 
+QString JOVPageScript::markSearchResult(const QString &start, const QString &end)
+{
+    return runString(ctrl(QStringLiteral("SearchControl.MarkResult")), {start, end});
+}
+
+void JOVPageScript::clearSearchResult()
+{
+    runString(ctrl(QStringLiteral("SearchControl.ClearResult")));
+}
+
 int JOVPageScript::ttsInitPage(bool rightColumn)
 {
     return runInt(ctrl(QStringLiteral("TTSHandler.TTSInitPage")), {rightColumn}, 0);

@@ -82,6 +82,10 @@ public:
     // The same search without waiting: `done` gets the XML, or an empty
     // text when the call failed.
     void search(const QString &keyword, std::function<void(const QString &)> done);
+    // Marks a chosen search hit (start and end CFI) in the page; answers the
+    // marked text, empty when the hit is not in the page.
+    QString markSearchResult(const QString &start, const QString &end);
+    void clearSearchResult();
 
     int ttsInitPage(bool rightColumn);
     int findSentence(const QString &cfi);

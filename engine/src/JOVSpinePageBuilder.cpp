@@ -8,6 +8,7 @@
 #include "JOVWebView.h"
 #include "JOVePubParser.h"
 #include "ObjectValue.h"
+#include "ReadingSpine.h"
 #include "UrlText.h"
 
 #include <QDir>
@@ -491,7 +492,7 @@ void JOVSpinePageBuilder::setBook(const std::shared_ptr<JOVePubContent> &content
     m_content = content;
     m_epubParser = parser;
     const QVariantMap dictEpub = parser ? parser->dictEpub() : QVariantMap();
-    m_spine = dictEpub.value(QStringLiteral("spine")).toList();
+    m_spine = ReadingSpine::items(dictEpub);
     m_manifest = dictEpub.value(QStringLiteral("manifest")).toMap();
     strRootPath = parser ? parser->strContentRootPath() : QString();
     // Files are served from the whole unpacked book when the package

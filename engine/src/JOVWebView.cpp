@@ -1008,6 +1008,16 @@ void JOVWebView::removeAllHighlightingAndMemo()
     m_script->removeAllHighlights();
 }
 
+QString JOVWebView::markSearchResult(const QString &start, const QString &end)
+{
+    return m_script->markSearchResult(start, end);
+}
+
+void JOVWebView::clearSearchResult()
+{
+    m_script->clearSearchResult();
+}
+
 int JOVWebView::changeBackColorHightlight(const QString &annotationId, const QString &color, int drawType)
 {
     return m_script->changeBackColor(annotationId, color, drawType);

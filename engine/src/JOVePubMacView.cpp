@@ -17,6 +17,7 @@
 #include "JOVePubCoverView.h"
 #include "JOVePubParser.h"
 #include "ObjectValue.h"
+#include "ReadingSpine.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -59,11 +60,11 @@ QString fileOfHref(const QString &href)
     return QUrl::fromPercentEncoding(path.toUtf8());
 }
 
-// Contents entries the reader can follow. An entry aimed at a document the
-// spine leaves out (a non-linear one) would list no page and move nowhere:
-// it leads to its first section that can be shown instead, or, with none,
-// is left out.
-QVariantList reachableTocEntries(const QVariantList &entries)
+// Contents entries of the reading order. An entry aimed at a document the
+// spine keeps out of it (a non-linear one, reached by links only) or at no
+// spine item at all leads to its first section in the reading order
+// instead, or, with none, is left out.
+QVariantList reachableTocEntries(const QVariantList &entries, int linearCount)
 {
     const QString childrenKey = QStringLiteral("navPoint");
     const QString indexKey = QStringLiteral("index");
@@ -71,13 +72,14 @@ QVariantList reachableTocEntries(const QVariantList &entries)
     for (const QVariant &value : entries) {
         QVariantMap entry = value.toMap();
         if (entry.contains(childrenKey)) {
-            const QVariantList children = reachableTocEntries(entry.value(childrenKey).toList());
+            const QVariantList children = reachableTocEntries(entry.value(childrenKey).toList(), linearCount);
             if (children.isEmpty())
                 entry.remove(childrenKey);
             else
                 entry.insert(childrenKey, children);
         }
-        if (entry.value(indexKey, -1).toInt() < 0) {
+        const int index = entry.value(indexKey, -1).toInt();
+        if (index < 0 || index >= linearCount) {
             const QVariantList children = entry.value(childrenKey).toList();
             if (children.isEmpty())
                 continue;
@@ -951,7 +953,7 @@ QVariantList JOVePubMacView::_arrSpine() const
 {
     if (!m_epubParser || m_epubParser->dictEpub().isEmpty())
         return {};
-    return m_epubParser->dictEpub().value(QStringLiteral("spine")).toList();
+    return ReadingSpine::items(m_epubParser->dictEpub());
 }
 
 bool JOVePubMacView::_checkSpine(int index) const
@@ -1130,7 +1132,7 @@ void JOVePubMacView::_init()
     if (m_epubParser->dictEpub().contains(QStringLiteral("toc"))) {
         m_arrToc = m_epubParser->dictEpub().value(QStringLiteral("toc")).toList();
         findTocInfo(m_arrToc, cachedToc);
-        m_arrToc = reachableTocEntries(m_arrToc);
+        m_arrToc = reachableTocEntries(m_arrToc, ReadingSpine::linearCount(m_epubParser->dictEpub()));
     }
     for (int i = 0; i < spine.size(); ++i) {
         const QString idref = idrefs.at(i);
@@ -1700,6 +1702,9 @@ void JOVePubMacView::jovWebViewCalAnnotation(JOVWebView *webView)
     if (m_closed)
         return;
     _updateAnchor(webView);
+    if (m_closed)
+        return;
+    showSearchMark(webView);
 }
 
 void JOVePubMacView::jovWebViewDidFinishLoad(JOVWebView *webView)

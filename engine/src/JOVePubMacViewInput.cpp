@@ -9,6 +9,7 @@
 #include "JOVWebView.h"
 #include "KeyCodes.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -100,7 +101,15 @@ bool JOVePubMacView::pageInputEvent(QObject *watched, QEvent *event)
             });
             return true;
         }
-        return performKeyEquivalent(key);
+        if (performKeyEquivalent(key))
+            return true;
+        // The page has no use for Escape and Space, and its web engine keeps
+        // them; they go on to the engine view's host, as keys the engine view
+        // does not take, wherever the reader's focus lies (Escape leaves full
+        // screen or closes panels there, Space turns the page).
+        if (pageViewOfSurface(watched) && passedToHost(*key))
+            return sendKeyToHost(*key);
+        return false;
     }
     default:
         return false;
@@ -205,6 +214,24 @@ void JOVePubMacView::afterInput(int milliseconds, std::function<void()> action)
     QTimer::singleShot(milliseconds, this, [this, action = std::move(action)]() mutable {
         JOVScriptBridge::runOutsideWaits(this, std::move(action));
     });
+}
+
+bool JOVePubMacView::passedToHost(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::NoModifier && (event.key() == Qt::Key_Escape || event.key() == Qt::Key_Space);
+}
+
+bool JOVePubMacView::sendKeyToHost(const QKeyEvent &event)
+{
+    QWidget *host = parentWidget();
+    if (!host)
+        return false;
+    QKeyEvent copy(event.type(), event.key(), event.modifiers(), event.text(), event.isAutoRepeat(),
+                   ushort(event.count()));
+    // Sent from the host up its own parents, as an unanswered key travels.
+    QCoreApplication::sendEvent(host, &copy);
+    return true;
 }
 
 bool JOVePubMacView::performKeyEquivalent(const QKeyEvent *event)

@@ -20,6 +20,8 @@ void JOVePubMacView::Search(const QString &keyword)
 {
     if (m_closed)
         return;
+    // A new search forgets the hit chosen from the last one.
+    UnmarkSearchResult();
     m_dictSearch.clear();
     m_bSearchStop = false;
     const QStringList idrefs = spineIdrefs();
@@ -169,4 +171,50 @@ void JOVePubMacView::endSearchForLayout()
     _releaseSearchWebView();
     m_bSearchStop = false;
     notify(Op::OnSearchEnd, [](JOVePubMacViewDelegate &host) { host.OnSearchEnd(); });
+}
+
+void JOVePubMacView::MarkSearchResult(int spine, const QString &start, const QString &end)
+{
+    if (m_closed)
+        return;
+    UnmarkSearchResult();
+    if (!_checkSpine(spine) || start.isEmpty())
+        return;
+    m_searchMarkSpine = spine;
+    m_searchMarkStart = start;
+    m_searchMarkEnd = end.isEmpty() ? start : end;
+    // Pages of the item already laid out are marked now; a page that lays the
+    // item out later is marked then.
+    const QList<JOVWebView *> views = m_arrWebView;
+    for (JOVWebView *webView : views) {
+        if (m_closed)
+            return;
+        showSearchMark(webView);
+    }
+}
+
+void JOVePubMacView::UnmarkSearchResult()
+{
+    const bool marked = m_searchMarkSpine >= 0;
+    m_searchMarkSpine = -1;
+    m_searchMarkStart.clear();
+    m_searchMarkEnd.clear();
+    if (!marked || m_closed)
+        return;
+    const QList<JOVWebView *> views = m_arrWebView;
+    for (JOVWebView *webView : views) {
+        if (m_closed)
+            return;
+        if (webView && webView->currentSpine() >= 0 && webView->numberOfPages() > 0)
+            webView->clearSearchResult();
+    }
+}
+
+void JOVePubMacView::showSearchMark(JOVWebView *webView)
+{
+    if (m_closed || !webView || m_searchMarkSpine < 0 || webView->currentSpine() != m_searchMarkSpine
+        || webView->numberOfPages() <= 0)
+        return;
+    if (webView->markSearchResult(m_searchMarkStart, m_searchMarkEnd).isEmpty())
+        trace(TraceErrors, __LINE__, __func__, QStringLiteral("search result not in spine %1").arg(m_searchMarkSpine));
 }

@@ -70,6 +70,8 @@ void JOVePubOPFParser::startItem(const QString &name, const QVariantMap &attribu
     case Spine:
         if (attributes.value(QStringLiteral("linear")).toString().toLower() != u"no")
             m_spine.append(attributes);
+        else
+            m_nonLinearSpine.append(attributes);
         break;
     case Guide:
         if (attributes.contains(QStringLiteral("type")))
@@ -88,6 +90,9 @@ void JOVePubOPFParser::didEndElement(const QString &name)
         m_section = None;
         m_dictDatas.insert(QStringLiteral("spine"), m_spine);
         m_spine.clear();
+        if (!m_nonLinearSpine.isEmpty())
+            m_dictDatas.insert(QStringLiteral("spine_nonlinear"), m_nonLinearSpine);
+        m_nonLinearSpine.clear();
     } else if (m_section == Guide) {
         // Only the first reference of the guide is taken.
         m_section = None;

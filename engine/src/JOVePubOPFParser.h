@@ -7,7 +7,9 @@
 // Reads the package document into dictDatas: the metadata texts under their
 // element names ("dc:title"…), "meta:cover", "manifest" (id → item
 // attributes), "spine" (linear item references in order), "toc" (the
-// spine's NCX id) and "guide" (its first reference, type → attributes).
+// spine's NCX id), "spine_nonlinear" (the item references marked
+// linear="no", in order, when there are any) and "guide" (its first
+// reference, type → attributes).
 // Apostrophes in metadata texts become grave accents.
 class JOVePubOPFParser : public JOVBasicParser {
 public:
@@ -34,6 +36,7 @@ private:
     QString m_strPath;
     Section m_section = None;
     QVariantList m_spine;
+    QVariantList m_nonLinearSpine;
     // Gathered here and placed in the result when the document ends, so
     // that each item costs the same however many came before it.
     QVariantMap m_manifest;

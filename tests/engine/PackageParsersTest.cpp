@@ -89,6 +89,10 @@ TEST(JOVePubOPFParserTest, ReadsAPrefixedPackageLikeAPlainOne)
     ASSERT_EQ(spine.size(), 2);
     EXPECT_EQ(spine.at(0).toMap().value(QStringLiteral("idref")).toString(), QStringLiteral("c2"));
     EXPECT_EQ(spine.at(1).toMap().value(QStringLiteral("idref")).toString(), QStringLiteral("c3"));
+    // The documents kept out of the reading order are listed apart, for links.
+    const QVariantList nonLinear = result.value(QStringLiteral("spine_nonlinear")).toList();
+    ASSERT_EQ(nonLinear.size(), 1);
+    EXPECT_EQ(nonLinear.at(0).toMap().value(QStringLiteral("idref")).toString(), QStringLiteral("c1"));
     EXPECT_EQ(result.value(QStringLiteral("toc")).toString(), QStringLiteral("ncx"));
     // Only the first reference of the guide.
     EXPECT_EQ(result.value(QStringLiteral("guide")).toMap().keys(), QStringList{QStringLiteral("cover")});

@@ -599,6 +599,10 @@ protected:
     virtual void requestMoveToCfi(int spine, const QString &cfi);
     virtual void requestSearch(const QString &text);
     virtual void requestStopSearch();
+    // The chosen search hit is marked in the page until the next choice,
+    // search, cancel or the panel's closing.
+    virtual void requestMarkSearchResult(int spine, const QString &start, const QString &end);
+    virtual void requestUnmarkSearchResult();
     virtual void requestReloadView(bool twoPages);
     // A page-turning key (arrows, Page Up, Page Down) for the engine view,
     // which turns or refuses as its input state says.

@@ -311,6 +311,7 @@ void JOVePubViewController::onClickTableViewItem(QAbstractItemView *table)
         if (row >= m_arrSearchDatas.size() || !m_arrSearchDatas.at(row))
             return;
         const auto &hit = m_arrSearchDatas.at(row);
+        requestMarkSearchResult(hit->SpineID().toInt(), hit->StartNo(), hit->EndNo());
         requestMoveToCfi(hit->SpineID().toInt(), hit->StartNo());
     } else if (table == annoTableView) {
         if (row >= selectScrapListArray.size() || !selectScrapListArray.at(row))
@@ -398,6 +399,18 @@ void JOVePubViewController::requestStopSearch()
 {
     if (uePubView)
         uePubView->StopSearch(true);
+}
+
+void JOVePubViewController::requestMarkSearchResult(int spine, const QString &start, const QString &end)
+{
+    if (uePubView)
+        uePubView->MarkSearchResult(spine, start, end);
+}
+
+void JOVePubViewController::requestUnmarkSearchResult()
+{
+    if (uePubView)
+        uePubView->UnmarkSearchResult();
 }
 
 void JOVePubViewController::sidePanelsAfterPageChange()
@@ -573,6 +586,7 @@ void JOVePubViewController::closeSearchView()
     if (uePubView)
         uePubView->setPreventInteraction(false);
     requestStopSearch();
+    requestUnmarkSearchResult();
     m_arrSearchDatas.clear();
     searchResultModel->reload();
 }
@@ -580,6 +594,7 @@ void JOVePubViewController::closeSearchView()
 void JOVePubViewController::onSearchTabSearchCancel()
 {
     requestStopSearch();
+    requestUnmarkSearchResult();
     m_arrSearchDatas.clear();
     uSearchTabSearchTextField->setText(QStringLiteral(""));
     searchResultModel->reload();

@@ -43,6 +43,9 @@
     var LAYOUT_STYLE_ID = 'kavo-layout-style';
     var MARK_LAYER_ID = 'kavo-mark-layer';
     var TTS_MARK_ID = 'jov_tts_hl';
+    // The search hit the reader chose, marked until the next choice or search.
+    var FOUND_MARK_ID = 'kavo-found-hl';
+    var FOUND_COLOUR = '#ff8c00';
     var DEFAULT_MARK_COLOUR = '#ffd700';
     var FILL_OPACITY = '0.35';
     var UNDERLINE_THICKNESS = 2;
@@ -1307,6 +1310,7 @@
     var Marks = {
         records: new Map(), // id -> {id, start, end, colour, drawType, rects}
         speech: null,       // {range, colour, rects}
+        found: null,        // {start, end}: the chosen search hit
 
         layer: function () {
             var layer = doc.getElementById(MARK_LAYER_ID);
@@ -1402,6 +1406,7 @@
         },
 
         redrawAll: function () {
+            var found = Marks.found;
             var records = Array.from(Marks.records.values());
             Marks.records.clear();
             Array.from(Marks.layer().querySelectorAll('.kavo-mark')).forEach(function (e) {
@@ -1411,6 +1416,43 @@
                 Marks.add(r.id, r.start, r.end, r.colour, r.drawType);
             });
             Marks.clearSpeech();
+            if (found) {
+                Marks.showFound(found.start, found.end);
+            }
+        },
+
+        // Marks a chosen search hit; answers the marked text, "" when the
+        // range cannot be found on this page.
+        showFound: function (startCfi, endCfi) {
+            Marks.clearFound();
+            var start = Cfi.toPoint(startCfi);
+            var end = Cfi.toPoint(endCfi);
+            if (!start || !end) {
+                return '';
+            }
+            if (Points.compare(start, end) > 0) {
+                var t = start; start = end; end = t;
+            }
+            var range = Points.toRange(start, end);
+            var rects = Geometry.textRects(range);
+            if (!rects.length) {
+                return '';
+            }
+            Marks.found = { start: startCfi, end: endCfi };
+            var element = doc.createElement('div');
+            element.id = FOUND_MARK_ID;
+            element.dataset.text = range.toString();
+            Marks.layer().appendChild(element);
+            Marks.paint(element, rects, FOUND_COLOUR, 0);
+            return element.dataset.text;
+        },
+
+        clearFound: function () {
+            Marks.found = null;
+            var element = doc.getElementById(FOUND_MARK_ID);
+            if (element) {
+                element.parentNode.removeChild(element);
+            }
         },
 
         showSpeech: function (start, end, colour) {
@@ -1940,7 +1982,18 @@
         Search: api('Search', needLayout('', function (format, keyword, first, maxHits, context, open, close) {
             return Search.run(keyword, first, maxHits, context,
                 open == null ? '' : String(open), close == null ? '' : String(close));
-        }), '')
+        }), ''),
+
+        // (start CFI, end CFI) of the chosen hit -> the marked text; "" when
+        // the hit is not in this page.
+        MarkResult: api('MarkResult', needLayout('', function (startCfi, endCfi) {
+            return Marks.showFound(String(startCfi), String(endCfi));
+        }), ''),
+
+        ClearResult: api('ClearResult', function () {
+            Marks.clearFound();
+            return '';
+        }, '')
     };
 
     var TTSHandler = {

@@ -516,6 +516,27 @@ TEST_F(EngineViewTest, NoCallbackAfterCloseWhenAPageWebViewFinishes)
     engine->setEngine_delegate(nullptr);
 }
 
+// A host that keeps (or hands back) its delegate after closeView hears
+// nothing: the closed flag alone stops every callback, those the page web
+// views still deliver included, without waiting for a load to be caught in
+// flight.
+TEST_F(EngineViewTest, AClosedViewIsSilentToAHostThatKeepsItsDelegate)
+{
+    open(writeBook(QStringLiteral("closed-silent")));
+    ASSERT_TRUE(waitForReady());
+    engine->closeView();
+    ASSERT_TRUE(engine->isClosed());
+    engine->setEngine_delegate(&host);
+    const int eventsAtClose = int(host.events.size());
+    engine->jovWebViewXPathToCfiResult(nullptr, false);
+    engine->jovWebViewGetSentence(nullptr, QStringLiteral("late"), 0, 1);
+    engine->jovWebViewEndSentence(nullptr, QStringLiteral("#ffd700"));
+    pause(200);
+    EXPECT_TRUE(host.events.mid(eventsAtClose).isEmpty())
+        << host.events.mid(eventsAtClose).join(QLatin1Char(' ')).toStdString();
+    engine->setEngine_delegate(nullptr);
+}
+
 TEST_F(EngineViewTest, MobyDickCountsInOrder)
 {
     const QString folder = unpacked(QStringLiteral("moby-dick.epub"));

@@ -141,6 +141,36 @@ TEST_F(InteractionTest, AKeyTurnDueWhileAPageCallWaitsIsMadeAfterIt)
     EXPECT_TRUE(waitForReport(start, QStringLiteral("OnPageChanged:2:%1").arg(total)));
 }
 
+// Escape and Space pressed while the page has the focus (as it has after a
+// click into it, or after full screen is entered from the menu) reach the
+// engine view's host, whose key path leaves full screen, closes panels and
+// turns the page; the page's web engine would keep them. Other keys stay
+// with the page, and the block on page input does not hold these two back.
+TEST_F(InteractionTest, EscapeAndSpaceOnThePageReachTheHost)
+{
+    ASSERT_TRUE(openCounted(writeBook(QStringLiteral("keys-to-host"))));
+    struct KeyLog : QObject {
+        QList<int> keys;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                keys.append(static_cast<QKeyEvent *>(event)->key());
+            return false;
+        }
+    } hostKeys;
+    window->installEventFilter(&hostKeys);
+    ASSERT_NE(surface(), nullptr);
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        engine->setPreventInteraction(blocked);
+        hostKeys.keys.clear();
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Space, Qt::Key_A})
+            pressKey(key);
+        EXPECT_EQ(hostKeys.keys, (QList<int>{Qt::Key_Escape, Qt::Key_Space}));
+    }
+    window->removeEventFilter(&hostKeys);
+}
+
 // ---------------------------------------------------------------------------
 // Annotation display
 
@@ -391,6 +421,82 @@ TEST_F(InteractionTest, SearchFindsEveryHitOfASpreadOnItsPage)
             EXPECT_EQ(page, before + pages) << "the last word is on the item's last page";
         }
     }
+}
+
+// The mark of a chosen hit as the page shows it: "text|1" when its first box
+// lies inside the page web view's visible area, "text|0" when it lies
+// outside, "" when the page has no mark.
+QString searchMarkIn(JOVWebView *webView)
+{
+    if (!webView)
+        return QString();
+    JOVScriptBridge bridge(webView->page());
+    return bridge
+        .evaluate(QStringLiteral(
+            "(function(){var e=document.getElementById('kavo-found-hl');"
+            "if(!e||!e.firstChild)return '';var r=e.firstChild.getBoundingClientRect();"
+            "var seen=r.left>=0&&r.right<=innerWidth+1&&r.top>=0&&r.bottom<=innerHeight+1;"
+            "return e.dataset.text+'|'+(seen?1:0);})()"))
+        .toString();
+}
+
+// A hit chosen on a later page of another item: the spread that holds it is
+// shown and the hit's own text is marked there; the next choice moves the
+// mark and the next search takes it away.
+TEST_F(InteractionTest, AChosenSearchHitIsShownOnItsSpreadAndMarked)
+{
+    open(zebraBook(QStringLiteral("zebra-mark")), true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    engine->Search(QStringLiteral("zebra"));
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }, 120000));
+    ASSERT_EQ(host.searchHits.size(), 9);
+
+    const auto shownMarks = [&] {
+        QStringList marks;
+        for (JOVWebView *webView : {engine->m_uMainWebView.data(), engine->m_uSubWebView.data()}) {
+            const QString mark = searchMarkIn(webView);
+            if (!mark.isEmpty())
+                marks.append(mark);
+        }
+        return marks;
+    };
+    // The middle and the last hit of the long third chapter, then the first
+    // hit of the first one.
+    for (const int chosen : {7, 8, 0}) {
+        SCOPED_TRACE(chosen);
+        const auto hit = host.searchHits.at(chosen);
+        const int page = hit->PageNo().toInt();
+        const int start = from();
+        engine->MarkSearchResult(hit->SpineID().toInt(), hit->StartNo(), hit->EndNo());
+        engine->MoveToCfi(hit->SpineID().toInt(), hit->StartNo());
+        ASSERT_TRUE(waitFor([&] {
+            for (int i = start; i < host.events.size(); ++i) {
+                const QStringList report = host.events.at(i).split(QLatin1Char(':'));
+                if (report.first() == QLatin1String("OnDualPageChanged") && report.size() == 4
+                    && (report.at(1).toInt() == page || report.at(2).toInt() == page))
+                    return true;
+            }
+            return false;
+        })) << "the spread of page " << page << " is shown: " << host.events.mid(start).join(QLatin1Char(' ')).toStdString();
+        ASSERT_TRUE(waitFor([&] { return !shownMarks().isEmpty(); }, 5000));
+        pause(100);
+        const QStringList marks = shownMarks();
+        ASSERT_EQ(marks.size(), 1) << marks.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(marks.first().toLower(), QStringLiteral("zebra|1"));
+    }
+    // Only the last choice is marked: no other page web view holds a mark.
+    int marked = 0;
+    for (JOVWebView *webView : std::as_const(engine->m_arrWebView))
+        marked += searchMarkIn(webView).isEmpty() ? 0 : 1;
+    EXPECT_EQ(marked, 1);
+
+    // The next search takes the mark away.
+    host.events.clear();
+    engine->Search(QStringLiteral("quick"));
+    EXPECT_TRUE(shownMarks().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }, 120000));
+    EXPECT_TRUE(shownMarks().isEmpty());
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 
 #include <functional>
 
@@ -201,6 +202,54 @@ TEST_F(EngineViewTest, EveryContentsEntryLeadsToAPage)
     const QVariantMap part = toc.at(3).toMap();
     EXPECT_EQ(part.value(QStringLiteral("href")).toString(), QStringLiteral("text/ch2.xhtml#top"));
     EXPECT_EQ(part.value(QStringLiteral("page")), toc.at(1).toMap().value(QStringLiteral("page")));
+}
+
+// A link to a document the spine keeps out of the reading order (notes
+// marked linear="no") opens that document at the linked place; the items of
+// the reading order keep their numbers and the contents stay as they were.
+TEST_F(EngineViewTest, ALinkToANonLinearDocumentOpensIt)
+{
+    const QString folder = writeBook(QStringLiteral("non-linear-link"), [](EpubFixture &book) {
+        QByteArray &opf = book.files["OEBPS/content.opf"];
+        opf.replace("</manifest>", "<item id=\"notes\" href=\"text/notes.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+                                   "</manifest>");
+        // Between the first two chapters, as books often place their notes.
+        opf.replace("<itemref idref=\"ch2\"/>", "<itemref idref=\"notes\" linear=\"no\"/>\n<itemref idref=\"ch2\"/>");
+        QByteArray notes = chapter("Notes", 30);
+        notes.replace("</body>", "<p id=\"n2\">The second note, far down the notes.</p>\n</body>");
+        book.files["OEBPS/text/notes.xhtml"] = notes;
+        book.files["OEBPS/text/ch1.xhtml"].replace("</body>", "<p><a href=\"notes.xhtml#n2\">2</a></p>\n</body>");
+    });
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    // The reading order keeps its numbers; the notes come after it.
+    EXPECT_EQ(engine->_spineKey(0), QStringLiteral("ch1"));
+    EXPECT_EQ(engine->_spineKey(1), QStringLiteral("ch2"));
+    EXPECT_EQ(engine->_spineKey(2), QStringLiteral("ch3"));
+    EXPECT_EQ(engine->_spineKey(3), QStringLiteral("notes"));
+    QStringList texts;
+    for (const QVariant &entry : engine->getToc())
+        texts.append(entry.toMap().value(QStringLiteral("text")).toString());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
+
+    JOVWebView *main = engine->m_uMainWebView;
+    ASSERT_EQ(main->currentSpine(), 0);
+    const QString textFolder = QFileInfo(QUrl::fromPercentEncoding(main->strOrgPath().toUtf8())).path();
+    const int start = int(host.events.size());
+    engine->jovWebViewCheckMoveToAnchor(main, textFolder + QStringLiteral("/notes.xhtml#n2"));
+    const int before = engine->m_dictSpineTotal.value(QStringLiteral("notes")).toInt();
+    const int pages = engine->m_dictSpine.value(QStringLiteral("notes")).toInt();
+    ASSERT_GT(pages, 1);
+    ASSERT_TRUE(waitFor([&] {
+        for (int i = start; i < host.events.size(); ++i) {
+            if (host.events.at(i) == QStringLiteral("OnPageChanged:%1:%2").arg(before + pages).arg(engine->m_nTotalPageCount))
+                return true;
+        }
+        return false;
+    })) << "the last page of the notes, where the note stands: " << host.events.mid(start).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(engine->m_uMainWebView->currentSpine(), 3);
+    EXPECT_EQ(engine->m_nTotalPageCount, before + pages);
 }
 
 } // namespace

@@ -52,6 +52,8 @@ public:
     using JOVePubViewController::JOVePubViewController;
 
     QStringList requests;
+    // The chosen search hit's mark, asked and taken away.
+    QStringList marks;
 
 protected:
     void requestMoveToPage(int page) override { requests.append(QStringLiteral("page %1").arg(page)); }
@@ -69,6 +71,11 @@ protected:
         requests.append(twoPages ? QStringLiteral("reload 2") : QStringLiteral("reload 1"));
     }
     void requestPageKey(int keyCode) override { requests.append(QStringLiteral("key %1").arg(keyCode)); }
+    void requestMarkSearchResult(int spine, const QString &start, const QString &end) override
+    {
+        marks.append(QStringLiteral("mark %1 %2 %3").arg(spine).arg(start, end));
+    }
+    void requestUnmarkSearchResult() override { marks.append(QStringLiteral("unmark")); }
 };
 
 ViewerEvent key(int code)
@@ -86,6 +93,7 @@ std::shared_ptr<JOVePubSearchItem> hit(const QString &text, int page, const QStr
     item->setPageNo(QString::number(page));
     item->setSpineID(spine);
     item->setStartNo(cfi);
+    item->setEndNo(cfi + QStringLiteral("+5"));
     return item;
 }
 
@@ -483,6 +491,8 @@ TEST_F(EpubNavigationTest, SearchProgressFillsTheListAndAHitMovesThere)
     viewer->onClickTableViewItem(viewer->searchTableView);
     EXPECT_EQ(viewer->requests.last(), QStringLiteral("cfi 2 /4/2:1"));
     EXPECT_FALSE(viewer->viewSearchSet->isHidden());
+    // The chosen hit's own range is marked, from its start to its end.
+    EXPECT_EQ(viewer->marks, QStringList{"mark 2 /4/2:1 /4/2:1+5"});
 
     // A search without hits says so.
     viewer->OnSearchStart();
@@ -490,6 +500,33 @@ TEST_F(EpubNavigationTest, SearchProgressFillsTheListAndAHitMovesThere)
     EXPECT_FALSE(viewer->uSearchStateLb->isHidden());
     EXPECT_EQ(viewer->uSearchStateLb->text(), Localized::string(QStringLiteral("SearchNotResultText")));
     EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 0);
+}
+
+// The mark of a chosen hit goes with the results: when the search is
+// cancelled and when the panel closes.
+TEST_F(EpubNavigationTest, TheChosenHitsMarkGoesWithCancelAndClose)
+{
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        viewer->onSearchPress();
+        typeSearch(QStringLiteral("whale"));
+        viewer->OnSearchStart();
+        viewer->OnSearchStatus(1, 1, {hit(QStringLiteral("the <b>whale</b>"), 4)});
+        viewer->OnSearchEnd();
+        viewer->searchTableView->setCurrentIndex(viewer->searchTableView->model()->index(0, 0));
+        viewer->marks.clear();
+        viewer->onClickTableViewItem(viewer->searchTableView);
+        ASSERT_EQ(viewer->marks.size(), 1);
+        if (cancel) {
+            viewer->onSearchTabSearchCancel();
+            EXPECT_EQ(viewer->marks.last(), QStringLiteral("unmark"));
+            viewer->onSearchPress(); // closes the panel
+        } else {
+            viewer->onSearchPress(); // closes the panel
+            EXPECT_EQ(viewer->marks.last(), QStringLiteral("unmark"));
+        }
+        EXPECT_TRUE(viewer->viewSearchSet->isHidden());
+    }
 }
 
 TEST_F(EpubNavigationTest, ResultRowsShowEveryDigitOfThePageAndTheWordTheyWereFoundWith)

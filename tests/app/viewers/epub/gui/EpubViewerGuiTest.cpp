@@ -378,6 +378,34 @@ QString writeLongBook(int chapters)
     return book.writeFolder(folder) ? folder : QString();
 }
 
+// After a click into the page, or full screen entered from the menu, the
+// reader's focus is on the page itself: Space there turns the page and
+// Escape there leaves full screen, as they do anywhere else in the viewer.
+TEST_F(EpubViewerGuiTest, SpaceAndEscapeWorkWithTheFocusOnThePage)
+{
+    const auto book = importFixtureEpub(QStringLiteral("wasteland.epub"));
+    if (!book)
+        GTEST_SKIP() << "fixture book missing: wasteland.epub";
+    open(book);
+    ASSERT_TRUE(waitForCountedPage());
+    JOVWebView *main = viewer->uePubView->m_uMainWebView;
+    ASSERT_TRUE(main);
+    QWidget *page = main->focusProxy() ? main->focusProxy() : main;
+    page->setFocus();
+
+    const int before = viewer->leftPageNo;
+    ASSERT_TRUE(reported([&] { QTest::keyClick(page, Qt::Key_Space); })) << "Space on the page";
+    EXPECT_GT(viewer->leftPageNo, before);
+
+    host.showFullScreen();
+    ASSERT_TRUE(waitUntil([this] { return viewer->isFullScreen(); }, 5000));
+    main = viewer->uePubView->m_uMainWebView;
+    page = main->focusProxy() ? main->focusProxy() : main;
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([this] { return !viewer->isFullScreen(); }, 5000)) << "Escape on the page";
+}
+
 // Counting through the viewer, in its two-page spread, goes as fast as the
 // engine alone counts: a book of 40 short chapters takes seconds (about 20 s
 // on a busy machine). Waiting on the viewer with a polling wait once made
