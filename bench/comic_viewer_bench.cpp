@@ -12,6 +12,7 @@
 #include "BaseImageBaseView.h"
 #include "ContentsDataLoader.h"
 #include "CoreBookInfo.h"
+#include "GeneratedPictures.h"
 #include "PageImageCache.h"
 #include "TarnoImageView.h"
 
@@ -31,6 +32,8 @@
 #include <zlib.h>
 
 namespace {
+
+using namespace GeneratedPictures;
 
 constexpr int kPages = 12;
 const QSize kPageSize(2000, 3000);
@@ -146,36 +149,6 @@ void BM_ComicView(benchmark::State &state)
     state.counters["bounded_decode_ms"] = boundedDecode / runs;
 }
 BENCHMARK(BM_ComicView)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// A PCX page of the stated size whose every line is one colour: a few
-// bytes of runs per line on disk, the full size once decoded.
-QByteArray flatPcx(int width, int height)
-{
-    QByteArray bytes(128, '\0');
-    auto put16 = [&bytes](int at, int value) {
-        bytes[at] = char(value & 0xFF);
-        bytes[at + 1] = char((value >> 8) & 0xFF);
-    };
-    bytes[0] = char(0x0A);
-    bytes[1] = char(5);
-    bytes[2] = char(1);
-    bytes[3] = char(8);
-    put16(8, width - 1);
-    put16(10, height - 1);
-    bytes[65] = char(3);
-    const int lineBytes = width + width % 2;
-    put16(66, lineBytes);
-    put16(68, 1);
-    qint64 left = qint64(lineBytes) * 3 * height;
-    bytes.reserve(int(128 + left / 63 * 2 + 2));
-    while (left > 0) {
-        const int run = int(std::min<qint64>(63, left));
-        bytes.append(char(0xC0 | run));
-        bytes.append(char(0x5A));
-        left -= run;
-    }
-    return bytes;
-}
 
 // A PNG page of the stated size, all transparent black: compressed as it is
 // made, line by line, so that the driver never holds the page itself.

@@ -1,6 +1,7 @@
 #include "CoverImageLoader.h"
 
 #include "CoreDataManager.h"
+#include "OrvelNetworkThread.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -43,21 +44,6 @@ bool declaresCoverSize(QImageReader &reader)
     const QSize size = reader.size();
     return size.isValid() && !size.isEmpty() &&
            qint64(size.width()) * size.height() <= CoverImageLoader::kMaxCoverPixels;
-}
-
-// The network layer reads a body ahead of its reader for as long as data
-// keeps coming unless it is given a limit, and hands nothing over while it
-// does: a flooding server then fills memory before any size check runs. The
-// limit has to reach its HTTP worker before the body does: once now, once
-// queued behind the request's start, and again for every redirect that is
-// followed, which starts a worker that knows no limit.
-void limitReadBuffer(QNetworkReply *reply)
-{
-    const auto limit = [reply] { reply->setReadBufferSize(CoverImageLoader::kReadBufferBytes); };
-    limit();
-    QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection);
-    QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     [reply, limit] { QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection); });
 }
 
 } // namespace
@@ -329,7 +315,8 @@ void CoverImageLoader::startDownloads()
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         QNetworkReply *reply = network_->get(request);
-        limitReadBuffer(reply);
+        // Without a limit a flooding server fills memory before any size check runs.
+        OrvelNetworkThread::limitReadBuffer(reply, kReadBufferBytes);
         ++startedDownloads_;
         downloads_.insert(reply, download);
         // The inactivity limit above never ends a server that sends a byte

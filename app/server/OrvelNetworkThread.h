@@ -52,6 +52,9 @@ public:
     static constexpr qint64 StoreReadBufferBytes = 64 * 1024;
 
     static OrvelNetworkThread &shared();
+    // Bounds what the network layer reads ahead of the reply's reader to
+    // `bytes`, in time for the first byte of the body, also after redirects.
+    static void limitReadBuffer(QNetworkReply *reply, qint64 bytes);
 
     // Sends `request`; ends it with a time-out error once its time limit has
     // passed, and with a transport error once its body passes
@@ -105,9 +108,6 @@ private:
     // On the network thread.
     void send(quint64 ticket, const OrvelServerURLRequest &request, Completion completion);
     void finish(quint64 ticket);
-    // Bounds what the network layer reads ahead of us to `bytes`, in time
-    // for the first byte of the body.
-    void limitReadBuffer(QNetworkReply *reply, qint64 bytes);
     // Takes the data that arrived out of the reply and ends the request once
     // the body grows (as counted), or is announced, past MaximumReplyBytes.
     void checkSize(quint64 ticket);

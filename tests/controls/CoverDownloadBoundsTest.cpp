@@ -3,6 +3,7 @@
 // pixel size takes far more memory and time than a cover needs.
 #include "CoverImageLoader.h"
 #include "FakeStore.h"
+#include "GeneratedPictures.h"
 #include "ResourceMeters.h"
 #include "URLImageView.h"
 
@@ -22,6 +23,8 @@
 
 namespace {
 
+using namespace GeneratedPictures;
+
 using namespace ResourceMeters;
 
 // The longest the GUI thread may go without serving a timer while covers
@@ -35,17 +38,6 @@ bool waitUntil(const std::function<bool()> &done, int ms)
     while (!done() && timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
-}
-
-QByteArray smallPng(const QColor &color)
-{
-    QImage image(12, 16, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // A complete RGB PNG of one colour at any pixel size, deflated row by row:
@@ -104,7 +96,7 @@ protected:
         CoverImageLoader::resetSharedForTests();
         CoverImageLoader::sharedLoader().setCacheFolder(folder.path());
         loader.setCacheFolder(folder.path());
-        store.setReply(QStringLiteral("/red.png"), FakeStore::Reply::bytes(smallPng(Qt::red)));
+        store.setReply(QStringLiteral("/red.png"), FakeStore::Reply::bytes(filledPng(Qt::red)));
     }
     void TearDown() override { CoverImageLoader::resetSharedForTests(); }
 
@@ -131,10 +123,10 @@ protected:
 TEST_F(CoverDownloadBoundsTest, OversizedBodiesAreCutOffWhileTheyArriveInBoundedMemory)
 {
     // A picture followed by endless bytes: it would decode if it were kept.
-    FakeStore::Reply flood = FakeStore::Reply::bytes(smallPng(Qt::red));
+    FakeStore::Reply flood = FakeStore::Reply::bytes(filledPng(Qt::red));
     flood.streamed = false;
     flood.flood = true;
-    FakeStore::Reply announced = FakeStore::Reply::bytes(smallPng(Qt::red));
+    FakeStore::Reply announced = FakeStore::Reply::bytes(filledPng(Qt::red));
     announced.streamed = false;
     announced.repeatedSize = 512LL * 1024 * 1024;
     FakeStore::Reply moved = FakeStore::Reply::bytes({});
@@ -185,7 +177,7 @@ TEST_F(CoverDownloadBoundsTest, ASlowServerMeetsItsDeadlineAndFreesItsSlot)
 {
     ASSERT_EQ(CoverImageLoader::kMaxDownloads, 4);
     // A byte a second: never idle long enough for an inactivity limit.
-    FakeStore::Reply slow = FakeStore::Reply::bytes(smallPng(Qt::blue));
+    FakeStore::Reply slow = FakeStore::Reply::bytes(filledPng(Qt::blue));
     slow.chunkBytes = 1;
     slow.chunkDelayMs = 1000;
     loader.setTransferDeadline(1500);

@@ -1,5 +1,6 @@
 #include "CoverImageLoader.h"
 #include "FakeStore.h"
+#include "GeneratedPictures.h"
 #include "URLImageView.h"
 
 #include <QBuffer>
@@ -16,16 +17,7 @@
 
 namespace {
 
-QByteArray png(const QColor &color)
-{
-    QImage image(12, 16, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using namespace GeneratedPictures;
 
 bool waitUntil(const std::function<bool()> &done, int ms = 5000)
 {
@@ -50,8 +42,8 @@ protected:
         ASSERT_TRUE(folder.isValid());
         CoverImageLoader::resetSharedForTests();
         CoverImageLoader::sharedLoader().setCacheFolder(folder.path());
-        store.setReply(QStringLiteral("/red.png"), FakeStore::Reply::bytes(png(Qt::red)));
-        store.setReply(QStringLiteral("/blue.png"), FakeStore::Reply::bytes(png(Qt::blue)));
+        store.setReply(QStringLiteral("/red.png"), FakeStore::Reply::bytes(filledPng(Qt::red)));
+        store.setReply(QStringLiteral("/blue.png"), FakeStore::Reply::bytes(filledPng(Qt::blue)));
         store.setReply(QStringLiteral("/page.html"), FakeStore::Reply::bytes("<html>sorry</html>"));
         auto missing = FakeStore::Reply::bytes("<html>not here</html>");
         missing.status = 404;
@@ -76,7 +68,7 @@ protected:
         const QString path = source.filePath(QStringLiteral("red.png"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(png(Qt::red));
+            file.write(filledPng(Qt::red));
         return path;
     }
     // A path beside the cover folder, not inside it.
@@ -95,7 +87,7 @@ TEST_F(URLImageViewTest, ACachedFileShowsWithoutARequest)
 {
     QFile file(cachePath(QStringLiteral("a.png")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(png(Qt::red));
+    file.write(filledPng(Qt::red));
     file.close();
     view.setImageURL(address("/blue.png"));
     view.setThumbnailPath(cachePath(QStringLiteral("a.png")));
@@ -170,14 +162,14 @@ TEST_F(URLImageViewTest, FailuresWriteNothingAndTheNextCoverStillComes)
 TEST_F(URLImageViewTest, DownloadsThatMayNotBeKeptAnswerFalseAndWriteNothing)
 {
     // A real picture behind a body over the cap: it would decode.
-    store.setReply(QStringLiteral("/huge.png"), FakeStore::Reply::bytes(png(Qt::red) + QByteArray(11 * 1024 * 1024, '\0')));
+    store.setReply(QStringLiteral("/huge.png"), FakeStore::Reply::bytes(filledPng(Qt::red) + QByteArray(11 * 1024 * 1024, '\0')));
     // A status other than success with a body that would decode, which the
     // network layer does not count as an error: only the status refuses it.
-    auto pictureWithError = FakeStore::Reply::bytes(png(Qt::red));
+    auto pictureWithError = FakeStore::Reply::bytes(filledPng(Qt::red));
     pictureWithError.status = 300;
     store.setReply(QStringLiteral("/gone.png"), pictureWithError);
     // A header that names a size, and the picture data cut short.
-    const QByteArray whole = png(Qt::red);
+    const QByteArray whole = filledPng(Qt::red);
     store.setReply(QStringLiteral("/cut.png"), FakeStore::Reply::bytes(whole.left(whole.indexOf("IDAT") + 8)));
     struct Case {
         const char *name;
@@ -220,7 +212,7 @@ TEST_F(URLImageViewTest, AFailureForAnEarlierBookLeavesTheCurrentCover)
 {
     QFile file(cachePath(QStringLiteral("cached.png")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(png(Qt::red));
+    file.write(filledPng(Qt::red));
     file.close();
     view.setImageURL(address("/missing.png"));
     view.setThumbnailPath(cachePath(QStringLiteral("earlier.png")));

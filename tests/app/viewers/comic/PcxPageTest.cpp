@@ -1,5 +1,6 @@
 #include "ComicFixture.h"
 #include "DecodeMemoryBudget.h"
+#include "GeneratedPictures.h"
 #include "GraphicsMagickDecoder.h"
 #include "PageImageCache.h"
 #include "TestEnvironment.h"
@@ -16,6 +17,14 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+using namespace GeneratedPictures;
+
+void put16(QByteArray &bytes, int at, int value)
+{
+    bytes[at] = char(value & 0xFF);
+    bytes[at + 1] = char((value >> 8) & 0xFF);
+}
 
 QString writePcx(const QString &name, const QByteArray &bytes)
 {
@@ -34,39 +43,6 @@ QImage halves(const QSize &size)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(200, 20, 30));
     return image;
-}
-
-void put16(QByteArray &bytes, int at, int value)
-{
-    bytes[at] = char(value & 0xFF);
-    bytes[at + 1] = char((value >> 8) & 0xFF);
-}
-
-// A whole PCX page of the stated size whose lines are each one colour: a
-// few bytes of runs per line in the file, the full size once decoded. The
-// line length the header states may be given apart from the width.
-QByteArray flatPcx(int width, int height, int lineBytes = 0)
-{
-    QByteArray bytes(128, '\0');
-    bytes[0] = char(0x0A);
-    bytes[1] = char(5);
-    bytes[2] = char(1);
-    bytes[3] = char(8);
-    put16(bytes, 8, width - 1);
-    put16(bytes, 10, height - 1);
-    bytes[65] = char(3);
-    if (lineBytes <= 0)
-        lineBytes = width + width % 2;
-    put16(bytes, 66, lineBytes);
-    put16(bytes, 68, 1);
-    qint64 left = qint64(lineBytes) * 3 * height;
-    while (left > 0) {
-        const int run = int(std::min<qint64>(63, left));
-        bytes.append(char(0xC0 | run));
-        bytes.append(char(0x5A));
-        left -= run;
-    }
-    return bytes;
 }
 
 // The premise of every test here: Qt's own readers do not take PCX, so the
