@@ -891,6 +891,43 @@ TEST_F(EngineViewTest, ARelayoutKeepsThePlaceOnTheShownPage)
     EXPECT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:")));
 }
 
+// The contents' page numbers follow the layout shown: the footer's chapter
+// title and the contents list come from them. Back at a size counted before
+// (the page cache answers) the numbers are that size's again, not the ones
+// of the size in between.
+TEST_F(EngineViewTest, ContentsPagesFollowEveryRelayout)
+{
+    open(writeBook(QStringLiteral("relayout-toc"),
+                   [](EpubFixture &book) { book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 60); }),
+         true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    const auto tocPages = [this] {
+        QList<int> pages;
+        for (const QVariant &entry : engine->getToc())
+            pages.append(entry.toMap().value(QStringLiteral("page")).toInt());
+        return pages;
+    };
+    const auto relayout = [this](const QSize &size) {
+        window->resize(size);
+        engine->setGeometry(QRect(QPoint(0, 0), size));
+        engine->reloadView(true);
+        return waitFor([&] { return engine->m_bLoadFinished && !engine->isCoverShown(); }, 120000);
+    };
+    const QSize wide = window->size();
+    const QList<int> atWide = tocPages();
+    ASSERT_EQ(atWide.size(), 3);
+
+    ASSERT_TRUE(relayout(QSize(700, 600)));
+    const QList<int> atNarrow = tocPages();
+    ASSERT_NE(atNarrow, atWide) << "the narrow layout puts the later chapters on other pages";
+    EXPECT_EQ(atNarrow.at(1), engine->_totalPageCountAtSpine(1, 1)) << "chapter two starts where its item starts";
+    EXPECT_EQ(atNarrow.at(2), engine->_totalPageCountAtSpine(2, 1));
+
+    ASSERT_TRUE(relayout(wide));
+    EXPECT_EQ(tocPages(), atWide) << "back at the first size, from the page cache";
+}
+
 // Reopening a book at another window size shows the saved place, and a
 // reader who closes again without turning keeps that place: reopening
 // never moves it back by the pages the other size puts before it.
