@@ -360,6 +360,8 @@ QString JOVePubMacView::GetCurrentHtmlForPreview(const std::shared_ptr<JOVePubCo
 {
     if (!m_builder)
         return QString();
+    const QRectF area = pageRect();
+    m_builder->setLandscape(area.width() > area.height());
     return m_builder->GetCurrentHtmlForPreview(config, GlobalConfig, width, m_uMainWebView);
 }
 
@@ -799,6 +801,8 @@ bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
     } else {
         webView->setCountsOnly(false);
     }
+    const QRectF area = pageRect();
+    m_builder->setLandscape(area.width() > area.height());
     if (m_builder->_loadHTMLWebView(webView, spine)) {
         strBaseHtmlPath = m_builder->strBaseHtmlPath;
         strBaseOrgHtmlPath = m_builder->strBaseOrgHtmlPath;
