@@ -569,6 +569,7 @@ private:
 
     // table of contents
     void findTocInfo(QVariantList &entries, const QVariantMap &cached);
+    void resetTocPages(const QVariantMap &cached);
     void findToc(QVariantList &entries, JOVWebView *webView);
     void findTocAllLoaded(QVariantList &entries, const QVariantMap &cached);
 

@@ -717,9 +717,37 @@ QString JOVSpinePageBuilder::linkedCss(const QString &html) const
     return css;
 }
 
-QString JOVSpinePageBuilder::pageHtml(const HeadBody &parts, const QString &css, const Settings &settings,
+// A spread's page web views differ in shape: one that shows a single page
+// is narrower than high, one that shows (or counts) both pages is wider. A
+// book whose style sheet picks fonts by orientation would then show one
+// text in two fonts and count pages in a font the reader never sees. Its
+// orientation is the reading area's, the same for every view of a layout.
+QString JOVSpinePageBuilder::settledOrientation(const QString &css, bool landscape)
+{
+    static const QRegularExpression condition(QStringLiteral("\\(\\s*orientation\\s*:\\s*(portrait|landscape)\\s*\\)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (!css.contains(QLatin1String("orientation"), Qt::CaseInsensitive))
+        return css;
+    QString settled;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = condition.globalMatch(css); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const bool holds = (match.captured(1).compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0) == landscape;
+        settled += css.mid(from, match.capturedStart() - from);
+        // Always true, or a pair that no viewport meets at once.
+        settled += holds ? QStringLiteral("(min-width: 0px)")
+                         : QStringLiteral("(orientation: portrait) and (orientation: landscape)");
+        from = match.capturedEnd();
+    }
+    return settled + css.mid(from);
+}
+
+QString JOVSpinePageBuilder::pageHtml(const HeadBody &rawParts, const QString &rawCss, const Settings &settings,
                                       int width) const
 {
+    HeadBody parts = rawParts;
+    parts.head_attr = settledOrientation(parts.head_attr, m_landscape);
+    const QString css = settledOrientation(rawCss, m_landscape);
     if (settings.keepBookStyle) {
         return withRootAttributes(m_strTemplateOrgHtml,
                                   stringWithFormat(m_strTemplateOrgHtml,

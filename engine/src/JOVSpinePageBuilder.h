@@ -46,6 +46,12 @@ public:
     void setBook(const std::shared_ptr<JOVePubContent> &content, const JOVePubParser *parser);
     void setDataManager(const std::shared_ptr<DataManager> &dataManager) { m_gDataMgr = dataManager; }
     void setDebug(int mask) { m_Debug = mask; }
+    // The shape of the layout's reading area (wider than high or not),
+    // which a book's orientation rules are settled by.
+    void setLandscape(bool landscape) { m_landscape = landscape; }
+    // The style text with each orientation condition replaced by one that
+    // holds, or never holds, whatever the shape of the web view showing it.
+    static QString settledOrientation(const QString &css, bool landscape);
 
     // Builds the item's page for the web view's width (half of it in a
     // spread) and loads it; false when the index is outside the spine or
@@ -140,4 +146,5 @@ private:
     // The folder style sheets and fonts of the page being built resolve against.
     QString m_cssFolder;
     int m_Debug = 0;
+    bool m_landscape = true;
 };

@@ -360,6 +360,8 @@ QString JOVePubMacView::GetCurrentHtmlForPreview(const std::shared_ptr<JOVePubCo
 {
     if (!m_builder)
         return QString();
+    const QRectF area = pageRect();
+    m_builder->setLandscape(area.width() > area.height());
     return m_builder->GetCurrentHtmlForPreview(config, GlobalConfig, width, m_uMainWebView);
 }
 
@@ -799,6 +801,8 @@ bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
     } else {
         webView->setCountsOnly(false);
     }
+    const QRectF area = pageRect();
+    m_builder->setLandscape(area.width() > area.height());
     if (m_builder->_loadHTMLWebView(webView, spine)) {
         strBaseHtmlPath = m_builder->strBaseHtmlPath;
         strBaseOrgHtmlPath = m_builder->strBaseOrgHtmlPath;
@@ -1129,11 +1133,7 @@ void JOVePubMacView::_init()
     m_arrSizeOfSpine.clear();
     m_fTotalHtmlSize = 0;
     m_dictManifest = m_epubParser->dictEpub().value(QStringLiteral("manifest")).toMap();
-    if (m_epubParser->dictEpub().contains(QStringLiteral("toc"))) {
-        m_arrToc = m_epubParser->dictEpub().value(QStringLiteral("toc")).toList();
-        findTocInfo(m_arrToc, cachedToc);
-        m_arrToc = reachableTocEntries(m_arrToc, ReadingSpine::linearCount(m_epubParser->dictEpub()));
-    }
+    resetTocPages(cachedToc);
     for (int i = 0; i < spine.size(); ++i) {
         const QString idref = idrefs.at(i);
         const QVariantMap item = m_dictManifest.value(idref).toMap();
@@ -1207,7 +1207,7 @@ void JOVePubMacView::_initNumberOfSpine(bool reset)
         m_dictSpineTotal = entry.value(JOVPageCache::SpinePageCountTotalKey).toMap();
         m_nTotalPageCount = ObjectValue::intValue(entry.value(JOVPageCache::TotalPageKey));
         restoreAnchors();
-        findTocInfo(m_arrToc, cachedToc);
+        resetTocPages(cachedToc);
         const int total = m_nTotalPageCount;
         notify(Op::OnPageCalEnd, [total](JOVePubMacViewDelegate &host) { host.OnPageCalEnd(1, total); });
         return;
@@ -1220,6 +1220,7 @@ void JOVePubMacView::_initNumberOfSpine(bool reset)
     m_arrAnchors.clear();
     m_dictTocCalList.clear();
     m_nTocCount = 0;
+    resetTocPages(QVariantMap());
     for (const QString &idref : idrefs) {
         m_dictSpine.insert(idref, QVariant());
         m_dictSpineTotal.insert(idref, QVariant());
@@ -2797,6 +2798,19 @@ void JOVePubMacView::ChangeAnnotationType(const QString &annotationId, int type,
 
 // ---------------------------------------------------------------------------
 // Table of contents
+
+// The contents' page numbers belong to one layout: after a re-layout the
+// entries start again from the book's own list, or the numbers (and the
+// in-item pages found while counting) of the previous size would stand and
+// the cached numbers of the new one would never apply.
+void JOVePubMacView::resetTocPages(const QVariantMap &cached)
+{
+    if (!m_epubParser || !m_epubParser->dictEpub().contains(QStringLiteral("toc")))
+        return;
+    m_arrToc = m_epubParser->dictEpub().value(QStringLiteral("toc")).toList();
+    findTocInfo(m_arrToc, cached);
+    m_arrToc = reachableTocEntries(m_arrToc, ReadingSpine::linearCount(m_epubParser->dictEpub()));
+}
 
 void JOVePubMacView::findTocInfo(QVariantList &entries, const QVariantMap &cached)
 {

@@ -597,3 +597,32 @@ TEST(SpinePageSplitTest, OnlyADocumentWhoseRootIsSvgIsTakenWhole)
         EXPECT_EQ(parts->body_html.toStdString(), c.body.toStdString()) << c.what;
     }
 }
+
+// Orientation conditions of a book's style settle to the reading area's
+// shape; nothing else in the text changes.
+TEST(SettledOrientationTest, ConditionsHoldOrNeverHoldByTheAreaShape)
+{
+    const QString never = QStringLiteral("(orientation: portrait) and (orientation: landscape)");
+    const QString always = QStringLiteral("(min-width: 0px)");
+    struct Case {
+        QString css;
+        bool landscape;
+        QString settled;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("@media all and (orientation:landscape) { p { font-family: sans-serif; } }"), true,
+         QStringLiteral("@media all and ") + always + QStringLiteral(" { p { font-family: sans-serif; } }")},
+        {QStringLiteral("@media all and (orientation:landscape) { p { font-family: sans-serif; } }"), false,
+         QStringLiteral("@media all and ") + never + QStringLiteral(" { p { font-family: sans-serif; } }")},
+        {QStringLiteral("@media ( Orientation : PORTRAIT ) { p {} }"), false, QStringLiteral("@media ") + always + " { p {} }"},
+        {QStringLiteral("@media screen and (orientation: portrait), print { h1 {} }"), true,
+         QStringLiteral("@media screen and ") + never + QStringLiteral(", print { h1 {} }")},
+        {QStringLiteral("p { orientation: landscape; } /* (orientation) */"), true,
+         QStringLiteral("p { orientation: landscape; } /* (orientation) */")},
+        {QStringLiteral("@media (min-width: 40em) { p {} }"), true, QStringLiteral("@media (min-width: 40em) { p {} }")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.css.toStdString());
+        EXPECT_EQ(JOVSpinePageBuilder::settledOrientation(c.css, c.landscape).toStdString(), c.settled.toStdString());
+    }
+}

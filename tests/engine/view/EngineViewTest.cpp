@@ -9,6 +9,7 @@
 
 #include "TestEnvironment.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -891,6 +892,43 @@ TEST_F(EngineViewTest, ARelayoutKeepsThePlaceOnTheShownPage)
     EXPECT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:")));
 }
 
+// The contents' page numbers follow the layout shown: the footer's chapter
+// title and the contents list come from them. Back at a size counted before
+// (the page cache answers) the numbers are that size's again, not the ones
+// of the size in between.
+TEST_F(EngineViewTest, ContentsPagesFollowEveryRelayout)
+{
+    open(writeBook(QStringLiteral("relayout-toc"),
+                   [](EpubFixture &book) { book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 60); }),
+         true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    const auto tocPages = [this] {
+        QList<int> pages;
+        for (const QVariant &entry : engine->getToc())
+            pages.append(entry.toMap().value(QStringLiteral("page")).toInt());
+        return pages;
+    };
+    const auto relayout = [this](const QSize &size) {
+        window->resize(size);
+        engine->setGeometry(QRect(QPoint(0, 0), size));
+        engine->reloadView(true);
+        return waitFor([&] { return engine->m_bLoadFinished && !engine->isCoverShown(); }, 120000);
+    };
+    const QSize wide = window->size();
+    const QList<int> atWide = tocPages();
+    ASSERT_EQ(atWide.size(), 3);
+
+    ASSERT_TRUE(relayout(QSize(700, 600)));
+    const QList<int> atNarrow = tocPages();
+    ASSERT_NE(atNarrow, atWide) << "the narrow layout puts the later chapters on other pages";
+    EXPECT_EQ(atNarrow.at(1), engine->_totalPageCountAtSpine(1, 1)) << "chapter two starts where its item starts";
+    EXPECT_EQ(atNarrow.at(2), engine->_totalPageCountAtSpine(2, 1));
+
+    ASSERT_TRUE(relayout(wide));
+    EXPECT_EQ(tocPages(), atWide) << "back at the first size, from the page cache";
+}
+
 // Reopening a book at another window size shows the saved place, and a
 // reader who closes again without turning keeps that place: reopening
 // never moves it back by the pages the other size puts before it.
@@ -936,4 +974,78 @@ TEST_F(EngineViewTest, ReopeningAtAnotherSizeKeepsTheSavedPlace)
         cfi = engine->getLastReadPos()->LastPosition();
         EXPECT_EQ(cfi.toStdString(), saved.toStdString());
     }
+}
+
+// A book's style sheet may pick its fonts by orientation. A spread is shown
+// by page web views of two shapes (one page alone is narrower than high,
+// both pages together wider) and counted in views of the whole spread: the
+// reading area's shape decides for all of them, so that one text never shows
+// in two fonts and the pages counted are the pages shown.
+TEST_F(EngineViewTest, OrientationRulesFollowTheReadingAreaInEveryView)
+{
+    const QByteArray sheet = "@media all and (orientation:portrait) { p { font-family: serif; } }\n"
+                             "@media all and (orientation: landscape) { p { font-family: sans-serif; } }\n";
+    const auto linked = [](const QByteArray &title, int paragraphs) {
+        QByteArray page = chapter(title, paragraphs);
+        page.replace("</title>", "</title><link rel=\"stylesheet\" type=\"text/css\" href=\"../style.css\"/>");
+        return page;
+    };
+    open(writeBook(QStringLiteral("orientation"), [&](EpubFixture &book) {
+        book.files["OEBPS/style.css"] = sheet;
+        book.files["OEBPS/text/ch1.xhtml"] = linked("One", 12);
+        book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 3).replace("</title>", "</title><style>" + sheet + "</style>");
+        book.files["OEBPS/text/ch3.xhtml"] = linked("Three", 20);
+    }), true);
+    const auto font = [](JOVWebView *webView) {
+        JOVScriptBridge bridge(webView->page());
+        return bridge.evaluate(QStringLiteral("(function(){var p=document.querySelector('p');"
+                                              "return p?getComputedStyle(p).fontFamily:'';})()")).toString();
+    };
+    // Every view holding a spine item, with its shape.
+    const auto fonts = [&] {
+        QStringList seen;
+        QList<JOVWebView *> views = engine->countingViews();
+        for (JOVWebView *webView : std::as_const(engine->m_arrWebView))
+            views.append(webView);
+        for (JOVWebView *webView : views) {
+            if (!webView || webView->currentSpine() < 0 || webView->isLoading())
+                continue;
+            const QString family = font(webView);
+            if (!family.isEmpty())
+                seen.append(QStringLiteral("%1 (%2x%3, item %4)")
+                                .arg(family).arg(webView->width()).arg(webView->height()).arg(webView->currentSpine()));
+        }
+        return seen;
+    };
+    const auto allIn = [](const QStringList &seen, const QString &family) {
+        return !seen.isEmpty() && std::all_of(seen.cbegin(), seen.cend(), [&](const QString &s) {
+            return s.startsWith(family + QLatin1Char(' '));
+        });
+    };
+    const auto relayout = [this](const QSize &size, bool spread) {
+        window->resize(size);
+        engine->setGeometry(QRect(QPoint(0, 0), size));
+        engine->reloadView(spread);
+        return waitFor([&] {
+            return engine->m_bLoadFinished && !engine->isCoverShown() && engine->m_uMainWebView
+                && !engine->m_uMainWebView->isLoading();
+        }, 120000);
+    };
+
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    pause(500);
+    QStringList seen = fonts();
+    EXPECT_TRUE(allIn(seen, QStringLiteral("sans-serif"))) << seen.join(QLatin1String(", ")).toStdString();
+
+    ASSERT_TRUE(relayout(QSize(1200, 760), true));
+    pause(500);
+    seen = fonts();
+    EXPECT_TRUE(allIn(seen, QStringLiteral("sans-serif"))) << seen.join(QLatin1String(", ")).toStdString();
+
+    // A reading area higher than wide: the portrait rules, in every view.
+    ASSERT_TRUE(relayout(QSize(560, 900), false));
+    pause(500);
+    seen = fonts();
+    EXPECT_TRUE(allIn(seen, QStringLiteral("serif"))) << seen.join(QLatin1String(", ")).toStdString();
 }
