@@ -181,7 +181,41 @@ QRect TarnoGhostButtonCell::titleRectForFrame(const QRect &frame) const
     return QRect(frame.x(), frame.y(), width, frame.height());
 }
 
+QColor TarnoGhostButtonCell::titleColorOverFill() const
+{
+    // The type colours are meant for the dark lists; on the blue or grey
+    // fill they read at 3.7:1 at best, white reads at 5.4:1 and more.
+    return isEnabled() ? QColor(Qt::white) : titleColorForButtonType();
+}
+
+QRectF TarnoGhostButtonCell::titleFillRect(const QRect &frame) const
+{
+    const Bezel bezel = bezelForSize(frame.size());
+    if (!bezel.progressFill.isValid() || bezel.progressRect.width() <= 0)
+        return QRectF();
+    return bezel.progressRect.translated(QRectF(frame).topLeft());
+}
+
 void TarnoGhostButtonCell::drawTitle(QPainter &painter, const QString &title, const QRect &frame)
 {
-    drawTitleText(painter, title, titleRectForFrame(frame), currentTitleColor());
+    const QRect titleRect = titleRectForFrame(frame);
+    const QRectF fill = titleFillRect(frame);
+    if (fill.isEmpty()) {
+        drawTitleText(painter, title, titleRect, currentTitleColor());
+        return;
+    }
+    // The part of the title over the fill and the part beside it each take
+    // the colour that reads on what lies under them.
+    QPainterPath beside;
+    beside.addRect(QRectF(frame));
+    QPainterPath over;
+    over.addRect(fill);
+    painter.save();
+    painter.setClipPath(beside.subtracted(over), Qt::IntersectClip);
+    drawTitleText(painter, title, titleRect, currentTitleColor());
+    painter.restore();
+    painter.save();
+    painter.setClipRect(fill, Qt::IntersectClip);
+    drawTitleText(painter, title, titleRect, titleColorOverFill());
+    painter.restore();
 }

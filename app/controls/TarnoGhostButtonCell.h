@@ -45,6 +45,11 @@ public:
     QRect titleRectForFrame(const QRect &frame) const;
     // The title colour in the current state.
     QColor currentTitleColor() const;
+    // The colour of the part of the title that lies over the progress or
+    // solid fill.
+    QColor titleColorOverFill() const;
+    // Where the progress or solid fill lies in the frame; empty for none.
+    QRectF titleFillRect(const QRect &frame) const;
 
     void drawWithFrame(QPainter &painter, const QRect &frame) override;
     void drawBezelWithFrame(QPainter &painter, const QRect &frame) override;

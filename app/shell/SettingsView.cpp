@@ -183,8 +183,12 @@ void SettingsView::userBookAddViewCall()
     OpenPanelService::shared().beginSheet(request, window(), [self](const QStringList &chosen) {
         if (!self)
             return;
-        if (!chosen.isEmpty())
+        if (!chosen.isEmpty()) {
             self->isCancel = false;  // a new import starts; an earlier cancel is over
+            // The drop-down has done its part: the import panel shows the
+            // import from here. The hub stays behind it to run the import.
+            self->hide();
+        }
         if (self->userBookAddViewController) {
             self->userBookAddViewController->view()->show();
             self->userBookAddViewController->view()->raise();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace ControlsTestSupport;
@@ -133,6 +135,65 @@ TEST(TarnoGhostButton, HalfProgressShowsOnTheLeftOnly)
     const QImage image = button.grab().toImage();
     EXPECT_EQ(rgbOf(image.pixelColor(25, 15)), 0x236F9Bu);
     EXPECT_NE(rgbOf(image.pixelColor(75, 15)), 0x236F9Bu);
+}
+
+// WCAG 2 contrast of two colours.
+double contrastOf(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](int value) {
+            const double v = value / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast the strongest glyph pixels reach against the ground colour,
+// within the columns [from, to) of the image's middle rows.
+double inkContrast(const QImage &image, const QColor &ground, int from, int to)
+{
+    double best = 1.0;
+    for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = from; x < to; ++x)
+            best = std::max(best, contrastOf(image.pixelColor(x, y), ground));
+    return best;
+}
+
+TEST(TarnoGhostButton, TheTitleReadsOverTheFillAndBesideIt)
+{
+    // A downloading row's button: the title straddles the progress fill;
+    // the solid type 8 lies wholly under its title.
+    const struct {
+        const char *name;
+        int type;
+        double progress;
+    } cases[] = {{"type 2 half", 2, 0.5}, {"type 2 full", 2, 1.0}, {"type 7 half", 7, 0.5}, {"type 8", 8, 0.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget ground;
+        ground.setAutoFillBackground(true);
+        QPalette palette = ground.palette();
+        palette.setColor(QPalette::Window, colorWithHexValue(0x0A1420, 1.0));
+        ground.setPalette(palette);
+        ground.resize(120, 32);
+        auto *button = new TarnoGhostButton(&ground);
+        button->setGeometry(0, 0, 120, 32);
+        button->setText(QStringLiteral("WWWWWWWWWWWW"));
+        button->setTarnoButtonType(c.type);
+        button->setProgress(c.progress);
+        const QImage image = ground.grab().toImage();
+        const QColor fill = colorWithHexValue(0x236F9B, 1.0);
+        const QRectF over = button->ghostCell()->bezelForSize(QSizeF(button->size())).progressRect;
+        ASSERT_FALSE(over.isEmpty());
+        const int edge = int(over.right());
+        EXPECT_GE(inkContrast(image, fill, 3, std::min(edge - 2, 117)), 4.5) << "over the fill";
+        if (edge < 100) {
+            EXPECT_GE(inkContrast(image, colorWithHexValue(0x0A1420, 1.0), edge + 3, 117), 4.5) << "beside the fill";
+        }
+    }
 }
 
 TEST(TarnoGhostButton, ClearingTheBorderColourRemovesTheBorder)

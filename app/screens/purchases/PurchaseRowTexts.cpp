@@ -2,6 +2,7 @@
 
 #include "CorePurchaseInfo.h"
 #include "DateFormat.h"
+#include "RecordValues.h"
 #include "StringFormat.h"
 #include "Utilities.h"
 
@@ -17,14 +18,20 @@ QString PurchaseRowTexts::recordSizeText(const CorePurchaseInfo &info)
     return sizeText(info.dFileSize == 0.0 ? double(info.fileSize) : info.dFileSize);
 }
 
+// The store sends an empty text for a date it does not know; the records
+// keep that as the distant past, which is no date to show.
 QString PurchaseRowTexts::dayText(const QDateTime &date)
 {
+    if (RecordValues::isDistantPast(date))
+        return QStringLiteral("");
     return Utilities::dateStringFromDate(date, QStringLiteral("yyyy-MM-dd"));
 }
 
 QString PurchaseRowTexts::minuteText(const QDateTime &date)
 {
-    return date.isValid() ? DateFormat::format(date, QStringLiteral("yyyy-MM-dd HH:mm")) : QString("");
+    return date.isValid() && !RecordValues::isDistantPast(date)
+        ? DateFormat::format(date, QStringLiteral("yyyy-MM-dd HH:mm"))
+        : QString("");
 }
 
 void PurchaseRowTexts::setPlainText(QLabel *label, const QString &text)

@@ -14,9 +14,10 @@ public:
     // The collapsed row's size: `dFileSize`, or the integer `fileSize` when
     // `dFileSize` is exactly 0.
     static QString recordSizeText(const CorePurchaseInfo &info);
-    // "yyyy-MM-dd"; empty for an absent date.
+    // "yyyy-MM-dd"; empty for an absent date and for the distant past (a
+    // date the store left empty).
     static QString dayText(const QDateTime &date);
-    // "yyyy-MM-dd HH:mm"; empty for an absent date.
+    // "yyyy-MM-dd HH:mm"; empty as for dayText().
     static QString minuteText(const QDateTime &date);
     // Sets a store text (title, author…) as plain text.
     static void setPlainText(QLabel *label, const QString &text);

@@ -26,6 +26,22 @@ void fillBackground(QWidget *widget, quint32 color)
     widget->setPalette(palette);
 }
 
+// The panel's name on its blue title bar, dark: white reads there at 3.8:1.
+QLabel *panelTitle(QWidget *titleView, const QString &key)
+{
+    auto *title = new QLabel(Localized::string(key), titleView);
+    title->setObjectName(QStringLiteral("panelTitle"));
+    title->setTextFormat(Qt::PlainText);
+    QFont font = title->font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, colorWithHexValue(0x0A1018, 1.0));
+    title->setPalette(palette);
+    return title;
+}
+
 } // namespace
 
 SearchViewController::SearchViewController(const std::shared_ptr<CoreBookInfo> &book, QWidget *parent)
@@ -39,6 +55,7 @@ SearchViewController::SearchViewController(const std::shared_ptr<CoreBookInfo> &
     searchMainView->setStyleSheet(QStringLiteral("QWidget#searchMainView { border: 1px solid #2B394A; }"));
     titleView = new QWidget(searchMainView);
     fillBackground(titleView, 0x0E88DD);
+    titleLabel = panelTitle(titleView, QStringLiteral("ViewerSearchTitle"));
     auto *closeButton = new OrvelButton(titleView);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setNormalImageName(QStringLiteral("menu_scraplist_button_close_normal"));
@@ -251,6 +268,7 @@ void SearchViewController::resizeEvent(QResizeEvent *)
     const int h = std::max(240, height() - 120);
     searchMainView->setGeometry(width() - w - 20, 60, w, h);
     titleView->setGeometry(0, 0, w, 40);
+    titleLabel->setGeometry(12, 0, w - 60, 40);
     if (auto *close = titleView->findChild<OrvelButton *>(QStringLiteral("closeButton")))
         close->setGeometry(w - 36, 6, 28, 28);
     searchView->setGeometry(0, 40, w, 50);

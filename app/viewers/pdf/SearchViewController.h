@@ -55,6 +55,7 @@ public:
     QStandardItemModel *model() const { return m_model; }
 
     QPointer<QWidget> titleView;
+    QPointer<QLabel> titleLabel;
     QPointer<QWidget> searchView;
     QPointer<QLineEdit> searchTextInput;
     QPointer<QWidget> searchbackgroundField;

@@ -2,6 +2,7 @@
 
 #include "ColorPalette.h"
 #include "Dispatch.h"
+#include "Localized.h"
 #include "OrvelButton.h"
 #include "ViewerTOCViewTableCell.h"
 
@@ -22,6 +23,22 @@ void fillBackground(QWidget *widget, quint32 color)
     widget->setPalette(palette);
 }
 
+// The panel's name on its blue title bar, dark: white reads there at 3.8:1.
+QLabel *panelTitle(QWidget *titleView, const QString &key)
+{
+    auto *title = new QLabel(Localized::string(key), titleView);
+    title->setObjectName(QStringLiteral("panelTitle"));
+    title->setTextFormat(Qt::PlainText);
+    QFont font = title->font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, colorWithHexValue(0x0A1018, 1.0));
+    title->setPalette(palette);
+    return title;
+}
+
 } // namespace
 
 ViewerTOCViewController::ViewerTOCViewController(QWidget *parent)
@@ -34,6 +51,7 @@ ViewerTOCViewController::ViewerTOCViewController(QWidget *parent)
     tocMainView->setStyleSheet(QStringLiteral("QWidget#tocMainView { border: 1px solid #2B394A; }"));
     titleView = new QWidget(tocMainView);
     fillBackground(titleView, 0x0E88DD);
+    titleLabel = panelTitle(titleView, QStringLiteral("ViewerTOCTitle"));
     m_closeButton = new OrvelButton(titleView);
     m_closeButton->setNormalImageName(QStringLiteral("menu_scraplist_button_close_normal"));
     m_closeButton->setPressedImageName(QStringLiteral("menu_scraplist_button_close_click"));
@@ -192,6 +210,7 @@ void ViewerTOCViewController::resizeEvent(QResizeEvent *)
     const int h = std::max(200, height() - 120);
     tocMainView->setGeometry(width() - w - 20, 60, w, h);
     titleView->setGeometry(0, 0, w, 40);
+    titleLabel->setGeometry(12, 0, w - 60, 40);
     m_closeButton->setGeometry(w - 36, 6, 28, 28);
     m_outlineView->setGeometry(1, 40, w - 2, h - 41);
 }

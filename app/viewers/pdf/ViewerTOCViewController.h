@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class OrvelButton;
+class QLabel;
 class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
@@ -50,6 +51,7 @@ public:
     void selectEntry(const QModelIndex &index);
 
     QPointer<QWidget> titleView;
+    QPointer<QLabel> titleLabel;
     QPointer<QWidget> tocMainView;
 
 protected:

@@ -96,6 +96,7 @@ TEST_F(SettingsHubTest, ImportsChosenFilesInOrder)
               (QStringList{QStringLiteral("epub"), QStringLiteral("pdf"), QStringLiteral("zip"), QStringLiteral("txt")}));
     ASSERT_TRUE(hub()->userBookAddViewController);
     EXPECT_TRUE(hub()->userBookAddViewController->view()->isVisible());
+    EXPECT_FALSE(hub()->isVisible()) << "the drop-down closes once the import starts";
 
     waitForImportEnd();
     EXPECT_EQ(importer.calls, (QStringList{QStringLiteral("epub:a.epub"), QStringLiteral("zip:pictures.zip"),
@@ -165,6 +166,15 @@ TEST_F(SettingsHubTest, CancellingThePanelStopsTheRest)
     EXPECT_FALSE(hub()->isCancel) << "the import's end clears the cancel";
 }
 
+TEST_F(SettingsHubTest, TheDropDownStaysOpenWhenTheChooserIsCancelled)
+{
+    panels.choices = {QStringList{}};
+    hub()->userBookAddViewCall();
+    ShellTest::settle();
+    EXPECT_TRUE(hub()->isVisible()) << "nothing was chosen: the reader may choose again";
+    EXPECT_EQ(host.removed, 0);
+}
+
 TEST_F(SettingsHubTest, ImportAfterACancelledPanelImportsEverything)
 {
     panels.choices = {QStringList{}, QStringList{QStringLiteral("/tmp/a.epub"), QStringLiteral("/tmp/b.pdf")}};
@@ -186,7 +196,7 @@ TEST_F(SettingsHubTest, EscapeKeepsTheHubWhileImporting)
     hub()->userBookAddViewCall();
     QTest::keyClick(hub(), Qt::Key_Escape);
     EXPECT_EQ(host.removed, 0);
-    EXPECT_TRUE(hub()->isVisible());
+    EXPECT_TRUE(hub()->userBookAddViewController) << "the hub goes on importing behind its closed drop-down";
     waitForImportEnd();
     QTest::keyClick(hub(), Qt::Key_Escape);
     EXPECT_EQ(host.removed, 1);

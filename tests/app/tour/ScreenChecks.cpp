@@ -2,6 +2,8 @@
 
 #include "ElidingLabel.h"
 #include "OrvelButton.h"
+#include "TarnoGhostButton.h"
+#include "TarnoGhostButtonCell.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -592,6 +594,20 @@ QList<Checker::TextItem> Checker::textItems(QWidget *w) const
         if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button)) {
             item(text, alignedBox(Qt::AlignLeft | Qt::AlignVCenter, size, button->rect().adjusted(20, 0, 0, 0)),
                  nominal, describe(w));
+        } else if (auto *ghost = qobject_cast<TarnoGhostButton *>(button);
+                   ghost && !ghost->ghostCell()->titleFillRect(ghost->rect()).isEmpty()) {
+            // A title over a progress fill is read against the fill where
+            // it lies over it and against the ground beside it elsewhere.
+            TarnoGhostButtonCell *cell = ghost->ghostCell();
+            const QRect box = alignedBox(Qt::AlignCenter, size, cell->titleRectForFrame(ghost->rect()));
+            const int edge = int(cell->titleFillRect(ghost->rect()).right());
+            const QRect over(box.left(), box.top(), std::min(box.right(), edge - 2) - box.left() + 1, box.height());
+            const QRect beside(std::max(box.left(), edge + 3), box.top(), box.right() - std::max(box.left(), edge + 3) + 1,
+                               box.height());
+            if (over.width() >= 6)
+                item(text, over, cell->titleColorOverFill(), describe(w) + QStringLiteral(" over its fill"));
+            if (beside.width() >= 6)
+                item(text, beside, cell->currentTitleColor(), describe(w) + QStringLiteral(" beside its fill"));
         } else {
             QRect within = button->rect();
             if (!qobject_cast<OrvelButton *>(button) && !button->icon().isNull())

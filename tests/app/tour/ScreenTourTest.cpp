@@ -220,7 +220,10 @@ protected:
              "bookclubEndDate":"2099-12-31 23:59:59","isCancel":0,"coverUrl":"%1"},
             {"productType":0,"productCode":9002,"ebookCode":602,"ebookId":"B0002","contentsType":"EPUB","saleType":5,
              "title":"두 번째 북클럽 도서: 한 줄에 다 들어가지 않을 만큼 길고 긴 제목을 가진 책의 이야기, 그리고 그 책을 읽은 사람들이 바다 건너에서 들려준 이야기","authorName":"다른 작가","purchaseStatusCd":"U","userSelected":0,
-             "regDate":"2026-11-03 09:00:00","isCancel":0}]})").arg(cover.arg(3)).toUtf8();
+             "regDate":"2026-11-03 09:00:00","isCancel":0},
+            {"productType":0,"productCode":9003,"ebookCode":603,"ebookId":"B0003","contentsType":"EPUB","saleType":5,
+             "title":"고르지 않은 북클럽 도서","authorName":"세 번째 작가","purchaseStatusCd":"U","userSelected":2,
+             "regDate":"2026-11-04 09:00:00","isCancel":0}]})").arg(cover.arg(3)).toUtf8();
         store.setReply(ClubListPath, FakeStore::Reply::json(club));
         const QString wasteland = TestEnvironment::fixturesPath() + QStringLiteral("/epub/wasteland.epub");
         for (const char *id : {"E-WL", "E-V1", "E-V2", "B0001"}) {
@@ -232,8 +235,10 @@ protected:
         store.setDownloadAddress(QStringLiteral("E-SLOW"), QStringLiteral("/files/slow.epub"));
         FakeStore::Reply slow = FakeStore::Reply::bytesOfFile(wasteland);
         slow.streamed = true;
-        slow.chunkBytes = 512;
-        slow.chunkDelayMs = 400;
+        // In quarters, a few seconds apart: the row shows its progress fill
+        // half way under the button's title for a while.
+        slow.chunkBytes = 25600;
+        slow.chunkDelayMs = 3000;
         store.setReply(QStringLiteral("/files/slow.epub"), slow);
     }
 
@@ -649,6 +654,9 @@ void ScreenTourTest::tourSettings(bool first)
                                       && settings->userBookAddViewController->view()->isVisible(); }, 5000)) {
         Expectations e;
         e.panels.append({QStringLiteral("import panel"), settings->userBookAddViewController->view()});
+        // Once the import starts the drop-down has closed, as after any choice.
+        if (settings->isVisible())
+            e.notes.append(QStringLiteral("the settings drop-down stays open while the import runs"));
         visit(QStringLiteral("import-panel"), e);
     } else {
         unreached(QStringLiteral("import-panel"), QStringLiteral("the import panel did not show"));
@@ -846,8 +854,24 @@ void ScreenTourTest::tourLists()
                     DownloadProcess::sharedDownloadProcess().addDownload(record);
             }
         }
-        pause(600);
-        visit(QStringLiteral("purchase-list-downloading"));
+        // Half downloaded: the button's title lies half over its fill.
+        const auto slowButton = [purchases]() -> TarnoGhostButton * {
+            for (int row = 0; row < purchases->numberOfRows(); ++row) {
+                const auto record = purchases->currentPurchaseList.value(row);
+                if (record && record->ebookId == QLatin1String("E-SLOW"))
+                    if (EbookPurchaseListTableCellView *cell = purchases->cellAtRow(row))
+                        return cell->downloadButton;
+            }
+            return nullptr;
+        };
+        waitUntil([&slowButton] { return slowButton() && slowButton()->progress() >= 0.45; }, 20000);
+        pause(300);
+        {
+            Expectations e;
+            if (!slowButton() || slowButton()->progress() < 0.45)
+                e.notes.append(QStringLiteral("the slow book's row showed no download half way"));
+            visit(QStringLiteral("purchase-list-downloading"), e);
+        }
         QTest::mouseClick(content().downloadButton, Qt::LeftButton);
         pause(300);
         DownloadViewController *downloads = content().downloadViewController();
@@ -875,7 +899,14 @@ void ScreenTourTest::tourLists()
         content().alertOtherReturn();
     } else {
         pause(500);
-        visit(QStringLiteral("book-club-list"));
+        // The store's "userSelected" 0 and 1 both mean chosen (the first two
+        // titles; each offers to unchoose), 2 not chosen: the list shows
+        // the chosen titles only.
+        Expectations e;
+        for (const auto &title : club->currentPurchaseList)
+            if (title && !title->userSelected)
+                e.notes.append(QStringLiteral("the list shows the title \"%1\" that is not chosen").arg(title->title));
+        visit(QStringLiteral("book-club-list"), e);
     }
     content().onMyBookshelfButton();
     pause(400);
@@ -1078,6 +1109,8 @@ void ScreenTourTest::tourPdf()
     {
         Expectations e;
         e.panels.append({QStringLiteral("outline"), viewer->tocViewController()});
+        if (viewer->tocViewController())
+            e.titled.append({QStringLiteral("outline title bar"), viewer->tocViewController()->titleView});
         visit(QStringLiteral("pdf-outline"), e);
     }
     viewer->closeSideView(PDFViewer::AllSideViews);
@@ -1095,6 +1128,7 @@ void ScreenTourTest::tourPdf()
         pause(400);
         Expectations e;
         e.panels.append({QStringLiteral("search panel"), search});
+        e.titled.append({QStringLiteral("search title bar"), search->titleView});
         visit(QStringLiteral("pdf-search"), e);
     } else {
         unreached(QStringLiteral("pdf-search"), QStringLiteral("the search panel did not open"));
@@ -1114,6 +1148,8 @@ void ScreenTourTest::tourPdf()
     {
         Expectations e;
         e.panels.append({QStringLiteral("bookmark list"), viewer->scrapListViewController()});
+        if (viewer->scrapListViewController())
+            e.titled.append({QStringLiteral("bookmark list title bar"), viewer->scrapListViewController()->titleView});
         visit(QStringLiteral("pdf-bookmark-list"), e);
     }
     viewer->closeSideView(PDFViewer::AllSideViews);

@@ -11,6 +11,8 @@
 #include "Localized.h"
 #include "TarnoGhostButton.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTest>
 
@@ -255,6 +257,53 @@ TEST_F(BookClubTest, TheClubStripShowsClubTitlesAndAClickChoosesOne)
     EXPECT_EQ(row->setDetailBookTitle->text(), QStringLiteral("b two"));
     QTest::mouseClick(items.at(0)->view(), Qt::LeftButton);
     EXPECT_EQ(row->setEbookPurchaseInfo(), first);
+}
+
+} // namespace
+
+namespace {
+
+// A club title read from the store's reply element, as the list receives it.
+std::shared_ptr<CoreBookClubBookInfo> replyTitle(const QByteArray &json)
+{
+    return std::make_shared<CoreBookClubBookInfo>(QJsonDocument::fromJson(json).object(), QStringLiteral("mivo_paxel"),
+                                                  QStringLiteral("reader01"), QStringLiteral("U-77"));
+}
+
+TEST_F(BookClubTest, ARowShowsTheDatesTheStoreSentAndTheChoiceItsStateOffers)
+{
+    // The store's "userSelected": 0 and 1 both mean chosen, 2 or none not;
+    // a date sent empty or not at all shows nothing.
+    const struct {
+        const char *name;
+        QByteArray element;
+        bool chosen;
+        QString published, chosenOn;
+    } cases[] = {
+        {"chosen, no dates", R"({"ebookCode":1,"title":"A","contentsType":"EPUB","userSelected":0})", true, "", ""},
+        {"chosen with dates",
+         R"({"ebookCode":2,"title":"B","contentsType":"EPUB","userSelected":1,"ebookDate":"2026-10-05 00:00:00",
+             "selectDate":"2026-11-02 09:00:00"})",
+         true, "2026-10-05", "2026-11-02"},
+        {"not chosen", R"({"ebookCode":3,"title":"C","contentsType":"EPUB","userSelected":2,"ebookDate":""})", false, "", ""},
+        {"no choice sent", R"({"ebookCode":4,"title":"D","contentsType":"EPUB"})", false, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto title = replyTitle(c.element);
+        ASSERT_EQ(title->userSelected, c.chosen);
+        EBookClubBookListTableCellView row;
+        row.resize(1000, 80);
+        row.initWithBookClubBookInfo(title, false);
+        EXPECT_EQ(row.dateEBook->text(), c.published);
+        EXPECT_EQ(row.dateReg->text(), c.chosenOn);
+        // The one choice button shown says what pressing it does.
+        EXPECT_EQ(row.selectedButton->isVisibleTo(&row), !c.chosen);
+        EXPECT_EQ(row.deSelectedButton->isVisibleTo(&row), c.chosen);
+        const TarnoGhostButton *shown = c.chosen ? row.deSelectedButton : row.selectedButton;
+        EXPECT_EQ(shown->text(), c.chosen ? QStringLiteral("선택 해제") : QStringLiteral("선택"));
+        EXPECT_EQ(row.downloadButton->isEnabled(), c.chosen) << "only a chosen title downloads";
+    }
 }
 
 } // namespace

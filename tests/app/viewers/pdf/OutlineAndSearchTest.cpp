@@ -6,11 +6,13 @@
 #include "SearchTableCellView.h"
 #include "SearchViewController.h"
 #include "TestEnvironment.h"
+#include "ViewerScrapListViewController.h"
 #include "ViewerTOCViewController.h"
 #include "ViewerTOCViewTableCell.h"
 #include "ViewerTestBooks.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -19,6 +21,9 @@
 #include <poppler-qt6.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -361,6 +366,57 @@ TEST_F(SearchPanelTest, ASecondSearchShowsOnlyItsOwnMatches)
     QTest::qWait(50);
     ASSERT_EQ(panel.selectionList().size(), 1);
     EXPECT_EQ(panel.selectionList()[0].text.toLower(), QStringLiteral("charlie"));
+}
+
+// WCAG 2 contrast of two colours.
+double contrastOf(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](int value) {
+            const double v = value / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(SearchPanelTest, EverySidePanelsTitleBarNamesItsPanelLegibly)
+{
+    ViewerTOCViewController outline;
+    SearchViewController search(book);
+    ViewerScrapListViewController bookmarks;
+    const struct {
+        const char *name;
+        QWidget *panel;
+        QWidget *titleBar;
+        QString title;
+    } panels[] = {{"outline", &outline, outline.titleView, QStringLiteral("목차")},
+                  {"search", &search, search.titleView, QStringLiteral("본문 검색")},
+                  {"bookmark list", &bookmarks, bookmarks.titleView, QStringLiteral("책갈피")}};
+    for (const auto &p : panels) {
+        SCOPED_TRACE(p.name);
+        p.panel->resize(800, 600);
+        p.panel->show();
+        ASSERT_TRUE(p.titleBar);
+        QLabel *shown = nullptr;
+        for (QLabel *label : p.titleBar->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().trimmed().isEmpty())
+                shown = label;
+        ASSERT_TRUE(shown) << "the title bar shows no text";
+        EXPECT_EQ(shown->text(), p.title);
+        // The text's pixels against the bar's blue.
+        const QImage image = p.titleBar->grab().toImage();
+        const QColor bar = image.pixelColor(2, 2);
+        const QRect box = shown->geometry() & image.rect();
+        double best = 1.0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                best = std::max(best, contrastOf(image.pixelColor(x, y), bar));
+        EXPECT_GE(best, 4.5);
+        p.panel->hide();
+    }
 }
 
 } // namespace
