@@ -624,7 +624,7 @@ TEST_F(UserBookImportTest, FileNamedPdfThatIsNoReadableBookIsRefused)
         {"no pages.pdf", rawPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"})},
         {"header only.pdf", "%PDF-1.4 and nothing else"},
         {"locked.pdf", locked.bytes()},
-        {"zip.pdf", QByteArray("PK\x03\x04 an archive", 17)},
+        {"zip.pdf", QByteArray("PK\x03\x04 an archive")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

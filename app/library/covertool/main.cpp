@@ -30,8 +30,12 @@ constexpr rlim_t ProcessorSecondsLimit = 60;
 
 void capResources()
 {
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of address space for itself: a
+    // sanitizer build of the helper could not start under this limit.
     const rlimit memory{AddressSpaceLimit, AddressSpaceLimit};
     setrlimit(RLIMIT_AS, &memory);
+#endif
     const rlimit processor{ProcessorSecondsLimit, ProcessorSecondsLimit};
     setrlimit(RLIMIT_CPU, &processor);
 }
