@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -59,6 +60,21 @@ void ImageViewerChrome::setBackground(QWidget *widget, const QColor &color)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
+}
+
+QLabel *ImageViewerChrome::panelTitle(QWidget *titleView, const QString &key)
+{
+    auto *title = new QLabel(Localized::string(key), titleView);
+    title->setObjectName(QStringLiteral("panelTitle"));
+    title->setTextFormat(Qt::PlainText);
+    QFont font = title->font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, colorWithHexValue(0x0A1018, 1.0));
+    title->setPalette(palette);
+    return title;
 }
 
 QColor ImageViewerChrome::themeColor(int theme)

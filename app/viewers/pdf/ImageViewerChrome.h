@@ -10,6 +10,7 @@
 class HoverStrips;
 class OrvelButton;
 #include "OrvelIndicatorView.h"
+class QLabel;
 class QPushButton;
 class TarnoCounterButton;
 class ViewerPageSlider;
@@ -42,6 +43,9 @@ public:
 
     // The theme colours 1 to 5; invalid for any other number.
     static QColor themeColor(int theme);
+    // A side panel's name (the localized text of `key`) on its blue title
+    // bar, in dark text: white reads there at 3.8:1.
+    static QLabel *panelTitle(QWidget *titleView, const QString &key);
 
     // Places the page area and the bars for the root's size: 60 points
     // for the header and 50 for the footer while the header shows, none

@@ -1,6 +1,7 @@
 #include "SearchViewController.h"
 
 #include "ColorPalette.h"
+#include "ImageViewerChrome.h"
 #include "CoreBookInfo.h"
 #include "Localized.h"
 #include "OrvelButton.h"
@@ -26,22 +27,6 @@ void fillBackground(QWidget *widget, quint32 color)
     widget->setPalette(palette);
 }
 
-// The panel's name on its blue title bar, dark: white reads there at 3.8:1.
-QLabel *panelTitle(QWidget *titleView, const QString &key)
-{
-    auto *title = new QLabel(Localized::string(key), titleView);
-    title->setObjectName(QStringLiteral("panelTitle"));
-    title->setTextFormat(Qt::PlainText);
-    QFont font = title->font();
-    font.setPixelSize(15);
-    font.setBold(true);
-    title->setFont(font);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, colorWithHexValue(0x0A1018, 1.0));
-    title->setPalette(palette);
-    return title;
-}
-
 } // namespace
 
 SearchViewController::SearchViewController(const std::shared_ptr<CoreBookInfo> &book, QWidget *parent)
@@ -55,7 +40,7 @@ SearchViewController::SearchViewController(const std::shared_ptr<CoreBookInfo> &
     searchMainView->setStyleSheet(QStringLiteral("QWidget#searchMainView { border: 1px solid #2B394A; }"));
     titleView = new QWidget(searchMainView);
     fillBackground(titleView, 0x0E88DD);
-    titleLabel = panelTitle(titleView, QStringLiteral("ViewerSearchTitle"));
+    titleLabel = ImageViewerChrome::panelTitle(titleView, QStringLiteral("ViewerSearchTitle"));
     auto *closeButton = new OrvelButton(titleView);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setNormalImageName(QStringLiteral("menu_scraplist_button_close_normal"));

@@ -1,6 +1,7 @@
 #include "ViewerTOCViewController.h"
 
 #include "ColorPalette.h"
+#include "ImageViewerChrome.h"
 #include "Dispatch.h"
 #include "Localized.h"
 #include "OrvelButton.h"
@@ -23,22 +24,6 @@ void fillBackground(QWidget *widget, quint32 color)
     widget->setPalette(palette);
 }
 
-// The panel's name on its blue title bar, dark: white reads there at 3.8:1.
-QLabel *panelTitle(QWidget *titleView, const QString &key)
-{
-    auto *title = new QLabel(Localized::string(key), titleView);
-    title->setObjectName(QStringLiteral("panelTitle"));
-    title->setTextFormat(Qt::PlainText);
-    QFont font = title->font();
-    font.setPixelSize(15);
-    font.setBold(true);
-    title->setFont(font);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, colorWithHexValue(0x0A1018, 1.0));
-    title->setPalette(palette);
-    return title;
-}
-
 } // namespace
 
 ViewerTOCViewController::ViewerTOCViewController(QWidget *parent)
@@ -51,7 +36,7 @@ ViewerTOCViewController::ViewerTOCViewController(QWidget *parent)
     tocMainView->setStyleSheet(QStringLiteral("QWidget#tocMainView { border: 1px solid #2B394A; }"));
     titleView = new QWidget(tocMainView);
     fillBackground(titleView, 0x0E88DD);
-    titleLabel = panelTitle(titleView, QStringLiteral("ViewerTOCTitle"));
+    titleLabel = ImageViewerChrome::panelTitle(titleView, QStringLiteral("ViewerTOCTitle"));
     m_closeButton = new OrvelButton(titleView);
     m_closeButton->setNormalImageName(QStringLiteral("menu_scraplist_button_close_normal"));
     m_closeButton->setPressedImageName(QStringLiteral("menu_scraplist_button_close_click"));
