@@ -1,3 +1,4 @@
+#include "ColorContrast.h"
 #include "ColorPalette.h"
 #include "ControlsTestSupport.h"
 #include "TarnoCounterButton.h"
@@ -137,20 +138,6 @@ TEST(TarnoGhostButton, HalfProgressShowsOnTheLeftOnly)
     EXPECT_NE(rgbOf(image.pixelColor(75, 15)), 0x236F9Bu);
 }
 
-// WCAG 2 contrast of two colours.
-double contrastOf(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](int value) {
-            const double v = value / 255.0;
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The contrast the strongest glyph pixels reach against the ground colour,
 // within the columns [from, to) of the image's middle rows.
 double inkContrast(const QImage &image, const QColor &ground, int from, int to)
@@ -158,7 +145,7 @@ double inkContrast(const QImage &image, const QColor &ground, int from, int to)
     double best = 1.0;
     for (int y = 4; y < image.height() - 4; ++y)
         for (int x = from; x < to; ++x)
-            best = std::max(best, contrastOf(image.pixelColor(x, y), ground));
+            best = std::max(best, ColorContrast::ratio(image.pixelColor(x, y), ground));
     return best;
 }
 

@@ -78,15 +78,16 @@ constexpr int TextX = 92;
 constexpr int MinTextWidth = 120;
 constexpr int ColumnGap = 20;
 
-} // namespace
-
-PurchaseLook::RowColumns PurchaseLook::purchaseColumns(int width)
+// Right to left from the button: the choice button's column (none when
+// `selectWidth` is 0), the size, the second date and the first; the texts
+// take what is left.
+PurchaseLook::RowColumns columnsFor(int width, int selectWidth, int secondWidth)
 {
-    RowColumns c;
+    PurchaseLook::RowColumns c;
     c.buttonX = width - 120;
-    c.selectX = -1;
-    c.sizeX = c.buttonX - 100;
-    c.secondWidth = 150;
+    c.selectX = selectWidth > 0 ? c.buttonX - selectWidth : -1;
+    c.sizeX = (selectWidth > 0 ? c.selectX : c.buttonX) - 100;
+    c.secondWidth = secondWidth;
     c.secondX = c.sizeX - 10 - c.secondWidth;
     c.firstDateWidth = 90;
     c.firstDateX = c.secondX - 10 - c.firstDateWidth;
@@ -95,17 +96,14 @@ PurchaseLook::RowColumns PurchaseLook::purchaseColumns(int width)
     return c;
 }
 
+} // namespace
+
+PurchaseLook::RowColumns PurchaseLook::purchaseColumns(int width)
+{
+    return columnsFor(width, 0, 150);
+}
+
 PurchaseLook::RowColumns PurchaseLook::bookClubColumns(int width)
 {
-    RowColumns c;
-    c.buttonX = width - 120;
-    c.selectX = c.buttonX - 110;
-    c.sizeX = c.selectX - 100;
-    c.secondWidth = 90;
-    c.secondX = c.sizeX - 10 - c.secondWidth;
-    c.firstDateWidth = 90;
-    c.firstDateX = c.secondX - 10 - c.firstDateWidth;
-    c.textX = TextX;
-    c.textWidth = std::max(MinTextWidth, c.firstDateX - ColumnGap - TextX);
-    return c;
+    return columnsFor(width, 110, 90);
 }

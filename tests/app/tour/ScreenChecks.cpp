@@ -1,5 +1,6 @@
 #include "ScreenChecks.h"
 
+#include "ColorContrast.h"
 #include "ElidingLabel.h"
 #include "OrvelButton.h"
 #include "TarnoGhostButton.h"
@@ -171,22 +172,6 @@ QString place(const QWidget *w)
 
 } // namespace
 
-double relativeLuminance(const QColor &color)
-{
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
-}
-
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 TextColours sampleText(const QImage &image, const QRect &box, const QColor &nominal)
 {
     TextColours out;
@@ -223,7 +208,7 @@ TextColours sampleText(const QImage &image, const QRect &box, const QColor &nomi
     QList<QPair<double, const Bucket *>> ink;
     for (const Bucket &b : buckets)
         if (&b != background)
-            ink.append({contrastRatio(b.mean(), out.background), &b});
+            ink.append({ColorContrast::ratio(b.mean(), out.background), &b});
     std::sort(ink.begin(), ink.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     double best = 1.0;
     int reached = 0;
@@ -241,7 +226,7 @@ TextColours sampleText(const QImage &image, const QRect &box, const QColor &nomi
     // was seen lies on the way from the background to the colour the text
     // is drawn in, the drawn colour is the text's colour.
     if (out.ink && nominal.isValid()) {
-        const double nr = contrastRatio(nominal, out.background);
+        const double nr = ColorContrast::ratio(nominal, out.background);
         const double dx = nominal.red() - out.background.red();
         const double dy = nominal.green() - out.background.green();
         const double dz = nominal.blue() - out.background.blue();

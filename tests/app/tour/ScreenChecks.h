@@ -54,10 +54,6 @@ struct Expectations {
     QStringList notes;
 };
 
-// WCAG 2 relative luminance and contrast ratio.
-double relativeLuminance(const QColor &color);
-double contrastRatio(const QColor &a, const QColor &b);
-
 // What the pixels of a text's box say: the background is the colour most of
 // the box shows, the text is the colour of the glyphs' cores (the ink colour
 // farthest from the background that enough pixels share).

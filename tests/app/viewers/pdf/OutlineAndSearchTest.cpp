@@ -1,3 +1,4 @@
+#include "ColorContrast.h"
 #include "ContentsDataLoader.h"
 #include "PdfFixture.h"
 #include "PdfOutlineLoader.h"
@@ -368,20 +369,6 @@ TEST_F(SearchPanelTest, ASecondSearchShowsOnlyItsOwnMatches)
     EXPECT_EQ(panel.selectionList()[0].text.toLower(), QStringLiteral("charlie"));
 }
 
-// WCAG 2 contrast of two colours.
-double contrastOf(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](int value) {
-            const double v = value / 255.0;
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 TEST_F(SearchPanelTest, EverySidePanelsTitleBarNamesItsPanelLegibly)
 {
     ViewerTOCViewController outline;
@@ -413,7 +400,7 @@ TEST_F(SearchPanelTest, EverySidePanelsTitleBarNamesItsPanelLegibly)
         double best = 1.0;
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
-                best = std::max(best, contrastOf(image.pixelColor(x, y), bar));
+                best = std::max(best, ColorContrast::ratio(image.pixelColor(x, y), bar));
         EXPECT_GE(best, 4.5);
         p.panel->hide();
     }
