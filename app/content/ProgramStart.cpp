@@ -8,7 +8,6 @@
 #include "QtTranslations.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int ProgramStart::run(int argc, char **argv, const std::function<void(QApplication &)> &started)
 {
@@ -19,7 +18,7 @@ int ProgramStart::run(int argc, char **argv, const std::function<void(QApplicati
     QCoreApplication::setApplicationName(QStringLiteral("PAXEL_eBook"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QtTranslations::install(QLocale::system());
+    QtTranslations::installProgramLanguage();
     QGuiApplication::setDesktopFileName(QStringLiteral("com.orvel.paxel.ebook"));
     QGuiApplication::setWindowIcon(Images::icon(QStringLiteral("com.orvel.paxel.ebook")));
     // Panels and sheets come and go; the process ends only through the main

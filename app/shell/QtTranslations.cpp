@@ -19,4 +19,14 @@ QTranslator *install(const QLocale &locale)
     return translator;
 }
 
+QLocale programLocale()
+{
+    return QLocale(QLocale::Korean, QLocale::SouthKorea);
+}
+
+QTranslator *installProgramLanguage()
+{
+    return install(programLocale());
+}
+
 } // namespace QtTranslations

@@ -21,7 +21,7 @@ protected:
         OrvelDB &d = db();
         ASSERT_TRUE(d.SaveUserInfo(*account(QStringLiteral("mivo_paxel"), QStringLiteral("reader01"), QStringLiteral("U-77"))));
         ASSERT_TRUE(d.SaveUserInfo(*account(QStringLiteral("books"), QStringLiteral("b01"), QStringLiteral(""))));
-        ASSERT_TRUE(d.SaveUserInfo(*account(QStringLiteral("kyobo"), QStringLiteral("k01"), QStringLiteral("K-1"))));
+        ASSERT_TRUE(d.SaveUserInfo(*account(QStringLiteral("pinecone_store"), QStringLiteral("k01"), QStringLiteral("K-1"))));
 
         auto set = purchase(QStringLiteral("set1"));
         makeSet(*set, 1);
@@ -93,7 +93,7 @@ TEST_F(StartupLoadTest, LoadsEveryTableIntoTheModelWithoutWritingARow)
     EXPECT_EQ(m.m_UserList().size(), 3);
     EXPECT_EQ(m.GetRegisteredUsers(), 2) << "an account without userNo is kept but not signed in";
     EXPECT_FALSE(m.m_UserList().value(QStringLiteral("books"))->isRegistered);
-    EXPECT_EQ(m.userInfoForStoreId(QStringLiteral("kyobo"))->userNo, QStringLiteral("K-1"));
+    EXPECT_EQ(m.userInfoForStoreId(QStringLiteral("pinecone_store"))->userNo, QStringLiteral("K-1"));
 
     EXPECT_EQ(m.m_PurchaseList().size(), 6);
     EXPECT_EQ(uniqueIds(m.m_arrPurchaseList()), (QStringList{"set1", "single"}));
