@@ -19,6 +19,7 @@
 #include "EbookPurchaseListTableCellView.h"
 #include "EpubFixture.h"
 #include "JOVURLProtocol.h"
+#include "JOVWebView.h"
 #include "JOVePubMacView.h"
 #include "JOVePubPopupPosition.h"
 #include "JOVePubSearchResultModel.h"
@@ -155,8 +156,8 @@ protected:
         resetEngineRegistry();
         ASSERT_TRUE(manager().GetDefaultBookShlef());
         MainContentFactories::install();
-        // Qt's own dialogs speak the desktop's language, as at the program's start.
-        QtTranslations::install(QLocale::system());
+        // Qt's own dialogs speak the program's language, as at its start.
+        QtTranslations::installProgramLanguage();
         AlertService::setShared(&alerts);
         AppDelegateInterface::setShared(&notices);
         ModalService::setShared(&modal);
@@ -1006,39 +1007,24 @@ void ScreenTourTest::tourEpub()
     }
 
     // Drag-select a passage: the selection menu appears.
-    QWidget *page = nullptr;
-    for (QWidget *w : viewer->uePubView->findChildren<QWidget *>())
-        if (w->inherits("QWebEngineView") && w->isVisible() && (!page || w->width() * w->height() > page->width() * page->height()))
-            page = w;
-    bool realPointer = false;
-    if (page) {
-        const QPoint from = page->mapToGlobal(QPoint(page->width() * 12 / 100, page->height() * 30 / 100));
-        const QPoint to = page->mapToGlobal(QPoint(page->width() * 40 / 100, page->height() * 45 / 100));
-        // The display's own pointer, as a reader drags: the page's web engine
-        // takes its input from the window system.
-        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (!xdotool.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
-            realPointer = true;
-            const auto run = [&xdotool](const QStringList &args) { QProcess::execute(xdotool, args); };
-            run({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-            pause(100);
-            run({QStringLiteral("mousedown"), QStringLiteral("1")});
-            for (int step = 1; step <= 8; ++step) {
-                const QPoint p = from + (to - from) * step / 8;
-                run({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-                pause(40);
-            }
-            run({QStringLiteral("mouseup"), QStringLiteral("1")});
-        } else {
-            QWidget *target = page->focusProxy() ? page->focusProxy() : page;
-            const QPoint a = target->mapFromGlobal(from), b = target->mapFromGlobal(to);
-            QTest::mousePress(target, Qt::LeftButton, {}, a);
-            for (int step = 1; step <= 8; ++step) {
-                QTest::mouseMove(target, a + (b - a) * step / 8, 20);
-                pause(20);
-            }
-            QTest::mouseRelease(target, Qt::LeftButton, {}, b);
+    // A reader's drag across the left page, given to the main window as the
+    // window system gives it: the window routes it to the page under the
+    // pointer (the web engine's render widget), which selects as it does
+    // under a real pointer.
+    QWindow *surface = viewer->uePubView->window()->windowHandle();
+    QWidget *page = viewer->uePubView->m_uMainWebView;
+    if (surface && page) {
+        const QRect area(page->mapTo(page->window(), QPoint(0, 0)), page->size());
+        const QPoint from(area.left() + area.width() * 12 / 100, area.top() + area.height() * 30 / 100);
+        const QPoint to(area.left() + area.width() * 40 / 100, area.top() + area.height() * 45 / 100);
+        QTest::mouseMove(surface, from);
+        pause(50);
+        QTest::mousePress(surface, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 8; ++step) {
+            QTest::mouseMove(surface, from + (to - from) * step / 8);
+            pause(40);
         }
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, to);
     }
     // The engine's popover, found by its class.
     const auto shownPopover = [] () -> QWidget * {
@@ -1053,8 +1039,7 @@ void ScreenTourTest::tourEpub()
         if (menu)
             e.panels.append({QStringLiteral("selection menu"), shownPopover()});
         else
-            e.notes.append(realPointer ? QStringLiteral("drag-selecting text showed no selection menu")
-                                       : QStringLiteral("drag-selecting text (synthetic events, no xdotool) showed no selection menu"));
+            e.notes.append(QStringLiteral("drag-selecting text showed no selection menu"));
         visit(QStringLiteral("epub-selection-menu"), e);
     }
     viewer->uePubView->_closePopupMenu(true);
