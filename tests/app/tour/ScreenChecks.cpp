@@ -44,6 +44,12 @@ namespace {
 constexpr double kMinimumContrast = 4.5;
 // A sibling covering this share of its parent is a layer, not a neighbour.
 constexpr double kLayerShare = 0.9;
+// How far (sum of the channels' differences) a text's colour on screen may
+// lie from the colour its look gives: anti-aliasing, not another colour.
+constexpr int kInkTolerance = 60;
+// A panel may leave this share of what it draws unpainted (rounded corners,
+// the pointer of a pane to its item).
+constexpr double kUnpaintedShare = 0.08;
 
 qint64 area(const QRect &r)
 {
@@ -168,6 +174,66 @@ QString place(const QWidget *w)
     const QRect r = globalRect(w);
     const QPoint origin = w->window()->mapToGlobal(QPoint(0, 0));
     return rectText(r.translated(-origin));
+}
+
+// Whether the widget shows a text that its code cut short ("…" at the end
+// of a text that fills its box) with no tooltip holding the whole text. An
+// eliding label offers its whole text itself.
+bool elidedWithoutTip(const QWidget *w, const QString &text)
+{
+    if (qobject_cast<const ElidingLabel *>(w) || !w->toolTip().trimmed().isEmpty())
+        return false;
+    const QString trimmed = text.trimmed();
+    if (!trimmed.endsWith(QChar(0x2026)) && !trimmed.endsWith(QLatin1String("...")))
+        return false;
+    const QFontMetrics fm(w->font());
+    int has = w->contentsRect().width();
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        has -= 2 * label->margin();
+    // A short "…" text in a wide box ("불러오는 중…") is whole.
+    return fm.horizontalAdvance(trimmed) >= has - 3 * fm.averageCharWidth();
+}
+
+// What a widget paints, drawn alone with its children: the box around
+// its opaque pixels (a panel's widget may be larger than the panel it draws,
+// under a half-clear backdrop) and the share of that box left unpainted,
+// where the screen below shows through.
+struct Ground {
+    QRect drawn;  // in the widget
+    double unpainted = 0.0;
+};
+
+Ground paintedGround(QWidget *w)
+{
+    Ground out;
+    if (w->size().isEmpty())
+        return out;
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) >= 250) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return out;
+    out.drawn = QRect(QPoint(left, top), QPoint(right, bottom));
+    qint64 unpainted = 0;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = left; x <= right; ++x)
+            if (qAlpha(line[x]) < 250)
+                ++unpainted;
+    }
+    out.unpainted = double(unpainted) / double(area(out.drawn));
+    return out;
 }
 
 } // namespace
@@ -400,6 +466,7 @@ QImage Checker::check(const QString &size, const QString &state, const Expectati
     checkTables(widgets);
     checkChoices(widgets);
     checkOpaque(widgets, image, expectations);
+    checkInks(image, expectations);
     return image;
 }
 
@@ -702,8 +769,23 @@ void Checker::checkText(TextItem &t, const QImage &image, QList<TextItem> &shown
     // purpose (a menu or pane opened over it).
     if (coveredByPanel(w, visible.center()))
         return;
+    // A text cut short by the code that set it ("…" at its end, filling its
+    // box) keeps its whole text within reach as a tooltip.
+    if (elidedWithoutTip(w, t.text))
+        add(QStringLiteral("elided"), t.what, QStringLiteral("ends in \u2026 and has no tooltip with the whole text"));
     // Labels and buttons are measured when they do not elide on purpose.
-    if (auto *label = qobject_cast<QLabel *>(w); label && !label->wordWrap() && !t.text.contains(QLatin1Char('\n'))) {
+    if (auto *label = qobject_cast<QLabel *>(w); label && (label->wordWrap() || t.text.contains(QLatin1Char('\n')))) {
+        // A wrapped text shows all its lines.
+        const int margin = label->margin();
+        const QRect cr = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        const int needed = QFontMetrics(label->font())
+                               .boundingRect(QRect(cr.topLeft(), QSize(cr.width(), 100000)),
+                                             int(label->alignment()) | Qt::TextWordWrap, t.text)
+                               .height();
+        if (needed > cr.height() + 1)
+            add(QStringLiteral("text-cut"), t.what,
+                QStringLiteral("its lines need %1 px of height, has %2 px").arg(needed).arg(cr.height()));
+    } else if (auto *label = qobject_cast<QLabel *>(w)) {
         // A label with a buddy draws its "&" as the underline of the next letter.
         QString drawn = t.text;
         if (label->buddy())
@@ -818,6 +900,18 @@ bool glyphsShow(const QImage &image, const QRect &box, const QString &text, cons
 
 void Checker::checkOpaque(const QList<QWidget *> &widgets, const QImage &image, const Expectations &expectations)
 {
+    // A panel opened over the screen paints all of its ground: nothing
+    // below shows through it (the pointer of a pane to its item aside).
+    for (const auto &[name, panel] : expectations.panels) {
+        if (!panel || !panel->isVisible() || panel->isWindow())
+            continue;
+        const Ground ground = paintedGround(panel);
+        if (ground.unpainted > kUnpaintedShare)
+            add(QStringLiteral("see-through"), name + QStringLiteral(" (") + describe(panel) + QLatin1Char(')'),
+                QStringLiteral("%1% of the panel paints nothing: the screen below shows through")
+                    .arg(int(ground.unpainted * 100)));
+    }
+    // A view over the screens below hides their texts.
     for (const auto &[name, cover] : expectations.opaque) {
         if (!cover || !cover->isVisible())
             continue;
@@ -838,6 +932,27 @@ void Checker::checkOpaque(const QList<QWidget *> &widgets, const QImage &image, 
         if (!through.isEmpty())
             add(QStringLiteral("see-through"), name + QStringLiteral(" (") + describe(cover) + QLatin1Char(')'),
                 QStringLiteral("texts of the screen below show through: %1").arg(clip(through.join(QStringLiteral("; ")), 160)));
+    }
+}
+
+void Checker::checkInks(const QImage &image, const Expectations &expectations)
+{
+    for (const Expectations::Ink &ink : expectations.inks) {
+        if (!ink.widget || !ink.widget->isVisible()) {
+            add(QStringLiteral("ink"), ink.name, QStringLiteral("the text is not shown"));
+            continue;
+        }
+        for (const TextItem &t : textItems(ink.widget)) {
+            const QRect box = clippedRect(t.owner, t.box) & m_mainRect;
+            // Measured from the pixels alone: the widget's own claim of its
+            // colour must not decide.
+            const TextColours seen = sampleText(image, box.adjusted(-1, -1, 1, 1).translated(-m_mainRect.topLeft()));
+            const int distance = std::abs(seen.text.red() - ink.colour.red())
+                + std::abs(seen.text.green() - ink.colour.green()) + std::abs(seen.text.blue() - ink.colour.blue());
+            if (!seen.ink || distance > kInkTolerance)
+                add(QStringLiteral("ink"), ink.name + QStringLiteral(" (") + t.what + QLatin1Char(')'),
+                    QStringLiteral("drawn in %1, the look gives %2").arg(hex(seen.text), hex(ink.colour)));
+        }
     }
 }
 

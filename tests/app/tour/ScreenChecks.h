@@ -49,6 +49,14 @@ struct Expectations {
     QList<QPair<QString, QPointer<QWidget>>> opaque;
     // Texts painted by the widgets themselves, checked like labels.
     QList<PaintedText> paintedTexts;
+    // Texts that must be drawn in the look's colour (a pane's title): the
+    // colour the screen shows, not the one the widget claims, is compared.
+    struct Ink {
+        QString name;
+        QPointer<QWidget> widget;
+        QColor colour;
+    };
+    QList<Ink> inks;
     // Faults of the state found while reaching it ("the menu did not
     // appear"), reported as they stand.
     QStringList notes;
@@ -97,6 +105,7 @@ private:
     void checkChoices(const QList<QWidget *> &widgets);
     void checkOpaque(const QList<QWidget *> &widgets, const QImage &image, const Expectations &expectations);
     void checkTables(const QList<QWidget *> &widgets);
+    void checkInks(const QImage &image, const Expectations &expectations);
     void checkWindows(const Expectations &expectations);
     QList<TextItem> textItems(QWidget *widget) const;
     void checkText(TextItem &item, const QImage &image, QList<TextItem> &shown);

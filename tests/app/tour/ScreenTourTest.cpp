@@ -827,7 +827,11 @@ void ScreenTourTest::tourLists()
                 continue;
             purchases->tableViewClick(row);
             pause(1200);  // the pane fades in
-            visit(QStringLiteral("purchase-list-open-row"));
+            Expectations e;
+            // The pane's title is white on its slate ground.
+            if (EbookPurchaseListTableCellView *cell = purchases->cellAtRow(row))
+                e.inks.append({QStringLiteral("purchase pane title"), cell->detailBookTitle, Qt::white});
+            visit(QStringLiteral("purchase-list-open-row"), e);
             purchases->tableViewClick(row);
             pause(300);
         }
