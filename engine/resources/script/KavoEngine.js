@@ -933,23 +933,35 @@
         // Pictures scaled down by fitPictures, to be let go at the next layout.
         fitted: [],
 
-        // A picture as tall as the page still needs room for its line box
-        // and its paragraph's or figure's margins, padding and borders; with
-        // none left it moves to the next page and leaves a blank one in front
-        // of it. Such a picture is scaled down until all of it fits one page.
+        // A picture as large as the page across its lines (as tall as the
+        // page in horizontal writing, as wide as it in vertical writing)
+        // still needs room for its line box and its paragraph's or figure's
+        // margins, padding and borders; with none left it moves to the next
+        // page and leaves a blank one in front of it. Such a picture is
+        // scaled down until all of it fits one page.
         fitPictures: function () {
             Layout.fitted.forEach(function (fitted) {
-                fitted.picture.style.setProperty('max-height', fitted.value, fitted.priority);
+                fitted.picture.style.setProperty(fitted.property, fitted.value, fitted.priority);
             });
             Layout.fitted = [];
-            if (Layout.vertical) {
-                return;
-            }
             var root = Content.root();
-            var H = Layout.height;
+            var vertical = Layout.vertical;
+            // The page's room across the lines, the cap that scales a
+            // picture along it, and the sides that take room along it.
+            var room = vertical ? Layout.width : Layout.height;
+            var property = vertical ? 'max-width' : 'max-height';
+            var sides = vertical ? ['Left', 'Right'] : ['Top', 'Bottom'];
             var px = function (value) {
                 var n = parseFloat(value);
                 return isNaN(n) ? 0 : n;
+            };
+            var across = function (style) {
+                var sum = 0;
+                sides.forEach(function (side) {
+                    sum += px(style['margin' + side]) + px(style['padding' + side]) +
+                        px(style['border' + side + 'Width']);
+                });
+                return sum;
             };
             var pictures = root.querySelectorAll('img,svg,video,canvas');
             for (var i = 0; i < pictures.length; i++) {
@@ -957,8 +969,9 @@
                 if (picture.ownerSVGElement) {
                     continue;
                 }
-                var height = picture.getBoundingClientRect().height;
-                if (!(height > H / 2)) {
+                var box = picture.getBoundingClientRect();
+                var extent = vertical ? box.width : box.height;
+                if (!(extent > room / 2)) {
                     continue;
                 }
                 var block = picture.parentElement;
@@ -971,23 +984,21 @@
                 var style = global.getComputedStyle(block);
                 var fontSize = px(style.fontSize);
                 var line = style.lineHeight === 'normal' ? fontSize * 1.3 : px(style.lineHeight);
-                var room = Math.max(line, height + fontSize * 0.3) - height;
+                var needed = Math.max(line, extent + fontSize * 0.3) - extent;
                 if (block !== root) {
-                    room += px(style.marginTop) + px(style.marginBottom) + px(style.paddingTop) +
-                        px(style.paddingBottom) + px(style.borderTopWidth) + px(style.borderBottomWidth);
+                    needed += across(style);
                 }
-                var own = global.getComputedStyle(picture);
-                room += px(own.marginTop) + px(own.marginBottom) + px(own.paddingTop) + px(own.paddingBottom) +
-                    px(own.borderTopWidth) + px(own.borderBottomWidth);
-                if (height + room <= H) {
+                needed += across(global.getComputedStyle(picture));
+                if (extent + needed <= room) {
                     continue;
                 }
                 Layout.fitted.push({
                     picture: picture,
-                    value: picture.style.getPropertyValue('max-height'),
-                    priority: picture.style.getPropertyPriority('max-height')
+                    property: property,
+                    value: picture.style.getPropertyValue(property),
+                    priority: picture.style.getPropertyPriority(property)
                 });
-                picture.style.setProperty('max-height', Math.max(16, Math.floor(H - room) - 1) + 'px', 'important');
+                picture.style.setProperty(property, Math.max(16, Math.floor(room - needed) - 1) + 'px', 'important');
             }
         },
 

@@ -112,3 +112,41 @@ TEST_F(BookMarkupTest, APictureAsTallAsThePageFitsItsPage)
         EXPECT_EQ(int(box.at(0).toDouble() / m_view->width()) + 1, c.picturePage) << c.what;
     }
 }
+
+// In vertical writing the lines run down the page and follow one another
+// across it: a picture as wide as the page still needs its line box and
+// margins across the page, and is scaled so that all of it fits one page.
+TEST_F(BookMarkupTest, AWidePictureInVerticalWritingFitsItsPage)
+{
+    const QByteArray wide =
+        "<img alt=\"\" src=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='2000' height='300'%3E"
+        "%3Crect width='2000' height='300' fill='%23369'/%3E%3C/svg%3E\"/>";
+    struct Case {
+        const char *what;
+        QByteArray body;
+        int pages;
+        int picturePage;
+    };
+    const Case cases[] = {
+        {"alone in a paragraph", "<p>" + wide + "</p>", 1, 1},
+        {"in a figure after a paragraph", "<p>Before the figure.</p><figure>" + wide + "</figure>", 2, 2},
+        {"in a paragraph with margins of its own",
+         "<p style=\"margin: 0 2em; padding: 0 0.5em\">" + wide + "</p><p>After.</p>", 2, 1},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(open(chapter(" style=\"writing-mode: vertical-rl\"", c.body))) << c.what;
+        const int pages = layoutSingle();
+        EXPECT_EQ(pages, c.pages) << c.what << ": no blank page before the picture";
+        // Pages follow one another down the document.
+        const QVariantList box =
+            json(QStringLiteral("(function () { var r = document.querySelector('img').getBoundingClientRect();"
+                                " return [r.left, r.right, r.width, r.top + scrollY]; })()"))
+                .toList();
+        ASSERT_EQ(box.size(), 4) << c.what;
+        const double width = m_view->width();
+        EXPECT_GE(box.at(0).toDouble(), 0) << c.what;
+        EXPECT_LE(box.at(1).toDouble(), width) << c.what;
+        EXPECT_GT(box.at(2).toDouble(), width * 0.8) << c.what << ": still about as wide as the page";
+        EXPECT_EQ(int(box.at(3).toDouble() / m_view->height()) + 1, c.picturePage) << c.what;
+    }
+}
