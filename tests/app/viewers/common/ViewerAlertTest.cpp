@@ -175,8 +175,9 @@ TEST_F(ViewerAlertTest, LongMessagesShowWhole)
             EXPECT_GE(frame.height(), message->heightForWidth(frame.width()));
             EXPECT_TRUE(a->rect().contains(frame));
             for (QWidget *other : a->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-                if (other != message && !other->isHidden() && !other->geometry().contains(frame))
-                    EXPECT_FALSE(other->geometry().intersects(frame)) << other->metaObject()->className();
+                if (other == message || other->isHidden() || other->geometry().contains(frame))
+                    continue;  // the body it lies on
+                EXPECT_FALSE(other->geometry().intersects(frame)) << other->metaObject()->className();
             }
         }
         EXPECT_TRUE(parent.rect().contains(a->geometry()));
