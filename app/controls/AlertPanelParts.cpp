@@ -6,9 +6,126 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace AlertPanelParts {
+
+namespace {
+
+// The panel as its design lays it out, kept the first time its messages are
+// fitted, so that a later fit starts from it again.
+class DesignLayout : public QObject {
+public:
+    explicit DesignLayout(QWidget *panel)
+        : QObject(panel)
+        , size(panel->size())
+    {
+        setObjectName(QStringLiteral("alertDesignLayout"));
+        for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            frames.append({child, child->geometry()});
+    }
+
+    static DesignLayout *of(QWidget *panel)
+    {
+        return dynamic_cast<DesignLayout *>(
+            panel->findChild<QObject *>(QStringLiteral("alertDesignLayout"), Qt::FindDirectChildrenOnly));
+    }
+
+    void restore(QWidget *panel) const
+    {
+        for (const auto &[child, frame] : frames)
+            if (child)
+                child->setGeometry(frame);
+        // Back to the place it was given, unless it was placed anew since.
+        if (panel->pos() == placedAt)
+            panel->move(placedAt + QPoint(0, raisedBy));
+        panel->resize(size);
+    }
+
+    QSize size;
+    QList<std::pair<QPointer<QWidget>, QRect>> frames;
+    QPoint placedAt;
+    int raisedBy = 0;
+};
+
+constexpr int MessageGap = 4;
+
+// Grows the one message to its text within the panel; answers the growth.
+int fitMessage(QWidget *panel, QLabel *message)
+{
+    message->setWordWrap(true);
+    const QRect frame = message->geometry();
+    const int needed = message->heightForWidth(frame.width());
+    // The free band between what lies above the message and below it.
+    int ceiling = 0;
+    int floor = panel->height();
+    const QList<QWidget *> siblings = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const auto encloses = [&frame](const QRect &r) { return r.top() <= frame.top() && r.bottom() >= frame.bottom(); };
+    for (QWidget *sibling : siblings) {
+        const QRect r = sibling->geometry();
+        if (sibling == message || sibling->isHidden() || r.right() < frame.left() || r.left() > frame.right()
+            || encloses(r))
+            continue;
+        if (r.center().y() < frame.center().y())
+            ceiling = std::max(ceiling, r.bottom() + 1 + MessageGap);
+        else
+            floor = std::min(floor, r.top() - MessageGap);
+    }
+    if (needed <= frame.height() && frame.top() >= ceiling && frame.bottom() < floor)
+        return 0;
+    // It takes the room above it first, then the panel grows below it.
+    const int height = std::max(needed, frame.height());
+    int top = std::max(frame.top(), ceiling);
+    if (top + height > floor)
+        top = std::max(ceiling, floor - height);
+    message->setGeometry(frame.left(), top, frame.width(), height);
+    const int growth = std::max(0, top + height - floor);
+    if (growth == 0)
+        return 0;
+    for (QWidget *sibling : siblings) {
+        const QRect r = sibling->geometry();
+        if (sibling == message)
+            continue;
+        if (r.top() >= floor)
+            sibling->move(r.left(), r.top() + growth);
+        else if (encloses(r))
+            sibling->resize(r.width(), r.height() + growth);
+    }
+    panel->resize(panel->width(), panel->height() + growth);
+    return growth;
+}
+
+} // namespace
+
+int fitToMessages(QWidget *panel, const QList<QLabel *> &messages)
+{
+    DesignLayout *design = DesignLayout::of(panel);
+    if (design)
+        design->restore(panel);
+    else
+        design = new DesignLayout(panel);
+    QList<QLabel *> shown;
+    for (QLabel *message : messages)
+        if (message && message->parentWidget() == panel && !message->isHidden())
+            shown.append(message);
+    std::sort(shown.begin(), shown.end(), [](QLabel *a, QLabel *b) { return a->y() < b->y(); });
+    int growth = 0;
+    for (QLabel *message : shown)
+        growth += fitMessage(panel, message);
+    if (!panel->parentWidget())
+        return growth;  // placed when it is shown
+    // Grown about its centre, and kept inside the view it lies over.
+    int y = panel->y() - growth / 2;
+    y = std::min(y, panel->parentWidget()->height() - panel->height());
+    y = std::max(0, y);
+    design->raisedBy = panel->y() - y;
+    panel->move(panel->x(), y);
+    design->placedAt = panel->pos();
+    return growth;
+}
 
 QFont systemFont(int pixelSize, bool bold)
 {

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <QList>
+
 class OrvelButton;
 class QLabel;
 class QWidget;
@@ -30,6 +32,14 @@ QLabel *plainLabel(QWidget *parent, int pixelSize, const QColor &color, bool bol
 // A child area filled with a colour, at a bottom-left based frame.
 QWidget *filledArea(QWidget *parent, const QColor &color, const QRectF &frame);
 void setFill(QWidget *widget, const QColor &color);
+
+// Lets each message show its whole wrapped text. A message whose text needs
+// more room than its frame gives takes it; what lies below it moves down,
+// areas it lies inside (the body) grow with it, and the panel grows and
+// stays centred on the place it was given. The frames of the panel's design
+// are its smallest size: a panel fitted again (after a new message) starts
+// from them. Answers how many pixels the panel grew.
+int fitToMessages(QWidget *panel, const QList<QLabel *> &messages);
 
 // The frame the store panels share: a dark border, a white body above a
 // 30-point title bar with its bold title and its close button.

@@ -34,6 +34,7 @@ OrvelAccountMagamentAlert *OrvelAccountMagamentAlert::initWithNibName(
     if (onView)
         placeOver(panel, onView, QSize(kWidth, kHeight), 196, 76);
     panel->configureUI(title, message1, message2, warningImage, yesButton, noButton, confirmButton, customButton);
+    fitToMessages(panel, {panel->messageLabel1, panel->messageLabel2});
     return panel;
 }
 
@@ -138,8 +139,10 @@ void OrvelAccountMagamentAlert::show(QWidget *view, const QString &message1, std
     if (!message1.isEmpty())
         messageLabel1->setText(message1);
     m_parentView = view;
-    if (view)
+    if (view) {
         placeOver(this, view, QSize(kWidth, kHeight), 196, 76);
+        fitToMessages(this, {messageLabel1, messageLabel2});
+    }
 }
 
 void OrvelAccountMagamentAlert::answer(qint64 code)

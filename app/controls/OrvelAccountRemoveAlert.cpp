@@ -25,6 +25,7 @@ OrvelAccountRemoveAlert *OrvelAccountRemoveAlert::initWithNibName(const QString 
     panel->titleLabel->setText(title);
     panel->messageLabel->setText(Localized::string(QStringLiteral("RemoveAccountAlertTitle")));
     panel->idLabel->setText(identifier);
+    fitToMessages(panel, {panel->messageLabel, panel->idLabel});
     panel->pwTextField->setFocus();
     return panel;
 }

@@ -19,6 +19,7 @@ OrvelFileCautionAlert *OrvelFileCautionAlert::initWithNibName(const QString &nib
     panel->m_parentView = onView;
     if (onView)
         placeOver(panel, onView, QSize(kWidth, kHeight), 195, 112);
+    fitToMessages(panel, {panel->alertMessageLabel});
     return panel;
 }
 

@@ -26,6 +26,7 @@ OrvelPurchaseWarningAlert *OrvelPurchaseWarningAlert::initWithNibName(const QStr
     if (!confirm)
         panel->confirmButton->hide();
     panel->layoutMessages(message2);
+    fitToMessages(panel, {panel->messageLabel1, panel->messageLabel2});
     return panel;
 }
 

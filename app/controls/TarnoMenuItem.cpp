@@ -124,13 +124,25 @@ void TarnoMenuItem::setSelected(bool selected)
     m_itemTitleLabel->setGeometry(x, 0, std::max(0, m_textFieldContainer->width() - x - 4),
                                   m_textFieldContainer->height());
     setTitleColor(hex(selected ? 0x00A4F7 : 0xFAFAFA));
+    fillContainer();
+}
+
+void TarnoMenuItem::fillContainer()
+{
+    // The marked title's blue does not read on the slate: the marked item
+    // lies on the viewers' dark slate, also under the pointer.
+    quint32 fill = 0x617A97;
+    if (m_selected)
+        fill = 0x1F2E3E;
+    else if (m_highlighted && !m_isViewer)
+        fill = 0x91A2B6;
+    AlertPanelParts::setFill(m_textFieldContainer, hex(fill));
 }
 
 void TarnoMenuItem::setHighlighted(bool highlighted)
 {
     m_highlighted = highlighted;
-    if (!m_isViewer)
-        AlertPanelParts::setFill(m_textFieldContainer, hex(highlighted ? 0x91A2B6 : 0x617A97));
+    fillContainer();
     if (!m_checkMark->isHidden())
         setTitleColor(hex(0x00A4F7));
     else

@@ -83,6 +83,9 @@ protected:
     QString m_itemTitle;
 
 private:
+    // The container's ground for the marked and highlighted states.
+    void fillContainer();
+
     QTimer *m_blinkTimer = nullptr;
     qint16 m_fireTimes = 0;
     bool m_blinkOn = false;

@@ -1,5 +1,7 @@
 #include "ModalViewController.h"
 
+#include "AlertPanelParts.h"
+#include "ColorPalette.h"
 #include "FrameGeometry.h"
 #include "ModalService.h"
 
@@ -24,6 +26,9 @@ void ModalViewController::show()
         m_window = new QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
         m_window->setWindowModality(Qt::ApplicationModal);
         m_window->setFixedSize(m_windowSize);
+        // The view sits at the window's bottom; the strip above it continues
+        // the dialogs' dark title bar instead of showing the window's grey.
+        AlertPanelParts::setFill(m_window, colorWithHexValue(TitleBarColor, 1.0));
     }
     m_view->setParent(m_window);
     // The view's frame is given from the window's bottom-left corner.

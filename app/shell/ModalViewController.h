@@ -16,6 +16,9 @@ class ModalViewController : public QObject {
 public:
     ~ModalViewController() override;
 
+    // The colour of every dialog's title bar.
+    static constexpr quint32 TitleBarColor = 0x282E38;
+
     QWidget *view() const { return m_view; }
     QWidget *parentView() const { return m_parentView; }
     // The window of the running or last run, null before the first run.

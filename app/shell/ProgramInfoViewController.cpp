@@ -54,7 +54,7 @@ void ProgramInfoViewController::buildUI()
 void ProgramInfoViewController::awakeFromNib()
 {
     AlertPanelParts::setFill(m_view, colorWithHexValue(0xFFFFFF, 1.0));
-    AlertPanelParts::setFill(titleView, colorWithHexValue(0x282E38, 1.0));
+    AlertPanelParts::setFill(titleView, colorWithHexValue(TitleBarColor, 1.0));
     AlertPanelParts::setFill(lineView, colorWithHexValue(0x0000A5, 1.0));
     AlertPanelParts::skinButton(closeButton, QStringLiteral("popup_button_close"));
     versionLabel->setText(versionLabelText(Bundle::shortVersion(), Bundle::buildNumber()));

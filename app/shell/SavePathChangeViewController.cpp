@@ -66,7 +66,7 @@ void SavePathChangeViewController::buildUI()
 void SavePathChangeViewController::awakeFromNib()
 {
     AlertPanelParts::setFill(m_view, colorWithHexValue(0xFFFFFF, 1.0));
-    AlertPanelParts::setFill(titleView, colorWithHexValue(0x282E38, 1.0));
+    AlertPanelParts::setFill(titleView, colorWithHexValue(TitleBarColor, 1.0));
     AlertPanelParts::setFill(lineView, colorWithHexValue(0x0000A5, 1.0));
     AlertPanelParts::skinButton(basicPathButton, QStringLiteral("gnb_button_resetdefault"));
     AlertPanelParts::skinButton(closeButton, QStringLiteral("popup_button_close"));

@@ -92,7 +92,7 @@ void SynchroSettingViewController::buildUI()
 void SynchroSettingViewController::awakeFromNib()
 {
     AlertPanelParts::setFill(m_view, colorWithHexValue(0xFFFFFF, 1.0));
-    AlertPanelParts::setFill(titleView, colorWithHexValue(0x282E38, 1.0));
+    AlertPanelParts::setFill(titleView, colorWithHexValue(TitleBarColor, 1.0));
     AlertPanelParts::setFill(lineView, colorWithHexValue(0x0000A5, 1.0));
     closeButton->setNormalImageName(QStringLiteral("popup_button_close_normal"));
     closeButton->setPressedImageName(QStringLiteral("popup_button_close_click"));

@@ -263,4 +263,86 @@ TEST(OrvelAccountRemoveAlert, AnswersWithTheTitleNeverThePassword)
     EXPECT_FALSE(remove.heard.join(QString()).contains(QStringLiteral("secret-pw")));
 }
 
+// Every shown message has the height its wrapped text needs and lies inside
+// the panel, clear of the title bar, the buttons and the other messages.
+void expectWholeMessages(QWidget *panel, const QList<QLabel *> &messages)
+{
+    for (QLabel *message : messages) {
+        if (message->isHidden())
+            continue;
+        const QRect frame = message->geometry();
+        EXPECT_GE(frame.height(), message->heightForWidth(frame.width())) << message->text().toStdString();
+        EXPECT_TRUE(panel->rect().contains(frame)) << message->text().toStdString();
+        for (QWidget *other : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other == message || other->isHidden() || other->geometry().contains(frame))
+                continue;  // the body it lies on
+            EXPECT_FALSE(other->geometry().intersects(frame))
+                << message->text().toStdString() << " lies under " << other->metaObject()->className();
+        }
+    }
+    if (QWidget *parent = panel->parentWidget()) {
+        EXPECT_TRUE(parent->rect().contains(panel->geometry()));
+    }
+}
+
+const QString SignOutWarning = QStringLiteral("오르벨 팍셀 eBook 에서 해당 아이디로 다운로드한 도서는 모두 삭제됩니다.");
+const QString VeryLong = QStringLiteral("서버와 통신하는 중에 문제가 생겼습니다. 네트워크 연결을 확인한 다음 잠시 후에 다시 "
+                                        "시도해 주시고, 문제가 계속되면 고객센터로 문의해 주세요. 같은 문제가 여러 번 "
+                                        "되풀이되면 프로그램을 다시 시작해 보시고, 그래도 되지 않으면 로그아웃한 뒤 다시 "
+                                        "로그인해 주세요. 내려받은 도서는 그대로 남아 있습니다.");
+
+TEST(AlertPanels, EveryPanelGrowsToShowItsWholeMessage)
+{
+    auto view = parentView();
+    const struct {
+        const char *what;
+        bool yes, no, confirm;
+        QString message1, message2;
+    } general[] = {
+        {"sign-out question", true, true, false, SignOutWarning, QStringLiteral("계속 하시겠습니까?")},
+        {"long single message", false, false, true, VeryLong, QString()},
+        {"two long messages", true, true, false, VeryLong, VeryLong},
+    };
+    for (const auto &c : general) {
+        SCOPED_TRACE(c.what);
+        OrvelAccountMagamentAlert *panel = OrvelAccountMagamentAlert::initWithNibName(
+            QStringLiteral("OrvelAccountMagamentAlert"), view.get(), c.yes, c.no, c.confirm, QString(),
+            QStringLiteral("알림"), c.message1, c.message2, QStringLiteral("popup_icon_question"));
+        expectWholeMessages(panel, {panel->messageLabel1, panel->messageLabel2});
+        EXPECT_GE(panel->height(), OrvelAccountMagamentAlert::kHeight) << "the design's size is the least";
+        EXPECT_NEAR(panel->geometry().center().y(), QRect(204, 224, 392, 152).center().y(), 1)
+            << "grown about the place it was given";
+    }
+
+    for (const QString &second : {QString(), QStringLiteral("둘째 줄")}) {
+        OrvelPurchaseWarningAlert *warning = OrvelPurchaseWarningAlert::initWithNibName(
+            QStringLiteral("OrvelPurchaseWarningAlert"), view.get(), true, VeryLong, second);
+        expectWholeMessages(warning, {warning->messageLabel1, warning->messageLabel2});
+    }
+    OrvelFileCautionAlert *caution =
+        OrvelFileCautionAlert::initWithNibName(QStringLiteral("OrvelFileCautionAlert"), view.get());
+    expectWholeMessages(caution, {caution->alertMessageLabel});
+    OrvelAccountRemoveAlert *remove = OrvelAccountRemoveAlert::initWithNibName(
+        QStringLiteral("OrvelAccountRemoveAlert"), view.get(), QStringLiteral("reader01"), QStringLiteral("t"));
+    expectWholeMessages(remove, {remove->messageLabel, remove->idLabel});
+}
+
+TEST(AlertPanels, AShownPanelFitsEachNewMessageFromItsDesignSize)
+{
+    auto view = parentView();
+    OrvelAccountMagamentAlert *panel = OrvelAccountMagamentAlert::initWithNibName(
+        QStringLiteral("OrvelAccountMagamentAlert"), nullptr, false, false, true, QString(), QStringLiteral("t"),
+        QStringLiteral("짧은 메시지"), QString(), QString());
+    std::unique_ptr<OrvelAccountMagamentAlert> owner(panel);
+    panel->show(view.get(), VeryLong, nullptr);
+    owner.release();  // owned by the view now
+    expectWholeMessages(panel, {panel->messageLabel1});
+    EXPECT_GT(panel->height(), OrvelAccountMagamentAlert::kHeight);
+    // A short message later gives the design's size and place back.
+    panel->messageLabel1->setText(QStringLiteral("짧은 메시지"));
+    panel->show(view.get(), QStringLiteral("짧은 메시지"), nullptr);
+    EXPECT_EQ(panel->geometry(), QRect(204, 224, 392, 152));
+    expectWholeMessages(panel, {panel->messageLabel1});
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "ColorContrast.h"
 #include "ControlsTestSupport.h"
 #include "DarkTarnoMenuController.h"
 #include "DarkTarnoMenuItem.h"
@@ -308,6 +309,28 @@ TEST(TarnoMenuItem, HoverColoursInBothStyles)
     sendEnter(viewerItem);
     EXPECT_EQ(rgbOf(viewerItem->textFieldContainer()->palette().color(QPalette::Window)), 0x617A97u);
     EXPECT_EQ(rgbOf(viewerItem->titleColor()), 0x0A1B2Au);
+}
+
+TEST(TarnoMenuItem, TheMarkedTitleReadsInBothStylesAlsoUnderThePointer)
+{
+    // The marked title keeps its blue; its ground lets it read.
+    Screen screen;
+    for (bool viewer : {false, true}) {
+        auto list = lightList(screen, {QStringLiteral("전체"), QStringLiteral("EPUB")}, viewer);
+        list->selectItemAtIndex(1);
+        TarnoMenuItem *marked = list->itemViews().at(1);
+        const auto ratio = [marked] {
+            return ColorContrast::ratio(marked->titleColor(), marked->textFieldContainer()->palette().color(QPalette::Window));
+        };
+        EXPECT_EQ(rgbOf(marked->titleColor()), 0x00A4F7u);
+        EXPECT_GE(ratio(), ColorContrast::LegibleRatio) << "viewer style " << viewer;
+        sendEnter(marked);
+        EXPECT_GE(ratio(), ColorContrast::LegibleRatio) << "under the pointer, viewer style " << viewer;
+        sendLeave(marked);
+        list->selectItemAtIndex(0);
+        EXPECT_EQ(rgbOf(marked->textFieldContainer()->palette().color(QPalette::Window)), 0x617A97u)
+            << "unmarked, the slate again";
+    }
 }
 
 TEST(TarnoMenuItemTextFieldCell, CentresTheTextVertically)

@@ -1,5 +1,6 @@
 #include "ViewerAlert.h"
 
+#include "AlertPanelParts.h"
 #include "FrameGeometry.h"
 #include "KeyCodes.h"
 #include "OrvelButton.h"
@@ -36,6 +37,7 @@ ViewerAlert *ViewerAlert::initWithNibName(const QString &nibName, QWidget *onVie
         FrameGeometry::setFrame(alert->messageLabel1, QRectF(48, 73, 313, 17));
         alert->messageLabel1->setFont(namedFont(QStringLiteral("System 14"), 14));
     }
+    AlertPanelParts::fitToMessages(alert, {alert->messageLabel1, alert->messageLabel2});
     alert->setFocus();
     return alert;
 }

@@ -1,5 +1,6 @@
 #include "ViewerAnchorAlert.h"
 
+#include "AlertPanelParts.h"
 #include "FrameGeometry.h"
 #include "ViewerAnchorAlertDelegate.h"
 
@@ -49,6 +50,8 @@ ViewerAnchorAlert *ViewerAnchorAlert::initWithNibName(const QString &nibName, QW
     } else {
         alert->messageLabel1->setFont(namedFont(QStringLiteral("System 14"), 14));
     }
+    // The note scrolls in its own box; the second line grows to its text.
+    AlertPanelParts::fitToMessages(alert, {alert->messageLabel2});
     return alert;
 }
 

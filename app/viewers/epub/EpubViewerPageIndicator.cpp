@@ -1,5 +1,6 @@
 #include "EpubViewerPageIndicator.h"
 
+#include "ColorContrast.h"
 #include "ColorPalette.h"
 
 #include <QLabel>
@@ -33,15 +34,24 @@ EpubViewerPageIndicator *EpubViewerPageIndicator::initWithNibName(const QString 
 EpubViewerPageIndicator::EpubViewerPageIndicator(QWidget *parent)
     : QWidget(parent)
 {
+    // An opaque dark ground: the page under it never pales the texts.
+    const QColor ground = colorWithHexValue(0x0A1018, 1.0);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colorWithHexValue(0x0A1018, 0.9));
+    palette.setColor(QPalette::Window, ground);
     setPalette(palette);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     pageTitle = field(this, 0xFFFFFF, 12, Qt::AlignCenter);
     pageTitle->setTextFormat(Qt::PlainText);
     pageInfo = field(this, 0x0E88DD, 15, Qt::AlignRight | Qt::AlignVCenter);
     pageWhole = field(this, 0x2D4258, 15, Qt::AlignLeft | Qt::AlignVCenter);
+    // The total's slate would not read on the dark ground: it is lightened
+    // just enough.
+    for (QLabel *label : {pageTitle, pageInfo, pageWhole}) {
+        QPalette text = label->palette();
+        text.setColor(QPalette::WindowText, ColorContrast::legibleOn(text.color(QPalette::WindowText), ground));
+        label->setPalette(text);
+    }
     separator = new QWidget(this);
     separator->setAutoFillBackground(true);
     QPalette white = separator->palette();

@@ -10,6 +10,7 @@
 #include "ViewerPageSlider.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -59,6 +60,13 @@ void ImageViewerChrome::setBackground(QWidget *widget, const QColor &color)
     widget->setAutoFillBackground(color.alpha() > 0);
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+void ImageViewerChrome::setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);
 }
 
@@ -221,15 +229,22 @@ ImageViewerChrome::ImageViewerChrome(QWidget *root, const Options &options, QObj
     allMenuClosedButton->hide();
     uBlockActionBaseAlertView->hide();
 
-    // Settings panel: five themes and the first-page pairing.
-    viewerSettingView = new QWidget(root);
+    // Settings panel: five themes and the first-page pairing, opaque over
+    // the page. Its border is the frame's line: a style sheet on the panel
+    // would take the panel's own background away.
+    auto *settings = new QFrame(root);
+    settings->setObjectName(QStringLiteral("settings"));
+    settings->setFrameStyle(QFrame::Box | QFrame::Plain);
+    settings->setLineWidth(1);
+    viewerSettingView = settings;
     setBackground(viewerSettingView, colorWithHexValue(0x1F2E3E, 1.0));
-    viewerSettingView->setStyleSheet(QStringLiteral("QWidget#settings { border: 1px solid #2B394A; }"));
-    viewerSettingView->setObjectName(QStringLiteral("settings"));
+    setTextColor(viewerSettingView, colorWithHexValue(0x2B394A, 1.0));
     viewerSettingView->setFixedSize(260, 150);
     viewerSettingTitleView = new QWidget(viewerSettingView);
     setBackground(viewerSettingTitleView, colorWithHexValue(0x0E88DD, 1.0));
     viewerSettingTitleView->setGeometry(0, 0, 260, 30);
+    viewerSettingTitle = panelTitle(viewerSettingTitleView, QStringLiteral("ImageViewerSettingsTitle"));
+    viewerSettingTitle->setGeometry(12, 0, 236, 30);
     for (int i = 0; i < 5; ++i) {
         colorOptionButtons[i] = toolButton(viewerSettingView);
         colorOptionButtons[i]->setTag(i + 1);
@@ -241,7 +256,7 @@ ImageViewerChrome::ImageViewerChrome(QWidget *root, const Options &options, QObj
     checkBoxButton->setGeometry(15, 105, 24, 24);
     pageSetupLabel = new QLabel(Localized::string(QStringLiteral("FirstPageTwoPageText")), viewerSettingView);
     pageSetupLabel->setTextFormat(Qt::PlainText);
-    pageSetupLabel->setStyleSheet(QStringLiteral("color: white"));
+    setTextColor(pageSetupLabel, colorWithHexValue(0xFFFFFF, 1.0));
     pageSetupLabel->setGeometry(45, 105, 200, 24);
     pageSetupLabel->installEventFilter(this);
     viewerSettingView->hide();

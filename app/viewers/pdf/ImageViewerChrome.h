@@ -101,6 +101,7 @@ public:
     QPointer<QWidget> toolTopView;
     QPointer<QWidget> viewerSettingView;
     QPointer<QWidget> viewerSettingTitleView;
+    QPointer<QLabel> viewerSettingTitle;
     QPointer<QLabel> bookMarkImageView;
     QPointer<QWidget> uBlockActionBaseAlertView;
     QPointer<QPushButton> allMenuClosedButton;
@@ -146,6 +147,8 @@ protected:
 private:
     OrvelButton *toolButton(QWidget *parent, const QString &stem = QString());
     static void setBackground(QWidget *widget, const QColor &color);
+    // The colour of the widget's text (and of a frame's line).
+    static void setTextColor(QWidget *widget, const QColor &color);
 
     Options m_options;
     HoverStrips *m_hover = nullptr;

@@ -1,5 +1,6 @@
 #include "SearchTableCellView.h"
 
+#include "ColorContrast.h"
 #include "ColorPalette.h"
 
 #include <QPainter>
@@ -21,6 +22,11 @@ QString SearchTableCellView::displaySnippet(const QString &snippet)
 QString SearchTableCellView::pageLabel(int pageIndex)
 {
     return QStringLiteral("%1p").arg(pageIndex + 1);
+}
+
+QColor SearchTableCellView::matchColor(const QColor &background)
+{
+    return ColorContrast::legibleOn(colorWithHexValue(0x0E88DD, 1.0), background);
 }
 
 void SearchTableCellView::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -46,7 +52,7 @@ void SearchTableCellView::paint(QPainter *painter, const QStyleOptionViewItem &o
     const int at = m_searchText.isEmpty() ? -1 : snippet.indexOf(m_searchText, 0, Qt::CaseInsensitive);
     if (at >= 0) {
         QTextCharFormat blue;
-        blue.setForeground(colorWithHexValue(0x0E88DD, 1.0));
+        blue.setForeground(matchColor(background));
         formats << QTextLayout::FormatRange{at, int(m_searchText.size()), blue};
     }
     layout.setFormats(formats);

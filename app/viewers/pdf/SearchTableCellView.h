@@ -22,6 +22,9 @@ public:
     static QString displaySnippet(const QString &snippet);
     // The page label: "%dp" of the 1-based page.
     static QString pageLabel(int pageIndex);
+    // The colour of the searched text on a row of the given background:
+    // 0x0E88DD, lightened on the chosen and pointed-at rows until it reads.
+    static QColor matchColor(const QColor &background);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -189,4 +189,29 @@ TEST_F(SettingsDialogsTest, VersionText)
     EXPECT_EQ(ProgramInfoViewController::initWithNibName(QString(), window.get()), nullptr);
 }
 
+TEST_F(SettingsDialogsTest, NoGreyBandAboveTheTitleBar)
+{
+    // The view sits at the bottom of its taller window: from the window's top
+    // edge down through the title bar the dialog reads as one dark bar.
+    std::unique_ptr<ModalViewController> dialogs[] = {
+        std::unique_ptr<ModalViewController>(SynchroSettingViewController::initWithNibName(QStringLiteral("x"), window.get())),
+        std::unique_ptr<ModalViewController>(SavePathChangeViewController::initWithNibName(QStringLiteral("x"), window.get())),
+        std::unique_ptr<ModalViewController>(ProgramInfoViewController::initWithNibName(QStringLiteral("x"), window.get())),
+    };
+    for (const auto &dialog : dialogs) {
+        QImage shot;
+        modal.respond = [&shot](QDialog &window) {
+            shot = window.grab().toImage();
+            return 0;
+        };
+        dialog->show();
+        ASSERT_FALSE(shot.isNull());
+        const int band = shot.height() - dialog->view()->height();
+        ASSERT_GT(band, 0);
+        for (int y : {0, band / 2, band - 1, band + 5})
+            EXPECT_EQ(shot.pixelColor(shot.width() / 2, y).rgb() & 0xFFFFFF, ModalViewController::TitleBarColor)
+                << "row " << y << " of " << dialog->view()->metaObject()->className();
+    }
+}
+
 } // namespace

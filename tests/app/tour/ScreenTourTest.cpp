@@ -6,6 +6,8 @@
 // state is kept as a PNG under the build folder (screens/<size>/).
 #include "MainWindowTestSupport.h"
 
+#include "AccountManagementView.h"
+#include "AccountManagementViewController.h"
 #include "AlertService.h"
 #include "AppDelegate.h"
 #include "AppDelegateInterface.h"
@@ -18,12 +20,14 @@
 #include "DownloadView.h"
 #include "EbookPurchaseListTableCellView.h"
 #include "EpubFixture.h"
+#include "ImageViewerChrome.h"
 #include "JOVURLProtocol.h"
 #include "JOVWebView.h"
 #include "JOVePubMacView.h"
 #include "JOVePubPopupPosition.h"
 #include "JOVePubSearchResultModel.h"
 #include "JOVePubViewController.h"
+#include "Localized.h"
 #include "MainContentFactories.h"
 #include "QtTranslations.h"
 
@@ -35,9 +39,12 @@
 #include "MyLibraryKCollectionViewController.h"
 #include "MyLibraryViewController.h"
 #include "OpenPanelService.h"
+#include "OrvelAccountMagamentAlert.h"
 #include "OrvelButton.h"
 #include "OrvelCollectionView.h"
 #include "OrvelCollectionViewItemLayout.h"
+#include "OrvelFileCautionAlert.h"
+#include "OrvelPurchaseWarningAlert.h"
 #include "PDFViewer.h"
 #include "PdfFixture.h"
 #include "PurchaseListViewController.h"
@@ -53,6 +60,7 @@
 #include "ViewerTOCViewController.h"
 #include "ViewerThumbnailListBaseView.h"
 #include "ViewerThumbnailListViewController.h"
+#include "ViewerThumbnailTableView.h"
 #include "ZipFixture.h"
 
 #include <QAbstractItemModel>
@@ -374,6 +382,10 @@ protected:
     void tourEpub();
     void tourPdf();
     void tourComic();
+    void tourSignOutQuestion();
+    void tourLongAlerts();
+    void tourPdfSettings(PDFViewer *viewer);
+    void tourComicPageListMarked(ComicViewer *viewer);
     std::shared_ptr<CoreBookInfo> bookOfType(const QString &type) const;
     static Expectations gridTitles(MyLibraryViewController *lib);
     BaseViewer *openViewer(const QString &notification, const std::shared_ptr<CoreBookInfo> &book);
@@ -471,6 +483,7 @@ void ScreenTourTest::tourAt(const QSize &size, bool first)
     tourAccount(first);
     tourSettings(first);
     tourLists();
+    tourLongAlerts();
     tourLibrary();
     tourEpub();
     tourPdf();
@@ -528,6 +541,7 @@ void ScreenTourTest::tourAccount(bool first)
         if (content().accountManagementViewController())
             e.panels.append({QStringLiteral("account window"), content().accountManagementViewController()->selfView()});
         visit(QStringLiteral("account-signed-in"), e);
+        tourSignOutQuestion();
     }
     content().blockActionButton();
     pause(150);
@@ -1132,6 +1146,7 @@ void ScreenTourTest::tourPdf()
     viewer->bookmark();
     pause(300);
     visit(QStringLiteral("pdf-bookmarked"));
+    tourPdfSettings(viewer);
     viewer->showScrapListView();
     pause(600);
     {
@@ -1176,10 +1191,116 @@ void ScreenTourTest::tourComic()
     if (ViewerThumbnailListViewController *list = viewer->thumbnailListViewController())
         list->dismiss();
     pause(200);
+    tourComicPageListMarked(viewer);
     viewer->changePageMode(1);
     pause(500);
     visit(QStringLiteral("comic-single-after-spread"));
     closeViewer();
+}
+
+// The sign-out question of the account window, answered "no".
+void ScreenTourTest::tourSignOutQuestion()
+{
+    AccountManagementViewController *account = content().accountManagementViewController();
+    AccountManagementView *view = account ? account->selfView() : nullptr;
+    if (!view || !view->isPaxelID) {
+        unreached(QStringLiteral("account-sign-out-question"), QStringLiteral("no signed-in account window"));
+        return;
+    }
+    view->onClickLogOut();
+    pause(200);
+    Expectations e;
+    if (view->alert)
+        e.panels.append({QStringLiteral("sign-out question"), view->alert.data()});
+    else
+        e.notes.append(QStringLiteral("the sign-out question did not show"));
+    visit(QStringLiteral("account-sign-out-question"), e);
+    view->alertOtherReturn();
+    pause(150);
+}
+
+// Alerts whose messages run over several lines, each over the screen that
+// shows it, as that screen places it.
+void ScreenTourTest::tourLongAlerts()
+{
+    QWidget *screen = content().view();
+    const QString hideWarning = Localized::string(QStringLiteral("HideBookWarningMsg"));
+    const QString positionQuestion = Localized::string(QStringLiteral("SyncPositionDiffMove"));
+    const struct {
+        const char *state;
+        std::function<QWidget *()> make;
+    } alerts[] = {
+        {"alert-file-caution",
+         [screen] { return OrvelFileCautionAlert::initWithNibName(QStringLiteral("OrvelFileCautionAlert"), screen); }},
+        {"alert-long-two-lines",
+         [screen, hideWarning] {
+             return OrvelAccountMagamentAlert::initWithNibName(
+                 QStringLiteral("OrvelAccountMagamentAlert"), screen, true, true, false, QString(),
+                 Localized::string(QStringLiteral("appTitle")), hideWarning, hideWarning,
+                 QStringLiteral("popup_icon_question"));
+         }},
+        {"alert-long-one-message",
+         [screen, positionQuestion] {
+             return OrvelAccountMagamentAlert::initWithNibName(
+                 QStringLiteral("OrvelAccountMagamentAlert"), screen, true, true, false, QString(),
+                 Localized::string(QStringLiteral("appTitle")), positionQuestion + QLatin1Char(' ') + positionQuestion,
+                 QString(), QStringLiteral("popup_icon_question"));
+         }},
+        {"alert-purchase-warning",
+         [screen, hideWarning] {
+             return OrvelPurchaseWarningAlert::initWithNibName(QStringLiteral("OrvelPurchaseWarningAlert"), screen, true,
+                                                               hideWarning, hideWarning);
+         }},
+    };
+    for (const auto &a : alerts) {
+        QWidget *alert = a.make();
+        Expectations e;
+        e.panels.append({QString::fromLatin1(a.state), alert});
+        visit(QString::fromLatin1(a.state), e);
+        delete alert;
+    }
+}
+
+// The settings panel over a bookmarked page: opaque, titled, legible.
+void ScreenTourTest::tourPdfSettings(PDFViewer *viewer)
+{
+    viewer->onClickSetting();
+    pause(300);
+    QWidget *panel = viewer->chrome()->viewerSettingView;
+    Expectations e;
+    e.panels.append({QStringLiteral("viewer settings"), panel});
+    e.titled.append({QStringLiteral("viewer settings title bar"), viewer->chrome()->viewerSettingTitleView});
+    e.opaque.append({QStringLiteral("viewer settings"), panel});
+    visit(QStringLiteral("pdf-viewer-settings"), e);
+    viewer->closeSideView(PDFViewer::AllSideViews);
+    pause(200);
+}
+
+// The page list opened on a later page, its row clicked once: the row is
+// marked, and the viewer stays on its page until a double click.
+void ScreenTourTest::tourComicPageListMarked(ComicViewer *viewer)
+{
+    viewer->onMovePage(5);
+    pause(300);
+    viewer->showThumbnailList();
+    pause(800);
+    ViewerThumbnailListViewController *list = viewer->thumbnailListViewController();
+    if (!list || !list->tableView) {
+        unreached(QStringLiteral("comic-page-list-marked"), QStringLiteral("the page list did not open"));
+        return;
+    }
+    const QModelIndex row = list->tableView->model()->index(4, 0);
+    list->tableView->scrollTo(row);
+    pause(200);
+    QTest::mouseClick(list->tableView->viewport(), Qt::LeftButton, {}, list->tableView->visualRect(row).center());
+    pause(400);
+    Expectations e;
+    e.panels.append({QStringLiteral("page list"), list->view()});
+    if (!list->tableView->selectionModel()->isRowSelected(4, QModelIndex()))
+        e.notes.append(QStringLiteral("a click on the row of page 5 did not mark it"));
+    visit(QStringLiteral("comic-page-list-marked"), e);
+    list->dismiss();
+    pause(200);
 }
 
 // One list of everything found, grouped by what was checked, each widget

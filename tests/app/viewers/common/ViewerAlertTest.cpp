@@ -12,9 +12,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// The design's frame of a message, grown only as far as its font's lines
+// need (the design's size is the least, never a clip).
+void expectDesignFrame(QLabel *label, const QRectF &design)
+{
+    const QRectF frame = FrameGeometry::frame(label);
+    const qreal grown = std::max<qreal>(0, label->heightForWidth(int(design.width())) - design.height());
+    EXPECT_EQ(frame.x(), design.x());
+    EXPECT_EQ(frame.width(), design.width());
+    EXPECT_EQ(frame.height(), design.height() + grown);
+    EXPECT_GE(frame.y(), design.y() - grown);
+    EXPECT_LE(frame.y(), design.y());
+}
 
 // Records the answers of both kinds of panel.
 class AnswerRecorder : public ViewerAlertDelegate, public ViewerAnchorAlertDelegate {
@@ -115,25 +129,59 @@ TEST_F(ViewerAlertTest, FramesOnAThousandBySevenHundredParent)
         QStringLiteral("ViewerAnchorAlert"), &parent, true, true, false, "t", "note", "move?", "popup_icon_question"));
     EXPECT_EQ(FrameGeometry::frame(anchor.get()), QRectF(305, 255, 392, 192));
     EXPECT_EQ(FrameGeometry::frame(anchor->messageLabelView), QRectF(48, 81, 313, 57));
-    EXPECT_EQ(FrameGeometry::frame(anchor->messageLabel2), QRectF(48, 60, 313, 17));
+    expectDesignFrame(anchor->messageLabel2, QRectF(48, 60, 313, 17));
 }
 
 TEST_F(ViewerAlertTest, OneLineOrTwoLines)
 {
     std::unique_ptr<ViewerAlert> one(alert(false, false, true));
-    EXPECT_EQ(FrameGeometry::frame(one->messageLabel1), QRectF(48, 73, 313, 17));
+    expectDesignFrame(one->messageLabel1, QRectF(48, 73, 313, 17));
     EXPECT_TRUE(one->messageLabel2->isHidden());
     EXPECT_EQ(one->messageLabel1->font().pointSizeF(), 14.0);
 
     std::unique_ptr<ViewerAlert> two(alert(true, true, false, QStringLiteral("second")));
-    EXPECT_EQ(FrameGeometry::frame(two->messageLabel1), QRectF(48, 81, 313, 17));
-    EXPECT_EQ(FrameGeometry::frame(two->messageLabel2), QRectF(48, 60, 313, 17));
+    expectDesignFrame(two->messageLabel1, QRectF(48, 81, 313, 17));
+    expectDesignFrame(two->messageLabel2, QRectF(48, 60, 313, 17));
     EXPECT_FALSE(two->messageLabel2->isHidden());
     EXPECT_EQ(two->messageLabel2->text(), QStringLiteral("second"));
     EXPECT_EQ(two->messageLabel1->font().pointSizeF(), 13.0);
     EXPECT_EQ(two->messageLabel2->font().pointSizeF(), 13.0);
     EXPECT_TRUE(two->noButton->isVisibleTo(two.get()));
     EXPECT_FALSE(two->confirmButton->isVisibleTo(two.get()));
+}
+
+TEST_F(ViewerAlertTest, LongMessagesShowWhole)
+{
+    // Each message as tall as its wrapped text, inside the panel and clear
+    // of the title bar, the buttons and the other message.
+    const QString longText = QStringLiteral("이 책의 파일을 열 수 없습니다. 파일이 손상되었거나 지원하지 않는 형식일 수 "
+                                            "있습니다. 서재에서 책을 지운 다음 다시 내려받거나 가져와 주세요.");
+    const struct {
+        const char *what;
+        QString first, second;
+    } cases[] = {{"one long message", longText, QString()},
+                 {"long first of two", longText, QStringLiteral("계속 하시겠습니까?")},
+                 {"two long", longText, longText}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<ViewerAlert> a(ViewerAlert::initWithNibName(QStringLiteral("ViewerAlert"), &parent, true, true,
+                                                                    false, "t", c.first, c.second,
+                                                                    "popup_icon_question"));
+        for (QLabel *message : {a->messageLabel1, a->messageLabel2}) {
+            if (message->isHidden())
+                continue;
+            const QRect frame = message->geometry();
+            EXPECT_TRUE(message->wordWrap()) << "a long message runs on to further lines";
+            EXPECT_GE(frame.height(), message->heightForWidth(frame.width()));
+            EXPECT_TRUE(a->rect().contains(frame));
+            for (QWidget *other : a->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (other == message || other->isHidden() || other->geometry().contains(frame))
+                    continue;  // the body it lies on
+                EXPECT_FALSE(other->geometry().intersects(frame)) << other->metaObject()->className();
+            }
+        }
+        EXPECT_TRUE(parent.rect().contains(a->geometry()));
+    }
 }
 
 TEST_F(ViewerAlertTest, MessagesAreShownAsPlainText)

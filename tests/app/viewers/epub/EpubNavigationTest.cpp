@@ -1,6 +1,7 @@
 #include "LibraryTestSupport.h"
 
 #include "BaseKeyboardView.h"
+#include "ColorContrast.h"
 #include "EpubViewerPageIndicator.h"
 #include "JOVPageSlider.h"
 #include "JOVUtil.h"
@@ -703,6 +704,34 @@ TEST_F(EpubNavigationTest, IndicatorPlacement)
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(EpubViewerPageIndicator::xForValue(c.value, c.total, 600, sliderX), c.x) << c.name;
+}
+
+TEST(EpubViewerPageIndicator, EveryTextReadsOnItsGround)
+{
+    // Over a white page: the indicator's own ground lies under its texts.
+    QWidget page;
+    page.resize(300, 200);
+    QPalette white = page.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    page.setPalette(white);
+    page.setAutoFillBackground(true);
+    EpubViewerPageIndicator *indicator = EpubViewerPageIndicator::initWithNibName(QStringLiteral("EpubViewerPageIndicator"), &page);
+    ASSERT_TRUE(indicator);
+    indicator->setGeometry(20, 20, 150, 64);
+    indicator->setPageTitleString(QStringLiteral("Loomings"));
+    indicator->setPageInfoString(QStringLiteral("37"));
+    indicator->setPageWholeString(QStringLiteral("/ 1719"));
+    const QImage image = page.grab().toImage();
+    for (QLabel *field : {indicator->pageTitleField(), indicator->pageInfoField(), indicator->pageWholeField()}) {
+        SCOPED_TRACE(field->text().toStdString());
+        const QRect box = field->geometry().translated(indicator->pos());
+        const QColor ground = image.pixelColor(box.topLeft());
+        double best = 1.0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                best = std::max(best, ColorContrast::ratio(image.pixelColor(x, y), ground));
+        EXPECT_GE(best, ColorContrast::LegibleRatio);
+    }
 }
 
 TEST_F(EpubNavigationTest, SlideShowsPageTitleAndMovesOnceAtRelease)

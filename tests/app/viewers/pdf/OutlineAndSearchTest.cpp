@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -200,6 +201,47 @@ TEST(SearchText, MatchesIgnoreCaseWithRectanglesAndSnippets)
 
     EXPECT_EQ(SearchTableCellView::displaySnippet(QStringLiteral("  one\r\ntwo <b>\n")), QStringLiteral("one  two <b>"));
     EXPECT_EQ(SearchTableCellView::pageLabel(0), QStringLiteral("1p"));
+}
+
+TEST(SearchPanel, TheSearchedTextReadsOnEveryRowState)
+{
+    // The row as the list paints it, plain, pointed at and chosen: the
+    // searched word's glyph cores read against the row's ground.
+    QStandardItemModel model;
+    auto *item = new QStandardItem;
+    item->setData(0, SearchTableCellView::PageRole);
+    item->setData(QStringLiteral("alpha bravo charlie"), SearchTableCellView::SnippetRole);
+    model.appendRow(item);
+    SearchTableCellView cell;
+    cell.setSearchText(QStringLiteral("alpha"));
+    const struct {
+        const char *what;
+        QStyle::State state;
+    } rows[] = {{"plain", QStyle::State_Enabled},
+                {"pointed at", QStyle::State_Enabled | QStyle::State_MouseOver},
+                {"chosen", QStyle::State_Enabled | QStyle::State_Selected}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        QImage image(400, 50, QImage::Format_RGB32);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = row.state;
+        QFont font;
+        font.setPixelSize(14);
+        option.font = font;
+        {
+            QPainter painter(&image);
+            cell.paint(&painter, option, model.index(0, 0));
+        }
+        const QColor ground = image.pixelColor(2, 2);
+        const int matchEnd = 62 + QFontMetrics(font).horizontalAdvance(QStringLiteral("alpha"));
+        double best = 1.0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 62; x < matchEnd; ++x)
+                best = std::max(best, ColorContrast::ratio(image.pixelColor(x, y), ground));
+        EXPECT_GE(best, ColorContrast::LegibleRatio);
+        EXPECT_EQ(SearchTableCellView::matchColor(Qt::black), QColor(0x0E, 0x88, 0xDD)) << "the blue on the plain row";
+    }
 }
 
 TEST(TextFinder, ALongBookSharedAmongWorkersArrivesInPageOrderAndAgainReadsOnlyPagesWithTheText)

@@ -1,8 +1,10 @@
+#include "ColorContrast.h"
 #include "CoreBookAnnotation.h"
 #include "CoreBookConfig.h"
 #include "CoreBookInfo.h"
 #include "CoreDefaultInfo.h"
 #include "ImageViewerChrome.h"
+#include "Localized.h"
 #include "NotificationCenter.h"
 #include "PDFViewer.h"
 #include "PdfFixture.h"
@@ -20,6 +22,7 @@
 #include "ViewerTestBooks.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -437,6 +440,30 @@ TEST_F(PDFViewerTest, SidePanelsExcludeEachOther)
     EXPECT_FALSE(v->searchTextViewController());
     EXPECT_TRUE(v->chrome()->uBlockActionBaseAlertView->isHidden());
     EXPECT_TRUE(v->pdfView()->highlightedSelections().isEmpty());
+}
+
+TEST_F(PDFViewerTest, TheSettingsPanelIsOpaqueTitledAndLegible)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("st"), pdfBytes(4)));
+    v->bookmark();
+    ASSERT_FALSE(v->chrome()->bookMarkImageView->isHidden()) << "the ribbon lies under the panel";
+    v->onClickSetting();
+    QWidget *panel = v->chrome()->viewerSettingView;
+    ASSERT_FALSE(panel->isHidden());
+    ASSERT_TRUE(v->chrome()->viewerSettingTitle);
+    EXPECT_EQ(v->chrome()->viewerSettingTitle->text(), Localized::string(QStringLiteral("ImageViewerSettingsTitle")));
+    EXPECT_TRUE(v->chrome()->viewerSettingTitle->isVisibleTo(panel));
+
+    const QImage shot = v->view()->grab().toImage();
+    const QPoint at = panel->pos();
+    // Its own ground between its controls, also where the ribbon lies under it.
+    const QRect ribbon = v->chrome()->bookMarkImageView->geometry().translated(-at);
+    const QPoint grounds[] = {{5, 38}, {panel->width() - 8, 95}, {panel->width() / 2, panel->height() - 6},
+                              {ribbon.center().x(), 38}};
+    for (const QPoint &p : grounds)
+        EXPECT_EQ(shot.pixelColor(at + p).rgb() & 0xFFFFFF, 0x1F2E3Eu) << p.x() << "," << p.y();
+    const QColor label = v->chrome()->pageSetupLabel->palette().color(QPalette::WindowText);
+    EXPECT_GE(ColorContrast::ratio(label, shot.pixelColor(at + QPoint(5, 38))), ColorContrast::LegibleRatio);
 }
 
 TEST_F(PDFViewerTest, OutlineChoicesMoveWithinTheBookOnly)
