@@ -1149,6 +1149,9 @@ void JOVePubViewController::layoutHistoryButtons()
     const int buttonWidth = std::min(std::max(110, textWidth + 12), std::max(110, w / 3));
     uPageUndoBtn->setGeometry(10, 5, buttonWidth, 20);
     uPageRedoBtn->setGeometry(w - 10 - buttonWidth, 5, buttonWidth, 20);
+    // A button without a title shows nothing and offers nothing to click.
+    for (OrvelButton *button : {uPageUndoBtn, uPageRedoBtn})
+        button->setVisible(!button->text().isEmpty());
     const int sliderX = 20 + buttonWidth;
     uPositionSlider->setGeometry(sliderX, 5, std::max(0, w - 2 * sliderX), 20);
 }

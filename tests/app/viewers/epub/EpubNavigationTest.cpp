@@ -290,9 +290,12 @@ TEST_F(EpubNavigationTest, HistoryButtonsShowTheirWholeTitle)
         ASSERT_EQ(viewer->uPageRedoBtn->text(), title);
         EXPECT_LE(viewer->uPageRedoBtn->fontMetrics().horizontalAdvance(title), viewer->uPageRedoBtn->width())
             << title.toStdString() << " is cut";
+        EXPECT_TRUE(viewer->uPageUndoBtn->isHidden()) << "the button without a title";
         viewer->setUndoPageUI(total - 2);
         EXPECT_LE(viewer->uPageUndoBtn->fontMetrics().horizontalAdvance(title), viewer->uPageUndoBtn->width())
             << title.toStdString() << " is cut";
+        EXPECT_FALSE(viewer->uPageUndoBtn->isHidden());
+        EXPECT_TRUE(viewer->uPageRedoBtn->isHidden());
         EXPECT_GE(slider()->x(), viewer->uPageUndoBtn->geometry().right());
         EXPECT_LE(slider()->geometry().right(), viewer->uPageRedoBtn->x());
         EXPECT_GT(slider()->width(), 200) << "the slider keeps most of the bar";
