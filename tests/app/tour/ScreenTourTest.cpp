@@ -951,6 +951,28 @@ void ScreenTourTest::tourEpub()
         visit(QStringLiteral("epub-reading"), e);
     }
 
+    {
+        // The page history: after a jump to the last page and back, the
+        // bottom bar's button offers the last page again, named in full.
+        const int from = viewer->leftPageNo;
+        viewer->uePubView->MoveToPage(viewer->totalPageNo);
+        waitUntil([viewer, from] { return viewer->leftPageNo != from; }, 10000);
+        pause(400);
+        viewer->onPageUndo();
+        waitUntil([viewer] { return !viewer->uPageRedoBtn->text().isEmpty(); }, 10000);
+        viewer->uBottomView->show();
+        viewer->uBottomView->raise();
+        pause(300);
+        Expectations e;
+        e.shown.append({QStringLiteral("page history button"), viewer->uPageRedoBtn});
+        e.paintedTexts.append({QStringLiteral("page history button title"), viewer->uPageRedoBtn,
+                               viewer->uPageRedoBtn->rect(), viewer->uPageRedoBtn->text(), QColor(Qt::white)});
+        if (viewer->uPageRedoBtn->text().isEmpty())
+            e.notes.append(QStringLiteral("the page history offered no page"));
+        visit(QStringLiteral("epub-history-button"), e);
+        viewer->uBottomView->hide();
+    }
+
     // A bookmark, so that the annotation list has a card to show.
     viewer->onBookmark();
     pause(500);
@@ -1002,6 +1024,26 @@ void ScreenTourTest::tourEpub()
             visit(QStringLiteral("epub-search-scrolled"), e);
         }
         viewer->closeSideViews();
+        pause(200);
+    }
+
+    {
+        // The contents of a long book: three- and four-digit page numbers,
+        // more rows than the panel holds (a scroll bar beside the numbers).
+        const QVariantList shown = viewer->m_arrTocDatas;
+        viewer->m_arrTocDatas.clear();
+        for (int i = 0; i < 40; ++i)
+            viewer->m_arrTocDatas.append(QVariantMap{{QStringLiteral("text"), QStringLiteral("제 %1 장 긴 책의 장").arg(i + 1)},
+                                                     {QStringLiteral("page"), i < 39 ? 99 + i * 41 : 1719},
+                                                     {QStringLiteral("depth"), i % 3 == 2 ? 1 : 0},
+                                                     {QStringLiteral("href"), QStringLiteral("c.xhtml")}});
+        viewer->onTocPress();
+        pause(400);
+        Expectations e;
+        e.panels.append({QStringLiteral("epub-contents-long"), viewer->viewTocSet});
+        visit(QStringLiteral("epub-contents-long"), e);
+        viewer->closeSideViews();
+        viewer->m_arrTocDatas = shown;
         pause(200);
     }
 
