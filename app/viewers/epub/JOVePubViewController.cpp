@@ -871,6 +871,13 @@ void JOVePubViewController::OnPageCalStart()
     percenText->show();
     percenText->raise();
     hidePageInfoView();
+    // A new count after a re-layout (new settings, a new size) runs beside
+    // the reader, as the first count does: the engine shows the reader's
+    // page again, so the loading display gives way to the count's progress.
+    if (leftPageNo >= 0 && orvelIndicatorView) {
+        setContentsLoadingUI(false);
+        m_bPrepareContent = false;
+    }
 }
 
 void JOVePubViewController::OnPageCalEnd(int, int total)

@@ -15,6 +15,7 @@
 #include "ModalService.h"
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
+#include "OrvelIndicatorView.h"
 #include "OrvelCustomeScrollView.h"
 #include "OrvelMoveableWindow.h"
 #include "OrvelUnSelectableTextView.h"
@@ -300,6 +301,31 @@ TEST_F(EpubNavigationTest, HistoryButtonsShowTheirWholeTitle)
         EXPECT_LE(slider()->geometry().right(), viewer->uPageRedoBtn->x());
         EXPECT_GT(slider()->width(), 200) << "the slider keeps most of the bar";
     }
+}
+
+// A count after a re-layout lets the reader read while it runs, as the first
+// count does: the loading display goes when the count starts. At the first
+// opening it stays until the engine says the book is ready.
+TEST_F(EpubNavigationTest, ARecountAfterARelayoutLetsTheReaderRead)
+{
+    viewer->m_bPrepareContent = true;
+    viewer->OnPrepareContent();
+    viewer->OnPageCalStart();
+    EXPECT_TRUE(viewer->orvelIndicatorView) << "opening: nothing is shown yet";
+    viewer->OnReadyContent(true, QString());
+    viewer->OnDualPageChanged(0, 1, 100);
+    viewer->OnPageCalEnd(1, 40);
+    pageReported(6, 7, 40);
+
+    viewer->OnPrepareContent(); // new settings applied
+    ASSERT_TRUE(viewer->orvelIndicatorView);
+    viewer->OnPageCalStart();
+    EXPECT_FALSE(viewer->orvelIndicatorView) << "the loading display covers the page during the count";
+    EXPECT_FALSE(viewer->percenText->isHidden()) << "the count shows its progress";
+    EXPECT_TRUE(viewer->uPositionSlider->isEnabled());
+    viewer->requests.clear();
+    viewer->onNextPage();
+    EXPECT_EQ(viewer->requests, QStringList{"next"}) << "the reader turns pages while the count runs";
 }
 
 TEST_F(EpubNavigationTest, AClickOnTheBlockingLayerClosesThePanelsAndTheMemoEditor)
