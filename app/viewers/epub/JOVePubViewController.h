@@ -461,7 +461,7 @@ public:
     // The preview web view's reports.
     void previewDidStartLoad(JOVWebView *webView);
     void previewDidFinishLoad(JOVWebView *webView);
-    void drawPreviewAnnotations();
+    void drawPreviewAnnotations(int spine);
 
     // ---- annotation state
     QString _bookMarkId;
@@ -616,6 +616,8 @@ protected:
     // search, cancel or the panel's closing.
     virtual void requestMarkSearchResult(int spine, const QString &start, const QString &end);
     virtual void requestUnmarkSearchResult();
+    // Draws a highlight or memo on the settings preview's page.
+    virtual void requestPreviewHighlight(const JOVePubAnnotation &annotation);
     virtual void requestReloadView(bool twoPages);
     // A page-turning key (arrows, Page Up, Page Down) for the engine view,
     // which turns or refuses as its input state says.

@@ -765,22 +765,24 @@ void JOVePubViewController::previewDidFinishLoad(JOVWebView *webView)
     previewWebView->show();
     previewWebView->raise();
     configMenuView->raise();
-    drawPreviewAnnotations();
+    drawPreviewAnnotations(previewWebView->currentSpine());
     if (previewWebView)
         previewWebView->update();
 }
 
-void JOVePubViewController::drawPreviewAnnotations()
+void JOVePubViewController::drawPreviewAnnotations(int spine)
 {
     // The preview shows the page as it will look: with the reader's
     // highlights and memos of the item it shows.
-    const int spine = previewWebView->currentSpine();
     const QList<std::shared_ptr<JOVePubAnnotation>> annotations = m_arrAnnotation;
     for (const auto &a : annotations) {
-        if (!a || (a->Type() != 2 && a->Type() != 3) || a->SpineID().toInt() != spine || a->StartPos().isEmpty())
-            continue;
-        previewWebView->highlightingHLId(a->AnnotationId(), a->StartPos(), a->EndPos(), a->Color(), a->drawType());
-        if (!previewWebView)
-            return;
+        if (a && (a->Type() == 2 || a->Type() == 3) && a->SpineID().toInt() == spine && !a->StartPos().isEmpty())
+            requestPreviewHighlight(*a);
     }
+}
+
+void JOVePubViewController::requestPreviewHighlight(const JOVePubAnnotation &a)
+{
+    if (previewWebView)
+        previewWebView->highlightingHLId(a.AnnotationId(), a.StartPos(), a.EndPos(), a.Color(), a.drawType());
 }

@@ -78,6 +78,7 @@ protected:
         marks.append(QStringLiteral("mark %1 %2 %3").arg(spine).arg(start, end));
     }
     void requestUnmarkSearchResult() override { marks.append(QStringLiteral("unmark")); }
+    void requestPreviewHighlight(const JOVePubAnnotation &a) override { marks.append(QStringLiteral("preview ") + a.AnnotationId()); }
 };
 
 ViewerEvent key(int code)
@@ -326,6 +327,27 @@ TEST_F(EpubNavigationTest, ARecountAfterARelayoutLetsTheReaderRead)
     viewer->requests.clear();
     viewer->onNextPage();
     EXPECT_EQ(viewer->requests, QStringList{"next"}) << "the reader turns pages while the count runs";
+}
+
+// The settings preview shows the page as it will look: the highlights and
+// memos of the item it shows are drawn on it once its page is laid out.
+TEST_F(EpubNavigationTest, TheSettingsPreviewDrawsTheHighlightsAndMemosOfItsItem)
+{
+    const auto annotation = [](const QString &id, int type, const QString &spine) {
+        auto a = std::make_shared<JOVePubAnnotation>();
+        a->setAnnotationId(id);
+        a->setType(type);
+        a->setSpineID(spine);
+        a->setStartPos(QStringLiteral("/4/2/1:0"));
+        a->setEndPos(QStringLiteral("/4/2/1:9"));
+        return a;
+    };
+    viewer->m_arrAnnotation = {annotation(QStringLiteral("bhl1"), 2, QStringLiteral("3")),
+                               annotation(QStringLiteral("bmk1"), 1, QStringLiteral("3")),
+                               annotation(QStringLiteral("bmm1"), 3, QStringLiteral("3")),
+                               annotation(QStringLiteral("bhl2"), 2, QStringLiteral("4"))};
+    viewer->drawPreviewAnnotations(3); // the preview's page of item 3 is laid out
+    EXPECT_EQ(viewer->marks, (QStringList{"preview bhl1", "preview bmm1"}));
 }
 
 TEST_F(EpubNavigationTest, AClickOnTheBlockingLayerClosesThePanelsAndTheMemoEditor)
