@@ -934,8 +934,11 @@ void ScreenTourTest::closeViewer()
 void ScreenTourTest::tourEpub()
 {
     auto *viewer = dynamic_cast<JOVePubViewController *>(openViewer(QStringLiteral("ShowEPUBViewer"), bookOfType(QStringLiteral("EPUB"))));
+    // Shown and counted: the reader may read while the count runs, but the
+    // page numbers show once it ends.
     if (!viewer || !waitUntil([&] { return content().viewer() == viewer && !viewer->m_bPrepareContent
-                                        && viewer->leftPageNo >= 0 && viewer->totalPageNo > 0; }, 90000)) {
+                                        && viewer->leftPageNo >= 0 && viewer->totalPageNo > 0
+                                        && viewer->percenText->isHidden(); }, 90000)) {
         unreached(QStringLiteral("epub-reading"), QStringLiteral("the EPUB viewer did not show a page"));
         closeViewer();
         return;
@@ -1105,8 +1108,8 @@ void ScreenTourTest::tourEpub()
     // The memo editor, where the engine would place it for a passage in the
     // middle of the left page.
     const QSize bounds = viewer->view()->size();
-    const auto position = viewer->uePubView->_calPopupPosition(bounds.width() / 4, bounds.height() / 2,
-                                                                bounds.width() / 4 + 120, bounds.height() / 2 + 20,
+    const auto position = viewer->uePubView->_calPopupPosition(bounds.width() / 4, bounds.height() * 3 / 5,
+                                                                bounds.width() / 4 + 120, bounds.height() * 3 / 5 + 20,
                                                                 300, 300);
     viewer->showMemoPopup(position, QStringLiteral("April is the cruellest month"));
     pause(300);
