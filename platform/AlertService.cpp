@@ -1,5 +1,7 @@
 #include "AlertService.h"
 
+#include "Localized.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QMessageBox>
@@ -44,6 +46,9 @@ private:
     static void prepare(QMessageBox &box, const AlertRequest &request)
     {
         box.setIcon(request.critical ? QMessageBox::Critical : QMessageBox::Warning);
+        // Every alert of the program is titled with its name, as the in-window
+        // panels are; the box would otherwise show the process name.
+        box.setWindowTitle(Localized::string(QStringLiteral("appTitle")));
         // Texts may come from the store: never read them as markup.
         box.setTextFormat(Qt::PlainText);
         box.setText(request.messageText);

@@ -17,6 +17,10 @@ constexpr quint32 TextColor = 0xFAFAFA;
 constexpr quint32 DeepTextColor = 0xB4B4B4;
 constexpr quint32 SelectedColor = 0x5AB4FF;
 constexpr quint32 SeparatorColor = 0x324056;
+// The page number's column, kept clear of the list's scroll bar at the
+// row's right edge: four digits fit.
+constexpr int PageTextWidth = 44;
+constexpr int PageTextRightMargin = 4;
 
 OrvelUnSelectableTextView *textView(QWidget *parent)
 {
@@ -60,8 +64,6 @@ JOVePubBookContentsTableCell::JOVePubBookContentsTableCell(const QRect &frame, Q
     pageText = textView(this);
     setPixelSize(contentText, 15);
     setPixelSize(pageText, 15);
-    place(contentText, QRectF(10, 2, 225, 25));
-    place(pageText, QRectF(260, contentsY, 40, 26));
     indexImageView = new QLabel(this);
     indexImageView->setPixmap(Images::named(QStringLiteral("viewermenu_icon_circle"), QSize(8, 8)));
     indexImageView->setScaledContents(true);
@@ -69,9 +71,9 @@ JOVePubBookContentsTableCell::JOVePubBookContentsTableCell(const QRect &frame, Q
     indexImageView->hide();
     topSeparator = separatorView(this);
     botSeparator = separatorView(this);
-    place(topSeparator, QRectF(0, frame.height() - 2, frame.width(), 2));
-    place(botSeparator, QRectF(0, 0, frame.width(), 2));
     depth = -1;
+    placeTexts();
+    place(contentText, QRectF(10, 2, 225, 25));
     setTexts(colorWithHexValue(TextColor, 1.0));
 }
 
@@ -104,10 +106,29 @@ void JOVePubBookContentsTableCell::setBookContentsTableItem(const QVariantMap &i
     setSeparatorView();
     setPixelSize(contentText, 15 - depth);
     m_title = item.value(QStringLiteral("text")).toString();
-    place(contentText, QRectF(depth * 15 + 10, contentsY, 225 - depth * 15, 26));
     setPixelSize(pageText, 14 - depth);
     pageText->setPlainText(QString::number(item.value(QStringLiteral("page")).toInt()));
+    placeTexts();
     setSelected(currentToc);
+}
+
+void JOVePubBookContentsTableCell::placeTexts()
+{
+    const int indent = std::max(0, depth) * 15;
+    const int pageX = std::max(0, width() - PageTextWidth - PageTextRightMargin);
+    const int titleWidth = std::max(0, std::min(225 - indent, pageX - 4 - (indent + 10)));
+    place(contentText, QRectF(indent + 10, contentsY, titleWidth, 26));
+    place(pageText, QRectF(pageX, contentsY, PageTextWidth, 26));
+    place(topSeparator, QRectF(0, height() - 2, width(), 2));
+    place(botSeparator, QRectF(0, 0, width(), 2));
+}
+
+void JOVePubBookContentsTableCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The list gives the row its own width, less its scroll bar.
+    placeTexts();
+    setTexts(contentText->palette().color(QPalette::Text));
 }
 
 void JOVePubBookContentsTableCell::setSeparatorView()

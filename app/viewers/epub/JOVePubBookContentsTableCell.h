@@ -43,9 +43,15 @@ public:
     // The text colour the row shows its title in now.
     QColor contentTextColor() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     // Places a child at a frame whose origin is the row's bottom-left corner.
     void place(QWidget *child, const QRectF &frame);
+    // The title after its indent and the page number at the row's right
+    // edge, at the row's present width.
+    void placeTexts();
     void setTexts(const QColor &color);
 
     QString m_title;

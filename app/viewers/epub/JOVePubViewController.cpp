@@ -448,9 +448,7 @@ void JOVePubViewController::layoutSubviews()
 
     uBottomView->setGeometry(0, h - BottomHeight, w, BottomBarHeight);
     bottomTrackingView->setGeometry(0, h - BottomHeight, w, BottomHeight);
-    uPageUndoBtn->setGeometry(10, 5, 110, 20);
-    uPageRedoBtn->setGeometry(w - 120, 5, 110, 20);
-    uPositionSlider->setGeometry(130, 5, std::max(0, w - 260), 20);
+    layoutHistoryButtons();
     ubottomBookInfoView->setGeometry(0, h - BottomHeight, w, BottomHeight);
     const int infoW = std::max(0, w - 20);
     const int infoY = BottomHeight - 29;
@@ -470,6 +468,8 @@ void JOVePubViewController::layoutSubviews()
     percenText->setGeometry(w / 2 - 40, h - BottomHeight + 18, 80, 24);
     for (QWidget *p : {viewTocSet, viewAnnoSet, viewSearchSet, configMenuView})
         p->setGeometry(0, HeaderHeight, SidePanelWidth, middle);
+    if (searchPanelOnRight)
+        viewSearchSet->move(std::max(0, w - SidePanelWidth), HeaderHeight);
     uBlockActionBaseAlertView->setGeometry(0, 0, w, h);
     layoutSidePanels();
     layoutEngineView();
@@ -871,6 +871,13 @@ void JOVePubViewController::OnPageCalStart()
     percenText->show();
     percenText->raise();
     hidePageInfoView();
+    // A new count after a re-layout (new settings, a new size) runs beside
+    // the reader, as the first count does: the engine shows the reader's
+    // page again, so the loading display gives way to the count's progress.
+    if (leftPageNo >= 0 && orvelIndicatorView) {
+        setContentsLoadingUI(false);
+        m_bPrepareContent = false;
+    }
 }
 
 void JOVePubViewController::OnPageCalEnd(int, int total)
@@ -1123,6 +1130,7 @@ void JOVePubViewController::setUndoPageUI(int page)
     uPageUndoBtn->setAttributedTitle(
         StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), page == 0 ? 1 : page), Qt::white);
     uPageRedoBtn->setAttributedTitle(QStringLiteral(""), Qt::white);
+    layoutHistoryButtons();
 }
 
 void JOVePubViewController::setRedoPageUI(int page)
@@ -1130,6 +1138,29 @@ void JOVePubViewController::setRedoPageUI(int page)
     uPageRedoBtn->setAttributedTitle(
         StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), page == 0 ? 1 : page), Qt::white);
     uPageUndoBtn->setAttributedTitle(QStringLiteral(""), Qt::white);
+    layoutHistoryButtons();
+}
+
+void JOVePubViewController::layoutHistoryButtons()
+{
+    // Both buttons are as wide as the longest title the book can give them
+    // (its last page), so that no title is cut and the slider between them
+    // keeps its place while the reader moves through the book.
+    const QFontMetrics metrics(uPageUndoBtn->font());
+    const QString longest =
+        StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), std::max(totalPageNo, 1));
+    int textWidth = metrics.horizontalAdvance(longest);
+    for (const OrvelButton *button : {uPageUndoBtn, uPageRedoBtn})
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(button->text()));
+    const int w = uBottomView->width();
+    const int buttonWidth = std::min(std::max(110, textWidth + 12), std::max(110, w / 3));
+    uPageUndoBtn->setGeometry(10, 5, buttonWidth, 20);
+    uPageRedoBtn->setGeometry(w - 10 - buttonWidth, 5, buttonWidth, 20);
+    // A button without a title shows nothing and offers nothing to click.
+    for (OrvelButton *button : {uPageUndoBtn, uPageRedoBtn})
+        button->setVisible(!button->text().isEmpty());
+    const int sliderX = 20 + buttonWidth;
+    uPositionSlider->setGeometry(sliderX, 5, std::max(0, w - 2 * sliderX), 20);
 }
 
 // ---------------------------------------------------------------- layout

@@ -143,6 +143,7 @@ public:
     // ---- page history
     void setUndoPageUI(int page);
     void setRedoPageUI(int page);
+    void layoutHistoryButtons();
 
     // ---- layout
     void setContentsLoadingUI(bool loading);
@@ -174,6 +175,16 @@ public:
     int totalPageNo = 0;
     int currentPageNo = 0;
     int clickedTocPageNo = 0;
+    // The page of the search hit the reader chose, until its move is
+    // reported (0: not known yet; -1: no move awaited).
+    int chosenHitPage = -1;
+    // The footer hidden while the settings preview shows, and whether it
+    // was shown before.
+    bool previewHidesBookInfo = false;
+    bool bookInfoShownBeforePreview = false;
+    // The chosen hit's mark is shown; the search panel lies at the right edge.
+    bool searchMarkShown = false;
+    bool searchPanelOnRight = false;
     int currentTocRow = -1;
     int bottomViewPage = 2;
     int undoPage = 0;
@@ -277,6 +288,7 @@ public:
     QScrollArea *uMemoPopupScrollView = nullptr;
     QPlainTextEdit *uMemoPopupMemoTextField = nullptr;
     QLabel *uMemoPopupTitleLb = nullptr;
+    QLabel *uMemoPopupHeadLb = nullptr; // the editor's title
     QWidget *uMemoPopupLineSeperator = nullptr;
     OrvelButton *uMemoPopupCancelBtn = nullptr;
     OrvelButton *uMemoPopupSaveBtn = nullptr;
@@ -449,6 +461,7 @@ public:
     // The preview web view's reports.
     void previewDidStartLoad(JOVWebView *webView);
     void previewDidFinishLoad(JOVWebView *webView);
+    void drawPreviewAnnotations(int spine);
 
     // ---- annotation state
     QString _bookMarkId;
@@ -603,6 +616,8 @@ protected:
     // search, cancel or the panel's closing.
     virtual void requestMarkSearchResult(int spine, const QString &start, const QString &end);
     virtual void requestUnmarkSearchResult();
+    // Draws a highlight or memo on the settings preview's page.
+    virtual void requestPreviewHighlight(const JOVePubAnnotation &annotation);
     virtual void requestReloadView(bool twoPages);
     // A page-turning key (arrows, Page Up, Page Down) for the engine view,
     // which turns or refuses as its input state says.
@@ -623,6 +638,10 @@ private:
     // The side-panel steps of a page change: blocking layer, interaction
     // and the contents table.
     void sidePanelsAfterPageChange();
+    // After a page change: the search panel takes the side of the spread
+    // that does not hold the chosen hit; once the panel is closed, the
+    // hit's mark goes with the reader's next page.
+    void searchAfterPageChange();
     void showSidePanel(QWidget *panel);
     void hideSidePanel(QWidget *panel);
     void endSlide(JOVPageSlider *slider);

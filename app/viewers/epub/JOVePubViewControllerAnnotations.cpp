@@ -35,6 +35,9 @@ namespace {
 
 constexpr int MemoWidth = 320;
 constexpr int MemoHeight = 300;
+// The editor's dark frame: its sides and its title strip.
+constexpr int MemoFrame = 6;
+constexpr int MemoHeadHeight = 32;
 constexpr int ScrapRowHeight = 150;
 
 bool isOwnFile(const std::shared_ptr<CoreBookInfo> &book)
@@ -73,10 +76,23 @@ void JOVePubViewController::buildAnnotationViews()
     QPalette counterPalette = uMemoPopupTitleLb->palette();
     counterPalette.setColor(QPalette::WindowText, Qt::white);
     uMemoPopupTitleLb->setPalette(counterPalette);
-    uMemoPopupBackgoundView->setGeometry(0, 0, MemoWidth, MemoHeight - 40);
-    uMemoPopupScrollView->setGeometry(10, 10, MemoWidth - 20, 90);
-    uMemoPopupLineSeperator->setGeometry(10, 105, MemoWidth - 20, 1);
-    uMemoPopupMemoTextField->setGeometry(10, 110, MemoWidth - 20, MemoHeight - 160);
+    // A dark frame with a title around the white writing area, so that the
+    // editor stands out from a white page.
+    uMemoPopupHeadLb = new QLabel(Localized::string(QStringLiteral("memotext")), uMemoPopupBaseView);
+    uMemoPopupHeadLb->setTextFormat(Qt::PlainText);
+    QFont headFont = uMemoPopupHeadLb->font();
+    headFont.setPixelSize(14);
+    headFont.setBold(true);
+    uMemoPopupHeadLb->setFont(headFont);
+    uMemoPopupHeadLb->setPalette(counterPalette);
+    uMemoPopupHeadLb->setGeometry(MemoFrame + 6, 0, MemoWidth - 2 * MemoFrame - 12, MemoHeadHeight);
+    const int inner = MemoWidth - 2 * MemoFrame;
+    const int innerBottom = MemoHeight - 40;
+    uMemoPopupBackgoundView->setGeometry(MemoFrame, MemoHeadHeight, inner, innerBottom - MemoHeadHeight);
+    uMemoPopupScrollView->setGeometry(MemoFrame + 8, MemoHeadHeight + 6, inner - 16, 80);
+    uMemoPopupLineSeperator->setGeometry(MemoFrame + 8, MemoHeadHeight + 90, inner - 16, 1);
+    uMemoPopupMemoTextField->setGeometry(MemoFrame + 8, MemoHeadHeight + 95, inner - 16,
+                                         innerBottom - MemoHeadHeight - 101);
     uMemoPopupTitleLb->setGeometry(10, MemoHeight - 35, 120, 30);
     uMemoPopupCancelBtn->setGeometry(MemoWidth - 150, MemoHeight - 35, 65, 30);
     uMemoPopupSaveBtn->setGeometry(MemoWidth - 75, MemoHeight - 35, 65, 30);

@@ -155,7 +155,8 @@ void JOVePubViewController::layoutSidePanels()
     const int panelHeight = viewTocSet->height();
     uviewTocTitleView->setGeometry(0, 0, viewTocSet->width(), 40);
     tocTableView->setGeometry(0, 40, viewTocSet->width(), std::max(0, panelHeight - 40));
-    tocTableView->setColumnWidth(0, viewTocSet->width());
+    // The one column stretches over the list's width less its scroll bar,
+    // so that the rows' page numbers stay clear of it.
 
     const int w = viewSearchSet->width();
     const int h = viewSearchSet->height();
@@ -312,6 +313,8 @@ void JOVePubViewController::onClickTableViewItem(QAbstractItemView *table)
             return;
         const auto &hit = m_arrSearchDatas.at(row);
         requestMarkSearchResult(hit->SpineID().toInt(), hit->StartNo(), hit->EndNo());
+        searchMarkShown = true;
+        chosenHitPage = std::max(0, hit->PageNo().toInt());
         requestMoveToCfi(hit->SpineID().toInt(), hit->StartNo());
     } else if (table == annoTableView) {
         if (row >= selectScrapListArray.size() || !selectScrapListArray.at(row))
@@ -427,6 +430,28 @@ void JOVePubViewController::sidePanelsAfterPageChange()
         reloadTocTable();
         if (currentTocRow >= 0 && currentTocRow < tocTableView->rowCount())
             tocTableView->scrollTo(tocTableView->model()->index(currentTocRow, 0));
+    }
+    searchAfterPageChange();
+}
+
+void JOVePubViewController::searchAfterPageChange()
+{
+    if (chosenHitPage >= 0) {
+        // The move to the chosen hit. The panel covers the left of the
+        // spread: when the hit is on the left page the panel moves to the
+        // right edge, over the other page, and back when it is not.
+        const bool hitOnLeft = m_TwoPage && chosenHitPage > 0 && chosenHitPage == leftPageNo && rightPageNo > 0;
+        chosenHitPage = -1;
+        if (hitOnLeft != searchPanelOnRight) {
+            searchPanelOnRight = hitOnLeft;
+            layoutSubviews();
+        }
+        return;
+    }
+    // The reader closed the panel to read at the hit; turning on leaves it.
+    if (searchMarkShown && viewSearchSet->isHidden()) {
+        searchMarkShown = false;
+        requestUnmarkSearchResult();
     }
 }
 
@@ -574,6 +599,11 @@ void JOVePubViewController::onSearchPress()
         closeSearchView();
         return;
     }
+    // A fresh panel (its results went when it closed) opens at the left.
+    if (searchPanelOnRight) {
+        searchPanelOnRight = false;
+        layoutSubviews();
+    }
     showSidePanel(viewSearchSet);
     uSearchTabSearchTextField->setFocus();
     if (uePubView)
@@ -586,7 +616,8 @@ void JOVePubViewController::closeSearchView()
     if (uePubView)
         uePubView->setPreventInteraction(false);
     requestStopSearch();
-    requestUnmarkSearchResult();
+    // The chosen hit stays marked for the reader to read at; the next page
+    // turn takes the mark away.
     m_arrSearchDatas.clear();
     searchResultModel->reload();
 }
@@ -595,6 +626,7 @@ void JOVePubViewController::onSearchTabSearchCancel()
 {
     requestStopSearch();
     requestUnmarkSearchResult();
+    searchMarkShown = false;
     m_arrSearchDatas.clear();
     uSearchTabSearchTextField->setText(QStringLiteral(""));
     searchResultModel->reload();

@@ -13,6 +13,7 @@
 #include "FontListPopUpTableCell.h"
 #include "JOVURLProtocol.h"
 #include "JOVWebView.h"
+#include "JOVePubAnnotation.h"
 #include "JOVePubConfig.h"
 #include "JOVePubMacView.h"
 #include "JOVePubPosition.h"
@@ -313,6 +314,12 @@ void JOVePubViewController::closeConfigView()
     const bool applyGlobal = CoreDataManager::sharedInstance().m_AppInfo()->isEpubApplyGlobalConfig;
     m_GlobalConfig->setUseGlobalConfig(applyGlobal);
     m_Config->setUseGlobalConfig(applyGlobal);
+    // Back before the settings apply: a new count hides the footer again
+    // when it starts.
+    if (previewHidesBookInfo) {
+        previewHidesBookInfo = false;
+        ubottomBookInfoView->setVisible(bookInfoShownBeforePreview);
+    }
 
     if (!isEqualConfig(*currentConfig())) {
         AlertRequest request;
@@ -682,6 +689,13 @@ void JOVePubViewController::onPreview()
 {
     const std::shared_ptr<JOVePubConfig> shown = panelConfig();
     const bool applyGlobal = CoreDataManager::sharedInstance().m_AppInfo()->isEpubApplyGlobalConfig;
+    // The footer's page numbers belong to the layout in force, not to the
+    // page previewed: they stay out of sight until the panel closes.
+    if (!previewHidesBookInfo) {
+        previewHidesBookInfo = true;
+        bookInfoShownBeforePreview = ubottomBookInfoView->isVisibleTo(rootView);
+        ubottomBookInfoView->hide();
+    }
     const QColor background = selectedBackColor.isEmpty() ? QColor(Qt::white) : hexColor(selectedBackColor, Qt::white, 0);
     if (uePubView)
         uePubView->setBackgroundForPreview(background);
@@ -751,5 +765,24 @@ void JOVePubViewController::previewDidFinishLoad(JOVWebView *webView)
     previewWebView->show();
     previewWebView->raise();
     configMenuView->raise();
-    previewWebView->update();
+    drawPreviewAnnotations(previewWebView->currentSpine());
+    if (previewWebView)
+        previewWebView->update();
+}
+
+void JOVePubViewController::drawPreviewAnnotations(int spine)
+{
+    // The preview shows the page as it will look: with the reader's
+    // highlights and memos of the item it shows.
+    const QList<std::shared_ptr<JOVePubAnnotation>> annotations = m_arrAnnotation;
+    for (const auto &a : annotations) {
+        if (a && (a->Type() == 2 || a->Type() == 3) && a->SpineID().toInt() == spine && !a->StartPos().isEmpty())
+            requestPreviewHighlight(*a);
+    }
+}
+
+void JOVePubViewController::requestPreviewHighlight(const JOVePubAnnotation &a)
+{
+    if (previewWebView)
+        previewWebView->highlightingHLId(a.AnnotationId(), a.StartPos(), a.EndPos(), a.Color(), a.drawType());
 }

@@ -953,8 +953,11 @@ void ScreenTourTest::closeViewer()
 void ScreenTourTest::tourEpub()
 {
     auto *viewer = dynamic_cast<JOVePubViewController *>(openViewer(QStringLiteral("ShowEPUBViewer"), bookOfType(QStringLiteral("EPUB"))));
+    // Shown and counted: the reader may read while the count runs, but the
+    // page numbers show once it ends.
     if (!viewer || !waitUntil([&] { return content().viewer() == viewer && !viewer->m_bPrepareContent
-                                        && viewer->leftPageNo >= 0 && viewer->totalPageNo > 0; }, 90000)) {
+                                        && viewer->leftPageNo >= 0 && viewer->totalPageNo > 0
+                                        && viewer->percenText->isHidden(); }, 90000)) {
         unreached(QStringLiteral("epub-reading"), QStringLiteral("the EPUB viewer did not show a page"));
         closeViewer();
         return;
@@ -968,6 +971,28 @@ void ScreenTourTest::tourEpub()
         Expectations e;
         e.shown.append({QStringLiteral("bottom book information"), viewer->ubottomBookInfoView});
         visit(QStringLiteral("epub-reading"), e);
+    }
+
+    {
+        // The page history: after a jump to the last page and back, the
+        // bottom bar's button offers the last page again, named in full.
+        const int from = viewer->leftPageNo;
+        viewer->uePubView->MoveToPage(viewer->totalPageNo);
+        waitUntil([viewer, from] { return viewer->leftPageNo != from; }, 10000);
+        pause(400);
+        viewer->onPageUndo();
+        waitUntil([viewer] { return !viewer->uPageRedoBtn->text().isEmpty(); }, 10000);
+        viewer->uBottomView->show();
+        viewer->uBottomView->raise();
+        pause(300);
+        Expectations e;
+        e.shown.append({QStringLiteral("page history button"), viewer->uPageRedoBtn});
+        e.paintedTexts.append({QStringLiteral("page history button title"), viewer->uPageRedoBtn,
+                               viewer->uPageRedoBtn->rect(), viewer->uPageRedoBtn->text(), QColor(Qt::white)});
+        if (viewer->uPageRedoBtn->text().isEmpty())
+            e.notes.append(QStringLiteral("the page history offered no page"));
+        visit(QStringLiteral("epub-history-button"), e);
+        viewer->uBottomView->hide();
     }
 
     // A bookmark, so that the annotation list has a card to show.
@@ -1024,6 +1049,26 @@ void ScreenTourTest::tourEpub()
         pause(200);
     }
 
+    {
+        // The contents of a long book: three- and four-digit page numbers,
+        // more rows than the panel holds (a scroll bar beside the numbers).
+        const QVariantList shown = viewer->m_arrTocDatas;
+        viewer->m_arrTocDatas.clear();
+        for (int i = 0; i < 40; ++i)
+            viewer->m_arrTocDatas.append(QVariantMap{{QStringLiteral("text"), QStringLiteral("제 %1 장 긴 책의 장").arg(i + 1)},
+                                                     {QStringLiteral("page"), i < 39 ? 99 + i * 41 : 1719},
+                                                     {QStringLiteral("depth"), i % 3 == 2 ? 1 : 0},
+                                                     {QStringLiteral("href"), QStringLiteral("c.xhtml")}});
+        viewer->onTocPress();
+        pause(400);
+        Expectations e;
+        e.panels.append({QStringLiteral("epub-contents-long"), viewer->viewTocSet});
+        visit(QStringLiteral("epub-contents-long"), e);
+        viewer->closeSideViews();
+        viewer->m_arrTocDatas = shown;
+        pause(200);
+    }
+
     // Drag-select a passage: the selection menu appears.
     // A reader's drag across the left page, given to the main window as the
     // window system gives it: the window routes it to the page under the
@@ -1066,8 +1111,8 @@ void ScreenTourTest::tourEpub()
     // The memo editor, where the engine would place it for a passage in the
     // middle of the left page.
     const QSize bounds = viewer->view()->size();
-    const auto position = viewer->uePubView->_calPopupPosition(bounds.width() / 4, bounds.height() / 2,
-                                                                bounds.width() / 4 + 120, bounds.height() / 2 + 20,
+    const auto position = viewer->uePubView->_calPopupPosition(bounds.width() / 4, bounds.height() * 3 / 5,
+                                                                bounds.width() / 4 + 120, bounds.height() * 3 / 5 + 20,
                                                                 300, 300);
     viewer->showMemoPopup(position, QStringLiteral("April is the cruellest month"));
     pause(300);

@@ -16,6 +16,7 @@
 #include "ModalService.h"
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
+#include "OrvelIndicatorView.h"
 #include "OrvelCustomeScrollView.h"
 #include "OrvelMoveableWindow.h"
 #include "OrvelUnSelectableTextView.h"
@@ -26,6 +27,7 @@
 #include "VCenterTextFieldCell.h"
 #include "ViewerAlert.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -77,6 +79,7 @@ protected:
         marks.append(QStringLiteral("mark %1 %2 %3").arg(spine).arg(start, end));
     }
     void requestUnmarkSearchResult() override { marks.append(QStringLiteral("unmark")); }
+    void requestPreviewHighlight(const JOVePubAnnotation &a) override { marks.append(QStringLiteral("preview ") + a.AnnotationId()); }
 };
 
 ViewerEvent key(int code)
@@ -241,6 +244,111 @@ TEST_F(EpubNavigationTest, AnEmptyContentsListShowsNoRows)
     viewer->tocTableView->clearSelection();
     viewer->onClickTableViewItem(viewer->tocTableView);
     EXPECT_TRUE(viewer->requests.isEmpty()) << "no row, no move";
+}
+
+// A long book: enough entries for the list to scroll, with page numbers of
+// three and four digits. Every number is shown whole, clear of the scroll
+// bar, beside its title.
+TEST_F(EpubNavigationTest, ContentsRowsShowEveryDigitOfTheirPageBesideTheScrollBar)
+{
+    QVariantList entries;
+    for (int i = 0; i < 40; ++i)
+        entries.append(entry(QStringLiteral("Chapter %1").arg(i + 1), i < 39 ? 100 + i * 9 : 1719, 0));
+    viewer->uePubView->m_arrToc = entries;
+    viewer->getTocDataFromEngine();
+    viewer->onTocPress();
+    ASSERT_EQ(viewer->tocTableView->rowCount(), 40);
+    QWidget *list = viewer->tocTableView->viewport();
+    QApplication::processEvents();
+    ASSERT_TRUE(viewer->tocTableView->verticalScrollBar()->isVisible()) << "the list scrolls";
+    for (int row : {0, 9, 39}) {
+        viewer->tocTableView->scrollTo(viewer->tocTableView->model()->index(row, 0));
+        QApplication::processEvents();
+        JOVePubBookContentsTableCell *cell = tocRow(row);
+        ASSERT_NE(cell, nullptr);
+        const QRect page(cell->pageText->mapTo(list, QPoint(0, 0)), cell->pageText->size());
+        EXPECT_LE(page.right(), list->width() - 1) << "row " << row << ": the page number runs under the scroll bar";
+        const QString digits = cell->pageText->toPlainText();
+        EXPECT_EQ(digits, QString::number(row < 39 ? 100 + row * 9 : 1719));
+        const int needed = cell->pageText->fontMetrics().horizontalAdvance(digits)
+                           + 2 * int(cell->pageText->document()->documentMargin());
+        EXPECT_LE(needed, cell->pageText->viewport()->width()) << "row " << row << " cuts " << digits.toStdString();
+        EXPECT_LE(cell->contentText->geometry().right(), cell->pageText->geometry().left())
+            << "row " << row << ": the title runs into the page number";
+    }
+}
+
+// The history buttons carry "back to page N": the title is whole for the
+// book's largest page numbers, and the slider sits between the buttons.
+TEST_F(EpubNavigationTest, HistoryButtonsShowTheirWholeTitle)
+{
+    for (const int total : {90, 1719, 12000}) {
+        SCOPED_TRACE(total);
+        pageReported(2, 3, total);
+        pageReported(total - 2, total - 1, total);
+        ASSERT_EQ(viewer->undoPage, 2);
+        viewer->onPageUndo();
+        pageReported(2, 3, total); // the undo's own move offers the redo
+        const QString title = StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), total - 2);
+        ASSERT_EQ(viewer->uPageRedoBtn->text(), title);
+        EXPECT_LE(viewer->uPageRedoBtn->fontMetrics().horizontalAdvance(title), viewer->uPageRedoBtn->width())
+            << title.toStdString() << " is cut";
+        EXPECT_TRUE(viewer->uPageUndoBtn->isHidden()) << "the button without a title";
+        viewer->setUndoPageUI(total - 2);
+        EXPECT_LE(viewer->uPageUndoBtn->fontMetrics().horizontalAdvance(title), viewer->uPageUndoBtn->width())
+            << title.toStdString() << " is cut";
+        EXPECT_FALSE(viewer->uPageUndoBtn->isHidden());
+        EXPECT_TRUE(viewer->uPageRedoBtn->isHidden());
+        EXPECT_GE(slider()->x(), viewer->uPageUndoBtn->geometry().right());
+        EXPECT_LE(slider()->geometry().right(), viewer->uPageRedoBtn->x());
+        EXPECT_GT(slider()->width(), 200) << "the slider keeps most of the bar";
+    }
+}
+
+// A count after a re-layout lets the reader read while it runs, as the first
+// count does: the loading display goes when the count starts. At the first
+// opening it stays until the engine says the book is ready.
+TEST_F(EpubNavigationTest, ARecountAfterARelayoutLetsTheReaderRead)
+{
+    viewer->m_bPrepareContent = true;
+    viewer->OnPrepareContent();
+    viewer->OnPageCalStart();
+    EXPECT_TRUE(viewer->orvelIndicatorView) << "opening: nothing is shown yet";
+    viewer->OnReadyContent(true, QString());
+    viewer->OnDualPageChanged(0, 1, 100);
+    viewer->OnPageCalEnd(1, 40);
+    pageReported(6, 7, 40);
+
+    viewer->OnPrepareContent(); // new settings applied
+    ASSERT_TRUE(viewer->orvelIndicatorView);
+    viewer->OnPageCalStart();
+    EXPECT_FALSE(viewer->orvelIndicatorView) << "the loading display covers the page during the count";
+    EXPECT_FALSE(viewer->percenText->isHidden()) << "the count shows its progress";
+    EXPECT_TRUE(viewer->uPositionSlider->isEnabled());
+    viewer->requests.clear();
+    viewer->onNextPage();
+    EXPECT_EQ(viewer->requests, QStringList{"next"}) << "the reader turns pages while the count runs";
+}
+
+// The settings preview shows the page as it will look: the highlights and
+// memos of the item it shows are drawn on it once its page is laid out.
+TEST_F(EpubNavigationTest, TheSettingsPreviewDrawsTheHighlightsAndMemosOfItsItem)
+{
+    const auto annotation = [](const QString &id, int type, const QString &spine) {
+        auto a = std::make_shared<JOVePubAnnotation>();
+        a->setAnnotationId(id);
+        a->setType(type);
+        a->setSpineID(spine);
+        a->setStartPos(QStringLiteral("/4/2/1:0"));
+        a->setEndPos(QStringLiteral("/4/2/1:9"));
+        return a;
+    };
+    viewer->m_arrAnnotation = {annotation(QStringLiteral("bhl1"), 2, QStringLiteral("3")),
+                               annotation(QStringLiteral("bmk1"), 1, QStringLiteral("3")),
+                               annotation(QStringLiteral("bmm1"), 3, QStringLiteral("3")),
+                               annotation(QStringLiteral("bhl2"), 2, QStringLiteral("4"))};
+    viewer->drawPreviewAnnotations(3); // the preview's page of item 3 is laid out
+    EXPECT_EQ(viewer->marks, (QStringList{"preview bhl1", "preview bmm1"}));
 }
 
 TEST_F(EpubNavigationTest, AClickOnTheBlockingLayerClosesThePanelsAndTheMemoEditor)
@@ -503,9 +611,10 @@ TEST_F(EpubNavigationTest, SearchProgressFillsTheListAndAHitMovesThere)
     EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 0);
 }
 
-// The mark of a chosen hit goes with the results: when the search is
-// cancelled and when the panel closes.
-TEST_F(EpubNavigationTest, TheChosenHitsMarkGoesWithCancelAndClose)
+// The mark of a chosen hit goes with the results when the search is
+// cancelled. When the panel closes the reader reads at the hit: the mark
+// stays until the next page turn.
+TEST_F(EpubNavigationTest, TheChosenHitsMarkGoesWithCancelAndStaysUntilTheNextTurnAfterClosing)
 {
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel);
@@ -518,16 +627,57 @@ TEST_F(EpubNavigationTest, TheChosenHitsMarkGoesWithCancelAndClose)
         viewer->marks.clear();
         viewer->onClickTableViewItem(viewer->searchTableView);
         ASSERT_EQ(viewer->marks.size(), 1);
+        pageReported(4, 5, 100); // the move to the hit
+        EXPECT_EQ(viewer->marks.size(), 1) << "the move keeps the mark";
         if (cancel) {
             viewer->onSearchTabSearchCancel();
             EXPECT_EQ(viewer->marks.last(), QStringLiteral("unmark"));
             viewer->onSearchPress(); // closes the panel
         } else {
-            viewer->onSearchPress(); // closes the panel
-            EXPECT_EQ(viewer->marks.last(), QStringLiteral("unmark"));
+            viewer->keyDown(key(KeyCodes::Escape)); // closes the panel
+            ASSERT_TRUE(viewer->viewSearchSet->isHidden());
+            EXPECT_EQ(viewer->marks.size(), 1) << "closing keeps the mark on the page";
+            pageReported(6, 7, 100);
+            EXPECT_EQ(viewer->marks.last(), QStringLiteral("unmark")) << "the next turn takes it away";
         }
         EXPECT_TRUE(viewer->viewSearchSet->isHidden());
     }
+}
+
+// The panel lies over the left of the spread. A chosen hit on the left page
+// puts the panel at the right edge, over the other page; a hit on the right
+// page puts it back. The panel stays open and keeps its results.
+TEST_F(EpubNavigationTest, TheSearchPanelTakesTheSideOfTheSpreadAwayFromTheChosenHit)
+{
+    pageReported(2, 3, 100);
+    viewer->onSearchPress();
+    typeSearch(QStringLiteral("whale"));
+    viewer->OnSearchStart();
+    viewer->OnSearchStatus(1, 1, {hit(QStringLiteral("the <b>whale</b>"), 8), hit(QStringLiteral("a <b>whale</b>"), 11)});
+    viewer->OnSearchEnd();
+    const auto choose = [this](int row) {
+        viewer->searchTableView->setCurrentIndex(viewer->searchTableView->model()->index(row, 0));
+        viewer->onClickTableViewItem(viewer->searchTableView);
+    };
+    const int width = viewer->view()->width();
+    ASSERT_EQ(viewer->viewSearchSet->x(), 0);
+
+    choose(0);
+    pageReported(8, 9, 100);
+    EXPECT_EQ(viewer->viewSearchSet->geometry().right(), width - 1) << "the hit starts the left page";
+    EXPECT_FALSE(viewer->viewSearchSet->isHidden());
+    EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 2);
+
+    choose(1);
+    pageReported(10, 11, 100);
+    EXPECT_EQ(viewer->viewSearchSet->x(), 0) << "the hit is on the right page";
+    EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 2);
+
+    choose(0);
+    pageReported(8, 9, 100);
+    viewer->onSearchPress();
+    viewer->onSearchPress();
+    EXPECT_EQ(viewer->viewSearchSet->x(), 0) << "a reopened panel starts at the left";
 }
 
 TEST_F(EpubNavigationTest, ResultRowsShowEveryDigitOfThePageAndTheWordTheyWereFoundWith)

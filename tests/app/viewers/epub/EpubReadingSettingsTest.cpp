@@ -201,6 +201,32 @@ TEST_F(EpubReadingSettingsTest, NoKeepsTheSettingsInForce)
     EXPECT_EQ(viewer->m_Config->FontSize(), before);
 }
 
+// While the preview shows a page in the new settings the footer's page
+// numbers (those of the layout in force) are out of sight; they come back
+// as they were when the panel closes, whatever the answer.
+TEST_F(EpubReadingSettingsTest, ThePreviewHidesTheFootersPageNumbersUntilThePanelCloses)
+{
+    viewer->OnDualPageChanged(12, 13, 40);
+    for (const int answer : {AlertService::FirstButtonReturn, AlertService::FirstButtonReturn + 1}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(viewer->ubottomBookInfoView->isVisible());
+        viewer->showConfigView();
+        viewer->onFontSizeUp();
+        EXPECT_FALSE(viewer->ubottomBookInfoView->isVisible()) << "the previewed page has other page numbers";
+        viewer->onFontSizeUp();
+        alerts.answers = {answer};
+        viewer->closeConfigView();
+        EXPECT_TRUE(viewer->ubottomBookInfoView->isVisible());
+    }
+    // A reader who chose to see no book information keeps it hidden.
+    viewer->ubottomBookInfoView->hide();
+    viewer->showConfigView();
+    viewer->onFontSizeUp();
+    alerts.answers = {AlertService::FirstButtonReturn};
+    viewer->closeConfigView();
+    EXPECT_FALSE(viewer->ubottomBookInfoView->isVisible());
+}
+
 TEST_F(EpubReadingSettingsTest, FontListChoosesAFamily)
 {
     ASSERT_GE(viewer->fontArray.size(), 2);

@@ -6,9 +6,11 @@
 #include "CoreDefaultInfo.h"
 #include "JOVePubBookContentsTableCell.h"
 #include "JOVePubConfig.h"
+#include "JOVePubPopupPosition.h"
 #include "JOVePubScrapListTableCell.h"
 #include "OrvelButton.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -215,6 +217,41 @@ TEST_F(EpubViewerScreenTest, BookmarkRibbonLeavesTheToolbarButtonsAnswering)
             EXPECT_EQ(viewer->rootView->childAt(inRoot), button) << button->toolTip().toStdString();
         }
     }
+}
+
+// The memo editor over a white page: a dark frame on every side and a
+// titled strip at its top set the white writing area apart from the page.
+TEST_F(EpubViewerScreenTest, MemoEditorIsFramedAndTitledOverAWhitePage)
+{
+    auto position = std::make_shared<JOVePubPopupPosition>();
+    position->setX(200);
+    position->setY(200);
+    viewer->OnMemoMenuSelected(position, QStringLiteral("April is the cruellest month"), QStringLiteral("#ffd700"), 0);
+    QWidget *editor = viewer->uMemoPopupBaseView;
+    ASSERT_TRUE(editor->isVisible());
+    const QImage shot = editor->grab().toImage();
+    const QColor frame(0x0E, 0x13, 0x1B);
+    const auto dark = [&](int x, int y) {
+        return ColorContrast::ratio(shot.pixelColor(x * shot.width() / editor->width(),
+                                                    y * shot.height() / editor->height()), Qt::white) >= 7.0;
+    };
+    const int w = editor->width(), h = editor->height();
+    for (int y : {h / 3, h / 2, 2 * h / 3}) {
+        EXPECT_TRUE(dark(1, y)) << "left edge at " << y;
+        EXPECT_TRUE(dark(w - 2, y)) << "right edge at " << y;
+    }
+    for (int x : {w / 4, w / 2, 3 * w / 4}) {
+        EXPECT_TRUE(dark(x, 1)) << "top edge at " << x;
+        EXPECT_TRUE(dark(x, h - 2)) << "bottom edge at " << x;
+    }
+    QLabel *title = nullptr;
+    for (QLabel *label : editor->findChildren<QLabel *>())
+        if (label->isVisible() && label->y() < 40 && !label->text().isEmpty())
+            title = label;
+    ASSERT_NE(title, nullptr) << "the editor has no title";
+    EXPECT_GE(ColorContrast::ratio(textOf(title), frame), ColorContrast::LegibleRatio);
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    viewer->onMemoPopupCancel();
 }
 
 TEST(EpubScrapListRowTexts, FullDateTimeAndPercentageFit)
