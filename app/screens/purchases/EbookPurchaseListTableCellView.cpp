@@ -6,6 +6,7 @@
 #include "DownloadProcess.h"
 #include "EbookPurchaseSetCollectionView.h"
 #include "EbookPurchaseSetCollectionViewItem.h"
+#include "LibraryBookActions.h"
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "OrvelButtonCell.h"
@@ -47,7 +48,7 @@ void clearCover(URLImageView *cover)
 
 QString authorAndPublisher(const CorePurchaseInfo &info)
 {
-    return StringFormat::format(QStringLiteral("%@ 저 | %@ %@"), info.authorName, info.publishingName, QString(""));
+    return LibraryBookActions::authorAndPublisher(info.authorName, info.publishingName);
 }
 
 QString sellerSizeViewer(const CorePurchaseInfo &info, const QString &size)
@@ -193,9 +194,9 @@ void EbookPurchaseListTableCellView::resizeEvent(QResizeEvent *event)
     tableBackgroundView->setGeometry(0, 0, w, CollapsedHeight);
     bottomLine->setGeometry(0, height() - 1, w, 1);
     const PurchaseLook::RowColumns c = rowColumns(w);
-    bookTitle->setGeometry(c.textX, 10, c.textWidth, 20);
-    author->setGeometry(c.textX, 34, c.textWidth, 16);
-    publisher->setGeometry(c.textX, 52, c.textWidth, 16);
+    bookTitle->setGeometry(c.textX, c.stacked ? 10 : 29, c.titleWidth, 20);
+    author->setGeometry(c.authorX, c.stacked ? 34 : 22, c.authorWidth, 18);
+    publisher->setGeometry(c.authorX, c.stacked ? 52 : 42, c.authorWidth, 16);
     datePurchased->setGeometry(c.firstDateX, 30, c.firstDateWidth, 18);
     period->setGeometry(c.secondX, 30, c.secondWidth, 18);
     periodEndDate->setGeometry(c.secondX, 22, c.secondWidth, 18);

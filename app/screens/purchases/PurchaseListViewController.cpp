@@ -15,6 +15,7 @@
 #include "PurchaseRowTexts.h"
 #include "PurchaseScreensIndicatorDelegate.h"
 #include "PurchaseSortButton.h"
+#include "SearchIconOverlay.h"
 #include "PurchaseRowModel.h"
 #include "RowWidgetPool.h"
 #include "StringFormat.h"
@@ -190,7 +191,8 @@ void PurchaseListViewController::buildHeader()
     searchNFilterView = new QWidget(header);
     auto *filters = new QHBoxLayout(searchNFilterView);
     filters->setContentsMargins(0, 0, 0, 0);
-    filters->setSpacing(0);
+    // Apart, as the library's filter buttons stand: each outline reads as a button of its own.
+    filters->setSpacing(6);
     contentsTypeButton = new TarnoGhostButton(searchNFilterView);
     downloadStatusButton = new TarnoGhostButton(searchNFilterView);
     purchaseTypeButton = new TarnoGhostButton(searchNFilterView);
@@ -205,7 +207,8 @@ void PurchaseListViewController::buildHeader()
         filterButtons.at(i)->setFixedSize(i == 3 ? 34 : 110, 32);
         filters->addWidget(filterButtons.at(i));
     }
-    searchButton->setText(QStringLiteral("⌕"));
+    new SearchIconOverlay(searchButton);
+    searchButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipSearch")));
     connect(contentsTypeButton, &QAbstractButton::clicked, this, [this] { showContentsTypePopupMenu(); });
     connect(downloadStatusButton, &QAbstractButton::clicked, this, [this] { showDownloadStatusPopupMenu(); });
     connect(purchaseTypeButton, &QAbstractButton::clicked, this, [this] { showPurchaseTypePopupMenu(); });
@@ -1313,8 +1316,11 @@ void PurchaseListViewController::layoutSortHeader()
 {
     const PurchaseLook::RowColumns c = sortHeaderColumns(tableView->viewport()->width());
     const int h = tableViewHeaderView->height();
-    const int half = c.textWidth / 2;
-    const QList<QRect> places{QRect(c.textX, 0, half - 10, h), QRect(c.textX + half, 0, c.textWidth - half, h),
+    // Stacked texts have no column of their own for the author: its title
+    // then stands half way along the texts.
+    const QRect author = c.stacked ? QRect(c.textX + c.textWidth / 2, 0, c.textWidth - c.textWidth / 2, h)
+                                   : QRect(c.authorX, 0, c.authorWidth, h);
+    const QList<QRect> places{QRect(c.textX, 0, c.stacked ? c.textWidth / 2 - 10 : c.titleWidth, h), author,
                               QRect(c.firstDateX, 0, c.firstDateWidth, h), QRect(c.secondX, 0, c.secondWidth, h)};
     const QList<OrvelButton *> buttons{arrowButton1, arrowButton2, arrowButton3, arrowButton4};
     for (int i = 0; i < buttons.size(); ++i) {
