@@ -26,9 +26,11 @@ namespace {
 
 constexpr int CollapsedHeight = 80;
 
+// The open pictures carry no text: the tooltip names the action.
 void setOpenImages(TarnoGhostButton *button)
 {
     PurchaseLook::setSkin(button, QStringLiteral("contents_buylist_button_bookdetail_open"));
+    button->setToolTip(Localized::string(QStringLiteral("libraryToolTipOpenBook")));
 }
 
 // The address first: the path starts the load.
@@ -600,6 +602,8 @@ void EbookPurchaseListTableCellView::showNormalStateOfBookOpenBtn()
 void EbookPurchaseListTableCellView::showDrawingModeOfBookOpenBtn()
 {
     detailBookOpenButton->cell()->setBordered(true);
+    // Its title says what it does now.
+    detailBookOpenButton->setToolTip(QString());
     detailBookOpenButton->update();
 }
 
@@ -619,6 +623,8 @@ void EbookPurchaseListTableCellView::showNormalStateOfSetBookOpenBtn()
 void EbookPurchaseListTableCellView::showDrawingModeOfSetBookOpenBtn()
 {
     setDetailBookOpenButton->cell()->setBordered(true);
+    // Its title says what it does now.
+    setDetailBookOpenButton->setToolTip(QString());
     setDetailBookOpenButton->update();
 }
 

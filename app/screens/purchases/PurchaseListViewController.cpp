@@ -237,6 +237,7 @@ void PurchaseListViewController::buildHeader()
     detailBackButton = new OrvelButton(detailBookView);
     detailBackButton->cell()->setBordered(false);
     detailBackButton->setFixedSize(30, 30);
+    detailBackButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipSetBack")));
     detailBackImage = new QLabel(detailBackButton);
     detailBackImage->setPixmap(Images::named(QStringLiteral("menu_button_detailbookshelf_title"), QSize(30, 30)));
     detailBackImage->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -1324,10 +1325,9 @@ void PurchaseListViewController::layoutSortHeader()
                               QRect(c.firstDateX, 0, c.firstDateWidth, h), QRect(c.secondX, 0, c.secondWidth, h)};
     const QList<OrvelButton *> buttons{arrowButton1, arrowButton2, arrowButton3, arrowButton4};
     for (int i = 0; i < buttons.size(); ++i) {
-        QRect place = places.at(i);
-        if (const auto *sort = qobject_cast<PurchaseSortButton *>(buttons.at(i)))
-            place.setWidth(std::min(place.width(), sort->contentWidth()));
-        buttons.at(i)->setGeometry(place);
+        // The whole column: a title measured before the button took its
+        // final font was cut ("이용 ···") in a width fitted to it.
+        buttons.at(i)->setGeometry(places.at(i));
         if (i > 0 && i - 1 < tableViewHeaderSeparators.size())
             tableViewHeaderSeparators.at(i - 1)->setGeometry(places.at(i).x() - 8, 5, 1, h - 10);
     }
