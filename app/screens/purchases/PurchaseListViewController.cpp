@@ -175,6 +175,7 @@ void PurchaseListViewController::initUI()
     // width the rows get.
     m_tableViewport = tableView->viewport();
     m_tableViewport->installEventFilter(this);
+    tableViewHeaderView->installEventFilter(this);
 
     buildHidePanel();
     buildSearchEmptyAlert();
@@ -1325,9 +1326,10 @@ void PurchaseListViewController::layoutSortHeader()
                               QRect(c.firstDateX, 0, c.firstDateWidth, h), QRect(c.secondX, 0, c.secondWidth, h)};
     const QList<OrvelButton *> buttons{arrowButton1, arrowButton2, arrowButton3, arrowButton4};
     for (int i = 0; i < buttons.size(); ++i) {
-        // The whole column: a title measured before the button took its
-        // final font was cut ("이용 ···") in a width fitted to it.
-        buttons.at(i)->setGeometry(places.at(i));
+        QRect place = places.at(i);
+        if (const auto *sort = qobject_cast<PurchaseSortButton *>(buttons.at(i)))
+            place.setWidth(std::min(place.width(), sort->contentWidth()));
+        buttons.at(i)->setGeometry(place);
         if (i > 0 && i - 1 < tableViewHeaderSeparators.size())
             tableViewHeaderSeparators.at(i - 1)->setGeometry(places.at(i).x() - 8, 5, 1, h - 10);
     }
@@ -1343,6 +1345,11 @@ bool PurchaseListViewController::eventFilter(QObject *watched, QEvent *event)
     // The viewport is remembered: while the table is being destroyed its
     // events still come here, and the table can no longer be asked.
     if (event->type() == QEvent::Resize && watched == m_tableViewport && tableView)
+        layoutSortHeader();
+    // The titles are fitted to their text: measured again once the header
+    // has its final font (when shown, or when the font changes).
+    if (watched == tableViewHeaderView && tableView
+        && (event->type() == QEvent::Show || event->type() == QEvent::FontChange))
         layoutSortHeader();
     if (watched == searchEmptyWindow && event->type() == QEvent::KeyPress) {
         if (handleKey(static_cast<QKeyEvent *>(event)))
