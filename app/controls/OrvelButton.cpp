@@ -38,6 +38,10 @@ void OrvelButton::mouseExited()
 
 void OrvelButton::setNormalImageName(const QString &name)
 {
+    // A new picture shows at once, not at the button's next repaint for
+    // another reason (the stars up to a clicked one light together).
+    if (name != m_cell->normalImageName())
+        update();
     m_cell->setNormalImageName(name);
     // A picture-only button says what it does: the picture's action name,
     // unless the screen gave the button a tooltip of its own.
@@ -55,16 +59,19 @@ void OrvelButton::setPressedImageName(const QString &name)
         m_cell->mouseClicked();
     else
         m_cell->setPressedImageName(name);
+    update();
 }
 
 void OrvelButton::setHoverImageName(const QString &name)
 {
     m_cell->setHoverImageName(name);
+    update();
 }
 
 void OrvelButton::setFocusedImageName(const QString &name)
 {
     m_cell->setFocusedImageName(name);
+    update();
 }
 
 QString OrvelButton::normalImageName() const

@@ -31,6 +31,7 @@ struct Title {
     const char *publisher;
     const char *date;
     quint32 cover;
+    const char *published = nullptr; // the e-book's own date (book-club titles)
 };
 
 // Bought one by one.
@@ -46,8 +47,8 @@ const Title Volumes[] = {
 };
 // Chosen from the book club.
 const Title ClubTitles[] = {
-    {"S-B3001", 73001, 5301, "오늘의 시", "한유리", "북클럽문고", "2026-12-01 09:00:00", 0x9C2F4F},
-    {"S-B3002", 73002, 5302, "도시의 밤", "최도윤", "북클럽문고", "2026-12-03 21:30:00", 0x2F7F8C},
+    {"S-B3001", 73001, 5301, "오늘의 시", "한유리", "북클럽문고", "2026-12-01 09:00:00", 0x9C2F4F, "2025-04-15 00:00:00"},
+    {"S-B3002", 73002, 5302, "도시의 밤", "최도윤", "북클럽문고", "2026-12-03 21:30:00", 0x2F7F8C, "2026-06-20 00:00:00"},
 };
 
 QByteArray compact(const QJsonObject &object)
@@ -78,11 +79,14 @@ QByteArray bookFile(const Title &title)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// One element of a list reply under the store's own keys, with the size of
+// the book file it serves.
 QJsonObject record(FakeStore &store, const Title &title, int saleType)
 {
     const QString id = QString::fromLatin1(title.ebookId);
+    const QByteArray book = bookFile(title);
     store.setReply(QStringLiteral("/covers/%1.png").arg(id), FakeStore::Reply::bytes(coverPng(title.cover)));
-    store.setReply(QStringLiteral("/files/%1.epub").arg(id), FakeStore::Reply::bytes(bookFile(title)));
+    store.setReply(QStringLiteral("/files/%1.epub").arg(id), FakeStore::Reply::bytes(book));
     store.setDownloadAddress(id, QStringLiteral("/files/%1.epub").arg(id));
     return QJsonObject{
         {QStringLiteral("sellerOrderCd"), QStringLiteral("SO-") + id},
@@ -94,7 +98,8 @@ QJsonObject record(FakeStore &store, const Title &title, int saleType)
         {QStringLiteral("saleType"), saleType},
         {QStringLiteral("title"), QString::fromUtf8(title.title)},
         {QStringLiteral("authorName"), QString::fromUtf8(title.author)},
-        {QStringLiteral("publisherName"), QString::fromUtf8(title.publisher)},
+        {QStringLiteral("publishingName"), QString::fromUtf8(title.publisher)},
+        {QStringLiteral("fileSize"), book.size()},
         {QStringLiteral("purchaseStatusCd"), QStringLiteral("U")},
         {QStringLiteral("orderDate"), QString::fromLatin1(title.date)},
         {QStringLiteral("coverUrl"), store.baseUrl() + QStringLiteral("/covers/%1.png").arg(id)},
@@ -150,6 +155,7 @@ void install(FakeStore &store)
         {QStringLiteral("contentsType"), QString()},
         {QStringLiteral("title"), QStringLiteral("별빛 항해 세트")},
         {QStringLiteral("authorName"), QStringLiteral("정민")},
+        {QStringLiteral("publishingName"), QStringLiteral("은하문고")},
         {QStringLiteral("orderDate"), QStringLiteral("2026-08-30 12:00:00")},
         {QStringLiteral("purchaseStatusCd"), QStringLiteral("N")},
         {QStringLiteral("ebookList"), volumes},
@@ -162,6 +168,8 @@ void install(FakeStore &store)
         item.insert(QStringLiteral("userSelected"), 1);
         item.insert(QStringLiteral("isCancel"), 0);
         item.insert(QStringLiteral("selectDate"), QString::fromLatin1(title.date));
+        item.insert(QStringLiteral("regDate"), QString::fromLatin1(title.date));
+        item.insert(QStringLiteral("ebookDate"), QString::fromLatin1(title.published));
         club.append(item);
     }
     const QByteArray clubReply = compact(listReply(club));

@@ -78,10 +78,18 @@ int LibraryBookActions::favorForStar(int star, int current)
     return current;
 }
 
+QString LibraryBookActions::authorAndPublisher(const QString &author, const QString &publisher)
+{
+    const QString by = author.trimmed().isEmpty() ? QString("") : author + QStringLiteral(" 저");
+    if (publisher.trimmed().isEmpty())
+        return by;
+    return by.isEmpty() ? publisher : by + QStringLiteral(" | ") + publisher;
+}
+
 QString LibraryBookActions::authorLine(const CoreBookInfo &book)
 {
     if (book.storeId != QLatin1String("user") || book.isEpub())
-        return QStringLiteral("%1 저 | %2").arg(book.authorName, book.publishingName);
+        return authorAndPublisher(book.authorName, book.publishingName);
     return QStringLiteral("");
 }
 

@@ -33,7 +33,10 @@ public:
     static void showStars(const Stars &stars, int favor);
     static int litStars(const Stars &stars);
 
-    // "%@ 저 | %@" for a store book or an imported EPUB, else empty.
+    // "author 저 | publisher"; a part the record lacks is left out with its
+    // separator, so no line ends in "저 |" or starts with "저".
+    static QString authorAndPublisher(const QString &author, const QString &publisher);
+    // authorAndPublisher for a store book or an imported EPUB, else empty.
     static QString authorLine(const CoreBookInfo &book);
     // "store | size | type".
     static QString sellerLine(const CoreBookInfo &book, const QString &storeId);

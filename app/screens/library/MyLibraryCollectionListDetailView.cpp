@@ -114,15 +114,21 @@ void MyLibraryCollectionListDetailView::layoutChildren()
     backgroundView->setGeometry(0, kArrowHeight, w, std::max(0, height() - kArrowHeight));
     const int x = 180;
     const int textWidth = std::max(0, w - x - 60);
-    bookTitle->setGeometry(x, 20, textWidth, 26);
-    authorNpublisher->setGeometry(x, 52, textWidth, 20);
-    datePurchasedNdateDownload->setGeometry(x, 76, textWidth, 20);
-    sellerNfileSizeNviewer->setGeometry(x, 100, textWidth, 20);
+    int y = textTop_;
+    bookTitle->setGeometry(x, y, textWidth, 26);
+    y += 32;
+    authorNpublisher->setGeometry(x, y, textWidth, 20);
+    if (!authorNpublisher->isHidden())
+        y += 24;
+    datePurchasedNdateDownload->setGeometry(x, y, textWidth, 20);
+    sellerNfileSizeNviewer->setGeometry(x, y + 24, textWidth, 20);
     for (int i = 0; i < 5; ++i)
-        favorButtons[size_t(i)]->move(x + i * 24, 130);
-    bookOpenButton->setGeometry(x, 170, 80, 30);
-    bookDeleteButton->setGeometry(x + 90, 170, 80, 30);
-    bookReadAllButton->setGeometry(x + 180, 170, 90, 30);
+        favorButtons[size_t(i)]->move(x + i * 24, y + 54);
+    // The buttons keep their row whatever lines are shown above them.
+    const int buttonsY = textTop_ + 150;
+    bookOpenButton->setGeometry(x, buttonsY, 80, 30);
+    bookDeleteButton->setGeometry(x + 90, buttonsY, 80, 30);
+    bookReadAllButton->setGeometry(x + 180, buttonsY, 90, 30);
     closeButton->setGeometry(w - 40, 12, 24, 24);
 }
 
@@ -130,6 +136,19 @@ void MyLibraryCollectionListDetailView::setArrowPlace(int place)
 {
     arrowPlace_ = place;
     arrowView->move(place, 0);
+}
+
+void MyLibraryCollectionListDetailView::setAuthorLine(const QString &text)
+{
+    authorNpublisher->setText(text);
+    authorNpublisher->setHidden(text.isEmpty());
+    layoutChildren();
+}
+
+void MyLibraryCollectionListDetailView::setTextTop(int top)
+{
+    textTop_ = top;
+    layoutChildren();
 }
 
 void MyLibraryCollectionListDetailView::fillCover(const QString &url, const QString &path)
@@ -149,7 +168,7 @@ void MyLibraryCollectionListDetailView::initWithBookInfo(const std::shared_ptr<C
     bookTitle->show();
     fillCover(book->saleType == 4 ? QStringLiteral("") : book->getThumbnailUrl(), book->thumbnailPath);
     bookTitle->setText(book->title);
-    authorNpublisher->setText(LibraryBookActions::authorLine(*book));
+    setAuthorLine(LibraryBookActions::authorLine(*book));
     setPeriodUI();
     sellerNfileSizeNviewer->setText(LibraryBookActions::sellerLine(*book, book->storeId));
     setArrowPlace(int(double(column) * itemWidth + 0.5 * itemWidth - 45));

@@ -67,6 +67,11 @@ protected:
     virtual void notifyClose();
     void setArrowPlace(int place);
     void fillCover(const QString &url, const QString &path);
+    // The author line; an empty one takes no line, the lines below move up.
+    void setAuthorLine(const QString &text);
+    // Where the text column starts in the pane's background (the set pane
+    // puts its set title and line above it).
+    void setTextTop(int top);
     void resizeEvent(QResizeEvent *event) override;
 
     std::shared_ptr<CoreBookInfo> bookInfo_;
@@ -74,6 +79,8 @@ protected:
 
 private:
     void layoutChildren();
+
+    int textTop_ = 20;
 
     MyLibraryCollectionListDetailViewDelegate *delegate_ = nullptr;
 };

@@ -50,6 +50,8 @@ MyLibraryCollectionListSetDetailView::MyLibraryCollectionListSetDetailView(QWidg
     lineView->setPalette(linePal);
     bookPurchaseSetCollectionView = new EbookPurchaseSetCollectionView(backgroundView);
     bookPurchaseSetCollectionView->setBackgroundColors({colorWithHexValue(0x596778, 0.0)});
+    // The volume's texts start below the set's title and its line.
+    setTextTop(46);
     layoutSetChildren();
 }
 
@@ -104,7 +106,7 @@ void MyLibraryCollectionListSetDetailView::initWithBookInfo(const std::shared_pt
     bookPurchaseSetCollectionView->setItemPrototype(std::move(prototype));
     bookPurchaseSetCollectionView->setContent(setList_);
 
-    authorNpublisher->setText(QStringLiteral("%1 저 | %2").arg(first->authorName, first->publishingName));
+    setAuthorLine(LibraryBookActions::authorAndPublisher(first->authorName, first->publishingName));
     setPeriodUI();
     sellerNfileSizeNviewer->setText(LibraryBookActions::sellerLine(*first, set->storeId));
     setArrowPlace(column * 198 + 54);
@@ -155,7 +157,7 @@ void MyLibraryCollectionListSetDetailView::eBookPurchaseSetCollectionValue(const
     bookTitle->setText(volume->title);
     if (bookInfo_)
         setBookTitle->setText(bookInfo_->title);
-    authorNpublisher->setText(QStringLiteral("%1 저 | %2").arg(volume->authorName, volume->publishingName));
+    setAuthorLine(LibraryBookActions::authorAndPublisher(volume->authorName, volume->publishingName));
     setPeriodUI();
     sellerNfileSizeNviewer->setText(LibraryBookActions::sellerLine(*volume, setBookInfo_->storeId));
     if (CoreDataManager::sharedInstance().m_BookList().contains(volume->uniqueId)) {

@@ -26,6 +26,7 @@
 #include "OrvelButton.h"
 #include "OrvelCollectionView.h"
 #include "OrvelIndicatorView.h"
+#include "SearchIconOverlay.h"
 #include "TarnoCounterButton.h"
 #include "TarnoGhostButton.h"
 #include "TarnoMenuItem.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDrag>
+#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -183,12 +185,7 @@ void MyLibraryViewController::buildView()
     searchButton = ghostButton(headPannel, "searchButton", "menu_backkground_search");
     // The outline draws no picture: the magnifier sits on it, dark while the
     // pointer lights the button.
-    searchIcon_ = new QLabel(searchButton);
-    searchIcon_->setObjectName(QStringLiteral("searchIcon"));
-    searchIcon_->setGeometry(5, 5, 20, 20);
-    searchIcon_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    searchIcon_->setPixmap(Images::named(QStringLiteral("menu_icon_search_normal"), QSize(20, 20)));
-    searchButton->installEventFilter(this);
+    new SearchIconOverlay(searchButton);
     changeOrderButton = headButton(headPannel, "changeOrderButton");
     setPictures(changeOrderButton, QStringLiteral("menu_button_order"));
     toggleListButton = headButton(headPannel, "toggleListButton");
@@ -2283,6 +2280,49 @@ bool MyLibraryViewController::tableViewAcceptDrop(QTableView *table, const QObje
     return true;
 }
 
+int MyLibraryViewController::bookDropRow(QTableView *table, const QObject *source, const QPoint &point) const
+{
+    const bool fromGrid = collecionViewKController_ && source == collecionViewKController_->bookshelfCollectionView();
+    const bool fromList = tableViewController_ && source == tableViewController_->tableView();
+    if (isSetBookMode_ || !table || (!fromGrid && !fromList))
+        return -1;
+    const int row = table->rowAt(point.y());
+    if (row < 0)
+        return -1;
+    // The shelf shown takes no drop (as tableViewAcceptDrop refuses it).
+    if (table == userBookshelfTableView)
+        return row == selectedUserBookShelfIndex_ ? -1 : row;
+    return table == basicBookshelvesTableView && selectedUserBookShelfIndex_ >= 0 ? row : -1;
+}
+
+void MyLibraryViewController::markDropShelf(QTableView *table, int row)
+{
+    if (!table || row < 0) {
+        if (dropShelfMarker_)
+            dropShelfMarker_->hide();
+        return;
+    }
+    if (!dropShelfMarker_) {
+        // A frame only, over the row: the shelf's name and count stay readable
+        // under it, and the pointer passes through to the table.
+        auto *frame = new QFrame(table->viewport());
+        frame->setObjectName(QStringLiteral("dropShelfMarker"));
+        frame->setFrameShape(QFrame::Box);
+        frame->setFrameShadow(QFrame::Plain);
+        frame->setLineWidth(2);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::WindowText, colorWithHexValue(0x4FB3FF, 1.0));
+        frame->setPalette(palette);
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        dropShelfMarker_ = frame;
+    }
+    if (dropShelfMarker_->parentWidget() != table->viewport())
+        dropShelfMarker_->setParent(table->viewport());
+    dropShelfMarker_->setGeometry(0, table->rowViewportPosition(row), table->viewport()->width(), table->rowHeight(row));
+    dropShelfMarker_->raise();
+    dropShelfMarker_->show();
+}
+
 bool MyLibraryViewController::handleShelfTableDrag(QTableView *table, QEvent *event)
 {
     switch (event->type()) {
@@ -2318,9 +2358,14 @@ bool MyLibraryViewController::handleShelfTableDrag(QTableView *table, QEvent *ev
             drag->acceptProposedAction();
         else
             drag->ignore();
+        markDropShelf(table, ours ? bookDropRow(table, source, drag->position().toPoint()) : -1);
         return true;
     }
+    case QEvent::DragLeave:
+        markDropShelf(table, -1);
+        return false;
     case QEvent::Drop: {
+        markDropShelf(table, -1);
         auto *drop = static_cast<QDropEvent *>(event);
         const int y = drop->position().toPoint().y();
         int row = table->rowAt(y);
@@ -2341,12 +2386,6 @@ bool MyLibraryViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (tearingDown_ || !userBookshelfTableView || !basicBookshelvesTableView)
         return false;
-    if (watched == searchButton && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
-        searchIcon_->setPixmap(Images::named(event->type() == QEvent::Enter ? QStringLiteral("menu_icon_search_rollover")
-                                                                            : QStringLiteral("menu_icon_search_normal"),
-                                             QSize(20, 20)));
-        return false;
-    }
     if (event->type() == QEvent::Resize &&
         (watched == tableViewHeaderView ||
          (tableViewController_ && tableViewController_->tableView() &&

@@ -181,6 +181,12 @@ public:
     // widgets are heard: the grid or the list move the screen's selection,
     // the user-shelf table reorders; anything else is ignored unread.
     bool tableViewAcceptDrop(QTableView *table, const QObject *source, const QMimeData *data, qint64 row);
+    // While books are dragged over a shelf table: the row a drop at `point`
+    // would move them to, or -1 where a drop is refused.
+    int bookDropRow(QTableView *table, const QObject *source, const QPoint &point) const;
+    // The frame that marks the shelf under a dragged book (hidden when none).
+    QWidget *dropShelfMarker() const { return dropShelfMarker_; }
+    void markDropShelf(QTableView *table, int row);
     // The cells shown now, for the tests.
     UserBookshelfTableViewCell *userBookshelfCell(int row) const;
     BasicBookshelfTableCellView *basicBookshelfCell() const;
@@ -341,8 +347,8 @@ private:
     QPointer<TarnoMenuController> _menuController;
     QPoint shelfDragStart_;
     int shelfDragRow_ = -1;
+    QPointer<QWidget> dropShelfMarker_;
     bool tearingDown_ = false;
-    QLabel *searchIcon_ = nullptr;
     QList<QLabel *> tableViewHeaderTitles_;
     QList<QWidget *> tableViewHeaderSeparators_;
     Executor searchExecutor_;

@@ -1238,8 +1238,23 @@ void OrvelCollectionView::startDrag(Qt::DropActions supportedActions)
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    const QList<qint64> selected = selectedIndexesList();
-    if (auto item = itemForPainting(selected.first()))
-        drag->setPixmap(item->draggingImageRepresentation(itemSize_));
+    const QPixmap image = dragImage();
+    if (!image.isNull()) {
+        drag->setPixmap(image);
+        // The hot spot lies outside the picture: the pointer's tip stays clear of it.
+        drag->setHotSpot(-kDragImageOffset);
+    }
     drag->exec(supportedActions, Qt::CopyAction);
+}
+
+QPixmap OrvelCollectionView::dragImage() const
+{
+    const QList<qint64> selected = selectedIndexesList();
+    if (selected.isEmpty())
+        return QPixmap();
+    auto item = const_cast<OrvelCollectionView *>(this)->itemForPainting(selected.first());
+    if (!item)
+        return QPixmap();
+    const QPixmap card = item->draggingImageRepresentation(itemSize_);
+    return card.scaled(kDragImageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

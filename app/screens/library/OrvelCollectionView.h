@@ -168,6 +168,13 @@ public:
 
     // The data a drag of the selection carries, or null when nothing is offered.
     QMimeData *mimeDataForDrag();
+    // The picture that follows the pointer while the selection is dragged:
+    // the first chosen item shrunk to a small cover, drawn below and right
+    // of the pointer (at kDragImageOffset) so that the shelf under the
+    // pointer stays in sight. Null when nothing is chosen.
+    static constexpr QSize kDragImageSize{40, 56};
+    static constexpr QPoint kDragImageOffset{14, 14};
+    QPixmap dragImage() const;
 
     // The reports, each posted as a notification before the delegate is called.
     void collectionViewWillHoverItemAtIndexInSection(qint64 index, qint64 section);

@@ -331,13 +331,7 @@ void BookClubListViewController::BookClubSort(int key)
     data.setRegDateOrderType(m_RegDateOrderType ? 1 : 0);
     data.setLastOrderType(key);
     dataManager().saveMyBookClubFilterData();
-    PurchaseListOrder::ClubList clubs;
-    for (const std::shared_ptr<CorePurchaseInfo> &item : currentPurchaseList)
-        clubs.append(std::static_pointer_cast<CoreBookClubBookInfo>(item));
-    PurchaseListOrder::sortBookClub(clubs, key, clubDirections());
-    currentPurchaseList.clear();
-    for (const std::shared_ptr<CoreBookClubBookInfo> &club : clubs)
-        currentPurchaseList.append(club);
+    PurchaseListOrder::sortBookClub(currentPurchaseList, key, clubDirections());
 }
 
 void BookClubListViewController::sortCurrentBookList()

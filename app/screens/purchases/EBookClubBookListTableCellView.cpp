@@ -5,6 +5,7 @@
 #include "DownloadProcess.h"
 #include "EBookClubBookSetCollectionView.h"
 #include "EBookClubBookSetCollectionViewItem.h"
+#include "LibraryBookActions.h"
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "PurchaseListOrder.h"
@@ -24,7 +25,7 @@ std::shared_ptr<CoreUserInfo> storeAccount()
 
 QString authorAndPublisher(const CorePurchaseInfo &info)
 {
-    return StringFormat::format(QStringLiteral("%@ 저 | %@"), info.authorName, info.publishingName);
+    return LibraryBookActions::authorAndPublisher(info.authorName, info.publishingName);
 }
 
 } // namespace

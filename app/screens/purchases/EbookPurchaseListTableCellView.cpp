@@ -6,6 +6,7 @@
 #include "DownloadProcess.h"
 #include "EbookPurchaseSetCollectionView.h"
 #include "EbookPurchaseSetCollectionViewItem.h"
+#include "LibraryBookActions.h"
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "OrvelButtonCell.h"
@@ -25,9 +26,11 @@ namespace {
 
 constexpr int CollapsedHeight = 80;
 
+// The open pictures carry no text: the tooltip names the action.
 void setOpenImages(TarnoGhostButton *button)
 {
     PurchaseLook::setSkin(button, QStringLiteral("contents_buylist_button_bookdetail_open"));
+    button->setToolTip(Localized::string(QStringLiteral("libraryToolTipOpenBook")));
 }
 
 // The address first: the path starts the load.
@@ -47,7 +50,7 @@ void clearCover(URLImageView *cover)
 
 QString authorAndPublisher(const CorePurchaseInfo &info)
 {
-    return StringFormat::format(QStringLiteral("%@ 저 | %@ %@"), info.authorName, info.publishingName, QString(""));
+    return LibraryBookActions::authorAndPublisher(info.authorName, info.publishingName);
 }
 
 QString sellerSizeViewer(const CorePurchaseInfo &info, const QString &size)
@@ -193,9 +196,9 @@ void EbookPurchaseListTableCellView::resizeEvent(QResizeEvent *event)
     tableBackgroundView->setGeometry(0, 0, w, CollapsedHeight);
     bottomLine->setGeometry(0, height() - 1, w, 1);
     const PurchaseLook::RowColumns c = rowColumns(w);
-    bookTitle->setGeometry(c.textX, 10, c.textWidth, 20);
-    author->setGeometry(c.textX, 34, c.textWidth, 16);
-    publisher->setGeometry(c.textX, 52, c.textWidth, 16);
+    bookTitle->setGeometry(c.textX, c.stacked ? 10 : 29, c.titleWidth, 20);
+    author->setGeometry(c.authorX, c.stacked ? 34 : 22, c.authorWidth, 18);
+    publisher->setGeometry(c.authorX, c.stacked ? 52 : 42, c.authorWidth, 16);
     datePurchased->setGeometry(c.firstDateX, 30, c.firstDateWidth, 18);
     period->setGeometry(c.secondX, 30, c.secondWidth, 18);
     periodEndDate->setGeometry(c.secondX, 22, c.secondWidth, 18);
@@ -599,6 +602,8 @@ void EbookPurchaseListTableCellView::showNormalStateOfBookOpenBtn()
 void EbookPurchaseListTableCellView::showDrawingModeOfBookOpenBtn()
 {
     detailBookOpenButton->cell()->setBordered(true);
+    // Its title says what it does now.
+    detailBookOpenButton->setToolTip(QString());
     detailBookOpenButton->update();
 }
 
@@ -618,6 +623,8 @@ void EbookPurchaseListTableCellView::showNormalStateOfSetBookOpenBtn()
 void EbookPurchaseListTableCellView::showDrawingModeOfSetBookOpenBtn()
 {
     setDetailBookOpenButton->cell()->setBordered(true);
+    // Its title says what it does now.
+    setDetailBookOpenButton->setToolTip(QString());
     setDetailBookOpenButton->update();
 }
 

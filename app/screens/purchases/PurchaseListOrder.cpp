@@ -35,9 +35,11 @@ void sortByChain(List &list, const std::array<Comparison, 4> &chain)
     });
 }
 
-const CoreBookClubBookInfo &club(const CorePurchaseInfo &record)
+// A club title's date; a record that is no club title (a set's volume) has none.
+QDateTime clubDate(const CorePurchaseInfo &record, QDateTime CoreBookClubBookInfo::*date)
 {
-    return static_cast<const CoreBookClubBookInfo &>(record);
+    const auto *title = dynamic_cast<const CoreBookClubBookInfo *>(&record);
+    return title ? title->*date : QDateTime();
 }
 
 } // namespace
@@ -76,15 +78,22 @@ void PurchaseListOrder::sortPurchases(CorePurchaseInfoList &list, int key, const
     }
 }
 
-void PurchaseListOrder::sortBookClub(ClubList &list, int key, const BookClubDirections &d)
+void PurchaseListOrder::sortBookClub(CorePurchaseInfoList &list, int key, const BookClubDirections &d)
 {
     const Comparison title = directed([](auto &a, auto &b) { return compareText(a.title, b.title); }, !d.title);
     const Comparison author =
         directed([](auto &a, auto &b) { return compareText(a.authorName, b.authorName); }, !d.author);
     const Comparison pub = directed(
-        [](auto &a, auto &b) { return compareDate(club(a).ebookDate, club(b).ebookDate); }, !d.pubDate);
+        [](auto &a, auto &b) {
+            return compareDate(clubDate(a, &CoreBookClubBookInfo::ebookDate), clubDate(b, &CoreBookClubBookInfo::ebookDate));
+        },
+        !d.pubDate);
     const Comparison reg = directed(
-        [](auto &a, auto &b) { return compareDate(club(a).ebookSelectDate, club(b).ebookSelectDate); }, !d.regDate);
+        [](auto &a, auto &b) {
+            return compareDate(clubDate(a, &CoreBookClubBookInfo::ebookSelectDate),
+                               clubDate(b, &CoreBookClubBookInfo::ebookSelectDate));
+        },
+        !d.regDate);
     switch (key) {
     case 0: sortByChain(list, {title, author, pub, reg}); break;
     case 1: sortByChain(list, {author, title, pub, reg}); break;

@@ -19,8 +19,6 @@ class CoreDataManager;
 // order and last in descending order. Sorts are stable.
 class PurchaseListOrder {
 public:
-    using ClubList = QList<std::shared_ptr<CoreBookClubBookInfo>>;
-
     // Directions of the purchase list's keys: true is ascending.
     struct PurchaseDirections {
         bool title = false;
@@ -40,8 +38,9 @@ public:
     // keeps the order.
     static void sortPurchases(CorePurchaseInfoList &list, int key, const PurchaseDirections &directions);
     // Key 0 title, 1 author, 2 publication date, 3 date chosen; any other
-    // key keeps the order.
-    static void sortBookClub(ClubList &list, int key, const BookClubDirections &directions);
+    // key keeps the order. The volumes of a club set are plain purchase
+    // records: they have neither date.
+    static void sortBookClub(CorePurchaseInfoList &list, int key, const BookClubDirections &directions);
     // A set's volumes by title, case-insensitive, ascending, in place.
     static void sortVolumesByTitle(CorePurchaseInfoList &volumes);
     // Newest order date first.

@@ -15,6 +15,7 @@
 #include "PurchaseRowTexts.h"
 #include "PurchaseScreensIndicatorDelegate.h"
 #include "PurchaseSortButton.h"
+#include "SearchIconOverlay.h"
 #include "PurchaseRowModel.h"
 #include "RowWidgetPool.h"
 #include "StringFormat.h"
@@ -174,6 +175,7 @@ void PurchaseListViewController::initUI()
     // width the rows get.
     m_tableViewport = tableView->viewport();
     m_tableViewport->installEventFilter(this);
+    tableViewHeaderView->installEventFilter(this);
 
     buildHidePanel();
     buildSearchEmptyAlert();
@@ -190,7 +192,8 @@ void PurchaseListViewController::buildHeader()
     searchNFilterView = new QWidget(header);
     auto *filters = new QHBoxLayout(searchNFilterView);
     filters->setContentsMargins(0, 0, 0, 0);
-    filters->setSpacing(0);
+    // Apart, as the library's filter buttons stand: each outline reads as a button of its own.
+    filters->setSpacing(6);
     contentsTypeButton = new TarnoGhostButton(searchNFilterView);
     downloadStatusButton = new TarnoGhostButton(searchNFilterView);
     purchaseTypeButton = new TarnoGhostButton(searchNFilterView);
@@ -205,7 +208,8 @@ void PurchaseListViewController::buildHeader()
         filterButtons.at(i)->setFixedSize(i == 3 ? 34 : 110, 32);
         filters->addWidget(filterButtons.at(i));
     }
-    searchButton->setText(QStringLiteral("⌕"));
+    new SearchIconOverlay(searchButton);
+    searchButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipSearch")));
     connect(contentsTypeButton, &QAbstractButton::clicked, this, [this] { showContentsTypePopupMenu(); });
     connect(downloadStatusButton, &QAbstractButton::clicked, this, [this] { showDownloadStatusPopupMenu(); });
     connect(purchaseTypeButton, &QAbstractButton::clicked, this, [this] { showPurchaseTypePopupMenu(); });
@@ -234,6 +238,7 @@ void PurchaseListViewController::buildHeader()
     detailBackButton = new OrvelButton(detailBookView);
     detailBackButton->cell()->setBordered(false);
     detailBackButton->setFixedSize(30, 30);
+    detailBackButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipSetBack")));
     detailBackImage = new QLabel(detailBackButton);
     detailBackImage->setPixmap(Images::named(QStringLiteral("menu_button_detailbookshelf_title"), QSize(30, 30)));
     detailBackImage->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -1313,8 +1318,11 @@ void PurchaseListViewController::layoutSortHeader()
 {
     const PurchaseLook::RowColumns c = sortHeaderColumns(tableView->viewport()->width());
     const int h = tableViewHeaderView->height();
-    const int half = c.textWidth / 2;
-    const QList<QRect> places{QRect(c.textX, 0, half - 10, h), QRect(c.textX + half, 0, c.textWidth - half, h),
+    // Stacked texts have no column of their own for the author: its title
+    // then stands half way along the texts.
+    const QRect author = c.stacked ? QRect(c.textX + c.textWidth / 2, 0, c.textWidth - c.textWidth / 2, h)
+                                   : QRect(c.authorX, 0, c.authorWidth, h);
+    const QList<QRect> places{QRect(c.textX, 0, c.stacked ? c.textWidth / 2 - 10 : c.titleWidth, h), author,
                               QRect(c.firstDateX, 0, c.firstDateWidth, h), QRect(c.secondX, 0, c.secondWidth, h)};
     const QList<OrvelButton *> buttons{arrowButton1, arrowButton2, arrowButton3, arrowButton4};
     for (int i = 0; i < buttons.size(); ++i) {
@@ -1337,6 +1345,11 @@ bool PurchaseListViewController::eventFilter(QObject *watched, QEvent *event)
     // The viewport is remembered: while the table is being destroyed its
     // events still come here, and the table can no longer be asked.
     if (event->type() == QEvent::Resize && watched == m_tableViewport && tableView)
+        layoutSortHeader();
+    // The titles are fitted to their text: measured again once the header
+    // has its final font (when shown, or when the font changes).
+    if (watched == tableViewHeaderView && tableView
+        && (event->type() == QEvent::Show || event->type() == QEvent::FontChange))
         layoutSortHeader();
     if (watched == searchEmptyWindow && event->type() == QEvent::KeyPress) {
         if (handleKey(static_cast<QKeyEvent *>(event)))

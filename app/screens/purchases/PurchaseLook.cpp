@@ -76,6 +76,7 @@ namespace {
 
 constexpr int TextX = 92;
 constexpr int MinTextWidth = 120;
+constexpr int MinTextColumn = 150;
 constexpr int ColumnGap = 20;
 
 // Right to left from the button: the choice button's column (none when
@@ -93,6 +94,11 @@ PurchaseLook::RowColumns columnsFor(int width, int selectWidth, int secondWidth)
     c.firstDateX = c.secondX - 10 - c.firstDateWidth;
     c.textX = TextX;
     c.textWidth = std::max(MinTextWidth, c.firstDateX - ColumnGap - TextX);
+    const int half = c.textWidth / 2;
+    c.stacked = half < MinTextColumn;
+    c.titleWidth = c.stacked ? c.textWidth : half - ColumnGap / 2;
+    c.authorX = c.stacked ? c.textX : c.textX + half;
+    c.authorWidth = c.stacked ? c.textWidth : c.textWidth - half;
     return c;
 }
 

@@ -27,11 +27,18 @@ public:
     static void configureRowTable(QTableView *table, int rowHeight);
 
     // Where the columns of a collapsed row stand for a row width: the
-    // texts (title, author, publisher) take what the fixed columns on the
-    // right leave. The sort header places its titles by the same columns.
+    // texts take what the fixed columns on the right leave, the title its
+    // first part and the author (with the publisher under it) the rest. The
+    // sort header places its titles by the same columns.
     struct RowColumns {
         int textX = 0;
         int textWidth = 0;
+        int titleWidth = 0;
+        int authorX = 0;     // author and publisher
+        int authorWidth = 0;
+        // Too narrow for two text columns: the author and the publisher go
+        // under the title, each as wide as the texts' room.
+        bool stacked = false;
         int firstDateX = 0;  // order date; the e-book's date in the club
         int firstDateWidth = 0;
         int secondX = 0;     // sale period; the choice date in the club

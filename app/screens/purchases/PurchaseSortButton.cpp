@@ -26,7 +26,12 @@ int PurchaseSortButton::titleWidth() const
 
 int PurchaseSortButton::contentWidth() const
 {
-    return fontMetrics().horizontalAdvance(text()) + TitleGap + ArrowSize;
+    // Measured in the font the button is drawn in, not the one it had
+    // before the style gave it its own.
+    ensurePolished();
+    // A pixel over the rounded advance: eliding measures the text in
+    // fractions, and a title exactly as wide as its rounded advance was cut.
+    return fontMetrics().horizontalAdvance(text()) + 1 + TitleGap + ArrowSize;
 }
 
 QRect PurchaseSortButton::arrowRect() const

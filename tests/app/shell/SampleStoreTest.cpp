@@ -84,8 +84,15 @@ TEST_F(SampleStoreTest, SignsInAndListsPurchasesSetsAndBookClubTitles)
     manager().GetBookClubListSyncToServer([&] { listed = true; }, [&](const std::shared_ptr<CoreError> &) {});
     EXPECT_TRUE(listed);
     EXPECT_EQ(manager().m_BookClubList().size(), 2);
-    for (const std::shared_ptr<CoreBookClubBookInfo> &title : std::as_const(manager().m_BookClubList()))
+    for (const std::shared_ptr<CoreBookClubBookInfo> &title : std::as_const(manager().m_BookClubList())) {
+        SCOPED_TRACE(title->title.toStdString());
         EXPECT_FALSE(title->title.isEmpty());
+        // What a club row shows: publisher, size, the e-book's date and the choice date.
+        EXPECT_FALSE(title->publishingName.isEmpty());
+        EXPECT_GT(title->fileSize, 0);
+        EXPECT_FALSE(title->ebookDateStr.isEmpty());
+        EXPECT_FALSE(title->ebookSelectDateStr.isEmpty());
+    }
 }
 
 TEST_F(SampleStoreTest, ServesEveryBookAndCoverItLists)
@@ -109,11 +116,24 @@ TEST_F(SampleStoreTest, ServesEveryBookAndCoverItLists)
             continue;  // its volumes are rows of their own
         SCOPED_TRACE(record->title.toStdString());
         EXPECT_TRUE(fetch(QUrl(record->coverUrl)).startsWith("\x89PNG"));
-        EXPECT_TRUE(fetch(QUrl(store.baseUrl() + QStringLiteral("/files/%1.epub").arg(record->ebookId)))
-                        .startsWith("PK"));
+        const QByteArray book = fetch(QUrl(store.baseUrl() + QStringLiteral("/files/%1.epub").arg(record->ebookId)));
+        EXPECT_TRUE(book.startsWith("PK"));
+        // The rows show the publisher and the size of the file served.
+        EXPECT_FALSE(record->publishingName.isEmpty());
+        EXPECT_EQ(record->fileSize, book.size());
         ++checked;
     }
     EXPECT_EQ(checked, 5);
+    for (const std::shared_ptr<CorePurchaseInfo> &record : std::as_const(manager().m_PurchaseList())) {
+        if (record->setEbookList.isEmpty())
+            continue;
+        EXPECT_FALSE(record->publishingName.isEmpty());
+        double volumes = 0;
+        for (const std::shared_ptr<CorePurchaseInfo> &volume : std::as_const(record->setEbookList))
+            volumes += volume->fileSize;
+        EXPECT_GT(record->dFileSize, 0.0);
+        EXPECT_EQ(record->dFileSize, volumes);
+    }
 }
 
 } // namespace

@@ -72,7 +72,9 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QListView>
 #include <QMap>
 #include <QPainter>
@@ -213,22 +215,25 @@ protected:
             {"sellerOrderCd":"SO-2","productType":0,"productCode":8002,"ebookCode":4243,"ebookId":"E-SLOW",
              "contentsType":"EPUB","saleType":1,"title":"천천히 오는 책","authorName":"느린 작가","publishingName":"늦은 출판",
              "purchaseStatusCd":"U","orderDate":"2026-11-02 10:00:00","fileSize":2048000,"isCdnUpload":1,"coverUrl":"%2"},
-            {"productType":1,"productCode":700,"contentsType":"","title":"세 권 세트","authorName":"세트 작가",
+            {"productType":1,"productCode":700,"contentsType":"","title":"세 권 세트","authorName":"세트 작가","publishingName":"세트 출판",
              "orderDate":"2026-10-04 05:06:07","purchaseStatusCd":"N","coverUrl":"%3","ebookList":[
                {"ebookCode":1,"productCode":701,"saleType":1,"sellerOrderCd":"S-1","contentsType":"EPUB","ebookId":"E-V1",
-                "title":"세트 첫째 권","authorName":"세트 작가","seriesCode":77,"serialNumber":1,"isCdnUpload":1},
+                "title":"세트 1권","authorName":"세트 작가","publishingName":"세트 출판","fileSize":180224,
+                "orderDate":"2026-10-04 05:06:07","seriesCode":77,"serialNumber":1,"isCdnUpload":1},
                {"ebookCode":2,"productCode":702,"saleType":1,"sellerOrderCd":"S-2","contentsType":"EPUB","ebookId":"E-V2",
-                "title":"세트 둘째 권","authorName":"세트 작가","seriesCode":77,"serialNumber":2,"isCdnUpload":1}]}
+                "title":"세트 2권","authorName":"세트 작가","publishingName":"세트 출판","fileSize":212992,
+                "orderDate":"2026-10-04 05:06:07","seriesCode":77,"serialNumber":2,"isCdnUpload":1}]}
             ]})").arg(cover.arg(0), cover.arg(1), cover.arg(2)).toUtf8();
         store.setReply(PurchaseListPath, FakeStore::Reply::json(purchases));
         const QByteArray club = QStringLiteral(R"({"resultCode":"100","storeId":"mivo_paxel","userNo":"U-77",
             "syncDate":"2026-12-01 10:00:00","seriesMetaList":[],"ebookList":[
             {"productType":0,"productCode":9001,"ebookCode":601,"ebookId":"B0001","contentsType":"EPUB","saleType":5,
              "title":"북클럽 추천 도서","authorName":"클럽 작가","publishingName":"클럽 출판","purchaseStatusCd":"U",
+             "fileSize":307200,"ebookDate":"2025-03-02 00:00:00",
              "userSelected":1,"selectDate":"2026-11-02 09:00:00","regDate":"2026-11-01 09:00:00",
              "bookclubEndDate":"2099-12-31 23:59:59","isCancel":0,"coverUrl":"%1"},
             {"productType":0,"productCode":9002,"ebookCode":602,"ebookId":"B0002","contentsType":"EPUB","saleType":5,
-             "title":"두 번째 북클럽 도서: 한 줄에 다 들어가지 않을 만큼 길고 긴 제목을 가진 책의 이야기, 그리고 그 책을 읽은 사람들이 바다 건너에서 들려준 이야기","authorName":"다른 작가","purchaseStatusCd":"U","userSelected":0,
+             "title":"두 번째 북클럽 도서: 한 줄에 다 들어가지 않을 만큼 길고 긴 제목을 가진 책의 이야기, 그리고 그 책을 읽은 사람들이 바다 건너에서 들려준 이야기","authorName":"다른 작가","publishingName":"다른 출판","fileSize":1572864,"ebookDate":"2024-07-15 00:00:00","purchaseStatusCd":"U","userSelected":0,
              "regDate":"2026-11-03 09:00:00","isCancel":0},
             {"productType":0,"productCode":9003,"ebookCode":603,"ebookId":"B0003","contentsType":"EPUB","saleType":5,
              "title":"고르지 않은 북클럽 도서","authorName":"세 번째 작가","purchaseStatusCd":"U","userSelected":2,
@@ -386,6 +391,8 @@ protected:
     void tourLongAlerts();
     void tourPdfSettings(PDFViewer *viewer);
     void tourComicPageListMarked(ComicViewer *viewer);
+    void tourPurchaseSet(PurchaseListViewController *purchases);
+    void tourShelfDrag(MyLibraryViewController *lib);
     std::shared_ptr<CoreBookInfo> bookOfType(const QString &type) const;
     static Expectations gridTitles(MyLibraryViewController *lib);
     BaseViewer *openViewer(const QString &notification, const std::shared_ptr<CoreBookInfo> &book);
@@ -773,6 +780,7 @@ void ScreenTourTest::tourLibrary()
     }
     lib->bookShelfMoveMenu(lib->moveBookButton);
     pause(100);
+    tourShelfDrag(lib);
     lib->bookShelfDelete();
     pause(200);
     {
@@ -825,6 +833,67 @@ void ScreenTourTest::tourLibrary()
     pause(200);
 }
 
+// A cover dragged in edit mode over the shelf list: the shelf under the
+// pointer is marked, and the small picture that follows the pointer (put
+// here where the drag draws it, beside the pointer) leaves it in sight.
+void ScreenTourTest::tourShelfDrag(MyLibraryViewController *lib)
+{
+    QTableView *shelves = lib->userBookshelfTableView;
+    OrvelCollectionView *view =
+        lib->collecionViewKController() ? lib->collecionViewKController()->bookshelfCollectionView() : nullptr;
+    if (!view || !shelves || !shelves->isVisible() || shelves->model()->rowCount() < 2) {
+        unreached(QStringLiteral("library-drag-over-shelf"), QStringLiteral("no shelf list to drag onto"));
+        return;
+    }
+    if (view->dragImage().isNull())
+        view->selectItem(0);
+    const int row = 1;
+    const QPoint pointer(shelves->viewport()->width() / 3, shelves->rowViewportPosition(row) + shelves->rowHeight(row) / 2);
+    lib->markDropShelf(shelves, lib->bookDropRow(shelves, view, pointer));
+    QLabel picture(window());
+    picture.setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture.setPixmap(view->dragImage());
+    picture.adjustSize();
+    picture.move(shelves->viewport()->mapTo(window(), pointer) + OrvelCollectionView::kDragImageOffset);
+    picture.show();
+    Expectations e;
+    if (!lib->dropShelfMarker() || !lib->dropShelfMarker()->isVisible())
+        e.notes.append(QStringLiteral("the shelf under the dragged book is not marked"));
+    if (picture.pixmap().isNull())
+        e.notes.append(QStringLiteral("no picture follows the dragged book"));
+    visit(QStringLiteral("library-drag-over-shelf"), e);
+    lib->markDropShelf(shelves, -1);
+}
+
+// The set's row opened into its pane, and the set's volumes as the list
+// shows them: authors in their column, real sizes, volumes in order.
+void ScreenTourTest::tourPurchaseSet(PurchaseListViewController *purchases)
+{
+    int setRow = -1;
+    for (int row = 0; row < purchases->numberOfRows() && setRow < 0; ++row)
+        if (const auto record = purchases->currentPurchaseList.value(row); record && record->isGroupRoot())
+            setRow = row;
+    if (setRow < 0) {
+        unreached(QStringLiteral("purchase-set-pane"), QStringLiteral("no set in the purchase list"));
+        return;
+    }
+    const auto set = purchases->currentPurchaseList.value(setRow);
+    purchases->tableViewClick(setRow);
+    pause(1200); // the pane fades in
+    visit(QStringLiteral("purchase-set-pane"));
+    purchases->tableViewClick(setRow);
+    pause(300);
+    purchases->moveSetTable(set);
+    pause(400);
+    Expectations e;
+    for (int row = 0; row < purchases->numberOfRows(); ++row)
+        if (const auto volume = purchases->currentPurchaseList.value(row); volume && volume->fileSize <= 0)
+            e.notes.append(QStringLiteral("the volume \"%1\" has no size").arg(volume->title));
+    visit(QStringLiteral("purchase-set-volumes"), e);
+    purchases->goBackFromDetail();
+    pause(300);
+}
+
 void ScreenTourTest::tourLists()
 {
     content().onPurchaseListButton();
@@ -862,6 +931,7 @@ void ScreenTourTest::tourLists()
             }
         }
         waitUntil([] { return !DownloadProcess::sharedDownloadProcess().isDownloading(); }, 30000);
+        tourPurchaseSet(purchases);
         for (int row = 0; row < purchases->numberOfRows(); ++row) {
             const auto record = purchases->currentPurchaseList.value(row);
             if (record && record->ebookId == QLatin1String("E-SLOW")

@@ -3,6 +3,7 @@
 #include "EbookPurchaseSetCollectionItemView.h"
 #include "EbookPurchaseSetCollectionView.h"
 #include "EbookPurchaseSetCollectionViewItem.h"
+#include "LibraryBookActions.h"
 #include "MyLibraryCollectionListDetailView.h"
 #include "MyLibraryCollectionListSetDetailView.h"
 #include "MyLibraryCollectionListSetDetailViewDelegate.h"
@@ -49,6 +50,41 @@ TEST_F(DetailPaneTest, StarsFollowTheClicks)
     }
     // A store book's rating goes to the store as an update.
     EXPECT_TRUE(sentStatusCodes().contains(QStringLiteral("U")));
+}
+
+// Counts the paints each watched widget receives.
+class PaintCounter : public QObject {
+public:
+    QMap<QObject *, int> paints;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+TEST_F(DetailPaneTest, TheStarsUpToTheChosenOneAreRepaintedAtOnce)
+{
+    auto b = saved(QStringLiteral("a"));
+    b->favor = 0;
+    MyLibraryCollectionListDetailView pane;
+    pane.resize(719, 290);
+    pane.initWithBookInfo(b, 0, 198);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    QTest::qWait(50);
+    PaintCounter counter;
+    for (OrvelButton *star : pane.favorButtons)
+        star->installEventFilter(&counter);
+    pane.favorPress(4);
+    QTest::qWait(50);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i + 1);
+        OrvelButton *star = pane.favorButtons[size_t(i)];
+        // Stars 1 to 4 changed their picture and are drawn again; star 5 did not change.
+        EXPECT_EQ(counter.paints.value(star) > 0, i < 4);
+    }
 }
 
 TEST_F(DetailPaneTest, ReadAllTogglesTheCountAndNeverGoesBelowZero)
@@ -164,4 +200,63 @@ TEST_F(DetailPaneTest, ChoosingASecondVolumeMovesRatingAndReadAllToIt)
     pane.bookDelete();
     pane.closeDetailView();
     EXPECT_EQ(host.events, QStringList({"open s-1", "delete s-1", "close"}));
+}
+
+TEST_F(DetailPaneTest, TheAuthorLineLeavesOutWhatTheRecordLacks)
+{
+    struct Case {
+        const char *author;
+        const char *publisher;
+        const char *line;
+    };
+    const Case cases[] = {{"Kim", "Pub", "Kim 저 | Pub"}, {"Kim", "", "Kim 저"}, {"", "Pub", "Pub"}, {"", "", ""},
+                          {"Kim", " ", "Kim 저"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(LibraryBookActions::authorAndPublisher(QString::fromUtf8(c.author), QString::fromUtf8(c.publisher)),
+                  QString::fromUtf8(c.line));
+    }
+}
+
+TEST_F(DetailPaneTest, TheSetPanesLineRunsAboveTheVolumesTextsAndNoSeparatorDangles)
+{
+    auto set = setOf(QStringLiteral("s"), 2);
+    for (const auto &volume : set->setEbookList) {
+        volume->authorName = QStringLiteral("정민");
+        volume->publishingName = QStringLiteral("");
+    }
+    MyLibraryCollectionListSetDetailView pane;
+    pane.resize(1100, 290);
+    pane.initWithBookInfo(set, 0);
+    EXPECT_EQ(pane.authorNpublisher->text(), QStringLiteral("정민 저"));
+    const QRect line = pane.lineView->geometry();
+    EXPECT_LT(pane.setBookTitle->geometry().bottom(), line.top());
+    for (QWidget *text : {static_cast<QWidget *>(pane.bookTitle), static_cast<QWidget *>(pane.authorNpublisher),
+                          static_cast<QWidget *>(pane.datePurchasedNdateDownload)}) {
+        SCOPED_TRACE(text->objectName().toStdString());
+        EXPECT_GT(text->geometry().top(), line.bottom());
+    }
+    // The buttons stay inside the pane.
+    EXPECT_TRUE(pane.backgroundView->rect().contains(pane.bookOpenButton->geometry()));
+}
+
+TEST_F(DetailPaneTest, AnImportedComicsPaneHasNoEmptyAuthorLine)
+{
+    auto comic = imported(QStringLiteral("comic"));
+    comic->contentsType = QStringLiteral("CPUB");
+    MyLibraryCollectionListDetailView pane;
+    pane.resize(719, 290);
+    pane.initWithBookInfo(comic, 0, 198);
+    // The store line names the record's file type as the pane always does.
+    EXPECT_TRUE(pane.sellerNfileSizeNviewer->text().endsWith(QStringLiteral("| CPUB")));
+    EXPECT_TRUE(pane.authorNpublisher->isHidden());
+    // The date line takes the author's place right under the title.
+    EXPECT_EQ(pane.datePurchasedNdateDownload->y(), pane.bookTitle->y() + 32);
+
+    auto epub = imported(QStringLiteral("own"));
+    epub->contentsType = QStringLiteral("EPUB");
+    epub->authorName = QStringLiteral("Kim");
+    pane.initWithBookInfo(epub, 0, 198);
+    EXPECT_FALSE(pane.authorNpublisher->isHidden());
+    EXPECT_GT(pane.datePurchasedNdateDownload->y(), pane.authorNpublisher->y());
 }

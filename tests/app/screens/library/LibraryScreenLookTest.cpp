@@ -179,6 +179,38 @@ TEST_F(LibraryScreenLookTest, AChosenCoverDraggedOntoAUserShelfMovesThere)
     EXPECT_FALSE(screen->currentBooksArray().contains(chosen));
 }
 
+TEST_F(LibraryScreenLookTest, TheShelfUnderADraggedBookIsMarkedWhereADropWouldMoveIt)
+{
+    ASSERT_TRUE(screen->onBtnAddUserbookshelf(QStringLiteral("Mine")).isEmpty());
+    ASSERT_TRUE(screen->onBtnAddUserbookshelf(QStringLiteral("Later")).isEmpty());
+    showAt(kSizes[0].size);
+    screen->bookShelfEdit();
+    clickItem(1);
+    QTableView *shelves = screen->userBookshelfTableView;
+    const auto rowCentre = [shelves](int row) {
+        return QPoint(10, shelves->rowViewportPosition(row) + shelves->rowHeight(row) / 2);
+    };
+    // From the grid, over a user shelf while the default shelf is shown: that shelf.
+    EXPECT_EQ(screen->bookDropRow(shelves, grid(), rowCentre(1)), 1);
+    // The default shelf shown takes no drop of its own books; a stranger's drag marks nothing.
+    EXPECT_EQ(screen->bookDropRow(screen->basicBookshelvesTableView, grid(), QPoint(10, 5)), -1);
+    EXPECT_EQ(screen->bookDropRow(shelves, shelves, rowCentre(1)), -1);
+    EXPECT_EQ(screen->bookDropRow(shelves, grid(), QPoint(10, shelves->viewport()->height() + 50)), -1);
+
+    screen->markDropShelf(shelves, 1);
+    QWidget *marker = screen->dropShelfMarker();
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_EQ(marker->parentWidget(), shelves->viewport());
+    EXPECT_EQ(marker->geometry(), QRect(0, shelves->rowViewportPosition(1), shelves->viewport()->width(),
+                                        shelves->rowHeight(1)));
+    // The shelf stays reachable under it.
+    EXPECT_TRUE(marker->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // A place where no drop is taken takes the mark away.
+    screen->markDropShelf(shelves, screen->bookDropRow(shelves, grid(), QPoint(10, -20)));
+    EXPECT_FALSE(marker->isVisible());
+}
+
 TEST_F(LibraryScreenLookTest, LongTextsOfAListRowEndInAnEllipsisAndTheWholeTitleIsItsTooltip)
 {
     auto book = saved(QStringLiteral("long"));

@@ -226,6 +226,23 @@ TEST(GridDrag, IsOfferedOnlyInEditModeWithASelectionAndCarriesOnlyTheType)
     EXPECT_TRUE(data->data(data->formats().first()).isEmpty());
 }
 
+TEST(GridDrag, ThePictureFollowingThePointerIsASmallCoverBesideIt)
+{
+    GridFixture f(6);
+    f.grid->setEdited(true);
+    f.grid->setAllowsMultipleSelection(true);
+    EXPECT_TRUE(f.grid->dragImage().isNull());
+    f.grid->selectItem(2);
+    const QPixmap image = f.grid->dragImage();
+    ASSERT_FALSE(image.isNull());
+    // Small, not a whole card over the shelf list, and off the pointer's tip.
+    EXPECT_LE(image.width(), OrvelCollectionView::kDragImageSize.width());
+    EXPECT_LE(image.height(), OrvelCollectionView::kDragImageSize.height());
+    EXPECT_GE(image.height(), OrvelCollectionView::kDragImageSize.height() / 2);
+    EXPECT_GT(OrvelCollectionView::kDragImageOffset.x(), 0);
+    EXPECT_GT(OrvelCollectionView::kDragImageOffset.y(), 0);
+}
+
 TEST(GridDrag, APressOnAChosenItemKeepsTheChoiceForADragAndAPlainClickLetsItGo)
 {
     GridFixture f(6);

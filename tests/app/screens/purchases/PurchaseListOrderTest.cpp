@@ -99,7 +99,7 @@ TEST_P(BookClubSortTest, ChainsTheFourKeys)
         record->ebookDate = day(published);
         return record;
     };
-    PurchaseListOrder::ClubList list{club("x", "Xylo", 2, 9), club("y", "Yard", 7, 1), club("z", "Zulu", 7, 4)};
+    CorePurchaseInfoList list{club("x", "Xylo", 2, 9), club("y", "Yard", 7, 1), club("z", "Zulu", 7, 4)};
     PurchaseListOrder::sortBookClub(list, GetParam().key, GetParam().directions);
     QStringList out;
     for (const auto &record : list)
@@ -116,6 +116,19 @@ INSTANTIATE_TEST_SUITE_P(
         ClubSortCase{"TitleDescending", 0, {true, false, false, true}, {"z", "y", "x"}},
         ClubSortCase{"StoredKeyOutsideRangeKeepsOrder", 4, {}, {"x", "y", "z"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A club set's volumes are plain purchase records without the club's dates:
+// the date keys tie and the title decides, by default ascending.
+TEST(PurchaseListOrder, TheVolumesOfAClubSetSortByTitleUnderTheDateKeys)
+{
+    CorePurchaseInfoList volumes{item("2", "세트 2권", "", day(1)), item("1", "세트 1권", "", day(1)),
+                                 item("3", "세트 3권", "", day(1))};
+    for (const int key : {2, 3}) {
+        SCOPED_TRACE(key);
+        PurchaseListOrder::sortBookClub(volumes, key, {});
+        EXPECT_EQ(ids(volumes), (QStringList{"1", "2", "3"}));
+    }
+}
 
 TEST(PurchaseListOrder, VolumesSortByTitleIgnoringCase)
 {

@@ -9,6 +9,7 @@
 #include "OrvelButton.h"
 #include "PurchaseListViewController.h"
 #include "PurchaseSortButton.h"
+#include "SearchIconOverlay.h"
 #include "TarnoGhostButton.h"
 
 #include <QApplication>
@@ -38,11 +39,13 @@ const QByteArray PurchasesWithTexts = R"({"resultCode":"100","storeId":"mivo_pax
 // lie inside the row and never on top of each other.
 QList<QWidget *> sideBySide(EbookPurchaseListTableCellView *row)
 {
-    QList<QWidget *> all{row->bookTitle, row->datePurchased, row->period,       row->periodEndDate,
-                         row->rentPeriod, row->fileSize,      row->downloadButton, row->listBooktotalButton};
+    QList<QWidget *> all{row->bookTitle,  row->author,   row->publisher,      row->datePurchased,
+                         row->period,     row->periodEndDate, row->rentPeriod, row->fileSize,
+                         row->downloadButton, row->listBooktotalButton};
     if (auto *club = dynamic_cast<EBookClubBookListTableCellView *>(row))
-        all = {club->bookTitle,  club->dateEBook,      club->dateReg,         club->fileSize,
-               club->downloadButton, club->selectedButton, club->deSelectedButton, club->listBooktotalButton};
+        all = {club->bookTitle,      club->author,         club->publisher,        club->dateEBook,
+               club->dateReg,        club->fileSize,       club->downloadButton,   club->selectedButton,
+               club->deSelectedButton, club->listBooktotalButton};
     QList<QWidget *> shown;
     for (QWidget *w : all)
         if (w->isVisibleTo(row))
@@ -138,12 +141,18 @@ TEST_F(PurchaseRowLayoutTest, TheListShowsTheStoresTextsInRowsAsWideAsTheTableWi
         // not one stretched over the title.
         EXPECT_EQ(screen.arrowButton3->x(), single->datePurchased->x());
         EXPECT_EQ(screen.arrowButton1->x(), single->bookTitle->x());
+        // The author stands in the author's column, the publisher under it.
+        EXPECT_EQ(screen.arrowButton2->x(), single->author->x());
+        EXPECT_EQ(single->publisher->x(), single->author->x());
+        EXPECT_GT(single->publisher->y(), single->author->y());
         for (OrvelButton *button : {screen.arrowButton1, screen.arrowButton2, screen.arrowButton3, screen.arrowButton4}) {
             auto *sort = qobject_cast<PurchaseSortButton *>(button);
             ASSERT_TRUE(sort);
             EXPECT_EQ(sort->arrowRect().size(), QSize(PurchaseSortButton::ArrowSize, PurchaseSortButton::ArrowSize));
             EXPECT_TRUE(sort->rect().contains(sort->arrowRect()));
             EXPECT_GE(sort->arrowRect().x(), sort->fontMetrics().horizontalAdvance(sort->text()));
+            // Its whole title is drawn, not elided.
+            EXPECT_GE(sort->width(), sort->contentWidth()) << sort->text().toStdString();
         }
     }
 }
@@ -236,3 +245,31 @@ TEST_F(PurchaseRowLayoutTest, LongStoreTextsOfPurchaseAndBookClubRowsEndInAnElli
 }
 
 } // namespace
+
+TEST_F(PurchaseRowLayoutTest, TheHeadShowsTheLibrarysMagnifierAndItsFilterButtonsStandApart)
+{
+    PurchaseListViewController screen;
+    screen.resize(1280, 700);
+    screen.show();
+    QTest::qWait(20);
+    // The search button shows the library's magnifier picture, no glyph.
+    EXPECT_TRUE(screen.searchButton->text().isEmpty());
+    auto *icon = screen.searchButton->findChild<SearchIconOverlay *>();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->imageName(), QStringLiteral("menu_icon_search_normal"));
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_TRUE(screen.searchButton->rect().contains(icon->geometry()));
+    EXPECT_FALSE(screen.searchButton->toolTip().isEmpty());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(screen.searchButton, &enter);
+    EXPECT_EQ(icon->imageName(), QStringLiteral("menu_icon_search_rollover"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(screen.searchButton, &leave);
+    EXPECT_EQ(icon->imageName(), QStringLiteral("menu_icon_search_normal"));
+
+    // Each filter outline stands on its own, with a gap to the next.
+    const QList<QWidget *> row{screen.contentsTypeButton, screen.downloadStatusButton, screen.purchaseTypeButton,
+                               screen.searchButton};
+    for (int i = 1; i < row.size(); ++i)
+        EXPECT_GE(row.at(i)->x() - (row.at(i - 1)->x() + row.at(i - 1)->width()), 4) << i;
+}
