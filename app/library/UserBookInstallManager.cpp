@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -155,36 +156,15 @@ bool UserBookInstallManager::shelve(const std::shared_ptr<CoreBookInfo> &book)
 
 QString UserBookInstallManager::refusalText(Refusal refusal)
 {
-    const char *key = nullptr;
-    switch (refusal) {
-    case Refusal::None:
+    // In the order of Refusal, from NotAFile.
+    static const char *const keys[] = {"UserBookRefusedNotAFile",        "UserBookRefusedNotABook",
+                                       "UserBookRefusedUndecided",       "UserBookRefusedAlreadyInLibrary",
+                                       "UserBookRefusedNoBookshelf",     "UserBookRefusedNotSaved",
+                                       "UserBookRefusedCancelled",       "UserBookRefusedFailed"};
+    static_assert(std::size(keys) == size_t(Refusal::Failed));
+    if (refusal == Refusal::None)
         return QString();
-    case Refusal::NotAFile:
-        key = "UserBookRefusedNotAFile";
-        break;
-    case Refusal::NotABook:
-        key = "UserBookRefusedNotABook";
-        break;
-    case Refusal::Undecided:
-        key = "UserBookRefusedUndecided";
-        break;
-    case Refusal::AlreadyInLibrary:
-        key = "UserBookRefusedAlreadyInLibrary";
-        break;
-    case Refusal::NoBookshelf:
-        key = "UserBookRefusedNoBookshelf";
-        break;
-    case Refusal::NotSaved:
-        key = "UserBookRefusedNotSaved";
-        break;
-    case Refusal::Cancelled:
-        key = "UserBookRefusedCancelled";
-        break;
-    case Refusal::Failed:
-        key = "UserBookRefusedFailed";
-        break;
-    }
-    return Localized::string(QString::fromLatin1(key));
+    return Localized::string(QString::fromLatin1(keys[int(refusal) - 1]));
 }
 
 // What the import worker makes of a picked file, and where.
@@ -275,6 +255,16 @@ void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cance
     staged.size = source.size();
     switch (staged.kind) {
     case Kind::Pdf: {
+        // A refused copy, up to MaxImportFileSize, is removed here rather
+        // than on the GUI thread.
+        struct RemoveRefused {
+            Staged &staged;
+            ~RemoveRefused()
+            {
+                if (staged.refusal != Refusal::None)
+                    QFile::remove(staged.pdfTarget);
+            }
+        } removeRefused{staged};
         // Checked on the copy, which is what the book keeps: a file merely
         // named ".pdf" would become a book that no viewer opens.
         QFile head(source.openFilePath());

@@ -8,6 +8,7 @@
 #include "JOVUtil.h"
 #include "LibraryUserBookImporter.h"
 #include "OpenPanelService.h"
+#include "OrvelButton.h"
 #include "PdfCoverRender.h"
 #include "PdfFixture.h"
 #include "PipeRelease.h"
@@ -203,9 +204,10 @@ TEST_F(LibraryImportTest, AnImportLeavesTheWindowAnsweringAndItsCancelLeavesNoth
     ASSERT_TRUE(HostilePdfs::writeCutAndPadded(pick(QStringLiteral("slow.pdf")), 64 * 1024 * 1024));
     panels.choices = {QStringList{pick(QStringLiteral("slow.pdf"))}};
 
-    GuiStallMeter stall;
     controller->view()->userBookAddViewCall();
     ASSERT_TRUE(QTest::qWaitFor([] { return UserBookInstallManager::importsInProgress() > 0; }, 5000));
+    // From here the file is being copied and checked.
+    GuiStallMeter stall;
     QTest::qWait(200);
     ASSERT_TRUE(controller->view()->userBookAddViewController);
     controller->view()->userBookAddViewController->cancelButton->click();
