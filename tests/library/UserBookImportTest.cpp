@@ -762,8 +762,9 @@ TEST_F(UserBookImportTest, PdfsThatCannotBeJudgedWithinTheLimitsAreRefusedWhileT
         EXPECT_TRUE(c.refusals.contains(refusal)) << int(refusal);
         EXPECT_FALSE(UserBookInstallManager::refusalText(refusal).isEmpty());
         EXPECT_LT(stall.longestGapMs(), GuiStallBoundMs);
-        if (const qint64 peak = ResourceMeters::peakMemory(); peak >= 0)
+        if (const qint64 peak = ResourceMeters::peakMemory(); peak >= 0) {
             EXPECT_LT(peak, MemoryBoundBytes);
+        }
         expectNothingImported();
         QFile::remove(url.toLocalFile());
     }
