@@ -756,13 +756,18 @@ TEST_F(UserBookImportTest, PdfsThatCannotBeJudgedWithinTheLimitsAreRefusedWhileT
         UserBookInstallManager::setCheckTimeLimitForTests(c.checkLimitMs);
         const QUrl url = pick(QString::fromLatin1(c.name));
         ASSERT_TRUE(c.write(url.toLocalFile()));
+        // What a busy machine alone keeps the GUI thread waiting, measured
+        // the same way just before: the import may add nothing to it.
+        const qint64 idleGap = GuiStallMeter::idleGapMs();
         ResourceMeters::resetPeakMemory();
         GuiStallMeter stall;
         const Refusal refusal = importLater(UserBookInstallManager::Kind::Pdf, url);
         EXPECT_TRUE(c.refusals.contains(refusal)) << int(refusal);
         EXPECT_FALSE(UserBookInstallManager::refusalText(refusal).isEmpty());
-        EXPECT_LT(stall.longestGapMs(), GuiStallBoundMs);
+        EXPECT_LT(stall.longestGapMs(), GuiStallBoundMs + idleGap);
+        RecordProperty(std::string(c.name) + " gui stall ms", int(stall.longestGapMs()));
         if (const qint64 peak = ResourceMeters::peakMemory(); peak >= 0) {
+            RecordProperty(std::string(c.name) + " peak MB", int(peak / (1024 * 1024)));
             EXPECT_LT(peak, MemoryBoundBytes);
         }
         expectNothingImported();

@@ -204,6 +204,7 @@ TEST_F(LibraryImportTest, AnImportLeavesTheWindowAnsweringAndItsCancelLeavesNoth
     ASSERT_TRUE(HostilePdfs::writeCutAndPadded(pick(QStringLiteral("slow.pdf")), 64 * 1024 * 1024));
     panels.choices = {QStringList{pick(QStringLiteral("slow.pdf"))}};
 
+    const qint64 idleGap = GuiStallMeter::idleGapMs();
     controller->view()->userBookAddViewCall();
     ASSERT_TRUE(QTest::qWaitFor([] { return UserBookInstallManager::importsInProgress() > 0; }, 5000));
     // From here the file is being copied and checked.
@@ -216,7 +217,8 @@ TEST_F(LibraryImportTest, AnImportLeavesTheWindowAnsweringAndItsCancelLeavesNoth
     ASSERT_TRUE(QTest::qWaitFor([] { return UserBookInstallManager::importsInProgress() == 0; }, 20000));
     EXPECT_LT(clock.elapsed(), 1000) << "the cancel waited for the check";
     ASSERT_TRUE(QTest::qWaitFor([&] { return host.reload > 0; }, 5000));
-    EXPECT_LT(stall.longestGapMs(), 100 * ResourceMeters::kBuildSlowdown);
+    EXPECT_LT(stall.longestGapMs(), 100 * ResourceMeters::kBuildSlowdown + idleGap);
+    RecordProperty("gui stall ms", int(stall.longestGapMs()));
     EXPECT_TRUE(manager().m_BookList().isEmpty());
     EXPECT_TRUE(bookFolderEntries().isEmpty()) << bookFolderEntries().join(u' ').toStdString();
 }

@@ -174,6 +174,7 @@ TEST_F(PDFViewerTest, AFileThatPopplerReadsForSecondsOpensWhileTheWindowAnswers)
     viewer = std::make_unique<PDFViewer>(record);
     viewer->view()->resize(1000, 760);
     viewer->view()->show();
+    const qint64 idleGap = GuiStallMeter::idleGapMs();
     GuiStallMeter stall;
     viewer->readyToStart();
     bool loadingShown = false;
@@ -185,7 +186,8 @@ TEST_F(PDFViewerTest, AFileThatPopplerReadsForSecondsOpensWhileTheWindowAnswers)
     }
     ASSERT_TRUE(viewer->isStarted());
     EXPECT_TRUE(loadingShown) << "the loading state shows while the file is read";
-    EXPECT_LT(stall.longestGapMs(), 100 * ResourceMeters::kBuildSlowdown);
+    EXPECT_LT(stall.longestGapMs(), 100 * ResourceMeters::kBuildSlowdown + idleGap);
+    RecordProperty("gui stall ms", int(stall.longestGapMs()));
 }
 
 TEST_F(PDFViewerTest, FaultyFilesShowTheLoadAlertAndCloseWithoutSaving)
