@@ -499,20 +499,28 @@ UserBookInstallManager::Refusal UserBookInstallManager::adoptEpub(Staged &staged
     return Refusal::None;
 }
 
+bool UserBookInstallManager::describeOnDefaultShelf(UserBookInfo &info, const QString &contentsType,
+                                                    const QString &savePath, qint64 size)
+{
+    const std::shared_ptr<CoreBookShelfItem> &shelf = CoreDataManager::sharedInstance().GetDefaultBookShlef();
+    if (!shelf)
+        return false;
+    info.setDefaultSettings();
+    info.fileSize = QString::number(size);
+    info.savePath = savePath;
+    info.bookshelfId = shelf->bookshelfId;
+    info.contentsType = contentsType;
+    info.ebookCode = timeNumber();
+    return true;
+}
+
 UserBookInstallManager::Refusal UserBookInstallManager::adoptPdf(Staged &staged)
 {
     CoreDataManager &manager = CoreDataManager::sharedInstance();
-    const std::shared_ptr<CoreBookShelfItem> &shelf = manager.GetDefaultBookShlef();
-    if (!shelf)
-        return Refusal::NoBookshelf;
     UserBookInfo info;
-    info.setDefaultSettings();
+    if (!describeOnDefaultShelf(info, QStringLiteral("PDF"), staged.pdfTarget, staged.size))
+        return Refusal::NoBookshelf;
     info.title = staged.pdfTitle;
-    info.fileSize = QString::number(staged.size);
-    info.savePath = staged.pdfTarget;
-    info.bookshelfId = shelf->bookshelfId;
-    info.contentsType = QStringLiteral("PDF");
-    info.ebookCode = timeNumber();
     const std::shared_ptr<CoreBookInfo> book = makeBook(info);
 
     // The book keeps the cover's path whether or not a cover comes; it is
@@ -527,19 +535,11 @@ UserBookInstallManager::Refusal UserBookInstallManager::adoptPdf(Staged &staged)
 
 UserBookInstallManager::Refusal UserBookInstallManager::adoptComic(Staged &staged)
 {
-    CoreDataManager &manager = CoreDataManager::sharedInstance();
-    const std::shared_ptr<CoreBookShelfItem> &shelf = manager.GetDefaultBookShlef();
-    if (!shelf)
-        return Refusal::NoBookshelf;
     UserBookInfo info;
-    info.setDefaultSettings();
+    if (!describeOnDefaultShelf(info, QStringLiteral("COMIC"), staged.folder, staged.size))
+        return Refusal::NoBookshelf;
     info.title = UserBookInfo::getPathFileName(staged.path);
     info.thumbPath = staged.pages.constFirst();
-    info.fileSize = QString::number(staged.size);
-    info.savePath = staged.folder;
-    info.bookshelfId = shelf->bookshelfId;
-    info.contentsType = QStringLiteral("COMIC");
-    info.ebookCode = timeNumber();
     return shelve(makeBook(info)) ? Refusal::None : Refusal::NotSaved;
 }
 

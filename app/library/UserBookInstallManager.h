@@ -133,6 +133,10 @@ private:
     Refusal adoptPdf(Staged &staged);
     Refusal adoptComic(Staged &staged);
     static void discard(const Staged &staged);
+    // The defaults, size, place, type, shelf and code of a PDF or comic
+    // import; false without a default bookshelf.
+    static bool describeOnDefaultShelf(UserBookInfo &info, const QString &contentsType, const QString &savePath,
+                                       qint64 size);
 
     // Draws the cover of the copied PDF off the GUI thread and writes it to
     // the cover path on the GUI thread, while the book is still in the
