@@ -626,6 +626,22 @@ bool CoreDataManager::SaveBookInfo(const std::shared_ptr<CoreBookInfo> &book)
     return database().SaveBookInfo(*book);
 }
 
+void CoreDataManager::ForgetUnsavedBook(const std::shared_ptr<CoreBookInfo> &book)
+{
+    if (!book)
+        return;
+    m_BookList_.remove(book->uniqueId);
+    std::shared_ptr<CoreBookShelfItem> shelf = m_BookShelfList_.value(book->bookShelfId);
+    if (!shelf && m_DefaultBookShelf && m_DefaultBookShelf->bookshelfId == book->bookShelfId)
+        shelf = m_DefaultBookShelf;
+    if (shelf) {
+        if (shelf->bookList.contains(book)) {
+            shelf->removeBookInfo(book);
+            --shelf->bookCount;
+        }
+    }
+}
+
 CoreBookInfoList CoreDataManager::LoadBookInfo()
 {
     return database().LoadBookInfo().value_or(CoreBookInfoList());

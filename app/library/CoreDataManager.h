@@ -142,6 +142,9 @@ public:
     // ---- Installed books
     bool SaveBookInfo(const std::shared_ptr<CoreBookInfo> &book) override;
     CoreBookInfoList LoadBookInfo();
+    // Takes a book whose save failed off its shelf and out of the installed
+    // books again, touching no file and no row.
+    void ForgetUnsavedBook(const std::shared_ptr<CoreBookInfo> &book);
     bool DeleteBookData(const std::shared_ptr<CoreBookInfo> &book);
     // Removes a book's files; refuses (and keeps) anything that is not a
     // folder inside a known book folder. Always true.

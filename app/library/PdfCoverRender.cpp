@@ -19,6 +19,61 @@ namespace {
 
 const QString HelperName = QStringLiteral("orvel-pdf-cover");
 
+std::atomic<int> g_helpersRunning{0};
+
+// How often a wait for the helper looks whether it should stop.
+constexpr int StopPollMs = 20;
+
+enum class HelperEnd { Exited, Failed, Stopped };
+
+// Runs the helper to its end, its time limit or `stop`; a helper that
+// does not end by itself is killed. The exit code and standard output are
+// handed back for a helper that exited normally.
+HelperEnd runHelper(const QString &program, const QStringList &arguments, int timeLimitMs,
+                    const std::atomic<bool> *stop, int &exitCode, QByteArray &output)
+{
+    const QDeadlineTimer deadline(timeLimitMs);
+    QProcess helper;
+    helper.setStandardInputFile(QProcess::nullDevice());
+    helper.setStandardErrorFile(QProcess::nullDevice());
+    helper.start(program, arguments, QIODevice::ReadOnly);
+    const auto end = [&helper](HelperEnd how) {
+        if (helper.state() != QProcess::NotRunning) {
+            helper.kill();
+            helper.waitForFinished(1000);
+        }
+        return how;
+    };
+    if (!helper.waitForStarted(int(std::max<qint64>(1, deadline.remainingTime()))))
+        return end(HelperEnd::Failed);
+    ++g_helpersRunning;
+    struct Count {
+        ~Count() { --g_helpersRunning; }
+    } count;
+    // A single image can keep poppler busy for a minute without a point
+    // where it could be asked to stop: the helper is ended instead. The
+    // output is taken as it comes, so that a full pipe never stalls it.
+    for (;;) {
+        if (stop && stop->load())
+            return end(HelperEnd::Stopped);
+        if (deadline.hasExpired())
+            return end(HelperEnd::Failed);
+        const int wait = int(std::clamp<qint64>(deadline.remainingTime(), 1, StopPollMs));
+        if (helper.waitForFinished(wait))
+            break;
+        output += helper.readAllStandardOutput();
+        if (output.size() > MaxCoverBytes)
+            return end(HelperEnd::Failed);
+        if (helper.state() == QProcess::NotRunning)
+            break;
+    }
+    output += helper.readAllStandardOutput();
+    if (helper.exitStatus() != QProcess::NormalExit)
+        return HelperEnd::Failed;
+    exitCode = helper.exitCode();
+    return HelperEnd::Exited;
+}
+
 // Poppler asks between drawing operations whether to stop; the payload is
 // the deadline in the steady clock's nanoseconds.
 bool deadlinePassed(const QVariant &payload)
@@ -107,33 +162,48 @@ QString helperProgram()
     return QString();
 }
 
-QByteArray coverJpeg(const QString &path, int timeLimitMs)
+QByteArray coverJpeg(const QString &path, int timeLimitMs, const std::atomic<bool> *stop)
 {
     const QString program = helperProgram();
     if (program.isEmpty())
         return jpegOf(renderFirstPage(path, MaxCoverSide, QDeadlineTimer(timeLimitMs)));
-
-    const QDeadlineTimer deadline(timeLimitMs);
-    QProcess helper;
-    helper.setStandardInputFile(QProcess::nullDevice());
-    helper.setStandardErrorFile(QProcess::nullDevice());
-    helper.start(program, {path, QString::number(MaxCoverSide)}, QIODevice::ReadOnly);
-    if (!helper.waitForStarted(int(std::max<qint64>(1, deadline.remainingTime())))) {
-        helper.kill();
-        helper.waitForFinished(1000);
+    int exitCode = -1;
+    QByteArray bytes;
+    if (runHelper(program, {path, QString::number(MaxCoverSide)}, timeLimitMs, stop, exitCode, bytes)
+            != HelperEnd::Exited
+        || exitCode != 0)
         return QByteArray();
-    }
-    // A single image can keep poppler busy for a minute without a point
-    // where it could be asked to stop: the helper is ended instead.
-    if (!helper.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
-        helper.kill();
-        helper.waitForFinished(1000);
-        return QByteArray();
-    }
-    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
-        return QByteArray();
-    const QByteArray bytes = helper.readAllStandardOutput();
     return isCoverJpeg(bytes, MaxCoverSide) ? bytes : QByteArray();
+}
+
+bool opensWithAPage(const QString &path)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return false;
+    return document->page(0) != nullptr;
+}
+
+Readability checkReadable(const QString &path, int timeLimitMs, const std::atomic<bool> *stop)
+{
+    const QString program = helperProgram();
+    if (program.isEmpty())
+        return opensWithAPage(path) ? Readability::Readable : Readability::Unreadable;
+    int exitCode = -1;
+    QByteArray output;
+    if (runHelper(program, {QStringLiteral("--check"), path}, timeLimitMs, stop, exitCode, output)
+        != HelperEnd::Exited)
+        return Readability::Undecided;
+    // 0 readable, 1 not a readable PDF; anything else (the memory limit
+    // met, a wrong call) leaves the file unjudged.
+    if (exitCode == 0)
+        return Readability::Readable;
+    return exitCode == 1 ? Readability::Unreadable : Readability::Undecided;
+}
+
+int helpersRunning()
+{
+    return g_helpersRunning;
 }
 
 } // namespace PdfCoverRender

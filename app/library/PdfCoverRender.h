@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
+
 // The cover of a PDF book: its first page drawn small. A PDF may declare a
 // page of any size and images of any number of pixels, so the drawing is
 // capped in pixels whatever the file says, and it runs in a helper process
@@ -19,6 +21,10 @@ inline constexpr int MaxCoverSide = 600;
 inline constexpr int CoverTimeLimitMs = 10000;
 // A cover's JPEG is some tens of kilobytes; more from the helper is no cover.
 inline constexpr qint64 MaxCoverBytes = 4 * 1024 * 1024;
+// How long judging whether a file is a readable PDF may take. Real books,
+// of thousands of pages too, open in well under a second; a file that is
+// still being read after this is refused.
+inline constexpr int CheckTimeLimitMs = 10000;
 
 // The pixel size of a page of the given size in points drawn with its
 // longer side at most maxSide pixels (never scaled up, at least 1 × 1);
@@ -33,9 +39,25 @@ QImage renderFirstPage(const QString &path, int maxSide, QDeadlineTimer deadline
 
 // The cover as JPEG data, drawn by the helper program within the time
 // limit (in this process, between operations, when the helper is not
-// installed). Blocks for up to the time limit: call it off the GUI thread.
-// Empty when there is no cover.
-QByteArray coverJpeg(const QString &path, int timeLimitMs = CoverTimeLimitMs);
+// installed). Blocks for up to the time limit, or until `stop` is set:
+// call it off the GUI thread. Empty when there is no cover.
+QByteArray coverJpeg(const QString &path, int timeLimitMs = CoverTimeLimitMs,
+                     const std::atomic<bool> *stop = nullptr);
+
+// Whether the file opens as a PDF, unlocked, with a first page: the only
+// PDFs that become books. Poppler reads the file in the helper program,
+// within CheckTimeLimitMs and the helper's memory limit.
+enum class Readability { Readable, Unreadable, Undecided };
+// True when the file opens, unlocked, with a first page, in this process.
+bool opensWithAPage(const QString &path);
+// Judged by the helper (in this process when it is not installed). Blocks
+// for up to the time limit or until `stop` is set: call it off the GUI
+// thread. Undecided when the file could not be judged within the limits.
+Readability checkReadable(const QString &path, int timeLimitMs = CheckTimeLimitMs,
+                          const std::atomic<bool> *stop = nullptr);
+
+// Helper processes running now, in this program: for tests.
+int helpersRunning();
 
 // The helper program, or an empty text when it cannot be found.
 QString helperProgram();

@@ -6,10 +6,12 @@
 #include "DateFormat.h"
 #include "Dispatch.h"
 #include "FolderMove.h"
+#include "ImportSource.h"
 #include "JOVUnZip.h"
 #include "JOVUtil.h"
 #include "JOVePubContent.h"
 #include "JOVePubParser.h"
+#include "Localized.h"
 #include "PdfCoverRender.h"
 #include "SQLManager.h"
 #include "TextValue.h"
@@ -19,12 +21,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtDebug>
-
-#include <poppler-qt6.h>
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -47,13 +50,37 @@ QString pathExtension(const QString &path)
     return dot > 0 ? name.mid(dot + 1) : QString();
 }
 
-QString fileSizeText(const QString &path)
+std::atomic<int> g_pdfCoversInProgress{0};
+std::atomic<int> g_importsInProgress{0};
+std::atomic<int> g_coverTimeLimitMs{PdfCoverRender::CoverTimeLimitMs};
+std::atomic<int> g_checkTimeLimitMs{PdfCoverRender::CheckTimeLimitMs};
+// Set once the program quits: helpers are ended and nothing new starts.
+std::atomic<bool> g_stopping{false};
+
+// Covers wait on their own queue: a batch of PDFs never takes the pool
+// that outlines, searches and unpacking share.
+QThreadPool &coverPool()
 {
-    return QString::number(QFileInfo(path).size());
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(UserBookInstallManager::MaxCoverHelpers);
+        return true;
+    }();
+    (void)once;
+    return pool;
 }
 
-std::atomic<int> g_pdfCoversInProgress{0};
-std::atomic<int> g_coverTimeLimitMs{PdfCoverRender::CoverTimeLimitMs};
+// Imports run one after another, as the hub hands them over.
+QThreadPool &importPool()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    (void)once;
+    return pool;
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -116,40 +143,308 @@ std::shared_ptr<CoreBookInfo> UserBookInstallManager::makeBook(const UserBookInf
     return std::make_shared<CoreBookInfo>(info, UserStoreId, QStringLiteral(""), QStringLiteral(""));
 }
 
-void UserBookInstallManager::shelve(const std::shared_ptr<CoreBookInfo> &book)
+bool UserBookInstallManager::shelve(const std::shared_ptr<CoreBookInfo> &book)
 {
     CoreDataManager &manager = CoreDataManager::sharedInstance();
     manager.GetDefaultBookShlef()->addBookInfo(book);
-    manager.SaveBookInfo(book);
+    if (manager.SaveBookInfo(book))
+        return true;
+    // A book shown now and gone after a restart would be a lie.
+    manager.ForgetUnsavedBook(book);
+    return false;
+}
+
+QString UserBookInstallManager::refusalText(Refusal refusal)
+{
+    // In the order of Refusal, from NotAFile.
+    static const char *const keys[] = {"UserBookRefusedNotAFile",        "UserBookRefusedNotABook",
+                                       "UserBookRefusedUndecided",       "UserBookRefusedAlreadyInLibrary",
+                                       "UserBookRefusedNoBookshelf",     "UserBookRefusedNotSaved",
+                                       "UserBookRefusedCancelled",       "UserBookRefusedFailed"};
+    static_assert(std::size(keys) == size_t(Refusal::Failed));
+    if (refusal == Refusal::None)
+        return QString();
+    return Localized::string(QString::fromLatin1(keys[int(refusal) - 1]));
+}
+
+// What the import worker makes of a picked file, and where.
+struct UserBookInstallManager::Staged {
+    Kind kind = Kind::Pdf;
+    QString path;
+    Refusal refusal = Refusal::None;
+    qint64 size = 0;
+    // PDF and comic: the book folder reserved on the GUI thread and made by
+    // the import; the PDF's copy inside it.
+    QString folder;
+    bool folderMade = false;
+    QString pdfTarget;
+    QString pdfTitle;
+    // EPUB: the parser's description of the book it unpacked.
+    QVariantMap epub;
+    // Comic: the page images found.
+    QStringList pages;
+};
+
+UserBookInstallManager::Staged UserBookInstallManager::reserve(Kind kind, const QUrl &url)
+{
+    Staged staged;
+    staged.kind = kind;
+    staged.path = localPath(url);
+    if (kind == Kind::Comic && !_isAvailableCpubFormat(url)) {
+        staged.refusal = Refusal::NotABook;
+        return staged;
+    }
+    if (staged.path.isEmpty() || !isImportableFile(staged.path)) {
+        staged.refusal = Refusal::NotAFile;
+        return staged;
+    }
+    if (kind == Kind::Epub)
+        return staged;
+    CoreDataManager &manager = CoreDataManager::sharedInstance();
+    const QString folderName = QString::number(getFolderName());
+    if (!manager.GetDefaultBookShlef()) {
+        staged.refusal = Refusal::NoBookshelf;
+        return staged;
+    }
+    staged.folder = QDir(manager.m_BookDataPath()).filePath(folderName);
+    if (kind == Kind::Comic) {
+        // The unpacker makes it; one that exists already is another book's.
+        if (QFileInfo::exists(staged.folder) || !QDir().mkpath(staged.folder)) {
+            staged.refusal = Refusal::Failed;
+            return staged;
+        }
+        staged.folderMade = true;
+        return staged;
+    }
+
+    // Every import gets a folder of its own, named like the EPUB and comic
+    // ones: a folder named after the file would be shared by "a.pdf" and
+    // "a.PDF", or by a PDF named like another book's folder, and deleting
+    // one book would take the other's file along.
+    // A name that only starts with a full stop (".pdf") still keeps its
+    // extension, and the copy is never a hidden file.
+    QString extension = QFileInfo(staged.path).suffix();
+    if (extension.isEmpty())
+        extension = QStringLiteral("pdf");
+    staged.pdfTitle = UserBookInfo::getPathFileName(staged.path) + u'.' + extension;
+    QString baseName = UserBookInfo::getPathFileName(staged.path);
+    baseName = baseName.isEmpty() ? folderName : JOVUtil::safePathComponent(baseName);
+    staged.pdfTarget = QDir(staged.folder).filePath(JOVUtil::safePathComponent(baseName + u'.' + extension));
+    if (QFileInfo::exists(staged.folder) || !manager.creatCurrentSaveFolderIfNeeded(folderName)) {
+        staged.refusal = Refusal::Failed;
+        return staged;
+    }
+    staged.folderMade = true;
+    return staged;
+}
+
+void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cancel)
+{
+    if (staged.refusal != Refusal::None)
+        return;
+    const auto cancelled = [cancel] { return (cancel && cancel->load()) || g_stopping.load(); };
+    if (cancelled()) {
+        staged.refusal = Refusal::Cancelled;
+        return;
+    }
+    const ImportSource source(staged.path, MaxImportFileSize);
+    if (!source.isOpen()) {
+        staged.refusal = Refusal::NotAFile;
+        return;
+    }
+    staged.size = source.size();
+    switch (staged.kind) {
+    case Kind::Pdf: {
+        // A refused copy, up to MaxImportFileSize, is removed here rather
+        // than on the GUI thread.
+        struct RemoveRefused {
+            Staged &staged;
+            ~RemoveRefused()
+            {
+                if (staged.refusal != Refusal::None)
+                    QFile::remove(staged.pdfTarget);
+            }
+        } removeRefused{staged};
+        // Checked on the copy, which is what the book keeps: a file merely
+        // named ".pdf" would become a book that no viewer opens.
+        QFile head(source.openFilePath());
+        const bool pdfHeader = head.open(QIODevice::ReadOnly) && head.read(5) == QByteArrayLiteral("%PDF-");
+        head.close();
+        if (!pdfHeader) {
+            staged.refusal = Refusal::NotABook;
+            return;
+        }
+        if (!source.copyTo(staged.pdfTarget, &g_stopping) || cancelled()) {
+            staged.refusal = cancelled() ? Refusal::Cancelled : Refusal::Failed;
+            return;
+        }
+        staged.size = QFileInfo(staged.pdfTarget).size();
+        switch (PdfCoverRender::checkReadable(staged.pdfTarget, g_checkTimeLimitMs, cancel)) {
+        case PdfCoverRender::Readability::Readable:
+            break;
+        case PdfCoverRender::Readability::Unreadable:
+            staged.refusal = Refusal::NotABook;
+            return;
+        case PdfCoverRender::Readability::Undecided:
+            staged.refusal = cancelled() ? Refusal::Cancelled : Refusal::Undecided;
+            return;
+        }
+        break;
+    }
+    case Kind::Epub: {
+        // The parser takes a path and names the book after it: a link of
+        // the picked name leads it to the open file.
+        QTemporaryDir links;
+        const QString link = QDir(links.path()).filePath(QFileInfo(staged.path).fileName());
+        if (!links.isValid() || !QFile::link(source.openFilePath(), link)) {
+            staged.refusal = Refusal::Failed;
+            return;
+        }
+        JOVePubParser parser;
+        if (!parser.importContent(link)) {
+            staged.refusal = Refusal::NotABook;
+            return;
+        }
+        staged.epub = parser.dictEpub();
+        break;
+    }
+    case Kind::Comic: {
+        // Unpacked by ourselves with the engine's guarded unzipper: no entry
+        // may leave the folder or plant a link, and the archive's size is
+        // capped.
+        JOVUnZip unzip;
+        if (unzip.unzipFile(source.openFilePath(), staged.folder) != JOVUnZip::Success) {
+            staged.refusal = Refusal::NotABook;
+            return;
+        }
+        static const QStringList imageExtensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("gif"),
+                                                 QStringLiteral("bmp")};
+        bool foreign = false;
+        const QStringList names =
+            QDir(staged.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &name : names) {
+            const QString extension = pathExtension(name).toLower();
+            if (imageExtensions.contains(extension))
+                staged.pages.append(QDir(staged.folder).filePath(name));
+            else if (!extension.isEmpty())
+                foreign = true;
+        }
+        if (foreign || staged.pages.isEmpty()) {
+            staged.refusal = Refusal::NotABook;
+            return;
+        }
+        std::sort(staged.pages.begin(), staged.pages.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        break;
+    }
+    }
+    if (cancelled())
+        staged.refusal = Refusal::Cancelled;
+}
+
+void UserBookInstallManager::discard(const Staged &staged)
+{
+    if (staged.kind == Kind::Epub) {
+        // The parser's copy in the engine's folder is only a way station.
+        const QString unpacked = staged.epub.value(QStringLiteral("epubpath")).toString();
+        const QString cover = staged.epub.value(QStringLiteral("thumbnailPath")).toString();
+        const QString engineFolder = JOVUtil::contentDirectory();
+        if (!unpacked.isEmpty())
+            BookFolderGuard::removeFolderInside(unpacked, {engineFolder});
+        if (!cover.isEmpty() && QFileInfo(cover).path() == QDir::cleanPath(engineFolder))
+            QFile::remove(cover);
+        return;
+    }
+    if (!staged.folderMade)
+        return;
+    CoreDataManager &manager = CoreDataManager::sharedInstance();
+    BookFolderGuard::removeFolderInside(staged.folder, manager.knownBookFolders());
+}
+
+UserBookInstallManager::Refusal UserBookInstallManager::adopt(Staged &staged, bool cancelled)
+{
+    if (cancelled || g_stopping)
+        staged.refusal = Refusal::Cancelled;
+    if (staged.refusal == Refusal::None) {
+        switch (staged.kind) {
+        case Kind::Epub:
+            staged.refusal = adoptEpub(staged);
+            break;
+        case Kind::Pdf:
+            staged.refusal = adoptPdf(staged);
+            break;
+        case Kind::Comic:
+            staged.refusal = adoptComic(staged);
+            break;
+        }
+    }
+    if (staged.refusal != Refusal::None)
+        discard(staged);
+    return staged.refusal;
+}
+
+UserBookInstallManager::Refusal UserBookInstallManager::importFile(Kind kind, const QUrl &url)
+{
+    Staged staged = reserve(kind, url);
+    work(staged, nullptr);
+    return adopt(staged, false);
+}
+
+void UserBookInstallManager::importFileLater(Kind kind, const QUrl &url, const CancelFlag &cancel,
+                                             std::function<void(Refusal)> done)
+{
+    auto staged = std::make_shared<Staged>(reserve(kind, url));
+    ++g_importsInProgress;
+    const auto finish = [this, staged, cancel, done] {
+        const Refusal refusal = adopt(*staged, cancel && cancel->load());
+        --g_importsInProgress;
+        if (done)
+            done(refusal);
+    };
+    if (staged->refusal != Refusal::None) {
+        Dispatch::main(finish);
+        return;
+    }
+    // The manager lives as long as the process (tests reset it only between
+    // imports).
+    importPool().start([staged, cancel, finish] {
+        work(*staged, cancel.get());
+        Dispatch::main(finish);
+    });
+}
+
+int UserBookInstallManager::importsInProgress()
+{
+    return g_importsInProgress;
 }
 
 bool UserBookInstallManager::addUserEpubFile(const QUrl &url)
 {
-    const QString path = localPath(url);
-    if (path.isEmpty() || !isImportableFile(path))
-        return false;
-    JOVePubParser parser;
-    if (!parser.importContent(path))
-        return false;
-    const QVariantMap imported = parser.dictEpub();
+    return importFile(Kind::Epub, url) == Refusal::None;
+}
+
+bool UserBookInstallManager::addUserPdfFile(const QUrl &url)
+{
+    return importFile(Kind::Pdf, url) == Refusal::None;
+}
+
+bool UserBookInstallManager::addUserCpubFile(const QUrl &url)
+{
+    return importFile(Kind::Comic, url) == Refusal::None;
+}
+
+UserBookInstallManager::Refusal UserBookInstallManager::adoptEpub(Staged &staged)
+{
+    const QVariantMap &imported = staged.epub;
     const QString uuid = imported.value(QStringLiteral("uuid")).toString();
     const QString unpacked = imported.value(QStringLiteral("epubpath")).toString();
     const QString cover = imported.value(QStringLiteral("thumbnailPath")).toString();
-    // The parser's copy in the engine's folder is only a way station.
-    auto discardUnpacked = [&unpacked, &cover] {
-        const QString engineFolder = JOVUtil::contentDirectory();
-        BookFolderGuard::removeFolderInside(unpacked, {engineFolder});
-        if (!cover.isEmpty() && QFileInfo(cover).path() == QDir::cleanPath(engineFolder))
-            QFile::remove(cover);
-    };
 
     CoreDataManager &manager = CoreDataManager::sharedInstance();
     const CoreBookInfoList installed = manager.LoadBookInfo();
     for (const std::shared_ptr<CoreBookInfo> &book : installed) {
-        if (book->ebookId == uuid) {
-            discardUnpacked();
-            return false;
-        }
+        if (book->ebookId == uuid)
+            return Refusal::AlreadyInLibrary;
     }
 
     const QString bookFolder = QDir(manager.m_BookDataPath()).filePath(QString::number(getFolderName()));
@@ -165,10 +460,8 @@ bool UserBookInstallManager::addUserEpubFile(const QUrl &url)
     dictionary.insert(QStringLiteral("thumbnailPath"),
                       coverTarget.isEmpty() ? QStringLiteral("") : QStringLiteral("file://") + coverTarget);
     const std::shared_ptr<JOVePubContent> content = m_sqlManager->addEpubContent(dictionary, true);
-    if (!content) {
-        discardUnpacked();
-        return false;
-    }
+    if (!content)
+        return Refusal::NotSaved;
     content->setContentPath(bookFolder);
     content->setThumbPath(coverTarget.isEmpty() ? QStringLiteral("") : coverTarget);
 
@@ -176,8 +469,7 @@ bool UserBookInstallManager::addUserEpubFile(const QUrl &url)
     if (!shelf) {
         // The registry row stays (the library never reads it); the unpacked
         // copy would only be left behind.
-        discardUnpacked();
-        return false;
+        return Refusal::NoBookshelf;
     }
 
     UserBookInfo info;
@@ -187,81 +479,68 @@ bool UserBookInstallManager::addUserEpubFile(const QUrl &url)
     info.publisher = content->Publisher();
     info.thumbPath = coverTarget.isEmpty() ? QStringLiteral("") : coverTarget;
     info.ebookID = content->Uuid();
-    info.fileSize = fileSizeText(path);
+    info.fileSize = QString::number(staged.size);
     info.savePath = bookFolder;
     info.bookshelfId = shelf->bookshelfId;
     info.contentsType = content->Type();
     info.ebookCode = timeNumber();
 
-    if (!FolderMove::move(unpacked, bookFolder)) {
-        discardUnpacked();
-        return false;
-    }
+    if (!FolderMove::move(unpacked, bookFolder))
+        return Refusal::Failed;
     if (!coverTarget.isEmpty() && !FolderMove::move(cover, coverTarget)) {
         BookFolderGuard::removeFolderInside(bookFolder, manager.knownBookFolders());
-        discardUnpacked();
-        return false;
+        return Refusal::Failed;
     }
-    shelve(makeBook(info));
+    if (!shelve(makeBook(info))) {
+        BookFolderGuard::removeFolderInside(bookFolder, manager.knownBookFolders());
+        m_sqlManager->removeContent(*content);
+        return Refusal::NotSaved;
+    }
+    return Refusal::None;
+}
+
+bool UserBookInstallManager::describeOnDefaultShelf(UserBookInfo &info, const QString &contentsType,
+                                                    const QString &savePath, qint64 size)
+{
+    const std::shared_ptr<CoreBookShelfItem> &shelf = CoreDataManager::sharedInstance().GetDefaultBookShlef();
+    if (!shelf)
+        return false;
+    info.setDefaultSettings();
+    info.fileSize = QString::number(size);
+    info.savePath = savePath;
+    info.bookshelfId = shelf->bookshelfId;
+    info.contentsType = contentsType;
+    info.ebookCode = timeNumber();
     return true;
 }
 
-bool UserBookInstallManager::addUserPdfFile(const QUrl &url)
+UserBookInstallManager::Refusal UserBookInstallManager::adoptPdf(Staged &staged)
 {
-    const QString path = localPath(url);
-    if (path.isEmpty() || !isImportableFile(path))
-        return false;
     CoreDataManager &manager = CoreDataManager::sharedInstance();
-
-    const std::shared_ptr<CoreBookShelfItem> &shelf = manager.GetDefaultBookShlef();
-    if (!shelf)
-        return false;
-    // Checked before anything is written: a file merely named ".pdf" would
-    // become a book that no viewer opens.
-    if (!isReadablePdf(path))
-        return false;
-
-    // Every import gets a folder of its own, named like the EPUB and comic
-    // ones: a folder named after the file would be shared by "a.pdf" and
-    // "a.PDF", or by a PDF named like another book's folder, and deleting
-    // one book would take the other's file along.
-    // A name that only starts with a full stop (".pdf") still keeps its
-    // extension, and the copy is never a hidden file.
-    QString extension = QFileInfo(path).suffix();
-    if (extension.isEmpty())
-        extension = QStringLiteral("pdf");
-    const QString title = UserBookInfo::getPathFileName(path) + u'.' + extension;
-    const QString folderName = QString::number(getFolderName());
-    QString baseName = UserBookInfo::getPathFileName(path);
-    baseName = baseName.isEmpty() ? folderName : JOVUtil::safePathComponent(baseName);
-    const QString fullName = JOVUtil::safePathComponent(baseName + u'.' + extension);
-    const QString folder = QDir(manager.m_BookDataPath()).filePath(folderName);
-    const QString target = QDir(folder).filePath(fullName);
-
-    if (!manager.creatCurrentSaveFolderIfNeeded(folderName))
-        return false;
-    if (!QFile::copy(path, target)) {
-        QDir().rmdir(folder);
-        return false;
-    }
-
     UserBookInfo info;
-    info.setDefaultSettings();
-    info.title = title;
-    info.fileSize = fileSizeText(target);
-    info.savePath = target;
-    info.bookshelfId = shelf->bookshelfId;
-    info.contentsType = QStringLiteral("PDF");
-    info.ebookCode = timeNumber();
+    if (!describeOnDefaultShelf(info, QStringLiteral("PDF"), staged.pdfTarget, staged.size))
+        return Refusal::NoBookshelf;
+    info.title = staged.pdfTitle;
     const std::shared_ptr<CoreBookInfo> book = makeBook(info);
 
     // The book keeps the cover's path whether or not a cover comes; it is
     // drawn from the copy, which stays as it was checked.
     const QString coverPath = QDir(manager.m_AppDataThumbnailPath()).filePath(book->uniqueId + QStringLiteral(".png"));
     book->thumbnailPath = coverPath;
-    shelve(book);
-    startPdfCover(target, coverPath, book->uniqueId);
-    return true;
+    if (!shelve(book))
+        return Refusal::NotSaved;
+    startPdfCover(staged.pdfTarget, coverPath, book->uniqueId);
+    return Refusal::None;
+}
+
+UserBookInstallManager::Refusal UserBookInstallManager::adoptComic(Staged &staged)
+{
+    UserBookInfo info;
+    if (!describeOnDefaultShelf(info, QStringLiteral("COMIC"), staged.folder, staged.size))
+        return Refusal::NoBookshelf;
+    info.title = UserBookInfo::getPathFileName(staged.path);
+    info.thumbPath = staged.pages.constFirst();
+    return shelve(makeBook(info)) ? Refusal::None : Refusal::NotSaved;
 }
 
 bool UserBookInstallManager::isImportableFile(const QString &path)
@@ -279,14 +558,15 @@ bool UserBookInstallManager::isImportableFile(const QString &path)
 
 bool UserBookInstallManager::isReadablePdf(const QString &path)
 {
-    QFile file(path);
+    const ImportSource source(path, MaxImportFileSize);
+    if (!source.isOpen())
+        return false;
+    QFile file(source.openFilePath());
     if (!file.open(QIODevice::ReadOnly) || file.read(5) != QByteArrayLiteral("%PDF-"))
         return false;
     file.close();
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked() || document->numPages() < 1)
-        return false;
-    return document->page(0) != nullptr;
+    return PdfCoverRender::checkReadable(source.openFilePath(), g_checkTimeLimitMs)
+           == PdfCoverRender::Readability::Readable;
 }
 
 bool UserBookInstallManager::ExtractPdfCoverPage(const QUrl &url, const QString &savePath)
@@ -294,7 +574,7 @@ bool UserBookInstallManager::ExtractPdfCoverPage(const QUrl &url, const QString 
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
     if (savePath.isEmpty() || !isImportableFile(path))
         return false;
-    const QByteArray jpeg = PdfCoverRender::coverJpeg(path, g_coverTimeLimitMs);
+    const QByteArray jpeg = PdfCoverRender::coverJpeg(path, g_coverTimeLimitMs, &g_stopping);
     return !jpeg.isEmpty() && writeFile(savePath, jpeg);
 }
 
@@ -302,13 +582,15 @@ void UserBookInstallManager::startPdfCover(const QString &pdfPath, const QString
 {
     ++g_pdfCoversInProgress;
     const int timeLimit = g_coverTimeLimitMs;
-    Dispatch::global([pdfPath, coverPath, uniqueId, timeLimit] {
-        const QByteArray jpeg = PdfCoverRender::coverJpeg(pdfPath, timeLimit);
+    coverPool().start([pdfPath, coverPath, uniqueId, timeLimit] {
+        // The time limit runs from the helper's start, not from the queue.
+        const QByteArray jpeg = g_stopping ? QByteArray() : PdfCoverRender::coverJpeg(pdfPath, timeLimit, &g_stopping);
         Dispatch::main([coverPath, uniqueId, jpeg] {
             // A book deleted while its cover was drawn gets none: the file
             // would be left in the cover folder with no book to own it.
-            if (!jpeg.isEmpty() && CoreDataManager::sharedInstance().m_BookList().contains(uniqueId))
-                writeFile(coverPath, jpeg);
+            const bool kept = CoreDataManager::sharedInstance().m_BookList().contains(uniqueId);
+            if (kept && (jpeg.isEmpty() || !writeFile(coverPath, jpeg)))
+                qWarning().noquote() << "No cover for the imported book" << uniqueId << "- it is shown without one";
             --g_pdfCoversInProgress;
         });
     });
@@ -319,9 +601,29 @@ int UserBookInstallManager::pdfCoversInProgress()
     return g_pdfCoversInProgress;
 }
 
+void UserBookInstallManager::stopBackgroundWork()
+{
+    g_stopping = true;
+    // The helpers see the flag within a poll and are killed; the covers and
+    // imports still queued end at once without work, so that each still
+    // answers.
+    coverPool().waitForDone();
+    importPool().waitForDone();
+}
+
+void UserBookInstallManager::resumeBackgroundWorkForTests()
+{
+    g_stopping = false;
+}
+
 void UserBookInstallManager::setCoverTimeLimitForTests(int milliseconds)
 {
     g_coverTimeLimitMs = milliseconds > 0 ? milliseconds : PdfCoverRender::CoverTimeLimitMs;
+}
+
+void UserBookInstallManager::setCheckTimeLimitForTests(int milliseconds)
+{
+    g_checkTimeLimitMs = milliseconds > 0 ? milliseconds : PdfCoverRender::CheckTimeLimitMs;
 }
 
 bool UserBookInstallManager::_isAvailableCpubFormat(const QUrl &url)
@@ -341,60 +643,12 @@ bool UserBookInstallManager::_unzipUserCpub(const QString &archivePath, qint64 f
         return false;
     // Unpacked by ourselves with the engine's guarded unzipper: no entry may
     // leave the folder or plant a link, and the archive's size is capped.
+    const ImportSource archive(source, MaxImportFileSize);
     JOVUnZip unzip;
-    if (unzip.unzipFile(source, target) != JOVUnZip::Success) {
+    if (!archive.isOpen() || unzip.unzipFile(archive.openFilePath(), target) != JOVUnZip::Success) {
         QDir(target).removeRecursively();
         return false;
     }
-    return true;
-}
-
-bool UserBookInstallManager::addUserCpubFile(const QUrl &url)
-{
-    if (!_isAvailableCpubFormat(url))
-        return false;
-    const QString path = localPath(url);
-    if (path.isEmpty() || !isImportableFile(path))
-        return false;
-    CoreDataManager &manager = CoreDataManager::sharedInstance();
-    const qint64 number = getFolderName();
-    const std::shared_ptr<CoreBookShelfItem> &shelf = manager.GetDefaultBookShlef();
-    if (!shelf)
-        return false;
-    if (!_unzipUserCpub(path, number))
-        return false;
-
-    const QString bookFolder = QDir(manager.m_BookDataPath()).filePath(QString::number(number));
-    static const QStringList imageExtensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("gif"),
-                                             QStringLiteral("bmp")};
-    QStringList pages;
-    bool foreign = false;
-    const QStringList names =
-        QDir(bookFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const QString extension = pathExtension(name).toLower();
-        if (imageExtensions.contains(extension))
-            pages.append(QDir(bookFolder).filePath(name));
-        else if (!extension.isEmpty())
-            foreign = true;
-    }
-    if (foreign || pages.isEmpty()) {
-        BookFolderGuard::removeFolderInside(bookFolder, manager.knownBookFolders());
-        return false;
-    }
-    std::sort(pages.begin(), pages.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-
-    UserBookInfo info;
-    info.setDefaultSettings();
-    info.title = UserBookInfo::getPathFileName(path);
-    info.thumbPath = pages.constFirst();
-    info.fileSize = fileSizeText(path);
-    info.savePath = bookFolder;
-    info.bookshelfId = shelf->bookshelfId;
-    info.contentsType = QStringLiteral("COMIC");
-    info.ebookCode = timeNumber();
-    shelve(makeBook(info));
     return true;
 }
 
@@ -417,6 +671,5 @@ bool UserBookInstallManager::registEpubToBookShelf(JOVePubContent &content)
     const qint64 code = TextValue::integerValue(content.BookId());
     info.ebookCode = code != 0 ? code : timeNumber();
     info.productCode = 0;
-    shelve(makeBook(info));
-    return true;
+    return shelve(makeBook(info));
 }

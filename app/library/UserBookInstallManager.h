@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class CoreBookInfo;
@@ -16,16 +18,42 @@ class UserBookInfo;
 // belong to no store account (store id "user", sale type 4) and are never
 // synchronised.
 //
-// Every import runs to its end on the GUI thread and answers true when the
-// book was added; a failure is only the answer false, with what it wrote
-// removed where the import knows it made it. Only a regular file (after
-// following links) of at most MaxImportFileSize bytes is read at all: a pipe
-// or a device named like a book would hang or flood the import. A PDF's
-// cover is drawn afterwards, off the GUI thread and within a time limit.
+// An import reads the picked file once, from one open descriptor: only a
+// regular file (after following links) of at most MaxImportFileSize bytes
+// is read at all, and a file swapped under its name afterwards is never
+// read. The file work (copy, unpacking, the PDF check) runs on the import
+// worker with importFileLater(); the record and the database rows are made
+// back on the GUI thread, which owns them. The add…File operations run both
+// halves in the caller's thread and answer true when the book was added. A
+// failure, a refusal, a cancel or a record that could not be saved leaves
+// nothing behind. A PDF's cover is drawn afterwards by a helper process, at
+// most MaxCoverHelpers at a time.
 class UserBookInstallManager {
 public:
     // Larger than any real book; a bigger file is refused before it is read.
     static constexpr qint64 MaxImportFileSize = qint64(2) * 1024 * 1024 * 1024;
+
+    // Cover helpers drawing at once: each may take hundreds of megabytes and
+    // a core for seconds, and the covers wait on their own queue, not on the
+    // pool the viewers' and the engine's work shares.
+    static constexpr int MaxCoverHelpers = 2;
+
+    enum class Kind { Epub, Pdf, Comic };
+    // Why an import added nothing; None for a book added.
+    enum class Refusal {
+        None,
+        NotAFile,         // no regular file, or larger than MaxImportFileSize
+        NotABook,         // no readable book of its kind
+        Undecided,        // the PDF could not be judged within its limits
+        AlreadyInLibrary,
+        NoBookshelf,
+        NotSaved,         // the library could not store the record
+        Cancelled,
+        Failed,           // the copy or the move into the books folder failed
+    };
+    // The reason as the reader is told it; empty for None.
+    static QString refusalText(Refusal refusal);
+    using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 
     // The single instance; making it opens the engine-content registry.
     static UserBookInstallManager &sharedInstance();
@@ -39,11 +67,29 @@ public:
     bool addUserPdfFile(const QUrl &url);
     bool addUserCpubFile(const QUrl &url);
 
+    // The whole import in the calling (GUI) thread.
+    Refusal importFile(Kind kind, const QUrl &url);
+    // The file work on the import worker, the record on the GUI thread;
+    // `done` runs on the GUI thread with the answer. Setting the flag stops
+    // the import at its next step and leaves nothing behind. Call on the
+    // GUI thread.
+    void importFileLater(Kind kind, const QUrl &url, const CancelFlag &cancel, std::function<void(Refusal)> done);
+    // Imports still being worked on: for tests.
+    static int importsInProgress();
+
+    // Ends the cover helpers at once and drops the covers and imports still
+    // waiting: the program is quitting. Imports under way end as cancelled.
+    static void stopBackgroundWork();
+    // Lets covers and imports run again after stopBackgroundWork(): tests.
+    static void resumeBackgroundWorkForTests();
+
     // True for a regular file, reached through any links, of at most
     // MaxImportFileSize bytes: the only files an import reads.
     static bool isImportableFile(const QString &path);
     // True for a file that starts with "%PDF-" and opens with at least one
-    // page: the only PDFs that become books.
+    // page, judged within PdfCoverRender::CheckTimeLimitMs and the helper's
+    // memory limit: the only PDFs that become books. Blocks: call it off the
+    // GUI thread.
     static bool isReadablePdf(const QString &path);
 
     // Writes the first page of the PDF at one pixel per point, at most
@@ -72,8 +118,26 @@ public:
     // take: for tests.
     static int pdfCoversInProgress();
     static void setCoverTimeLimitForTests(int milliseconds);
+    static void setCheckTimeLimitForTests(int milliseconds);
 
 private:
+    struct Staged;
+    // The GUI thread's part before the file work: the bookshelf and a book
+    // folder of its own.
+    Staged reserve(Kind kind, const QUrl &url);
+    // The file work, on copies only: any thread.
+    static void work(Staged &staged, const std::atomic<bool> *cancel);
+    // The GUI thread's part after it: the record, or everything removed.
+    Refusal adopt(Staged &staged, bool cancelled);
+    Refusal adoptEpub(Staged &staged);
+    Refusal adoptPdf(Staged &staged);
+    Refusal adoptComic(Staged &staged);
+    static void discard(const Staged &staged);
+    // The defaults, size, place, type, shelf and code of a PDF or comic
+    // import; false without a default bookshelf.
+    static bool describeOnDefaultShelf(UserBookInfo &info, const QString &contentsType, const QString &savePath,
+                                       qint64 size);
+
     // Draws the cover of the copied PDF off the GUI thread and writes it to
     // the cover path on the GUI thread, while the book is still in the
     // library; a cover that fails or takes too long is not written.
@@ -82,8 +146,10 @@ private:
     static qint64 timeNumber();
     // The installed book of an import (store id "user", no account).
     static std::shared_ptr<CoreBookInfo> makeBook(const UserBookInfo &info);
-    // Puts the book on the default bookshelf and saves it.
-    static void shelve(const std::shared_ptr<CoreBookInfo> &book);
+    // Puts the book on the default bookshelf and saves it; false, with the
+    // book off the shelf and out of the library again, when it could not be
+    // saved.
+    static bool shelve(const std::shared_ptr<CoreBookInfo> &book);
     static QString localPath(const QUrl &url);
 
     SQLManager *m_sqlManager;

@@ -12,6 +12,7 @@
 #include "OrvelDBAlert.h"
 #include "OrvelSplashWindow.h"
 #include "UrlOpener.h"
+#include "UserBookInstallManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,6 +75,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::applicationWillTerminate()
 {
+    // Cover helpers and imports under way end now, not at their limits.
+    UserBookInstallManager::stopBackgroundWork();
     OrvelDB::sharedInstance().CloseDB();
 }
 

@@ -6,7 +6,8 @@
 
 LibraryUserBookImporter &LibraryUserBookImporter::shared()
 {
-    // Stateless: the manager it forwards to is the library's shared one.
+    // The manager it forwards to is the library's shared one; the importer
+    // keeps only the cancel flag of the import under way.
     static LibraryUserBookImporter importer;
     return importer;
 }
@@ -29,4 +30,30 @@ bool LibraryUserBookImporter::addUserCpubFile(const QUrl &url)
 bool LibraryUserBookImporter::isImportableFile(const QString &path)
 {
     return UserBookInstallManager::isImportableFile(path);
+}
+
+void LibraryUserBookImporter::importFile(Kind kind, const QUrl &url, Done done)
+{
+    using Manager = UserBookInstallManager;
+    static constexpr Manager::Kind kinds[] = {Manager::Kind::Epub, Manager::Kind::Pdf, Manager::Kind::Comic};
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    Manager::sharedInstance().importFileLater(kinds[int(kind)], url, m_cancel, [kind, done](Manager::Refusal refusal) {
+        Answer answer;
+        answer.added = refusal == Manager::Refusal::None;
+        // A file the reader cancelled is no refusal to tell.
+        if (refusal != Manager::Refusal::Cancelled)
+            answer.reason = Manager::refusalText(refusal);
+        // A comic that is none, and a file that could not be judged within
+        // the limits, get the caution alert at once.
+        answer.caution = (kind == Kind::Comic && refusal == Manager::Refusal::NotABook)
+                         || refusal == Manager::Refusal::Undecided;
+        if (done)
+            done(answer);
+    });
+}
+
+void LibraryUserBookImporter::cancelImport()
+{
+    if (m_cancel)
+        m_cancel->store(true);
 }

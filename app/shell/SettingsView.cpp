@@ -1,6 +1,7 @@
 #include "SettingsView.h"
 
 #include "AlertPanelParts.h"
+#include "AlertService.h"
 #include "ColorPalette.h"
 #include "Dispatch.h"
 #include "KeyCodes.h"
@@ -40,6 +41,8 @@ SettingsView::SettingsView(QWidget *parent)
 
 SettingsView::~SettingsView()
 {
+    if (m_importing && m_importer)
+        m_importer->cancelImport();
     delete synchroSettingViewController.data();
     delete savePathChangeViewController.data();
     delete programInfoViewController.data();
@@ -125,7 +128,22 @@ void SettingsView::closeButtonReturn()
     if (userBookAddViewController) {
         removeImportPanel();
         isCancel = true;
+        // The file in hand stops too; it leaves nothing behind.
+        if (m_importing && m_importer)
+            m_importer->cancelImport();
     }
+}
+
+void SettingsView::tellRefusedFiles()
+{
+    if (m_refusedFiles.isEmpty())
+        return;
+    // One alert for the batch, every refused file named with its reason.
+    AlertRequest request;
+    request.messageText = Localized::string(QStringLiteral("UserBookRefusedTitle"));
+    request.informativeText = m_refusedFiles.join(u'\n');
+    m_refusedFiles.clear();
+    AlertService::shared().beginSheet(request, window(), [](int) {});
 }
 
 int SettingsView::forceClose()
@@ -224,25 +242,58 @@ void SettingsView::_DoUserBookAddProcess(const QString &filePath)
 {
     // "BOOK.EPUB" is as much a book as "book.epub".
     const QString extension = QFileInfo(filePath).suffix().toLower();
-    bool added = false;
-    if (m_importer && !m_importer->isImportableFile(filePath))
+    const auto refuse = [this, &filePath](const char *reasonKey) {
+        endImportStep(filePath, {false, Localized::string(QString::fromLatin1(reasonKey)), false});
+    };
+    if (m_importer && !m_importer->isImportableFile(filePath)) {
         showFileCautionAlert();
-    else if (extension == QLatin1String("epub"))
-        added = _addUserEpubFile(filePath);
-    else if (extension == QLatin1String("pdf"))
-        added = _addUserPdfFile(filePath);
-    else if (extension == QLatin1String("zip"))
-        added = _addUserCpubFile(filePath);
-    else if (extension == QLatin1String("txt"))
-        added = _addUserTextFile(filePath);
-    if (added)
+        refuse("UserBookRefusedNotAFile");
+        return;
+    }
+    UserBookImporter::Kind kind;
+    if (extension == QLatin1String("epub")) {
+        kind = UserBookImporter::Kind::Epub;
+    } else if (extension == QLatin1String("pdf")) {
+        kind = UserBookImporter::Kind::Pdf;
+    } else if (extension == QLatin1String("zip")) {
+        kind = UserBookImporter::Kind::Comic;
+    } else {
+        if (extension == QLatin1String("txt"))
+            _addUserTextFile(filePath);
+        refuse(extension == QLatin1String("txt") ? "UserBookRefusedText" : "UserBookRefusedType");
+        return;
+    }
+    if (!m_importer) {
+        refuse("UserBookRefusedFailed");
+        return;
+    }
+    // The file is read, checked and unpacked off the GUI thread: the window
+    // answers, and the panel's buttons stop the import.
+    m_importing = true;
+    QPointer<SettingsView> self(this);
+    m_importer->importFile(kind, QUrl::fromLocalFile(filePath), [self, filePath](const UserBookImporter::Answer &answer) {
+        if (!self)
+            return;
+        self->m_importing = false;
+        if (answer.caution)
+            self->showFileCautionAlert();
+        self->endImportStep(filePath, answer);
+    });
+}
+
+void SettingsView::endImportStep(const QString &filePath, const UserBookImporter::Answer &answer)
+{
+    const QString fileName = QFileInfo(filePath).fileName();
+    if (answer.added)
         ++progressNum;
+    else if (!answer.reason.isEmpty())
+        m_refusedFiles.append(fileName + QStringLiteral(": ") + answer.reason);
     if (!reqList.isEmpty())
         reqList.removeFirst();
 
     QVariantMap report;
     report.insert(QStringLiteral("progressPercent"), userBookCount > 0 ? double(progressNum) / userBookCount : 0.0);
-    report.insert(QStringLiteral("fileName"), QFileInfo(filePath).fileName());
+    report.insert(QStringLiteral("fileName"), fileName);
     report.insert(QStringLiteral("addbookCount"), userBookCount);
     report.insert(QStringLiteral("addingbookCount"), progressNum);
     QPointer<SettingsView> self(this);
@@ -272,6 +323,7 @@ void SettingsView::updateUserBookAddViewUI(const QVariantMap &report)
 
 void SettingsView::_completedUserBookAddProcess()
 {
+    tellRefusedFiles();
     reqList.clear();
     userBookCount = 0;
     progressNum = 0;

@@ -5,6 +5,7 @@
 #include "SavePathChangeViewController.h"
 #include "SynchroSettingViewController.h"
 #include "UserBookAddViewController.h"
+#include "UserBookImporter.h"
 #include "WeakDelegate.h"
 
 #include <QPointer>
@@ -14,7 +15,6 @@
 
 class SettingMenuButton;
 class SettingsView;
-class UserBookImporter;
 
 class SettingsViewDelegate {
 public:
@@ -105,6 +105,11 @@ private:
     template <class Dialog>
     void runDialog(QPointer<Dialog> &slot);
     void removeImportPanel();
+    // The end of one file's step: counts it or keeps its refusal, then the
+    // next file after the step interval.
+    void endImportStep(const QString &filePath, const UserBookImporter::Answer &answer);
+    // One alert at the end of a batch naming every refused file and why.
+    void tellRefusedFiles();
     // Shows the caution alert for a file the import refused (once, raised
     // again when it is still up).
     void showFileCautionAlert();
@@ -113,4 +118,6 @@ private:
 
     WeakDelegate<SettingsViewDelegate> m_delegate;
     UserBookImporter *m_importer = nullptr;
+    bool m_importing = false;
+    QStringList m_refusedFiles;
 };

@@ -2,11 +2,14 @@
 
 #include "DBManager.h"
 #include "EpubFixture.h"
+#include "HostilePdfs.h"
+#include "ImportSource.h"
 #include "JOVUtil.h"
 #include "JOVePubContent.h"
 #include "PdfCoverRender.h"
 #include "PdfFixture.h"
 #include "PipeRelease.h"
+#include "ResourceMeters.h"
 #include "SQLManager.h"
 #include "TQDatabaseFiles.h"
 #include "TestEnvironment.h"
@@ -23,11 +26,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -120,6 +127,20 @@ bool waitForCovers(int milliseconds)
 }
 
 
+// Whether the process runs and is not merely waiting to be reaped.
+bool processRuns(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = status.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end > 0 && line.size() > end + 2 && line.at(end + 2) != 'Z' && line.at(end + 2) != 'X';
+}
+
+constexpr qint64 MemoryBoundBytes = qint64(300) * 1024 * 1024;
+constexpr qint64 GuiStallBoundMs = 100 * ResourceMeters::kBuildSlowdown;
+
 class UserBookImportTest : public DataManagerTest {
 protected:
     void SetUp() override
@@ -183,6 +204,26 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         EXPECT_EQ(file.write(bytes), bytes.size());
         return url;
+    }
+    // Imports through the worker, as the settings hub does, and runs the
+    // GUI thread's events until the answer.
+    UserBookInstallManager::Refusal importLater(UserBookInstallManager::Kind kind, const QUrl &url,
+                                                const UserBookInstallManager::CancelFlag &cancel = nullptr,
+                                                const std::function<void()> &meanwhile = nullptr)
+    {
+        bool done = false;
+        auto answer = UserBookInstallManager::Refusal::Failed;
+        importer().importFileLater(kind, url, cancel, [&](UserBookInstallManager::Refusal refusal) {
+            answer = refusal;
+            done = true;
+        });
+        if (meanwhile)
+            meanwhile();
+        const QDeadlineTimer deadline(60000);
+        while (!done && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(done) << "the import never answered";
+        return answer;
     }
     QStringList coverFolderEntries()
     {
@@ -685,6 +726,246 @@ TEST_F(UserBookImportTest, EpubWithoutADefaultShelfLeavesNoFilesBehind)
     EXPECT_TRUE(manager().m_BookList().isEmpty());
     EXPECT_TRUE(bookFolderEntries().isEmpty()) << bookFolderEntries().join(u' ').toStdString();
     EXPECT_TRUE(contentFolderEntries().isEmpty()) << contentFolderEntries().join(u' ').toStdString();
+}
+
+TEST_F(UserBookImportTest, PdfsThatCannotBeJudgedWithinTheLimitsAreRefusedWhileTheWindowAnswers)
+{
+    if (PdfCoverRender::helperProgram().isEmpty())
+        GTEST_SKIP() << "the PDF helper program is not built";
+    using Refusal = UserBookInstallManager::Refusal;
+    const struct {
+        const char *name;
+        std::function<bool(const QString &)> write;
+        int checkLimitMs;
+        QList<Refusal> refusals;
+    } cases[] = {
+        // Twenty million entries declared in 343 bytes: past the helper's
+        // memory limit (a sanitizer build has none, and judges it readable).
+        {"declared entries.pdf",
+         [](const QString &path) { return TestEnvironment::writeFile(path, HostilePdfs::declaredEntries(20000000)); },
+         PdfCoverRender::CheckTimeLimitMs, {Refusal::Undecided}},
+        // Cut before its table and padded: poppler reads it all, past the
+        // (shortened) time limit.
+        {"padded.pdf", [](const QString &path) { return HostilePdfs::writeCutAndPadded(path, 64 * 1024 * 1024); }, 300,
+         {Refusal::Undecided, Refusal::NotABook}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (ResourceMeters::kBuildSlowdown > 1 && c.checkLimitMs == PdfCoverRender::CheckTimeLimitMs)
+            continue;
+        UserBookInstallManager::setCheckTimeLimitForTests(c.checkLimitMs);
+        const QUrl url = pick(QString::fromLatin1(c.name));
+        ASSERT_TRUE(c.write(url.toLocalFile()));
+        // What a busy machine alone keeps the GUI thread waiting, measured
+        // the same way just before: the import may add nothing to it.
+        const qint64 idleGap = GuiStallMeter::idleGapMs();
+        ResourceMeters::resetPeakMemory();
+        GuiStallMeter stall;
+        const Refusal refusal = importLater(UserBookInstallManager::Kind::Pdf, url);
+        EXPECT_TRUE(c.refusals.contains(refusal)) << int(refusal);
+        EXPECT_FALSE(UserBookInstallManager::refusalText(refusal).isEmpty());
+        EXPECT_LT(stall.longestGapMs(), GuiStallBoundMs + idleGap);
+        RecordProperty(std::string(c.name) + " gui stall ms", int(stall.longestGapMs()));
+        if (const qint64 peak = ResourceMeters::peakMemory(); peak >= 0) {
+            RecordProperty(std::string(c.name) + " peak MB", int(peak / (1024 * 1024)));
+            EXPECT_LT(peak, MemoryBoundBytes);
+        }
+        expectNothingImported();
+        QFile::remove(url.toLocalFile());
+    }
+    UserBookInstallManager::setCheckTimeLimitForTests(0);
+    // A real book of many pages is judged readable well within the limit.
+    const QUrl many = writePdf(QStringLiteral("ordinary.pdf"));
+    EXPECT_EQ(importLater(UserBookInstallManager::Kind::Pdf, many), Refusal::None);
+    EXPECT_EQ(onlyBook()->contentsType, QStringLiteral("PDF"));
+}
+
+TEST_F(UserBookImportTest, EveryImportRunsOffTheGuiThreadAndACancelLeavesNothing)
+{
+    using Kind = UserBookInstallManager::Kind;
+    using Refusal = UserBookInstallManager::Refusal;
+    ZipFixture comic;
+    comic.add("a.png", JpegBytes).add("b.png", JpegBytes);
+    const struct {
+        const char *name;
+        Kind kind;
+        std::function<QUrl(const QString &)> write;
+    } cases[] = {
+        {"novel.epub", Kind::Epub, [this](const QString &n) { return writeEpub(n); }},
+        {"manual.pdf", Kind::Pdf, [this](const QString &n) { return writePdf(n); }},
+        {"strip.zip", Kind::Comic, [this, &comic](const QString &n) { return writeZip(n, comic); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl url = c.write(QString::fromLatin1(c.name));
+        // Cancelled as soon as it is handed over: nothing stays.
+        const auto cancel = std::make_shared<std::atomic<bool>>(false);
+        EXPECT_EQ(importLater(c.kind, url, cancel, [&] { cancel->store(true); }), Refusal::Cancelled);
+        EXPECT_EQ(UserBookInstallManager::importsInProgress(), 0);
+        expectNothingImported();
+        // And the same file imports when left alone.
+        EXPECT_EQ(importLater(c.kind, url), Refusal::None);
+        EXPECT_EQ(manager().m_BookList().size(), 1);
+        ASSERT_TRUE(waitForCovers(PdfCoverRender::CoverTimeLimitMs + 5000));
+        for (const std::shared_ptr<CoreBookInfo> &book : manager().m_BookList().values())
+            manager().DeleteBookData(book);
+        SQLManager::sharedManager().removeAllDBContents();
+        for (const QString &cover : coverFolderEntries())
+            QFile::remove(QDir(manager().m_AppDataThumbnailPath()).filePath(cover));
+    }
+}
+
+TEST_F(UserBookImportTest, AFailedSaveIsAFailedImportThatLeavesNothingBehind)
+{
+    ZipFixture comic;
+    comic.add("a.png", JpegBytes);
+    const struct {
+        const char *name;
+        bool (UserBookInstallManager::*import)(const QUrl &);
+        std::function<QUrl(const QString &)> write;
+    } cases[] = {
+        {"novel.epub", &UserBookInstallManager::addUserEpubFile, [this](const QString &n) { return writeEpub(n); }},
+        {"manual.pdf", &UserBookInstallManager::addUserPdfFile, [this](const QString &n) { return writePdf(n); }},
+        {"strip.zip", &UserBookInstallManager::addUserCpubFile,
+         [this, &comic](const QString &n) { return writeZip(n, comic); }},
+    };
+    // The library's database takes no writes, as on a read-only disk.
+    run(QStringLiteral("PRAGMA query_only = 1"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE((importer().*c.import)(c.write(QString::fromLatin1(c.name))));
+        EXPECT_TRUE(manager().GetDefaultBookShlef()->bookList.isEmpty());
+        EXPECT_EQ(manager().GetDefaultBookShlef()->bookCount, 0);
+        expectNothingImported();
+    }
+    run(QStringLiteral("PRAGMA query_only = 0"));
+    EXPECT_EQ(importer().importFile(UserBookInstallManager::Kind::Pdf, pick(QStringLiteral("manual.pdf"))),
+              UserBookInstallManager::Refusal::None);
+    restart();
+    manager().LoadDataAsync(nullptr);
+    EXPECT_EQ(manager().m_BookList().size(), 1) << "the saved book is there after a restart";
+}
+
+TEST(ImportSource, ReadsTheFileItOpenedWhateverTakesItsNameLater)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString name = folder.filePath(QStringLiteral("book.pdf"));
+    const QString other = folder.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(TestEnvironment::writeFile(name, "%PDF-checked"));
+    ASSERT_TRUE(TestEnvironment::writeFile(other, QByteArray(4096, 'x')));
+
+    const ImportSource source(name, 64);
+    ASSERT_TRUE(source.isOpen());
+    EXPECT_EQ(source.size(), 12);
+    // A larger file, then a pipe, put under the name after the check.
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()), 0);
+    const QString first = folder.filePath(QStringLiteral("copy1"));
+    ASSERT_TRUE(source.copyTo(first));
+    QFile::remove(name);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    PipeRelease release(name, 2000);
+    const QString second = folder.filePath(QStringLiteral("copy2"));
+    ASSERT_TRUE(source.copyTo(second));
+    EXPECT_FALSE(release.released()) << "the copy read the pipe";
+    for (const QString &copy : {first, second}) {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("%PDF-checked"));
+    }
+    // The pipe itself is never opened for reading, and never waited on.
+    const ImportSource pipe(name, 64);
+    EXPECT_FALSE(pipe.isOpen());
+    EXPECT_FALSE(release.released());
+
+    // A file that grows past the bound after its check is not copied.
+    const QString growing = folder.filePath(QStringLiteral("growing.pdf"));
+    ASSERT_TRUE(TestEnvironment::writeFile(growing, "%PDF-"));
+    const ImportSource grown(growing, 64);
+    ASSERT_TRUE(grown.isOpen());
+    QFile append(growing);
+    ASSERT_TRUE(append.open(QIODevice::Append));
+    append.write(QByteArray(100, 'x'));
+    append.close();
+    const QString third = folder.filePath(QStringLiteral("copy3"));
+    EXPECT_FALSE(grown.copyTo(third));
+    EXPECT_FALSE(QFileInfo::exists(third));
+}
+
+TEST_F(UserBookImportTest, CoverHelpersRunTwoAtATimeOnTheirOwnQueue)
+{
+    if (PdfCoverRender::helperProgram().isEmpty())
+        GTEST_SKIP() << "the cover helper program is not built";
+    constexpr int Books = 6;
+    for (int i = 0; i < Books; ++i)
+        ASSERT_TRUE(importer().addUserPdfFile(writeBytes(QStringLiteral("busy %1.pdf").arg(i), manyOperationsPdf(4000))));
+    int most = 0;
+    int sharedPoolBusy = 0;
+    const QDeadlineTimer deadline(60000);
+    while (UserBookInstallManager::pdfCoversInProgress() > 0 && !deadline.hasExpired()) {
+        most = std::max(most, PdfCoverRender::helpersRunning());
+        sharedPoolBusy = std::max(sharedPoolBusy, QThreadPool::globalInstance()->activeThreadCount());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(UserBookInstallManager::pdfCoversInProgress(), 0);
+    EXPECT_GE(most, 1);
+    EXPECT_LE(most, UserBookInstallManager::MaxCoverHelpers);
+    EXPECT_EQ(sharedPoolBusy, 0) << "covers took threads of the shared pool";
+    // Every book got its cover: each waited its turn, not its time limit.
+    EXPECT_EQ(coverFolderEntries().size(), Books);
+}
+
+TEST_F(UserBookImportTest, QuittingEndsTheCoverHelpersAtOnce)
+{
+    if (PdfCoverRender::helperProgram().isEmpty())
+        GTEST_SKIP() << "the cover helper program is not built";
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(importer().addUserPdfFile(writeBytes(QStringLiteral("slow %1.pdf").arg(i), hugeImagePdf())));
+    const QDeadlineTimer started(10000);
+    while (PdfCoverRender::helpersRunning() < UserBookInstallManager::MaxCoverHelpers && !started.hasExpired())
+        QThread::msleep(5);
+    ASSERT_EQ(PdfCoverRender::helpersRunning(), UserBookInstallManager::MaxCoverHelpers);
+    QElapsedTimer clock;
+    clock.start();
+    UserBookInstallManager::stopBackgroundWork();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(PdfCoverRender::helpersRunning(), 0);
+    EXPECT_TRUE(waitForCovers(2000));
+    EXPECT_TRUE(coverFolderEntries().isEmpty());
+    UserBookInstallManager::resumeBackgroundWorkForTests();
+}
+
+TEST(PdfCoverRender, AHelperEndsWithTheProgramThatStartedIt)
+{
+    const QString helper = PdfCoverRender::helperProgram();
+    if (helper.isEmpty())
+        GTEST_SKIP() << "the cover helper program is not built";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // Poppler waits for ever to open a pipe nobody writes to.
+    const QString pipe = folder.filePath(QStringLiteral("waits.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QStringList &arguments : {QStringList{pipe, QStringLiteral("600")}, QStringList{QStringLiteral("--check"), pipe}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess parent;
+        parent.start(QStringLiteral("/bin/sh"),
+                     QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" & echo $!; wait"), helper} + arguments);
+        ASSERT_TRUE(parent.waitForReadyRead(5000));
+        const qint64 pid = parent.readAllStandardOutput().trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        QThread::msleep(200);
+        ASSERT_TRUE(processRuns(pid)) << "the helper should be waiting on the pipe";
+        ::kill(pid_t(parent.processId()), SIGKILL);
+        parent.waitForFinished(2000);
+        const QDeadlineTimer deadline(2000);
+        while (processRuns(pid) && !deadline.hasExpired())
+            QThread::msleep(10);
+        const bool orphaned = processRuns(pid);
+        if (orphaned)
+            ::kill(pid_t(pid), SIGKILL);  // not left behind by the test either
+        EXPECT_FALSE(orphaned) << "the helper ran on after its parent died";
+    }
 }
 
 } // namespace

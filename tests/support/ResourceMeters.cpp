@@ -1,5 +1,7 @@
 #include "ResourceMeters.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -46,4 +48,13 @@ GuiStallMeter::GuiStallMeter()
 qint64 GuiStallMeter::longestGapMs() const
 {
     return std::max(longest_, clock_.elapsed() - last_);
+}
+
+qint64 GuiStallMeter::idleGapMs(int milliseconds)
+{
+    GuiStallMeter idle;
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return idle.longestGapMs();
 }

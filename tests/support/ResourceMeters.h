@@ -31,6 +31,10 @@ class GuiStallMeter {
 public:
     GuiStallMeter();
     qint64 longestGapMs() const;
+    // The longest gap over the given time on a GUI thread that does nothing
+    // else: what a busy machine alone adds, measured just before a stall
+    // test so that its bound can stretch by it.
+    static qint64 idleGapMs(int milliseconds = 300);
 
 private:
     QTimer timer_;

@@ -68,7 +68,23 @@ ContentsDataLoader::~ContentsDataLoader()
     m_thumbnailWorker->waitForDone();
 }
 
+ContentsDataLoader::PdfDocuments ContentsDataLoader::openPdf(const QString &path)
+{
+    PdfDocuments opened;
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return opened;
+    opened.view = openDocument(path);
+    if (opened.view)
+        opened.thumbnails = openDocument(path);
+    return opened;
+}
+
 ContentsDataLoaderRes ContentsDataLoader::load(const std::shared_ptr<CoreBookInfo> &book)
+{
+    return load(book, book && book->isPDF() ? openPdf(book->savePath) : PdfDocuments());
+}
+
+ContentsDataLoaderRes ContentsDataLoader::load(const std::shared_ptr<CoreBookInfo> &book, PdfDocuments opened)
 {
     unload();
     ContentsDataLoaderRes answer;
@@ -90,12 +106,12 @@ ContentsDataLoaderRes ContentsDataLoader::load(const std::shared_ptr<CoreBookInf
             answer.type = ContentsDataLoaderRes::FileMissing;
             return answer;
         }
-        m_pdfDoc = openDocument(path);
+        m_pdfDoc = std::move(opened.view);
 
         ThumbnailSource source;
         source.uniqueId = book->uniqueId;
         source.savePath = path;
-        std::unique_ptr<Poppler::Document> thumbnails = openDocument(path);
+        std::unique_ptr<Poppler::Document> thumbnails = std::move(opened.thumbnails);
         if (thumbnails) {
             thumbnails->setRenderHint(Poppler::Document::Antialiasing);
             thumbnails->setRenderHint(Poppler::Document::TextAntialiasing);

@@ -31,8 +31,20 @@ public:
     static ContentsDataLoader &sharedInstance();
     ~ContentsDataLoader();
 
+    // The documents a PDF book's load keeps, opened beforehand: poppler
+    // reads the file's whole cross-reference table while it opens it, which
+    // can take seconds, so a viewer opens them off the GUI thread.
+    struct PdfDocuments {
+        std::unique_ptr<Poppler::Document> view;
+        std::unique_ptr<Poppler::Document> thumbnails;
+    };
+    // Opens both, unlocked ones only; any thread.
+    static PdfDocuments openPdf(const QString &path);
+
     // Replaces the loaded book by this one.
     ContentsDataLoaderRes load(const std::shared_ptr<CoreBookInfo> &book);
+    // As load(), with the PDF book's documents opened by openPdf().
+    ContentsDataLoaderRes load(const std::shared_ptr<CoreBookInfo> &book, PdfDocuments opened);
     // Empties the page lists and drops the document; the book stays until
     // the next load, and thumbnails of a PDF book can still be drawn.
     void unload();

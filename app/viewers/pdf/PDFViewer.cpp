@@ -3,6 +3,7 @@
 #include "ContentsDataLoader.h"
 #include "CoreBookConfig.h"
 #include "CoreBookInfo.h"
+#include "Dispatch.h"
 #include "ImageViewerChrome.h"
 #include "KeyCodes.h"
 #include "NotificationCenter.h"
@@ -69,8 +70,25 @@ void PDFViewer::setPageTurnPauseForTests(int milliseconds)
 void PDFViewer::start()
 {
     m_chrome->setContentsLoadingUI(true);
+    // Poppler reads the file's whole cross-reference table while it opens
+    // it, seconds for some files: a worker opens it while the loading state
+    // shows, and the window answers meanwhile.
+    const QString path = m_bookInfo->isPDF() ? m_bookInfo->savePath : QString();
+    QPointer<PDFViewer> self(this);
+    Dispatch::global([self, path] {
+        auto opened = std::make_shared<ContentsDataLoader::PdfDocuments>(ContentsDataLoader::openPdf(path));
+        Dispatch::main([self, opened] {
+            // A viewer closed meanwhile drops the documents here.
+            if (self && !self->m_closed)
+                self->startWithDocuments(std::move(*opened));
+        });
+    });
+}
+
+void PDFViewer::startWithDocuments(ContentsDataLoader::PdfDocuments opened)
+{
     ContentsDataLoader &loader = ContentsDataLoader::sharedInstance();
-    const ContentsDataLoaderRes res = loader.load(m_bookInfo);
+    const ContentsDataLoaderRes res = loader.load(m_bookInfo, std::move(opened));
     Poppler::Document *document = loader.pdfDocument();
     if (!res.res) {
         loadFailed(res.type, res.result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContentsDataLoader.h"
 #include "ImageViewerBase.h"
 #include "PDFViewerPageIndicator.h"
 #include "PdfOutlineLoader.h"
@@ -100,6 +101,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     void start() override;
+    // The rest of the start, once the documents are open.
+    void startWithDocuments(ContentsDataLoader::PdfDocuments opened);
     bool hasPageView() const override { return m_pdfView; }
     void showPages(int page) override;
     void didMovePage() override { scaleAtFactor(); }

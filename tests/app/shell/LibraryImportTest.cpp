@@ -1,13 +1,18 @@
 #include "SettingsViewController.h"
 #include "ShellTestSupport.h"
 
+#include "AlertService.h"
 #include "ComicFixture.h"
 #include "EpubFixture.h"
+#include "HostilePdfs.h"
 #include "JOVUtil.h"
 #include "LibraryUserBookImporter.h"
 #include "OpenPanelService.h"
+#include "OrvelButton.h"
+#include "PdfCoverRender.h"
 #include "PdfFixture.h"
 #include "PipeRelease.h"
+#include "ResourceMeters.h"
 #include "SQLManager.h"
 #include "TQDatabaseFiles.h"
 #include "UserBookInstallManager.h"
@@ -40,6 +45,7 @@ protected:
         ASSERT_TRUE(manager().GetDefaultBookShlef());
         UserBookInstallManager::resetSharedInstanceForTests();
         OpenPanelService::setShared(&panels);
+        AlertService::setShared(&alerts);
         SettingsView::setImportStepInterval(0);
         controller.reset(SettingsViewController::initWithNibName(QStringLiteral("SettingsViewController"),
                                                                  window.get()));
@@ -52,6 +58,7 @@ protected:
         controller.reset();
         SettingsView::setImportStepInterval(1.0);
         OpenPanelService::setShared(nullptr);
+        AlertService::setShared(nullptr);
         UserBookInstallManager::resetSharedInstanceForTests();
         SQLManager::resetSharedManagerForTests();
         TQDatabaseFiles::remove(QDir(JOVUtil::dbDirectory()).filePath(QStringLiteral("kavoengine.db")));
@@ -64,6 +71,7 @@ protected:
     }
 
     ScriptedOpenPanelService panels;
+    ScriptedAlertService alerts;
     Host host;
     QTemporaryDir picked;
     std::unique_ptr<SettingsViewController> controller;
@@ -152,6 +160,67 @@ TEST_F(LibraryImportTest, ExtensionsInCapitalsAreImported)
     EXPECT_EQ(titles.value(QStringLiteral("EPUB")).size(), 1);
     EXPECT_EQ(titles.value(QStringLiteral("COMIC")), QStringList{QStringLiteral("STRIP")});
     EXPECT_FALSE(controller->view()->fileWarningAlert);
+}
+
+TEST_F(LibraryImportTest, EveryRefusedFileIsToldWithItsNameAndReasonInOneAlert)
+{
+    ASSERT_TRUE(PdfFixture::standard().write(pick(QStringLiteral("manual.pdf"))));
+    ASSERT_TRUE(TestEnvironment::writeFile(pick(QStringLiteral("notes.txt")), "plain text"));
+    ASSERT_TRUE(TestEnvironment::writeFile(pick(QStringLiteral("broken.epub")), "no archive"));
+    ASSERT_TRUE(TestEnvironment::writeFile(pick(QStringLiteral("broken.pdf")), "no PDF"));
+    ASSERT_TRUE(TestEnvironment::writeFile(pick(QStringLiteral("picture.gif")), "GIF89a"));
+    ZipFixture notComic;
+    notComic.add("a.png", ComicFixture::pageImage(1, QSize(60, 90), "png")).add("readme.txt", "words");
+    ASSERT_TRUE(notComic.write(pick(QStringLiteral("mixed.zip"))));
+    const QStringList refused{QStringLiteral("notes.txt"), QStringLiteral("broken.epub"), QStringLiteral("broken.pdf"),
+                              QStringLiteral("picture.gif"), QStringLiteral("mixed.zip")};
+    QStringList chosen{pick(QStringLiteral("manual.pdf"))};
+    for (const QString &name : refused)
+        chosen << pick(name);
+    panels.choices = {chosen};
+
+    controller->view()->userBookAddViewCall();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.reload > 0; }, 20000));
+    EXPECT_EQ(manager().m_BookList().size(), 1);
+    ASSERT_EQ(alerts.shown.size(), 1) << "one alert for the batch";
+    const QStringList lines = alerts.shown.first().informativeText.split(u'\n');
+    ASSERT_EQ(lines.size(), refused.size()) << alerts.shown.first().informativeText.toStdString();
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        SCOPED_TRACE(refused.at(i).toStdString());
+        // The name, then why.
+        EXPECT_TRUE(lines.at(i).startsWith(refused.at(i) + QStringLiteral(": ")));
+        EXPECT_GT(lines.at(i).size(), refused.at(i).size() + 4);
+    }
+    EXPECT_NE(lines.at(0), lines.at(1)) << "a text file and a broken book are refused for different reasons";
+    // The comic that is none still gets the caution alert at once.
+    ASSERT_TRUE(controller->view()->fileWarningAlert);
+}
+
+TEST_F(LibraryImportTest, AnImportLeavesTheWindowAnsweringAndItsCancelLeavesNothing)
+{
+    if (PdfCoverRender::helperProgram().isEmpty())
+        GTEST_SKIP() << "the PDF helper program is not built";
+    // Poppler reads all 64 MB of it, for a second or two, before it gives up.
+    ASSERT_TRUE(HostilePdfs::writeCutAndPadded(pick(QStringLiteral("slow.pdf")), 64 * 1024 * 1024));
+    panels.choices = {QStringList{pick(QStringLiteral("slow.pdf"))}};
+
+    const qint64 idleGap = GuiStallMeter::idleGapMs();
+    controller->view()->userBookAddViewCall();
+    ASSERT_TRUE(QTest::qWaitFor([] { return UserBookInstallManager::importsInProgress() > 0; }, 5000));
+    // From here the file is being copied and checked.
+    GuiStallMeter stall;
+    QTest::qWait(200);
+    ASSERT_TRUE(controller->view()->userBookAddViewController);
+    controller->view()->userBookAddViewController->cancelButton->click();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([] { return UserBookInstallManager::importsInProgress() == 0; }, 20000));
+    EXPECT_LT(clock.elapsed(), 1000) << "the cancel waited for the check";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.reload > 0; }, 5000));
+    EXPECT_LT(stall.longestGapMs(), 100 * ResourceMeters::kBuildSlowdown + idleGap);
+    RecordProperty("gui stall ms", int(stall.longestGapMs()));
+    EXPECT_TRUE(manager().m_BookList().isEmpty());
+    EXPECT_TRUE(bookFolderEntries().isEmpty()) << bookFolderEntries().join(u' ').toStdString();
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 #include "CoreBookConfig.h"
 #include "CoreBookInfo.h"
 #include "CoreDefaultInfo.h"
+#include "HostilePdfs.h"
 #include "ImageViewerChrome.h"
 #include "Localized.h"
 #include "NotificationCenter.h"
+#include "OrvelIndicatorView.h"
 #include "PDFViewer.h"
 #include "PdfFixture.h"
 #include "PdfOutlineLoader.h"
 #include "PdfPageRenderer.h"
+#include "ResourceMeters.h"
 #include "SearchViewController.h"
 #include "StoreTestSupport.h"
 #include "TarnoCounterButton.h"
@@ -163,6 +166,31 @@ TEST_F(PDFViewerTest, AStoredPositionBeyondTheBookOpensOnTheLastPage)
     PDFViewer *v = open(record);
     EXPECT_EQ(v->currentPage(), 10);
     EXPECT_EQ(v->bookState()->firstOpenAlert(), nullptr);
+}
+
+TEST_F(PDFViewerTest, AFileThatPopplerReadsForSecondsOpensWhileTheWindowAnswers)
+{
+    // Cut before its table and padded: poppler reads every byte of it
+    // while it opens the file, about a second here.
+    const auto record = pdfBook(QStringLiteral("slow"), "%PDF-1.4");
+    ASSERT_TRUE(HostilePdfs::writeCutAndPadded(record->savePath, 48 * 1024 * 1024));
+    viewer = std::make_unique<PDFViewer>(record);
+    viewer->view()->resize(1000, 760);
+    viewer->view()->show();
+    const qint64 idleGap = GuiStallMeter::idleGapMs();
+    GuiStallMeter stall;
+    viewer->readyToStart();
+    bool loadingShown = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!viewer->isStarted() && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        loadingShown = loadingShown || viewer->view()->findChild<OrvelIndicatorView *>();
+    }
+    ASSERT_TRUE(viewer->isStarted());
+    EXPECT_TRUE(loadingShown) << "the loading state shows while the file is read";
+    EXPECT_LT(stall.longestGapMs(), 100 * ResourceMeters::kBuildSlowdown + idleGap);
+    RecordProperty("gui stall ms", int(stall.longestGapMs()));
 }
 
 TEST_F(PDFViewerTest, FaultyFilesShowTheLoadAlertAndCloseWithoutSaving)
