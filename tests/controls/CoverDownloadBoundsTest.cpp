@@ -270,3 +270,58 @@ TEST_F(CoverDownloadBoundsTest, LargePicturesDecodeOffTheGuiThreadAtTheSizeShown
     ASSERT_TRUE(waitUntil([&] { return read.has_value(); }, 10000));
     EXPECT_EQ(*read, CoverImageLoader::ReadResult::Undecodable);
 }
+
+// A cover sent gzip-compressed that inflates to 1 GiB of a picture and
+// zeros, about 1 MB on the wire. Inflated, it held its slot until the
+// transfer's deadline and the GUI thread while it was unpacked; taken as
+// sent, it is no picture and is refused at once, and its slot serves the
+// next cover.
+TEST_F(CoverDownloadBoundsTest, ACompressedBodyIsTakenAsSentAndRefusedAtOnce)
+{
+    constexpr int kBombMegabytes = 1024;
+    // A picture, then zeros, deflated a megabyte at a time.
+    const QByteArray picture = filledPng(Qt::red);
+    const QByteArray zeros(1024 * 1024, '\0');
+    z_stream stream{};
+    ASSERT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray bomb;
+    QByteArray out(256 * 1024, '\0');
+    const auto feed = [&](const QByteArray &in, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        stream.avail_in = uInt(in.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            bomb.append(out.constData(), out.size() - int(stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    feed(picture, Z_NO_FLUSH);
+    for (int i = 0; i < kBombMegabytes; ++i)
+        feed(zeros, i + 1 == kBombMegabytes ? Z_FINISH : Z_NO_FLUSH);
+    deflateEnd(&stream);
+
+    FakeStore::Reply reply = FakeStore::Reply::json(bomb);
+    reply.contentType = "image/png";
+    reply.compressed = true;
+    store.setReply(QStringLiteral("/bomb.png"), reply);
+
+    const QString target = cachePath(QStringLiteral("bomb.png"));
+    const bool measured = resetPeakMemory();
+    const qint64 before = peakMemory();
+    QElapsedTimer clock;
+    clock.start();
+    GuiStallMeter meter;
+    const std::optional<bool> answer = download(address(QStringLiteral("/bomb.png")), target, 40000);
+    ASSERT_TRUE(answer.has_value()) << "the slot was held past " << clock.elapsed() << " ms";
+    EXPECT_FALSE(*answer);
+    EXPECT_LT(clock.elapsed(), 3000) << "refused only at the deadline";
+    EXPECT_LT(meter.longestGapMs(), kStallBoundMs) << "the GUI thread was held up";
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(loader.runningDownloads(), 0);
+    const qint64 peak = peakMemory();
+    if (measured && peak > 0 && before > 0) {
+        EXPECT_LT(peak - before, 4 * CoverImageLoader::kMaxBody) << "grew by " << (peak - before) / 1048576 << " MB";
+    }
+    EXPECT_EQ(download(address(QStringLiteral("/red.png")), cachePath(QStringLiteral("good.png"))), true);
+}

@@ -260,16 +260,24 @@ TEST_F(URLImageViewTest, ANullPathKeepsTheImageAndDestroyedViewsGetNothing)
     EXPECT_TRUE(view.thumbnailPath().isEmpty());
     EXPECT_EQ(shown(view), colorOf(Qt::red));
 
+    // Views destroyed while their file is read and while their cover
+    // downloads: neither is called back, and no cover is written for them.
+    CoverImageLoader &loader = CoverImageLoader::sharedLoader();
+    const int answered = loader.answeredDownloads();
     auto *reading = new URLImageView;
     reading->setThumbnailPath(cachePath(QStringLiteral("a.png")));
     auto *downloading = new URLImageView;
     downloading->setImageURL(address("/blue.png"));
     downloading->setThumbnailPath(cachePath(QStringLiteral("gone.png")));
     ASSERT_TRUE(waitUntil([&] { return downloading->bDownloading(); }));
+    const int delivered = loader.deliveredAnswers();
     delete reading;
     delete downloading;
+    ASSERT_TRUE(waitUntil([&] { return loader.answeredDownloads() > answered && loader.runningDownloads() == 0; }));
     waitUntil([] { return false; }, 300);
-    SUCCEED();
+    EXPECT_EQ(loader.deliveredAnswers(), delivered) << "a destroyed view was called back";
+    EXPECT_FALSE(QFile::exists(cachePath(QStringLiteral("gone.png")))) << "a cover was written for nobody";
+    EXPECT_EQ(shown(view), colorOf(Qt::red));
 }
 
 TEST(CoverImageLoaderTest, TheMemoryCacheKeepsItsBudgetAndDropsReplacedFiles)
