@@ -538,25 +538,19 @@ TEST_F(ComicViewerTest, BookmarkPicturesOfLargePagesAreDecodedOffTheWindowAndKep
     v->bookState()->syncScrapList();
     const int queued = PageImageCache::sharedCache().queuedDecodes();
 
-    // The window's own work for opening the list and making it again is
-    // measured apart from the wait for the pictures, which is the bound.
-    QElapsedTimer clock;
-    clock.start();
+    // Opening the list and making it again leave the pictures to the
+    // workers: the rows come without them.
     v->onClickScrapListView();
     ASSERT_TRUE(v->scrapListViewController());
-    const qint64 opening = clock.restart();
-    QTest::qWait(20);
+    EXPECT_EQ(rowPictures(v), 0) << "decoded on the GUI thread";
+    EXPECT_EQ(PageImageCache::sharedCache().queuedDecodes() - queued, 6);
     // The shown page marked while the list is open: the list is made again.
-    clock.restart();
     v->bookmark();
-    const qint64 marking = clock.elapsed();
+    EXPECT_EQ(rowPictures(v), 0);
     GuiStallMeter meter;
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowPictures(v) == 7; }, 30000))
         << rowPictures(v) << " of " << v->scrapListViewController()->rowCount() << " rows show a picture";
-    const qint64 bound = 100 * ResourceMeters::kBuildSlowdown;
-    EXPECT_LT(opening, bound) << "opening the list held the window";
-    EXPECT_LT(marking, bound) << "marking a page held the window";
-    EXPECT_LT(meter.longestGapMs(), bound) << "the pictures' arrival held the window";
+    EXPECT_LT(meter.longestGapMs(), 100 * ResourceMeters::kBuildSlowdown) << "the pictures' arrival held the window";
     EXPECT_EQ(PageImageCache::sharedCache().queuedDecodes() - queued, 7) << "each page's picture decoded once";
 
     v->closeScrapListView();
