@@ -88,6 +88,21 @@ QByteArray plainPng(const QSize &size, const QColor &color)
            chunk("IEND", QByteArray());
 }
 
+// What one hostile download costs: the growth of peak memory (-1 where it
+// cannot be measured), the time taken and the GUI thread's longest wait.
+struct DownloadCost {
+    DownloadCost() { clock.start(); }
+    qint64 memoryGrowth() const
+    {
+        const qint64 peak = peakMemory();
+        return measured && peak > 0 && before > 0 ? peak - before : -1;
+    }
+    const bool measured = resetPeakMemory();
+    const qint64 before = peakMemory();
+    QElapsedTimer clock;
+    GuiStallMeter meter;
+};
+
 class CoverDownloadBoundsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -150,24 +165,18 @@ TEST_F(CoverDownloadBoundsTest, OversizedBodiesAreCutOffWhileTheyArriveInBounded
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString target = cachePath(QStringLiteral("flood.png"));
-        const bool measured = resetPeakMemory();
-        const qint64 before = peakMemory();
-        QElapsedTimer clock;
-        clock.start();
-        GuiStallMeter meter;
+        const DownloadCost cost;
         const std::optional<bool> answer = download(address(c.path), target);
-        EXPECT_LT(meter.longestGapMs(), kStallBoundMs) << "the GUI thread was held up";
+        EXPECT_LT(cost.meter.longestGapMs(), kStallBoundMs) << "the GUI thread was held up";
         ASSERT_TRUE(answer.has_value()) << "the body must be cut off while it arrives";
         EXPECT_FALSE(*answer);
-        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_LT(cost.clock.elapsed(), 10000);
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_EQ(store.requests().last().path, c.lastRequested);
-        const qint64 peak = peakMemory();
-        if (measured && peak > 0 && before > 0) {
-            // The cap, the network layer's read-ahead and the buffers' growth;
-            // a body read ahead unchecked takes hundreds of megabytes.
-            EXPECT_LT(peak - before, 4 * CoverImageLoader::kMaxBody) << "grew by " << (peak - before) / 1048576 << " MB";
-        }
+        // The cap, the network layer's read-ahead and the buffers' growth;
+        // a body read ahead unchecked takes hundreds of megabytes.
+        EXPECT_LT(cost.memoryGrowth(), 4 * CoverImageLoader::kMaxBody)
+            << "grew by " << cost.memoryGrowth() / 1048576 << " MB";
     }
     // The loader still fetches a good cover afterwards.
     EXPECT_EQ(download(address(QStringLiteral("/red.png")), cachePath(QStringLiteral("good.png"))), true);
@@ -307,21 +316,14 @@ TEST_F(CoverDownloadBoundsTest, ACompressedBodyIsTakenAsSentAndRefusedAtOnce)
     store.setReply(QStringLiteral("/bomb.png"), reply);
 
     const QString target = cachePath(QStringLiteral("bomb.png"));
-    const bool measured = resetPeakMemory();
-    const qint64 before = peakMemory();
-    QElapsedTimer clock;
-    clock.start();
-    GuiStallMeter meter;
+    const DownloadCost cost;
     const std::optional<bool> answer = download(address(QStringLiteral("/bomb.png")), target, 40000);
-    ASSERT_TRUE(answer.has_value()) << "the slot was held past " << clock.elapsed() << " ms";
+    ASSERT_TRUE(answer.has_value()) << "the slot was held past " << cost.clock.elapsed() << " ms";
     EXPECT_FALSE(*answer);
-    EXPECT_LT(clock.elapsed(), 3000) << "refused only at the deadline";
-    EXPECT_LT(meter.longestGapMs(), kStallBoundMs) << "the GUI thread was held up";
+    EXPECT_LT(cost.clock.elapsed(), 3000) << "refused only at the deadline";
+    EXPECT_LT(cost.meter.longestGapMs(), kStallBoundMs) << "the GUI thread was held up";
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(loader.runningDownloads(), 0);
-    const qint64 peak = peakMemory();
-    if (measured && peak > 0 && before > 0) {
-        EXPECT_LT(peak - before, 4 * CoverImageLoader::kMaxBody) << "grew by " << (peak - before) / 1048576 << " MB";
-    }
+    EXPECT_LT(cost.memoryGrowth(), 4 * CoverImageLoader::kMaxBody) << "grew by " << cost.memoryGrowth() / 1048576 << " MB";
     EXPECT_EQ(download(address(QStringLiteral("/red.png")), cachePath(QStringLiteral("good.png"))), true);
 }

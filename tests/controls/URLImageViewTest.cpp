@@ -183,6 +183,9 @@ TEST_F(URLImageViewTest, DownloadsThatMayNotBeKeptAnswerFalseAndWriteNothing)
         {"picture cut after its header", address("/cut.png"), cachePath(QStringLiteral("cut.png"))},
         {"file address", QUrl::fromLocalFile(pictureOnDisk()).toString(), cachePath(QStringLiteral("file.png"))},
         {"ftp address", QStringLiteral("ftp://127.0.0.1/red.png"), cachePath(QStringLiteral("ftp.png"))},
+        // Host and path of a picture on disk: only the scheme check refuses it.
+        {"file address naming this machine", QStringLiteral("file://localhost") + pictureOnDisk(),
+         cachePath(QStringLiteral("localhost.png"))},
         {"path outside the cover folder", address("/red.png"), outsidePath()},
         {"11 MB body", address("/huge.png"), cachePath(QStringLiteral("huge.png"))},
     };
