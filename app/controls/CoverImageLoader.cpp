@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -44,6 +45,13 @@ bool declaresCoverSize(QImageReader &reader)
     const QSize size = reader.size();
     return size.isValid() && !size.isEmpty() &&
            qint64(size.width()) * size.height() <= CoverImageLoader::kMaxCoverPixels;
+}
+
+// Whether any receiver of a read or download is still there.
+template <typename Waiters>
+bool anyReceiverLeft(const Waiters &waiters)
+{
+    return std::any_of(waiters.begin(), waiters.end(), [](const auto &waiter) { return !waiter.first.isNull(); });
 }
 
 } // namespace
@@ -187,9 +195,7 @@ void CoverImageLoader::startReads()
         auto read = reads_.value(key);
         if (!read)
             continue;
-        bool anyReceiver = false;
-        for (const auto &waiter : read->waiters)
-            anyReceiver = anyReceiver || waiter.first;
+        const bool anyReceiver = anyReceiverLeft(read->waiters);
         if (!anyReceiver || (read->stillWanted && !read->stillWanted())) {
             reads_.remove(key);
             continue;
@@ -233,9 +239,12 @@ void CoverImageLoader::finishRead(const QString &key, ReadResult result, const Q
         insertCache(key, read->path, pixmap);
     }
     if (read) {
-        for (const auto &waiter : read->waiters)
-            if (waiter.first && waiter.second)
+        for (const auto &waiter : read->waiters) {
+            if (waiter.first && waiter.second) {
+                ++deliveredAnswers_;
                 waiter.second(result, pixmap);
+            }
+        }
     }
     startReads();
 }
@@ -304,9 +313,7 @@ void CoverImageLoader::startDownloads()
         auto download = waitingDownloads_.take(path);
         if (!download)
             continue;
-        bool anyReceiver = false;
-        for (const auto &waiter : download->waiters)
-            anyReceiver = anyReceiver || waiter.first;
+        const bool anyReceiver = anyReceiverLeft(download->waiters);
         if (!anyReceiver)
             continue;
         QNetworkRequest request{QUrl(download->url)};
@@ -314,6 +321,11 @@ void CoverImageLoader::startDownloads()
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        // Pictures gain nothing from compression, and an inflated body is
+        // unpacked on this thread, past the read buffer's limit and the size
+        // check: only the bytes as sent are taken, so what is counted is
+        // what is kept, and a compressed body is no picture.
+        request.setRawHeader("Accept-Encoding", "identity");
         QNetworkReply *reply = network_->get(request);
         // Without a limit a flooding server fills memory before any size check runs.
         OrvelNetworkThread::limitReadBuffer(reply, kReadBufferBytes);
@@ -364,7 +376,9 @@ void CoverImageLoader::finishDownload(QNetworkReply *reply)
     const bool arrived = reply->error() == QNetworkReply::NoError && !download->tooLarge && status >= 200 && status < 300;
     if (arrived)
         receive(reply, download);
-    if (!arrived || !isWritablePath(download->path)) {
+    // A cover whose every view has gone is not written for nobody.
+    const bool anyReceiver = anyReceiverLeft(download->waiters);
+    if (!arrived || !anyReceiver || !isWritablePath(download->path)) {
         download->body.clear();
         answer(download, false);
         startDownloads();
@@ -418,9 +432,12 @@ void CoverImageLoader::completeDownload(const QString &path, bool ok)
 void CoverImageLoader::answer(const std::shared_ptr<Download> &download, bool ok)
 {
     answeredDownloads_ += int(download->waiters.size());
-    for (const auto &waiter : download->waiters)
-        if (waiter.first && waiter.second)
+    for (const auto &waiter : download->waiters) {
+        if (waiter.first && waiter.second) {
+            ++deliveredAnswers_;
             waiter.second(ok);
+        }
+    }
 }
 
 // ---- grid cells ------------------------------------------------------------

@@ -107,6 +107,8 @@ public:
     int startedDownloads() const { return startedDownloads_; }
     // Downloads answered so far, refused ones included.
     int answeredDownloads() const { return answeredDownloads_; }
+    // Answers handed to a receiver that was still there.
+    int deliveredAnswers() const { return deliveredAnswers_; }
     int startedReads() const { return startedReads_; }
 
 private:
@@ -171,5 +173,6 @@ private:
     QHash<QString, QPointer<QObject>> cellBusy_;
     int startedDownloads_ = 0;
     int answeredDownloads_ = 0;
+    int deliveredAnswers_ = 0;
     int startedReads_ = 0;
 };

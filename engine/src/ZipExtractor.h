@@ -25,6 +25,9 @@ public:
     // True when an entry name may be written below the destination: relative,
     // no "..", backslash or NUL, valid UTF-8, at most 2048 bytes.
     static bool isSafeName(const std::string &name);
+    // The most the whole archive may unpack to: the total cap, or less
+    // when the archive file is small for what it declares.
+    static qint64 allowedBytes(const JOVUnZip::Limits &limits, qint64 archiveBytes);
 
 private:
     // Checks every entry (names, kinds, sizes, ratios, overlaps, disk space)
@@ -37,9 +40,6 @@ private:
     // True when `bytes` more still leave the disk its reserve; unknown free
     // space counts as enough.
     bool diskHasRoomFor(qint64 bytes) const;
-    // The most the whole archive may unpack to: the total cap, or less
-    // when the archive file is small for what it declares.
-    static qint64 allowedBytes(const JOVUnZip::Limits &limits, qint64 archiveBytes);
 
     std::string m_archive;
     std::string m_destination;

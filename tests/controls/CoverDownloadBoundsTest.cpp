@@ -88,6 +88,21 @@ QByteArray plainPng(const QSize &size, const QColor &color)
            chunk("IEND", QByteArray());
 }
 
+// What one hostile download costs: the growth of peak memory (-1 where it
+// cannot be measured), the time taken and the GUI thread's longest wait.
+struct DownloadCost {
+    DownloadCost() { clock.start(); }
+    qint64 memoryGrowth() const
+    {
+        const qint64 peak = peakMemory();
+        return measured && peak > 0 && before > 0 ? peak - before : -1;
+    }
+    const bool measured = resetPeakMemory();
+    const qint64 before = peakMemory();
+    QElapsedTimer clock;
+    GuiStallMeter meter;
+};
+
 class CoverDownloadBoundsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -150,24 +165,18 @@ TEST_F(CoverDownloadBoundsTest, OversizedBodiesAreCutOffWhileTheyArriveInBounded
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString target = cachePath(QStringLiteral("flood.png"));
-        const bool measured = resetPeakMemory();
-        const qint64 before = peakMemory();
-        QElapsedTimer clock;
-        clock.start();
-        GuiStallMeter meter;
+        const DownloadCost cost;
         const std::optional<bool> answer = download(address(c.path), target);
-        EXPECT_LT(meter.longestGapMs(), kStallBoundMs) << "the GUI thread was held up";
+        EXPECT_LT(cost.meter.longestGapMs(), kStallBoundMs) << "the GUI thread was held up";
         ASSERT_TRUE(answer.has_value()) << "the body must be cut off while it arrives";
         EXPECT_FALSE(*answer);
-        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_LT(cost.clock.elapsed(), 10000);
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_EQ(store.requests().last().path, c.lastRequested);
-        const qint64 peak = peakMemory();
-        if (measured && peak > 0 && before > 0) {
-            // The cap, the network layer's read-ahead and the buffers' growth;
-            // a body read ahead unchecked takes hundreds of megabytes.
-            EXPECT_LT(peak - before, 4 * CoverImageLoader::kMaxBody) << "grew by " << (peak - before) / 1048576 << " MB";
-        }
+        // The cap, the network layer's read-ahead and the buffers' growth;
+        // a body read ahead unchecked takes hundreds of megabytes.
+        EXPECT_LT(cost.memoryGrowth(), 4 * CoverImageLoader::kMaxBody)
+            << "grew by " << cost.memoryGrowth() / 1048576 << " MB";
     }
     // The loader still fetches a good cover afterwards.
     EXPECT_EQ(download(address(QStringLiteral("/red.png")), cachePath(QStringLiteral("good.png"))), true);
@@ -269,4 +278,52 @@ TEST_F(CoverDownloadBoundsTest, LargePicturesDecodeOffTheGuiThreadAtTheSizeShown
                      [&read](CoverImageLoader::ReadResult result, const QPixmap &) { read = result; });
     ASSERT_TRUE(waitUntil([&] { return read.has_value(); }, 10000));
     EXPECT_EQ(*read, CoverImageLoader::ReadResult::Undecodable);
+}
+
+// A cover sent gzip-compressed that inflates to 1 GiB of a picture and
+// zeros, about 1 MB on the wire. Inflated, it held its slot until the
+// transfer's deadline and the GUI thread while it was unpacked; taken as
+// sent, it is no picture and is refused at once, and its slot serves the
+// next cover.
+TEST_F(CoverDownloadBoundsTest, ACompressedBodyIsTakenAsSentAndRefusedAtOnce)
+{
+    constexpr int kBombMegabytes = 1024;
+    // A picture, then zeros, deflated a megabyte at a time.
+    const QByteArray picture = filledPng(Qt::red);
+    const QByteArray zeros(1024 * 1024, '\0');
+    z_stream stream{};
+    ASSERT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray bomb;
+    QByteArray out(256 * 1024, '\0');
+    const auto feed = [&](const QByteArray &in, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        stream.avail_in = uInt(in.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            bomb.append(out.constData(), out.size() - int(stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    feed(picture, Z_NO_FLUSH);
+    for (int i = 0; i < kBombMegabytes; ++i)
+        feed(zeros, i + 1 == kBombMegabytes ? Z_FINISH : Z_NO_FLUSH);
+    deflateEnd(&stream);
+
+    FakeStore::Reply reply = FakeStore::Reply::json(bomb);
+    reply.contentType = "image/png";
+    reply.compressed = true;
+    store.setReply(QStringLiteral("/bomb.png"), reply);
+
+    const QString target = cachePath(QStringLiteral("bomb.png"));
+    const DownloadCost cost;
+    const std::optional<bool> answer = download(address(QStringLiteral("/bomb.png")), target, 40000);
+    ASSERT_TRUE(answer.has_value()) << "the slot was held past " << cost.clock.elapsed() << " ms";
+    EXPECT_FALSE(*answer);
+    EXPECT_LT(cost.clock.elapsed(), 3000) << "refused only at the deadline";
+    EXPECT_LT(cost.meter.longestGapMs(), kStallBoundMs) << "the GUI thread was held up";
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(loader.runningDownloads(), 0);
+    EXPECT_LT(cost.memoryGrowth(), 4 * CoverImageLoader::kMaxBody) << "grew by " << cost.memoryGrowth() / 1048576 << " MB";
+    EXPECT_EQ(download(address(QStringLiteral("/red.png")), cachePath(QStringLiteral("good.png"))), true);
 }

@@ -183,6 +183,9 @@ TEST_F(URLImageViewTest, DownloadsThatMayNotBeKeptAnswerFalseAndWriteNothing)
         {"picture cut after its header", address("/cut.png"), cachePath(QStringLiteral("cut.png"))},
         {"file address", QUrl::fromLocalFile(pictureOnDisk()).toString(), cachePath(QStringLiteral("file.png"))},
         {"ftp address", QStringLiteral("ftp://127.0.0.1/red.png"), cachePath(QStringLiteral("ftp.png"))},
+        // Host and path of a picture on disk: only the scheme check refuses it.
+        {"file address naming this machine", QStringLiteral("file://localhost") + pictureOnDisk(),
+         cachePath(QStringLiteral("localhost.png"))},
         {"path outside the cover folder", address("/red.png"), outsidePath()},
         {"11 MB body", address("/huge.png"), cachePath(QStringLiteral("huge.png"))},
     };
@@ -260,16 +263,24 @@ TEST_F(URLImageViewTest, ANullPathKeepsTheImageAndDestroyedViewsGetNothing)
     EXPECT_TRUE(view.thumbnailPath().isEmpty());
     EXPECT_EQ(shown(view), colorOf(Qt::red));
 
+    // Views destroyed while their file is read and while their cover
+    // downloads: neither is called back, and no cover is written for them.
+    CoverImageLoader &loader = CoverImageLoader::sharedLoader();
+    const int answered = loader.answeredDownloads();
     auto *reading = new URLImageView;
     reading->setThumbnailPath(cachePath(QStringLiteral("a.png")));
     auto *downloading = new URLImageView;
     downloading->setImageURL(address("/blue.png"));
     downloading->setThumbnailPath(cachePath(QStringLiteral("gone.png")));
     ASSERT_TRUE(waitUntil([&] { return downloading->bDownloading(); }));
+    const int delivered = loader.deliveredAnswers();
     delete reading;
     delete downloading;
+    ASSERT_TRUE(waitUntil([&] { return loader.answeredDownloads() > answered && loader.runningDownloads() == 0; }));
     waitUntil([] { return false; }, 300);
-    SUCCEED();
+    EXPECT_EQ(loader.deliveredAnswers(), delivered) << "a destroyed view was called back";
+    EXPECT_FALSE(QFile::exists(cachePath(QStringLiteral("gone.png")))) << "a cover was written for nobody";
+    EXPECT_EQ(shown(view), colorOf(Qt::red));
 }
 
 TEST(CoverImageLoaderTest, TheMemoryCacheKeepsItsBudgetAndDropsReplacedFiles)

@@ -1,4 +1,5 @@
 #include "JOVUnZip.h"
+#include "ZipExtractor.h"
 #include "ZipFixture.h"
 
 #include "NotificationCenter.h"
@@ -300,6 +301,16 @@ TEST(JOVUnZipTest, RefusesABombOfManySmallEntriesBeforeWritingAnything)
         EXPECT_EQ(posted, 0) << c.what;
         EXPECT_TRUE(QDir(work.destination).isEmpty()) << c.what;
     }
+}
+
+// The total cap itself: a 100 MB archive, which its ratio would let unpack
+// to far more, may unpack to exactly 1 GiB, and so may a larger one.
+TEST(JOVUnZipTest, NoArchiveUnpacksPastOneGibibyte)
+{
+    constexpr qint64 OneGibibyte = qint64(1) << 30;
+    const JOVUnZip::Limits limits;
+    EXPECT_EQ(ZipExtractor::allowedBytes(limits, 100ll * 1000 * 1000), OneGibibyte);
+    EXPECT_EQ(ZipExtractor::allowedBytes(limits, 3 * OneGibibyte), OneGibibyte);
 }
 
 TEST(JOVUnZipTest, TheWholeArchiveRatioHasAFloorAndGivesWayToTheTotalCap)

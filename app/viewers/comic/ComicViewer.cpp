@@ -558,16 +558,33 @@ void ComicViewer::allMenuClosed()
 
 QVariant ComicViewer::bookmarkPicture(int page) const
 {
-    // At the row's size, through the bounded decoder; a page past the end
-    // keeps its row without a picture.
+    // A page's picture is decoded once, on the page workers at the row's
+    // size, and kept: the row shows it when it arrives. A page past the end,
+    // or one that gives no picture, keeps its row without one.
+    const auto kept = m_bookmarkPictures.constFind(page);
+    if (kept != m_bookmarkPictures.constEnd())
+        return QVariant(kept.value());
     const QString path = ContentsDataLoader::sharedInstance().pagePath(page);
-    if (path.isEmpty())
+    if (path.isEmpty() || m_bookmarkPicturesAsked.contains(page))
         return QString();
-    const QSize rowSize = ScraplistTableCellView::pictureSize();
-    QImage picture = PageImageCache::sharedCache().cached(path, rowSize);
+    m_bookmarkPicturesAsked.insert(page);
+    auto *self = const_cast<ComicViewer *>(this);
+    PageImageCache::sharedCache().request(path, ScraplistTableCellView::pictureSize(), PageImageCache::Thumbnail, self,
+                                          [self, page](const QImage &picture) { self->bookmarkPictureArrived(page, picture); });
+    const auto answered = m_bookmarkPictures.constFind(page);
+    return answered != m_bookmarkPictures.constEnd() ? QVariant(answered.value()) : QVariant(QString());
+}
+
+void ComicViewer::bookmarkPictureArrived(int page, const QImage &picture)
+{
+    m_bookmarkPicturesAsked.remove(page);
+    // A page that gave none is asked again next time; the page cache
+    // answers it at once when its failure was for good.
     if (picture.isNull())
-        picture = PageImageCache::decode(path, rowSize);
-    return picture.isNull() ? QVariant(QString()) : QVariant(picture);
+        return;
+    m_bookmarkPictures.insert(page, picture);
+    if (ViewerScrapListViewController *panel = scrapListViewController())
+        panel->showPagePicture(page, picture);
 }
 
 // ---- Thumbnails

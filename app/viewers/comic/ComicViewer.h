@@ -8,8 +8,10 @@
 #include "ViewerThumbnailListViewController.h"
 #include "ViewerThumbnailListViewControllerDelegate.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QSizeF>
 
 #include <memory>
@@ -101,6 +103,7 @@ private:
     void wheelMovement(int dy);
     void showViewOrderBack(int direction);
     QSizeF readBaseSize() const;
+    void bookmarkPictureArrived(int page, const QImage &picture);
 
     QPointer<BaseImageBaseView> m_imageBaseView;
     QPointer<OrvelCustomeScrollView> m_pageScrollView;
@@ -112,4 +115,8 @@ private:
     QTimer *m_checkScrollTimer = nullptr;
     QTimer *m_viewOrderTimer = nullptr;
     QPointer<ViewerThumbnailListViewController> m_thumbnailListViewController;
+    // Bookmark rows' pictures, decoded on the page workers and kept for the
+    // viewer's life, and the pages whose picture is being decoded.
+    mutable QHash<int, QImage> m_bookmarkPictures;
+    mutable QSet<int> m_bookmarkPicturesAsked;
 };

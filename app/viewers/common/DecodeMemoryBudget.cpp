@@ -6,6 +6,7 @@
 DecodeMemoryBudget::Reservation::Reservation(Reservation &&other) noexcept
     : m_budget(std::exchange(other.m_budget, nullptr))
     , m_bytes(std::exchange(other.m_bytes, 0))
+    , m_large(std::exchange(other.m_large, false))
 {
 }
 
@@ -15,6 +16,7 @@ DecodeMemoryBudget::Reservation &DecodeMemoryBudget::Reservation::operator=(Rese
         release();
         m_budget = std::exchange(other.m_budget, nullptr);
         m_bytes = std::exchange(other.m_bytes, 0);
+        m_large = std::exchange(other.m_large, false);
     }
     return *this;
 }
@@ -27,39 +29,55 @@ DecodeMemoryBudget::Reservation::~Reservation()
 void DecodeMemoryBudget::Reservation::release()
 {
     if (m_budget)
-        m_budget->give(m_bytes);
+        m_budget->give(m_bytes, m_large);
     m_budget = nullptr;
     m_bytes = 0;
+    m_large = false;
 }
 
 DecodeMemoryBudget::DecodeMemoryBudget(qint64 totalBytes)
+    : DecodeMemoryBudget(totalBytes, totalBytes, totalBytes)
+{
+}
+
+DecodeMemoryBudget::DecodeMemoryBudget(qint64 totalBytes, qint64 largeShareBytes, qint64 ordinaryBytes)
     : m_total(std::max<qint64>(0, totalBytes))
+    , m_largeShare(std::clamp<qint64>(largeShareBytes, 0, m_total))
+    , m_ordinary(std::clamp<qint64>(ordinaryBytes, 0, m_largeShare))
 {
 }
 
 DecodeMemoryBudget &DecodeMemoryBudget::shared()
 {
-    static DecodeMemoryBudget budget;
+    static DecodeMemoryBudget budget(kTotalBytes, kLargeShareBytes, kOrdinaryBytes);
     return budget;
 }
 
 DecodeMemoryBudget::Reservation DecodeMemoryBudget::reserve(qint64 bytes, std::chrono::milliseconds wait)
 {
-    if (bytes <= 0 || bytes > m_total)
+    if (bytes <= 0 || bytes > m_largeShare)
         return Reservation();
+    const bool large = bytes > m_ordinary;
     std::unique_lock lock(m_mutex);
-    if (!m_freed.wait_for(lock, wait, [&] { return m_reserved + bytes <= m_total; }))
+    const auto fits = [&] {
+        return m_reserved + bytes <= m_total && (!large || m_largeReserved + bytes <= m_largeShare);
+    };
+    if (!m_freed.wait_for(lock, wait, fits))
         return Reservation();
     m_reserved += bytes;
+    if (large)
+        m_largeReserved += bytes;
     m_peak = std::max(m_peak, m_reserved);
-    return Reservation(this, bytes);
+    return Reservation(this, bytes, large);
 }
 
-void DecodeMemoryBudget::give(qint64 bytes)
+void DecodeMemoryBudget::give(qint64 bytes, bool large)
 {
     {
         std::lock_guard lock(m_mutex);
         m_reserved -= bytes;
+        if (large)
+            m_largeReserved -= bytes;
     }
     m_freed.notify_all();
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -22,7 +23,8 @@ class QThreadPool;
 // bounded: only regular files are read (a FIFO named like a page would block
 // a worker for ever), a header claiming more than 100 megapixels (10 for
 // the pages that go through GraphicsMagick) is refused before decoding, and
-// Qt's own allocation limit stays on. Every decode
+// Qt's own allocation limit stays on. A page that fails to decode for good
+// is remembered and not decoded again. Every decode
 // first reserves the memory it will hold in the decoders' shared budget
 // (DecodeMemoryBudget), so that pages decoded at once stay within it
 // together. A refused or unreadable file gives a null image.
@@ -66,14 +68,23 @@ public:
     qint64 cachedBytes() const { return m_cachedBytes; }
     int cachedCount() const { return int(m_entries.size()); }
 
+    // How many decodes were handed to the workers (measurements, tests).
+    int queuedDecodes() const { return m_queuedDecodes; }
+
     // Waits until every started decoding has finished (closing, tests).
     void waitForDone();
 
     // The bounded decoding, on any thread, within the shared budget: a
     // worker waits for its share, the GUI thread does not.
     static QImage decode(const QString &path, const QSize &size);
-    // The same within the given budget.
+    // The same within the given budget. Every format's reservation covers
+    // what its decoder allocates, also the whole picture's coefficients a
+    // progressive JPEG keeps; a page needing more than one decode may hold
+    // is refused.
     static QImage decode(const QString &path, const QSize &size, DecodeMemoryBudget &budget);
+    // `lasting` tells whether a null image will stay null when asked again
+    // (false when only the busy budget refused it).
+    static QImage decode(const QString &path, const QSize &size, DecodeMemoryBudget &budget, bool *lasting);
     // The header's size under the same bounds, on any thread.
     static QSize headerSize(const QString &path);
 
@@ -92,7 +103,7 @@ private:
     };
 
     static QString cacheKey(const QString &path, const QSize &size);
-    void deliver(int requestId, const QImage &image);
+    void deliver(int requestId, const QImage &image, bool lasting);
     void insert(const QString &key, const QImage &image);
     void evict();
 
@@ -105,4 +116,7 @@ private:
     qint64 m_byteBudget = kDefaultByteBudget;
     qint64 m_cachedBytes = 0;
     QHash<QString, QSize> m_sizes;
+    // Keys whose decode failed for good: answered at once with no image.
+    QSet<QString> m_failed;
+    int m_queuedDecodes = 0;
 };

@@ -34,6 +34,8 @@ public:
     bool isEdit() const { return m_isEdit; }
     bool isSelete() const { return m_isSelete; }
     void setSelete(bool selected);
+    // Shows the page's picture (none when null).
+    void setPicture(const QImage &image);
     // The picture shown, null when none.
     QImage picture() const { return m_picture; }
     // The picture's horizontal place (10, or 30 in edit mode).
@@ -60,7 +62,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void setPicture(const QImage &image);
     void setBodyBackground(quint32 color, qreal alpha);
     void requestPdfThumbnail(int pageIndex);
     void layoutParts();

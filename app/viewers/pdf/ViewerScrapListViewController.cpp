@@ -127,6 +127,17 @@ void ViewerScrapListViewController::doStartWithSourceData(const BookmarkList &bo
     reloadData();
 }
 
+void ViewerScrapListViewController::showPagePicture(int page, const QImage &picture)
+{
+    for (int i = 0; i < m_pageBookMark.size(); ++i) {
+        if (!m_pageBookMark.at(i) || m_pageBookMark.at(i)->fileIndex != page)
+            continue;
+        m_pageImageArray[i].insert(QStringLiteral("image"), picture);
+        if (ScraplistTableCellView *row = rowView(i))
+            row->setPicture(picture);
+    }
+}
+
 void ViewerScrapListViewController::reloadData()
 {
     for (ScraplistTableCellView *row : std::as_const(m_rows)) {

@@ -41,6 +41,8 @@ public:
     // Fills the panel with copies of the bookmarks and their pictures (maps
     // with "pageNo" and "image"; for a PDF book the image is empty text).
     void doStartWithSourceData(const BookmarkList &bookmarks, const QList<QVariantMap> &imageArray);
+    // Gives the rows of a page the picture that has arrived for it.
+    void showPagePicture(int page, const QImage &picture);
 
     // Deletions the viewer has confirmed.
     void deleteBookmarkInCell();

@@ -125,6 +125,15 @@ TEST_F(AppDelegateTest, ALibraryThatCannotBeOpenedIsToldOnceTheMainWindowShows)
     ASSERT_EQ(alerts.shown.size(), 1);
     EXPECT_EQ(alerts.windowShown, QList<bool>{true}) << "told over the main window, not the splash";
     EXPECT_TRUE(alerts.shown.first().informativeText.contains(QDir::toNativeSeparators(folder)));
+
+    // Opened again in the same run, the library fails the same way and is
+    // not told again.
+    {
+        OrvelDB again;
+        EXPECT_FALSE(again.m_bOpen());
+    }
+    settle();
+    EXPECT_EQ(alerts.shown.size(), 1) << "told once a run";
 }
 
 TEST_F(AppDelegateTest, ProgressTextsShowAtOnce)

@@ -12,7 +12,9 @@
 #include "OrvelButton.h"
 #include "OrvelCustomeScrollView.h"
 #include "PageImageCache.h"
+#include "ResourceMeters.h"
 #include "SQLManager.h"
+#include "ScraplistTableCellView.h"
 #include "StoreTestSupport.h"
 #include "TarnoCounterButton.h"
 #include "TarnoImageView.h"
@@ -29,6 +31,7 @@
 #include "ZipFixture.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -105,6 +108,23 @@ protected:
         record->savePath = comic.folder();
         EXPECT_TRUE(manager().SaveBookInfo(record));
         return record;
+    }
+
+    // How many rows of the open bookmark list show a picture, in their data
+    // and on screen alike.
+    static int rowPictures(ComicViewer *v)
+    {
+        ViewerScrapListViewController *panel = v->scrapListViewController();
+        if (!panel)
+            return 0;
+        int count = 0;
+        for (int row = 0; row < panel->rowCount(); ++row) {
+            const QVariant image = panel->pageImageArray().at(row).value(QStringLiteral("image"));
+            const bool inData = image.canConvert<QImage>() && !image.value<QImage>().isNull();
+            const bool shown = panel->rowView(row) && !panel->rowView(row)->picture().isNull();
+            count += inData && shown ? 1 : 0;
+        }
+        return count;
     }
 
     ComicViewer *open(const std::shared_ptr<CoreBookInfo> &record, const QSize &size = QSize(1000, 760))
@@ -458,6 +478,8 @@ TEST_F(ComicViewerTest, BookmarksOnTheCurrentPageAndTheirListPictures)
     v->bookState()->syncScrapList();
     v->onClickScrapListView();
     ASSERT_TRUE(v->scrapListViewController());
+    // The pictures are decoded on the page workers and arrive in the rows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowPictures(v) == 1; }, 5000));
     const QList<QVariantMap> images = v->scrapListViewController()->pageImageArray();
     ASSERT_EQ(images.size(), 2);
     for (const QVariantMap &row : images) {
@@ -480,6 +502,64 @@ TEST_F(ComicViewerTest, BookmarksOnTheCurrentPageAndTheirListPictures)
     EXPECT_TRUE(v->bookmarkShown());
     v->bookmark();
     EXPECT_EQ(v->bookState()->scrapListArray().size(), 2);
+}
+
+// Bookmarks on large flat pages: their row pictures are decoded on the page
+// workers, so opening the list and marking a page while it is open never
+// hold the window, and they are kept, so the list opened again shows them
+// at once without decoding any page again.
+TEST_F(ComicViewerTest, BookmarkPicturesOfLargePagesAreDecodedOffTheWindowAndKept)
+{
+    auto record = comicBook(QStringLiteral("bm-large"), 9);
+    record->lastReadFileIndex = 1;
+    ComicViewer *v = open(record);
+    v->changePageMode(1);
+    PageImageCache::sharedCache().waitForDone();
+    // Flat pages of 4,000 × 4,000 take a few hundred milliseconds each to
+    // decode even to a row's size; about 60 KB on disk.
+    QImage flat(4000, 4000, QImage::Format_RGB32);
+    flat.fill(QColor(140, 140, 140));
+    QByteArray large;
+    {
+        QBuffer buffer(&large);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(flat.save(&buffer, "PNG"));
+    }
+    flat = QImage();
+    ContentsDataLoader &loader = ContentsDataLoader::sharedInstance();
+    for (int page = 2; page <= 9; ++page) {
+        ASSERT_TRUE(TestEnvironment::writeFile(loader.pagePath(page), large));
+        if (page <= 7) { // six marks on large pages
+            CoreBookAnnotation mark(record->ebookId, CoreBookAnnotation::Bookmark);
+            mark.fileIndex = page;
+            manager().SaveScrapItem(mark);
+        }
+    }
+    v->bookState()->syncScrapList();
+    const int queued = PageImageCache::sharedCache().queuedDecodes();
+
+    // Opening the list and making it again leave the pictures to the
+    // workers: the rows come without them.
+    v->onClickScrapListView();
+    ASSERT_TRUE(v->scrapListViewController());
+    EXPECT_EQ(rowPictures(v), 0) << "decoded on the GUI thread";
+    EXPECT_EQ(PageImageCache::sharedCache().queuedDecodes() - queued, 6);
+    // The shown page marked while the list is open: the list is made again.
+    v->bookmark();
+    EXPECT_EQ(rowPictures(v), 0);
+    GuiStallMeter meter;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowPictures(v) == 7; }, 30000))
+        << rowPictures(v) << " of " << v->scrapListViewController()->rowCount() << " rows show a picture";
+    EXPECT_LT(meter.longestGapMs(), 100 * ResourceMeters::kBuildSlowdown) << "the pictures' arrival held the window";
+    EXPECT_EQ(PageImageCache::sharedCache().queuedDecodes() - queued, 7) << "each page's picture decoded once";
+
+    v->closeScrapListView();
+    PageImageCache::sharedCache().setByteBudget(0); // whatever the page cache keeps is gone
+    PageImageCache::sharedCache().setByteBudget(PageImageCache::kDefaultByteBudget);
+    const int before = PageImageCache::sharedCache().queuedDecodes();
+    v->onClickScrapListView();
+    EXPECT_EQ(rowPictures(v), 7) << "kept from the first time";
+    EXPECT_EQ(PageImageCache::sharedCache().queuedDecodes(), before);
 }
 
 TEST_F(ComicViewerTest, APressThatLeavesTheSliderWhereItWasShowsThePlacedIndicator)

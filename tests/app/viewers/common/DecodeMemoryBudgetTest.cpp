@@ -79,4 +79,35 @@ TEST(DecodeMemoryBudget, AWaiterGetsItsShareWhenItIsGivenBackOrGivesUp)
     EXPECT_LE(budget.peakReservedBytes(), 1000);
 }
 
+// One large decode, or several together, never take what ordinary pages
+// need: a decode over the large share is refused at once, and the large
+// ones hold no more than that share together, so an ordinary page is
+// granted at once beside them.
+TEST(DecodeMemoryBudget, LargeDecodesLeaveRoomForOrdinaryPages)
+{
+    DecodeMemoryBudget budget(1200, 900, 200);
+    EXPECT_EQ(budget.largestReservation(), 900);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(budget.reserve(1150, 5s).isValid()) << "more than one decode may hold";
+    EXPECT_LT(timer.elapsed(), 1000) << "refused at once";
+
+    DecodeMemoryBudget::Reservation large = budget.reserve(800, 0ms);
+    ASSERT_TRUE(large.isValid());
+    EXPECT_FALSE(budget.reserve(300, 0ms).isValid()) << "the large ones together stay within their share";
+    DecodeMemoryBudget::Reservation ordinary = budget.reserve(200, 0ms);
+    EXPECT_TRUE(ordinary.isValid()) << "an ordinary page does not wait behind the large one";
+    DecodeMemoryBudget::Reservation another = budget.reserve(200, 0ms);
+    EXPECT_TRUE(another.isValid());
+    large.release();
+    EXPECT_TRUE(budget.reserve(300, 0ms).isValid()) << "granted once the large share is free";
+
+    // The pages' shared budget is fair in the same way.
+    DecodeMemoryBudget &shared = DecodeMemoryBudget::shared();
+    EXPECT_EQ(shared.largestReservation(), DecodeMemoryBudget::kLargeShareBytes);
+    EXPECT_LT(DecodeMemoryBudget::kLargeShareBytes + DecodeMemoryBudget::kOrdinaryBytes,
+              DecodeMemoryBudget::kTotalBytes + 1);
+    EXPECT_FALSE(shared.reserve(190ll * 1024 * 1024, 0ms).isValid());
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 struct FormatCase {
@@ -149,3 +151,40 @@ TEST(PageImageCache, CancelledOrSupersededRequestsAndGoneReceiversGetNothing)
 }
 
 } // namespace
+
+// A page that cannot be decoded is decoded once: every later request, as
+// each repaint of the thumbnail panel makes, is answered at once with no
+// image and keeps no worker or decode budget busy.
+TEST(PageImageCache, APageThatFailedIsNotDecodedAgain)
+{
+    ComicFixture comic(TestEnvironment::freshFolder(QStringLiteral("cache-failed")));
+    comic.addPages(1, QSize(200, 300)).addAwkwardEntries();
+    PageImageCache cache;
+    QObject receiver;
+    const QSize size(60, 90);
+    for (const QString &path : {comic.garbagePath(), comic.hugePath()}) {
+        SCOPED_TRACE(path.toStdString());
+        std::optional<QImage> first;
+        EXPECT_NE(cache.request(path, size, PageImageCache::Thumbnail, &receiver,
+                                [&](const QImage &image) { first = image; }),
+                  0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 5000));
+        EXPECT_TRUE(first->isNull());
+        const int queued = cache.queuedDecodes();
+        for (int repaint = 0; repaint < 5; ++repaint) {
+            std::optional<QImage> again;
+            EXPECT_EQ(cache.request(path, size, PageImageCache::Thumbnail, &receiver,
+                                    [&](const QImage &image) { again = image; }),
+                      0)
+                << "answered at once";
+            ASSERT_TRUE(again.has_value());
+            EXPECT_TRUE(again->isNull());
+        }
+        EXPECT_EQ(cache.queuedDecodes(), queued) << "a failed page was decoded again";
+    }
+    // A good page at the same size is still decoded.
+    QImage good;
+    cache.request(comic.pagePaths().first(), size, PageImageCache::Thumbnail, &receiver,
+                  [&](const QImage &image) { good = image; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !good.isNull(); }, 5000));
+}
