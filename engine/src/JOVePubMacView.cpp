@@ -2,11 +2,11 @@
 #include "JOVePubMacViewNotify.h"
 
 #include "AnchorArchive.h"
-#include "JOVCountingPages.h"
 #include "DataManager.h"
 #include "JOVCallback.h"
 #include "JOVFirstPaintWatch.h"
 #include "JOVConfigChange.h"
+#include "JOVCountingPages.h"
 #include "JOVFacingPage.h"
 #include "JOVPageCache.h"
 #include "JOVScriptBridge.h"
