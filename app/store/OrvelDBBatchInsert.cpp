@@ -2,6 +2,7 @@
 
 #include "OrvelDBSql.h"
 #include "TQSQLite.h"
+#include "TQStatement.h"
 
 #include <sqlite3.h>
 
@@ -76,9 +77,17 @@ bool OrvelDBBatchInsert::flush()
 
 bool OrvelDBBatchInsert::writeRows(qsizetype first, qsizetype count)
 {
-    QVariantList values;
-    values.reserve(count * m_columns.size());
-    for (qsizetype i = first; i < first + count; ++i)
-        values.append(m_pending.at(i));
-    return m_db.executeUpdateWithArgumentsInArray(OrvelDBSql::insert(m_table, m_columns, int(count)), values);
+    std::shared_ptr<TQStatement> &statement = m_statements[count];
+    if (!statement)
+        statement = m_db.prepareUpdate(OrvelDBSql::insert(m_table, m_columns, int(count)));
+    if (!statement)
+        return false;
+    return m_db.executePreparedUpdate(*statement, [&](const TQStatement &bound, const TQDateFormatter *dates) {
+        int index = 0;
+        for (qsizetype i = first; i < first + count; ++i) {
+            for (const QVariant &value : m_pending.at(i))
+                bound.bind(++index, value, dates);
+        }
+        return index;
+    });
 }

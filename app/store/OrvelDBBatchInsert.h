@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 class TQSQLite;
+class TQStatement;
 
 // Writes many rows of one table with multi-row inserts inside one
 // transaction. The rows of each record (a set brings its volumes) are
@@ -43,6 +47,9 @@ private:
     QString m_table;
     QStringList m_columns;
     QList<QVariantList> m_pending;
+    // One statement per number of rows, prepared at its first use: most
+    // flushes have the same size.
+    QHash<qsizetype, std::shared_ptr<TQStatement>> m_statements;
     bool endBatch(bool keep);
 
     bool m_inTransaction = false;

@@ -533,6 +533,47 @@ bool TQSQLite::executeUpdateWithArgumentsInArray(const QString &sql, const QVari
     return runUpdate(sql, &arguments, nullptr, nullptr);
 }
 
+std::shared_ptr<TQStatement> TQSQLite::prepareUpdate(const QString &sql)
+{
+    if (!m_db)
+        return nullptr;
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+            != SQLITE_OK
+        || !statement) {
+        sqlite3_finalize(statement);
+        if (m_updateFailureObserver)
+            m_updateFailureObserver(sqlite3_extended_errcode(m_db), lastErrorMessage());
+        return nullptr;
+    }
+    return std::make_shared<TQStatement>(statement, sql);
+}
+
+bool TQSQLite::executePreparedUpdate(TQStatement &statement,
+                                     const std::function<int(const TQStatement &, const TQDateFormatter *)> &bind)
+{
+    if (!m_db || m_isExecutingStatement || !statement.statement())
+        return false;
+    m_isExecutingStatement = true;
+    int failureCode = SQLITE_OK;
+    QString failureMessage;
+    statement.reset();
+    bool done = false;
+    if (bind(statement, m_dateFormat.get()) == statement.parameterCount()) {
+        done = stepUpdate(statement, nullptr);
+        if (!done) {
+            failureCode = sqlite3_extended_errcode(m_db);
+            failureMessage = lastErrorMessage();
+        }
+    }
+    statement.reset();
+    m_isExecutingStatement = false;
+    if (failureCode != SQLITE_OK && m_updateFailureObserver)
+        m_updateFailureObserver(failureCode, failureMessage);
+    return done;
+}
+
 bool TQSQLite::executeUpdateWithParameterDictionary(const QString &sql, const QVariantMap &arguments)
 {
     return runUpdate(sql, nullptr, &arguments, nullptr);

@@ -117,6 +117,15 @@ public:
     // Named parameters ":name", the key being the name.
     bool executeUpdateWithParameterDictionary(const QString &sql, const QVariantMap &arguments);
     bool executeUpdateValuesError(const QString &sql, const QVariantList &values, TQErrorPtr *error);
+    // An update run many times with new values (a batch's inserts): the
+    // statement is prepared once, and each run binds its values straight
+    // from where the caller holds them. `bind` binds through the statement
+    // with the connection's date format and answers how many it bound; a
+    // run that bound another number than the statement's parameters fails.
+    // The caller drops the statement before the connection closes.
+    std::shared_ptr<TQStatement> prepareUpdate(const QString &sql);
+    bool executePreparedUpdate(TQStatement &statement,
+                               const std::function<int(const TQStatement &, const TQDateFormatter *)> &bind);
     template <typename... Args>
     bool executeUpdateWithErrorAndBindings(const QString &sql, TQErrorPtr *error, Args &&...args)
     {

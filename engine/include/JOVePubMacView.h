@@ -35,6 +35,7 @@
 #include <optional>
 
 class DataManager;
+class JOVCountingPages;
 class JOVFacingPage;
 class JOVePubCoverView;
 class JOVePubParser;
@@ -529,6 +530,12 @@ private:
     void _releaseBackgroundWebView();
     void _clearBackgroundWebView();
     void releaseCountingViews();
+    // A counting view's load: its page comes built from a worker thread.
+    void loadCountingPage(JOVWebView *webView, int spine);
+    void prepareCountingPages(int width);
+    // What the builder set while building the page just loaded.
+    void takeBuilderPaths();
+    void loadEmptyPage(JOVWebView *webView, int spine);
     bool recordCount(JOVWebView *webView, int pages);
     void retryOrCount(JOVWebView *webView);
     void finishCountingView(JOVWebView *webView);
@@ -644,6 +651,10 @@ private:
     QHash<const JOVWebView *, int> m_countingSpine;
     int m_countingViewCount = 4;
     bool m_countingScheduled = false;
+    // Counting views' pages built off the GUI thread; a re-layout starts a
+    // new generation, whose views take no page built for an older one.
+    std::unique_ptr<JOVCountingPages> m_countingPages;
+    int m_countingGeneration = 0;
     // Loads of an item that gave no pages, and each web view's bookmark pages until its next load.
     QHash<int, int> m_emptyLoads;
     QHash<const JOVWebView *, QHash<QString, int>> m_bookmarkPages;

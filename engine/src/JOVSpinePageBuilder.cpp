@@ -634,9 +634,21 @@ bool JOVSpinePageBuilder::_loadHTMLWebView(JOVWebView *webView, int spine)
         webView->stopLoading();
     const int width = webView->pageType() == 2 ? webView->splitWidth() / 2 : webView->splitWidth();
     const QString html = _htmlAtSpine(spine, width);
-    trace(TraceErrors, __LINE__, __func__, QStringLiteral("Make Content end"));
-    if (html.isNull())
+    return loadBuiltPage(webView, spine, BuiltPage{html, strBaseHtmlPath, strBaseOrgHtmlPath, m_nFontSize});
+}
+
+bool JOVSpinePageBuilder::loadBuiltPage(JOVWebView *webView, int spine, const BuiltPage &page)
+{
+    if (!webView || !_checkSpine(spine))
         return false;
+    if (webView->isLoading())
+        webView->stopLoading();
+    trace(TraceErrors, __LINE__, __func__, QStringLiteral("Make Content end"));
+    if (page.html.isNull())
+        return false;
+    strBaseHtmlPath = page.basePath;
+    strBaseOrgHtmlPath = page.orgPath;
+    m_nFontSize = page.fontSize;
     trace(TraceErrors, __LINE__, __func__, QStringLiteral("Write to file end"));
     webView->setCurrentSpine(spine);
     webView->setStrPath(strBaseHtmlPath);
@@ -648,15 +660,34 @@ bool JOVSpinePageBuilder::_loadHTMLWebView(JOVWebView *webView, int spine)
               .arg(int(webView->isLoading()))
               .arg(int(webView->isHidden()))
               .arg(webView->strPath()));
-    webView->loadHTMLString(html, strBaseHtmlPath, m_bookFolder);
+    webView->loadHTMLString(page.html, strBaseHtmlPath, m_bookFolder);
     return true;
+}
+
+std::function<JOVSpinePageBuilder::BuiltPage()> JOVSpinePageBuilder::pageTask(int spine, int width) const
+{
+    JOVSpinePageBuilder copy = *this;
+    // The worker needs neither the settings store nor the content record.
+    copy.m_gDataMgr.reset();
+    copy.m_content.reset();
+    const std::optional<Settings> settings = storedSettings();
+    return [copy = std::move(copy), settings, spine, width]() mutable {
+        const QString html = copy.htmlAtSpine(spine, width, settings);
+        return BuiltPage{html, copy.strBaseHtmlPath, copy.strBaseOrgHtmlPath, copy.m_nFontSize};
+    };
 }
 
 QString JOVSpinePageBuilder::_htmlAtSpine(int spine, int width)
 {
     if (!_checkSpine(spine))
         return QString();
-    const std::optional<Settings> settings = storedSettings();
+    return htmlAtSpine(spine, width, storedSettings());
+}
+
+QString JOVSpinePageBuilder::htmlAtSpine(int spine, int width, const std::optional<Settings> &settings)
+{
+    if (!_checkSpine(spine))
+        return QString();
     const std::optional<SpineFile> file = spineFile(spine);
     if (!file)
         return QString();

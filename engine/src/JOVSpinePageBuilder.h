@@ -59,6 +59,20 @@ public:
     bool _loadHTMLWebView(JOVWebView *webView, int spine);
     // Page from the stored settings; sets both paths and m_nFontSize.
     QString _htmlAtSpine(int spine, int width);
+
+    // A page and what building it sets: both paths and the font size.
+    struct BuiltPage {
+        QString html;
+        QString basePath;
+        QString orgPath;
+        int fontSize = 0;
+    };
+    // The building of the item's page as a task that may run on a worker
+    // thread: it works on a copy of this builder with the settings read
+    // now, and reads only the book's files. The parser must outlive it.
+    std::function<BuiltPage()> pageTask(int spine, int width) const;
+    // Loads a page built by such a task, as _loadHTMLWebView does.
+    bool loadBuiltPage(JOVWebView *webView, int spine, const BuiltPage &page);
     // The settings preview of the main web view's current item, from the
     // two records; null when that item is invalid.
     QString GetCurrentHtmlForPreview(const std::shared_ptr<JOVePubConfig> &config,
@@ -113,6 +127,7 @@ private:
     static Settings settingsFrom(const std::function<QVariant(const QString &)> &value);
     static Settings settingsFrom(const JOVePubConfig &config);
     std::optional<Settings> storedSettings() const;
+    QString htmlAtSpine(int spine, int width, const std::optional<Settings> &settings);
     // The file shown for a spine item: the first document or picture the
     // page can show along its manifest fallback chain (the item itself
     // first). A picture is shown as a page of its own.

@@ -6,6 +6,7 @@
 #include "JOVCallback.h"
 #include "JOVFirstPaintWatch.h"
 #include "JOVConfigChange.h"
+#include "JOVCountingPages.h"
 #include "JOVFacingPage.h"
 #include "JOVPageCache.h"
 #include "JOVScriptBridge.h"
@@ -103,6 +104,8 @@ JOVePubMacView::JOVePubMacView(QWidget *parent)
 JOVePubMacView::~JOVePubMacView()
 {
     m_closed = true;
+    if (m_countingPages)
+        m_countingPages->wait();
     engine_delegate_ = nullptr;
     // The page views are destroyed after this view's own part; their events
     // must not reach it any more.
@@ -790,27 +793,73 @@ bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
     if (!webView || !m_builder || !_checkSpine(spine))
         return false;
     m_bookmarkPages.remove(webView);
-    // While counting, a counting view lays out, reads links and finds its
-    // table-of-contents pages in one call that waits for nothing.
-    if (isCountingView(webView) && countingRuns()) {
-        QStringList fragments;
-        tocFragments(m_arrToc, spine, fragments);
-        webView->setCountsOnly(true, fragments, countingMarks(spine));
-    } else if (webView == m_uSearchView) {
-        webView->setCountsOnly(true);
-    } else {
-        webView->setCountsOnly(false);
-    }
     const QRectF area = pageRect();
     m_builder->setLandscape(area.width() > area.height());
-    if (m_builder->_loadHTMLWebView(webView, spine)) {
-        strBaseHtmlPath = m_builder->strBaseHtmlPath;
-        strBaseOrgHtmlPath = m_builder->strBaseOrgHtmlPath;
-        m_nFontSize = m_builder->m_nFontSize;
+    if (isCountingView(webView) && countingRuns()) {
+        loadCountingPage(webView, spine);
         return true;
     }
-    // An item whose page cannot be built shows as an empty page, so that
-    // counting ends and the reader can turn past it.
+    webView->setCountsOnly(webView == m_uSearchView);
+    if (m_builder->_loadHTMLWebView(webView, spine)) {
+        takeBuilderPaths();
+        return true;
+    }
+    loadEmptyPage(webView, spine);
+    return true;
+}
+
+void JOVePubMacView::takeBuilderPaths()
+{
+    strBaseHtmlPath = m_builder->strBaseHtmlPath;
+    strBaseOrgHtmlPath = m_builder->strBaseOrgHtmlPath;
+    m_nFontSize = m_builder->m_nFontSize;
+}
+
+// While counting, a counting view lays out, reads links and finds its
+// table-of-contents pages in one call that waits for nothing. Its page is
+// built on a worker thread, the next ones ahead of their turn, so that the
+// GUI thread stays free for the reader while a book is counted.
+void JOVePubMacView::loadCountingPage(JOVWebView *webView, int spine)
+{
+    if (!m_countingPages)
+        m_countingPages = std::make_unique<JOVCountingPages>();
+    const int width = webView->pageType() == 2 ? webView->splitWidth() / 2 : webView->splitWidth();
+    m_countingPages->prepare(*m_builder, spine, width);
+    const QPointer<JOVWebView> view(webView);
+    const int generation = m_countingGeneration;
+    m_countingPages->take(spine, width, this, [this, view, spine, generation](const JOVCountingPages::Page &page) {
+        if (m_closed || !view || !m_builder || generation != m_countingGeneration || !countingRuns()
+            || m_countingSpine.value(view, -2) != spine)
+            return;
+        QStringList fragments;
+        tocFragments(m_arrToc, spine, fragments);
+        view->setCountsOnly(true, fragments, countingMarks(spine));
+        if (m_builder->loadBuiltPage(view, spine, page))
+            takeBuilderPaths();
+        else
+            loadEmptyPage(view, spine);
+    });
+    prepareCountingPages(width);
+}
+
+// The items the counting views take next, in spine order.
+void JOVePubMacView::prepareCountingPages(int width)
+{
+    const QStringList idrefs = spineIdrefs();
+    const QList<int> inFlight = m_countingSpine.values();
+    int ahead = 0;
+    for (int i = 0; i < idrefs.size() && ahead < m_countingViews.size(); ++i) {
+        if (m_dictSpine.value(idrefs.at(i)).isValid() || inFlight.contains(i))
+            continue;
+        m_countingPages->prepare(*m_builder, i, width);
+        ++ahead;
+    }
+}
+
+// An item whose page cannot be built shows as an empty page, so that
+// counting ends and the reader can turn past it.
+void JOVePubMacView::loadEmptyPage(JOVWebView *webView, int spine)
+{
     trace(TraceErrors, __LINE__, __func__, QStringLiteral("empty page for spine %1").arg(spine));
     if (webView->isLoading())
         webView->stopLoading();
@@ -824,7 +873,6 @@ bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
     webView->setStrPath(base);
     webView->setStrOrgPath(base);
     webView->loadHTMLString(html, base, strRootPath);
-    return true;
 }
 
 JOVWebView *JOVePubMacView::_findWebViewAtSpine(int spine) const
@@ -1549,17 +1597,21 @@ void JOVePubMacView::_allSpineLoadFinished()
     m_dictTocCalList.clear();
     findTocAllLoaded(m_arrToc, cachedToc.toMap());
     _updateAllAnnotation();
-    m_gDataMgr->setContentBookInfoKeyData(content_, tocKey, m_dictTocCalList);
     if (content_) {
-        // One write for the counts, so that a crash never leaves a total without them.
+        // One write of the book's cache file for the contents pages, the
+        // counts and the links: the file is written whole each time, and a
+        // crash never leaves a total without its counts.
+        m_gDataMgr->setContent(content_, m_dictTocCalList, tocKey);
         QVariantMap entry;
         entry.insert(JOVPageCache::CountVersionKey, DataManager::PageCacheVersion);
         entry.insert(JOVPageCache::TotalPageKey, m_nTotalPageCount);
         entry.insert(JOVPageCache::SpinePageCountKey, m_dictSpine);
         entry.insert(JOVPageCache::SpinePageCountTotalKey, m_dictSpineTotal);
-        m_gDataMgr->setContentBookInfoKeyData(content_, _bookInfoKey(), entry);
+        m_gDataMgr->setContent(content_, entry, _bookInfoKey());
         m_gDataMgr->setContent(content_, AnchorArchive::archivedData(m_dictAnchors), JOVPageCache::AnchorListKey,
                                true);
+    } else {
+        m_gDataMgr->setContentBookInfoKeyData(content_, tocKey, m_dictTocCalList);
     }
     releaseCountingViews();
     // The first page is announced before the end of counting.
@@ -1576,6 +1628,9 @@ void JOVePubMacView::_allSpineLoadFinished()
 
 void JOVePubMacView::_releaseBackgroundWebView()
 {
+    ++m_countingGeneration;
+    if (m_countingPages)
+        m_countingPages->clear();
     for (const QPointer<JOVWebView> &webView : std::as_const(m_countingViews)) {
         if (webView && webView->isLoading())
             webView->stopLoading();
@@ -1596,6 +1651,12 @@ void JOVePubMacView::releaseCountingViews()
 void JOVePubMacView::_clearBackgroundWebView()
 {
     m_countingSpine.clear();
+    ++m_countingGeneration;
+    // Builds still running read the book through the parser.
+    if (m_countingPages) {
+        m_countingPages->clear();
+        m_countingPages->wait();
+    }
     for (const QPointer<JOVWebView> &webView : std::as_const(m_countingViews))
         releaseWebView(webView);
     m_countingViews.clear();

@@ -23,6 +23,8 @@ public:
     ~InsertCounter() { sqlite3_trace_v2(m_db.sqliteHandle(), 0, nullptr, nullptr); }
 
     QList<int> rowsPerStatement;
+    // How often each statement had run before: 0 for a newly prepared one.
+    QList<int> earlierRuns;
 
 private:
     static int trace(unsigned, void *context, void *statement, void *sql)
@@ -31,6 +33,8 @@ private:
         if (QByteArray(static_cast<const char *>(sql)).startsWith(self->m_prefix)) {
             const int parameters = sqlite3_bind_parameter_count(static_cast<sqlite3_stmt *>(statement));
             self->rowsPerStatement.append(parameters / self->m_columns);
+            self->earlierRuns.append(
+                sqlite3_stmt_status(static_cast<sqlite3_stmt *>(statement), SQLITE_STMTSTATUS_RUN, 0));
         }
         return 0;
     }
@@ -391,6 +395,26 @@ TEST_F(OrvelDBBookRows, HundredFiftyPurchasesAreWrittenByTwoStatementsAndLoadBac
         EXPECT_EQ(purchaseFields(*record), purchaseFields(*list.value(record->uniqueId)));
     }
     EXPECT_EQ(list.first()->orderDateStr, QStringLiteral("2021-03-04 05:06:07"));
+}
+
+// A whole purchase list is written by statements of the same size: each is
+// prepared once and run again with the next rows' values.
+TEST_F(OrvelDBBookRows, BatchStatementsOfOneSizeArePreparedOnce)
+{
+    CorePurchaseInfoMap list;
+    for (int i = 0; i < 350; ++i) {
+        const auto info = purchase(QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')), i);
+        list.insert(info->uniqueId, info);
+    }
+    InsertCounter counter(*db().mSQLite(), QStringLiteral("PurchaseInfo"), 42);
+    ASSERT_TRUE(db().SaveNewPurchaseInfo(list));
+    EXPECT_EQ(counter.rowsPerStatement, (QList<int>{101, 101, 101, 47}));
+    EXPECT_EQ(counter.earlierRuns, (QList<int>{0, 1, 2, 0}));
+    const auto loaded = db().LoadPurchaseInfo();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->size(), 350);
+    for (const auto &record : *loaded)
+        EXPECT_EQ(purchaseFields(*record), purchaseFields(*list.value(record->uniqueId))) << record->uniqueId.toStdString();
 }
 
 TEST_F(OrvelDBBookRows, SetOfThreeHundredVolumesIsOneStatementWithTheVolumesOwnValues)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 // Templates that print each argument on a line of its own ("4=[100]"), so
@@ -107,6 +109,38 @@ TEST_F(SpinePageBuilderTest, PathsOfThePage)
     const QString folder = JOVURLProtocol::percentEncodedPath(bookFolder + QStringLiteral("/OEBPS/Text/"));
     EXPECT_EQ(builder->strBaseOrgHtmlPath, folder + QStringLiteral("plain.xhtml"));
     EXPECT_EQ(builder->strBaseHtmlPath, folder + QStringLiteral("plain.xhtml.html"));
+}
+
+// A counting view's page is built on a worker thread: the same page, paths
+// and size as on the GUI thread, from the settings read when the task was
+// made, and the builder itself is left as it was.
+TEST_F(SpinePageBuilderTest, PageTaskOnAWorkerThreadBuildsTheSamePage)
+{
+    store(readerSettings());
+    for (int spine : {0, 1}) {
+        JOVSpinePageBuilder reference(PageTemplate, KeepStyleTemplate, ScriptUrl);
+        reference.setBook(content, &parser);
+        const QString expected = reference._htmlAtSpine(spine, 530);
+        ASSERT_FALSE(expected.isNull());
+        const QString pathsBefore = builder->strBaseHtmlPath;
+        const std::function<JOVSpinePageBuilder::BuiltPage()> task = builder->pageTask(spine, 530);
+        // Settings changed after the task was made do not reach it.
+        QVariantMap later = readerSettings();
+        later.insert(DataManager::FontSizeKey, 60);
+        store(later);
+        JOVSpinePageBuilder::BuiltPage page;
+        std::thread worker([&] { page = task(); });
+        worker.join();
+        store(readerSettings());
+        EXPECT_EQ(page.html.toStdString(), expected.toStdString()) << spine;
+        EXPECT_EQ(page.basePath, reference.strBaseHtmlPath);
+        EXPECT_EQ(page.orgPath, reference.strBaseOrgHtmlPath);
+        EXPECT_EQ(page.fontSize, reference.m_nFontSize);
+        EXPECT_EQ(builder->strBaseHtmlPath, pathsBefore);
+    }
+    // A built page loads like one built at load time; no page for a bad item.
+    EXPECT_TRUE(builder->pageTask(4, 500)().html.isNull());
+    EXPECT_FALSE(builder->loadBuiltPage(nullptr, 0, builder->pageTask(0, 500)()));
 }
 
 TEST_F(SpinePageBuilderTest, PathsAreEncodedForUrls)
