@@ -306,6 +306,34 @@ TEST_F(ImportTest, AZipBombIsRefusedAndLeavesNothing)
     EXPECT_TRUE(contentItems().isEmpty()) << qPrintable(contentItems().join(u','));
 }
 
+// Books made of verbose XML (MathML chapters) pack past 20 times their
+// size; they are books, not bombs.
+TEST_F(ImportTest, ABookOfWellPackingXhtmlImports)
+{
+    // 60 chapters of 1 MiB, packing about 30 times, in a 2 MB archive.
+    QByteArray chapter = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                         "<head><title>c</title></head><body>\n";
+    for (int i = 0; chapter.size() < (1 << 20) - 100; ++i)
+        chapter += "<p class=\"body\">Line " + QByteArray::number(i * 7919 % 100003)
+            + " of the chapter, set in plain text for the reader of this generated book, in its chapters.</p>\n";
+    chapter += "</body></html>\n";
+    const QString path = work + QStringLiteral("/xml-book.epub");
+    const EpubFixture book;
+    ZipFixture zip;
+    for (const auto &[name, data] : book.files)
+        zip.add(name, data);
+    ASSERT_TRUE(zip.addCopies("OEBPS/text/part", 60, chapter).write(path));
+    const qint64 packed = QFileInfo(path).size();
+    ASSERT_GT(packed, 1800 << 10);
+    ASSERT_LT(packed, 2200 << 10);
+    ASSERT_GT(60 * chapter.size() / packed, 27);
+
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(path)) << qPrintable(parser.strErrorMsg());
+    const QString folder = parser.dictEpub().value(QStringLiteral("epubpath")).toString();
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/OEBPS/text/part59")).size(), chapter.size());
+}
+
 TEST_F(ImportTest, ParseContentMessages)
 {
     JOVePubParser parser;
