@@ -134,7 +134,7 @@ TEST_F(ImportTest, RealBooksImportAndParse)
         {"moby-dick.epub", QStringLiteral("code.google.com.epub-samples.moby-dick-basic"), 142, 141, QStringLiteral("Moby-Dick")},
         // The identifier's slashes cannot name a folder.
         {"childrens-literature.epub", QStringLiteral("http__www.gutenberg.org_ebooks_25545"), 3, 1,
-         QStringLiteral("Children`s LiteratureA Textbook of Sources for Teachers and Teacher-Training Classes")},
+         QStringLiteral("Children`s Literature")},
         {"internallinks.epub", QStringLiteral("urnuuide9f75adf-f0a2-4a30-b113-b146871f16e5"), 7, 6,
          QStringLiteral("IDに漢字などを使用したサンプル")},
         {"wasteland.epub", QStringLiteral("code.google.com.epub-samples.wasteland-basic"), 1, 6, QStringLiteral("The Waste Land")},
@@ -166,6 +166,10 @@ TEST_F(ImportTest, RealBooksImportAndParse)
     const QVariantMap chapter = parser.dictEpub().value(QStringLiteral("toc")).toList().at(4).toMap();
     EXPECT_EQ(chapter.value(QStringLiteral("text")).toString(), QStringLiteral("Chapter 1. Loomings."));
     EXPECT_EQ(chapter.value(QStringLiteral("href")).toString(), QStringLiteral("chapter_001.xhtml"));
+    // A main title with a subtitle, and two authors.
+    ASSERT_TRUE(parser.importContent(book("childrens-literature.epub")));
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("dc:creator")).toString(),
+              QStringLiteral("Charles Madison Curry, Erle Elsworth Clippinger"));
 }
 
 TEST_F(ImportTest, ChildrensLiteratureHasANestedNcx)
