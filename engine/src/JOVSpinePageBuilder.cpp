@@ -69,12 +69,18 @@ QString text(const xmlChar *value)
     return value ? QString::fromUtf8(reinterpret_cast<const char *>(value)) : QString();
 }
 
-QString attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
+// The value of the element's attribute of that name; null without one.
+QString property(xmlNodePtr node, const char *name)
 {
-    xmlChar *value = xmlGetProp(node, attribute->name);
+    xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
     const QString result = text(value);
     xmlFree(value);
     return result;
+}
+
+QString attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
+{
+    return property(node, reinterpret_cast<const char *>(attribute->name));
 }
 
 // Attribute values come back decoded; written out again they are escaped
@@ -815,13 +821,25 @@ std::optional<QStringList> JOVSpinePageBuilder::_htmlToHeadLink(const QString &h
     XmlDocument document;
     if (!parseHtml(html, document))
         return links;
+    // Only the sheets a browser applies: persistent ones (no title) and the
+    // preferred set (the first title met). Alternate sheets (a night look,
+    // a horizontal sheet beside a vertical one) are the reader's to choose.
+    QString preferred;
     for (xmlNodePtr link : query(document, "/html/head/link")) {
-        xmlChar *type = xmlGetProp(link, reinterpret_cast<const xmlChar *>("type"));
-        xmlChar *href = xmlGetProp(link, reinterpret_cast<const xmlChar *>("href"));
-        if (text(type) == QStringLiteral("text/css") && href)
-            links.append(text(href));
-        xmlFree(type);
-        xmlFree(href);
+        const QString type = property(link, "type");
+        const QString href = property(link, "href");
+        if (type != QStringLiteral("text/css") || href.isNull())
+            continue;
+        if (property(link, "rel").trimmed().compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString title = property(link, "title");
+        if (!title.isEmpty()) {
+            if (preferred.isNull())
+                preferred = title;
+            else if (title != preferred)
+                continue;
+        }
+        links.append(href);
     }
     return links;
 }

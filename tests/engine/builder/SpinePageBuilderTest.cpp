@@ -279,6 +279,41 @@ TEST_F(SpinePageBuilderTest, StyleSheetLinks)
     EXPECT_FALSE(JOVSpinePageBuilder::_htmlToHeadLink(QString()));
 }
 
+// As a browser applies them: persistent sheets (rel "stylesheet" without a
+// title) and the preferred set (the first title met); never an alternate
+// sheet, which is the reader's to choose.
+TEST(StyleSheetLinkTest, OnlyPersistentAndPreferredSheetsApply)
+{
+    struct Case {
+        const char *what;
+        QByteArray links;
+        QStringList applied;
+    };
+    const Case cases[] = {
+        {"an alternate night sheet beside the book's own",
+         "<link rel=\"stylesheet\" type=\"text/css\" href=\"day.css\"/>"
+         "<link rel=\"alternate stylesheet\" type=\"text/css\" title=\"Night\" href=\"night.css\"/>",
+         {QStringLiteral("day.css")}},
+        {"a horizontal set beside the preferred vertical one",
+         "<link rel=\"stylesheet\" type=\"text/css\" title=\"Vertical\" href=\"v1.css\"/>"
+         "<link rel=\"stylesheet\" type=\"text/css\" title=\"Horizontal\" href=\"h.css\"/>"
+         "<link rel=\"stylesheet\" type=\"text/css\" href=\"common.css\"/>"
+         "<link rel=\"stylesheet\" type=\"text/css\" title=\"Vertical\" href=\"v2.css\"/>",
+         {QStringLiteral("v1.css"), QStringLiteral("common.css"), QStringLiteral("v2.css")}},
+        {"rel in capitals and with spaces",
+         "<link rel=\" StyleSheet \" type=\"text/css\" href=\"a.css\"/>", {QStringLiteral("a.css")}},
+        {"an alternate sheet without a title, a link that is no sheet",
+         "<link rel=\"alternate stylesheet\" type=\"text/css\" href=\"alt.css\"/>"
+         "<link type=\"text/css\" href=\"norel.css\"/><link rel=\"icon\" type=\"text/css\" href=\"icon.css\"/>",
+         {}},
+    };
+    for (const Case &c : cases) {
+        const QString html = QString::fromUtf8("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>" + c.links
+                                               + "</head><body><p>x</p></body></html>");
+        EXPECT_EQ(JOVSpinePageBuilder::_htmlToHeadLink(html).value(), c.applied) << c.what;
+    }
+}
+
 TEST_F(SpinePageBuilderTest, InlinesOnlyReadableStyleSheetsInsideTheBook)
 {
     store(readerSettings());
