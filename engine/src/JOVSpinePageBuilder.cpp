@@ -20,6 +20,8 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
 
+#include <vector>
+
 namespace {
 
 const int TraceProgress = 1;
@@ -243,7 +245,8 @@ bool isVoidElement(const QString &name)
 // Book documents are XHTML, where "<span/>" is an empty element; the page
 // is read as HTML, where it would open an element that swallows all that
 // follows. Such elements are written with their end tag. Inside SVG and
-// MathML the HTML reader honours the self-closing form, so it stays.
+// MathML the HTML reader honours the self-closing form, so it stays; inside
+// an SVG <foreignObject> the content is HTML again.
 QString closedEmptyElements(const QString &html)
 {
     static const QRegularExpression tag(
@@ -251,7 +254,9 @@ QString closedEmptyElements(const QString &html)
         QRegularExpression::DotMatchesEverythingOption);
     QString result;
     qsizetype done = 0;
-    int foreignDepth = 0;
+    // The open elements that change how content is read: true for <svg> or
+    // <math> (foreign content), false for a <foreignObject> inside one.
+    std::vector<bool> contexts;
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         if (!match.hasCaptured(2))
@@ -261,14 +266,18 @@ QString closedEmptyElements(const QString &html)
         const QString rest = match.captured(3);
         const bool closing = !match.captured(1).isEmpty();
         const bool selfClosed = !closing && rest.endsWith(QLatin1Char('/'));
-        if (local == u"svg" || local == u"math") {
-            if (closing)
-                foreignDepth = std::max(0, foreignDepth - 1);
-            else if (!selfClosed)
-                ++foreignDepth;
+        const bool foreign = !contexts.empty() && contexts.back();
+        const bool switchesToForeign = local == u"svg" || local == u"math";
+        if (switchesToForeign || (local == u"foreignobject" && (foreign || closing))) {
+            if (closing) {
+                if (!contexts.empty() && contexts.back() == switchesToForeign)
+                    contexts.pop_back();
+            } else if (!selfClosed) {
+                contexts.push_back(switchesToForeign);
+            }
             continue;
         }
-        if (!selfClosed || foreignDepth > 0 || isVoidElement(local))
+        if (!selfClosed || foreign || isVoidElement(local))
             continue;
         result += QStringView(html).mid(done, match.capturedStart() - done);
         result += QLatin1Char('<') + name + rest.chopped(1) + QStringLiteral("></") + name + QLatin1Char('>');

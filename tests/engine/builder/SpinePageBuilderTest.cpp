@@ -625,6 +625,14 @@ TEST(SpinePageSplitTest, OnlyADocumentWhoseRootIsSvgIsTakenWhole)
          QStringLiteral("<p>One<span class=\"pb\" id=\"p2\"></span>two<a id='n1' title=\"a/b>c\" ></a>three<br/>"
                         "<img src=\"x.png\" /></p><div class=\"gap\"></div><!-- <b/> --><svg><g><rect/></g></svg>"
                         "<m:math><m:mspace/></m:math><p>four</p>")},
+        {"the HTML inside an SVG foreignObject closes its empty elements, the SVG around it stays",
+         QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head/><body>"
+                        "<svg><foreignObject width=\"10\" height=\"10\"><div><span id=\"a\"/>text<br/>"
+                        "<svg><rect/></svg><a id=\"b\"/></div></foreignObject><circle/><svg:foreignObject/><g/></svg>"
+                        "<p>After<span/></p></body></html>"),
+         QStringLiteral("<svg><foreignObject width=\"10\" height=\"10\"><div><span id=\"a\"></span>text<br/>"
+                        "<svg><rect/></svg><a id=\"b\"></a></div></foreignObject><circle/><svg:foreignObject/><g/></svg>"
+                        "<p>After<span></span></p>")},
     };
     for (const Case &c : cases) {
         const auto parts = JOVSpinePageBuilder::_htmlToXPath(c.text);
