@@ -38,9 +38,12 @@ public:
     // fills a disk.
     static constexpr qint64 MaxBookBytes = qint64(1) << 30;
     // Books pack at 1 to 5 times their size in all (pictures barely shrink,
-    // text 3 to 5 times): an archive that declares many times more than
-    // its own size is a bomb, however small its entries.
-    static constexpr qint64 MaxArchiveRatio = 20;
+    // text 3 to 5 times), but books made of verbose XML (MathML chapters)
+    // pack past 20 and up to some 30 times. Deflate reaches about 1000
+    // times, and a bomb of entries small enough to pass the single-entry
+    // check packs several hundred times: an archive that declares more than
+    // 100 times its own size is a bomb, however small its entries.
+    static constexpr qint64 MaxArchiveRatio = 100;
     // Up to this much in all, an archive may unpack at any ratio: a tiny
     // archive of text is never refused for packing well.
     static constexpr qint64 ArchiveRatioFloorBytes = qint64(16) << 20;

@@ -20,6 +20,8 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
 
+#include <vector>
+
 namespace {
 
 const int TraceProgress = 1;
@@ -69,12 +71,18 @@ QString text(const xmlChar *value)
     return value ? QString::fromUtf8(reinterpret_cast<const char *>(value)) : QString();
 }
 
-QString attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
+// The value of the element's attribute of that name; null without one.
+QString property(xmlNodePtr node, const char *name)
 {
-    xmlChar *value = xmlGetProp(node, attribute->name);
+    xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
     const QString result = text(value);
     xmlFree(value);
     return result;
+}
+
+QString attributeValue(xmlNodePtr node, xmlAttrPtr attribute)
+{
+    return property(node, reinterpret_cast<const char *>(attribute->name));
 }
 
 // Attribute values come back decoded; written out again they are escaped
@@ -237,7 +245,8 @@ bool isVoidElement(const QString &name)
 // Book documents are XHTML, where "<span/>" is an empty element; the page
 // is read as HTML, where it would open an element that swallows all that
 // follows. Such elements are written with their end tag. Inside SVG and
-// MathML the HTML reader honours the self-closing form, so it stays.
+// MathML the HTML reader honours the self-closing form, so it stays; inside
+// an SVG <foreignObject> the content is HTML again.
 QString closedEmptyElements(const QString &html)
 {
     static const QRegularExpression tag(
@@ -245,7 +254,9 @@ QString closedEmptyElements(const QString &html)
         QRegularExpression::DotMatchesEverythingOption);
     QString result;
     qsizetype done = 0;
-    int foreignDepth = 0;
+    // The open elements that change how content is read: true for <svg> or
+    // <math> (foreign content), false for a <foreignObject> inside one.
+    std::vector<bool> contexts;
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         if (!match.hasCaptured(2))
@@ -255,14 +266,18 @@ QString closedEmptyElements(const QString &html)
         const QString rest = match.captured(3);
         const bool closing = !match.captured(1).isEmpty();
         const bool selfClosed = !closing && rest.endsWith(QLatin1Char('/'));
-        if (local == u"svg" || local == u"math") {
-            if (closing)
-                foreignDepth = std::max(0, foreignDepth - 1);
-            else if (!selfClosed)
-                ++foreignDepth;
+        const bool foreign = !contexts.empty() && contexts.back();
+        const bool switchesToForeign = local == u"svg" || local == u"math";
+        if (switchesToForeign || (local == u"foreignobject" && (foreign || closing))) {
+            if (closing) {
+                if (!contexts.empty() && contexts.back() == switchesToForeign)
+                    contexts.pop_back();
+            } else if (!selfClosed) {
+                contexts.push_back(switchesToForeign);
+            }
             continue;
         }
-        if (!selfClosed || foreignDepth > 0 || isVoidElement(local))
+        if (!selfClosed || foreign || isVoidElement(local))
             continue;
         result += QStringView(html).mid(done, match.capturedStart() - done);
         result += QLatin1Char('<') + name + rest.chopped(1) + QStringLiteral("></") + name + QLatin1Char('>');
@@ -846,13 +861,25 @@ std::optional<QStringList> JOVSpinePageBuilder::_htmlToHeadLink(const QString &h
     XmlDocument document;
     if (!parseHtml(html, document))
         return links;
+    // Only the sheets a browser applies: persistent ones (no title) and the
+    // preferred set (the first title met). Alternate sheets (a night look,
+    // a horizontal sheet beside a vertical one) are the reader's to choose.
+    QString preferred;
     for (xmlNodePtr link : query(document, "/html/head/link")) {
-        xmlChar *type = xmlGetProp(link, reinterpret_cast<const xmlChar *>("type"));
-        xmlChar *href = xmlGetProp(link, reinterpret_cast<const xmlChar *>("href"));
-        if (text(type) == QStringLiteral("text/css") && href)
-            links.append(text(href));
-        xmlFree(type);
-        xmlFree(href);
+        const QString type = property(link, "type");
+        const QString href = property(link, "href");
+        if (type != QStringLiteral("text/css") || href.isNull())
+            continue;
+        if (property(link, "rel").trimmed().compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString title = property(link, "title");
+        if (!title.isEmpty()) {
+            if (preferred.isNull())
+                preferred = title;
+            else if (title != preferred)
+                continue;
+        }
+        links.append(href);
     }
     return links;
 }

@@ -61,11 +61,12 @@ QString fileOfHref(const QString &href)
     return QUrl::fromPercentEncoding(path.toUtf8());
 }
 
-// Contents entries of the reading order. An entry aimed at a document the
-// spine keeps out of it (a non-linear one, reached by links only) or at no
-// spine item at all leads to its first section in the reading order
-// instead, or, with none, is left out.
-QVariantList reachableTocEntries(const QVariantList &entries, int linearCount)
+// Contents entries that lead to a page. Every entry aimed at a document laid
+// out is kept, one outside the reading order included (it lands where that
+// document is laid out, after the last page); an entry aimed at no spine
+// item leads to its first section that is laid out instead, or, with none,
+// is left out.
+QVariantList reachableTocEntries(const QVariantList &entries, int itemCount)
 {
     const QString childrenKey = QStringLiteral("navPoint");
     const QString indexKey = QStringLiteral("index");
@@ -73,14 +74,14 @@ QVariantList reachableTocEntries(const QVariantList &entries, int linearCount)
     for (const QVariant &value : entries) {
         QVariantMap entry = value.toMap();
         if (entry.contains(childrenKey)) {
-            const QVariantList children = reachableTocEntries(entry.value(childrenKey).toList(), linearCount);
+            const QVariantList children = reachableTocEntries(entry.value(childrenKey).toList(), itemCount);
             if (children.isEmpty())
                 entry.remove(childrenKey);
             else
                 entry.insert(childrenKey, children);
         }
         const int index = entry.value(indexKey, -1).toInt();
-        if (index < 0 || index >= linearCount) {
+        if (index < 0 || index >= itemCount) {
             const QVariantList children = entry.value(childrenKey).toList();
             if (children.isEmpty())
                 continue;
@@ -2870,7 +2871,7 @@ void JOVePubMacView::resetTocPages(const QVariantMap &cached)
         return;
     m_arrToc = m_epubParser->dictEpub().value(QStringLiteral("toc")).toList();
     findTocInfo(m_arrToc, cached);
-    m_arrToc = reachableTocEntries(m_arrToc, ReadingSpine::linearCount(m_epubParser->dictEpub()));
+    m_arrToc = reachableTocEntries(m_arrToc, int(_arrSpine().size()));
 }
 
 void JOVePubMacView::findTocInfo(QVariantList &entries, const QVariantMap &cached)

@@ -12,7 +12,15 @@ bool is(const QString &name, const char *element)
     return name.size() == bare.size() + 4 && name.startsWith(QLatin1String("opf:")) && QStringView(name).mid(4) == bare;
 }
 
+const QString TitleKey = QStringLiteral("dc:title");
+const QString CreatorKey = QStringLiteral("dc:creator");
+
 } // namespace
+
+bool JOVePubOPFParser::isListed(const QString &name)
+{
+    return name == TitleKey || name == CreatorKey;
+}
 
 bool JOVePubOPFParser::isMetadataText(const QString &name)
 {
@@ -56,10 +64,16 @@ void JOVePubOPFParser::startItem(const QString &name, const QVariantMap &attribu
     case Metadata:
         if (isMetadataText(name)) {
             beginText(name);
+            m_listedId = attributes.value(QStringLiteral("id")).toString();
         } else if (name.contains(QLatin1String("meta"), Qt::CaseInsensitive)) {
             const QString kind = attributes.value(QStringLiteral("name")).toString();
             if (kind == u"cover" || kind == u"thumbnail")
                 m_dictDatas.insert(QStringLiteral("meta:cover"), attributes);
+            const QString refines = attributes.value(QStringLiteral("refines")).toString();
+            if (attributes.value(QStringLiteral("property")).toString() == u"title-type" && refines.startsWith(u'#')) {
+                beginText(name);
+                m_refinedTitle = refines.mid(1);
+            }
         }
         break;
     case Manifest:
@@ -96,6 +110,19 @@ void JOVePubOPFParser::didEndElement(const QString &name)
     } else if (m_section == Guide) {
         // Only the first reference of the guide is taken.
         m_section = None;
+    } else if (m_section == Metadata && !m_refinedTitle.isNull()) {
+        if (m_currElementValue.trimmed() == u"main")
+            m_mainTitleIds.insert(m_refinedTitle);
+        m_refinedTitle = QString();
+        endText();
+    } else if (m_section == Metadata && isListed(name) && name == m_currElementName) {
+        if (!m_currElementValue.isNull()) {
+            if (name == TitleKey)
+                m_titles.append({m_listedId, m_currElementValue});
+            else
+                m_creators.append(m_currElementValue);
+        }
+        endText();
     } else if (m_section == Metadata && isMetadataText(name) && !m_currElementName.isNull()
                && !m_currElementValue.isNull()) {
         m_texts.insert(name, std::move(m_currElementValue));
@@ -112,7 +139,7 @@ void JOVePubOPFParser::foundCharacters(const QString &text)
     piece.replace(u'\'', u'`');
     // A repeated element continues the text of the earlier one: the text
     // is moved, not copied, so a thousand repetitions stay linear.
-    if (m_currElementValue.isEmpty()) {
+    if (m_currElementValue.isEmpty() && !isListed(m_currElementName) && m_refinedTitle.isNull()) {
         const auto earlier = m_texts.find(m_currElementName);
         if (earlier != m_texts.end()) {
             m_currElementValue = std::move(earlier.value());
@@ -130,8 +157,25 @@ void JOVePubOPFParser::didEndDocument()
     m_borrowedLength = -1;
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
         m_dictDatas.insert(it.key(), it.value());
+    placeListed();
     if (m_hasManifest)
         m_dictDatas.insert(QStringLiteral("manifest"), m_manifest);
     if (m_hasGuide)
         m_dictDatas.insert(QStringLiteral("guide"), m_guide);
+}
+
+void JOVePubOPFParser::placeListed()
+{
+    if (!m_titles.isEmpty()) {
+        QString title = m_titles.first().second;
+        for (const auto &[id, text] : std::as_const(m_titles)) {
+            if (!id.isEmpty() && m_mainTitleIds.contains(id)) {
+                title = text;
+                break;
+            }
+        }
+        m_dictDatas.insert(TitleKey, title);
+    }
+    if (!m_creators.isEmpty())
+        m_dictDatas.insert(CreatorKey, m_creators.join(QStringLiteral(", ")));
 }

@@ -8,6 +8,7 @@
 #include "JOVePubNavParser.h"
 #include "JOVePubOPFParser.h"
 #include "JOVePubParserDelegate.h"
+#include "ReadingSpine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -252,6 +253,15 @@ bool JOVePubParser::parseContent()
     } else {
         book.remove(TocKey);
     }
+    // Only the documents outside the reading order that the book reaches
+    // are laid out.
+    const QString nonLinearKey = QStringLiteral("spine_nonlinear");
+    const QVariantList reached = ReadingSpine::reachedNonLinear(
+        book, bookRoot, QFileInfo(package.packagePath).path(), navigation.toc, navigation.tocPath);
+    if (reached.isEmpty())
+        book.remove(nonLinearKey);
+    else
+        book.insert(nonLinearKey, reached);
     m_dictEpub = book;
     return true;
 }

@@ -5,10 +5,12 @@
 #include <QVariantMap>
 
 // The spine items the engine lays out and numbers: the reading order, then
-// the documents the package keeps out of it (linear="no"). Those come after
-// the last page of the reading order, so that the book's links can reach
-// them (notes, answers) while the reading order and every place in it keep
-// their numbers.
+// the documents the package keeps out of it (linear="no") that the book
+// reaches. Those come after the last page of the reading order, so that the
+// contents and the book's links can reach them (notes, answers) while the
+// reading order and every place in it keep their numbers. A non-linear
+// document that nothing reaches (a cover at the front of the spine) is not
+// a page.
 namespace ReadingSpine {
 
 inline QVariantList items(const QVariantMap &dictEpub)
@@ -18,10 +20,12 @@ inline QVariantList items(const QVariantMap &dictEpub)
     return spine;
 }
 
-// How many of items() are in the reading order.
-inline int linearCount(const QVariantMap &dictEpub)
-{
-    return int(dictEpub.value(QStringLiteral("spine")).toList().size());
-}
+// The item references of the package's "spine_nonlinear" that a contents
+// entry (`toc`, whose addresses are relative to `tocFolder`) or a link in a
+// laid-out document reaches, in package order. Addresses resolve against
+// `opfFolder`, the package document's folder; only files inside `bookRoot`
+// are read.
+QVariantList reachedNonLinear(const QVariantMap &package, const QString &bookRoot, const QString &opfFolder,
+                              const QVariantList &toc, const QString &tocFolder);
 
 } // namespace ReadingSpine

@@ -134,7 +134,7 @@ TEST_F(ImportTest, RealBooksImportAndParse)
         {"moby-dick.epub", QStringLiteral("code.google.com.epub-samples.moby-dick-basic"), 142, 141, QStringLiteral("Moby-Dick")},
         // The identifier's slashes cannot name a folder.
         {"childrens-literature.epub", QStringLiteral("http__www.gutenberg.org_ebooks_25545"), 3, 1,
-         QStringLiteral("Children`s LiteratureA Textbook of Sources for Teachers and Teacher-Training Classes")},
+         QStringLiteral("Children`s Literature")},
         {"internallinks.epub", QStringLiteral("urnuuide9f75adf-f0a2-4a30-b113-b146871f16e5"), 7, 6,
          QStringLiteral("IDに漢字などを使用したサンプル")},
         {"wasteland.epub", QStringLiteral("code.google.com.epub-samples.wasteland-basic"), 1, 6, QStringLiteral("The Waste Land")},
@@ -166,6 +166,10 @@ TEST_F(ImportTest, RealBooksImportAndParse)
     const QVariantMap chapter = parser.dictEpub().value(QStringLiteral("toc")).toList().at(4).toMap();
     EXPECT_EQ(chapter.value(QStringLiteral("text")).toString(), QStringLiteral("Chapter 1. Loomings."));
     EXPECT_EQ(chapter.value(QStringLiteral("href")).toString(), QStringLiteral("chapter_001.xhtml"));
+    // A main title with a subtitle, and two authors.
+    ASSERT_TRUE(parser.importContent(book("childrens-literature.epub")));
+    EXPECT_EQ(parser.dictEpub().value(QStringLiteral("dc:creator")).toString(),
+              QStringLiteral("Charles Madison Curry, Erle Elsworth Clippinger"));
 }
 
 TEST_F(ImportTest, ChildrensLiteratureHasANestedNcx)
@@ -304,6 +308,34 @@ TEST_F(ImportTest, AZipBombIsRefusedAndLeavesNothing)
     EXPECT_FALSE(parser.importContent(path));
     EXPECT_TRUE(parser.strErrorMsg().endsWith(QStringLiteral("0x0C112000E"))) << qPrintable(parser.strErrorMsg());
     EXPECT_TRUE(contentItems().isEmpty()) << qPrintable(contentItems().join(u','));
+}
+
+// Books made of verbose XML (MathML chapters) pack past 20 times their
+// size; they are books, not bombs.
+TEST_F(ImportTest, ABookOfWellPackingXhtmlImports)
+{
+    // 60 chapters of 1 MiB, packing about 30 times, in a 2 MB archive.
+    QByteArray chapter = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                         "<head><title>c</title></head><body>\n";
+    for (int i = 0; chapter.size() < (1 << 20) - 100; ++i)
+        chapter += "<p class=\"body\">Line " + QByteArray::number(i * 7919 % 100003)
+            + " of the chapter, set in plain text for the reader of this generated book, in its chapters.</p>\n";
+    chapter += "</body></html>\n";
+    const QString path = work + QStringLiteral("/xml-book.epub");
+    const EpubFixture book;
+    ZipFixture zip;
+    for (const auto &[name, data] : book.files)
+        zip.add(name, data);
+    ASSERT_TRUE(zip.addCopies("OEBPS/text/part", 60, chapter).write(path));
+    const qint64 packed = QFileInfo(path).size();
+    ASSERT_GT(packed, 1800 << 10);
+    ASSERT_LT(packed, 2200 << 10);
+    ASSERT_GT(60 * chapter.size() / packed, 27);
+
+    JOVePubParser parser;
+    ASSERT_TRUE(parser.importContent(path)) << qPrintable(parser.strErrorMsg());
+    const QString folder = parser.dictEpub().value(QStringLiteral("epubpath")).toString();
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/OEBPS/text/part59")).size(), chapter.size());
 }
 
 TEST_F(ImportTest, ParseContentMessages)

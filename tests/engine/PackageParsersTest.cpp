@@ -74,9 +74,9 @@ TEST(JOVePubOPFParserTest, ReadsAPrefixedPackageLikeAPlainOne)
     ASSERT_TRUE(parser.parse());
     const QVariantMap result = parser.dictDatas();
     EXPECT_EQ(parser.version(), QStringLiteral("2.0"));
-    // Two titles run together; line breaks at the ends of each piece go,
-    // spaces stay; apostrophes become grave accents.
-    EXPECT_EQ(result.value(QStringLiteral("dc:title")).toString(), QStringLiteral("    Moby`sWhale"));
+    // The first of two titles is the title; line breaks at the ends of each
+    // piece go, spaces stay; apostrophes become grave accents.
+    EXPECT_EQ(result.value(QStringLiteral("dc:title")).toString(), QStringLiteral("    Moby`s"));
     EXPECT_EQ(result.value(QStringLiteral("dc:creator")).toString(), QStringLiteral("Herman & Co"));
     EXPECT_FALSE(result.contains(QStringLiteral("dc:rights")));
     EXPECT_EQ(result.value(QStringLiteral("meta:cover")).toMap().value(QStringLiteral("content")).toString(),
@@ -287,21 +287,62 @@ TEST(JOVePubNavParserTest, OnlyTheTocNavIsTheTableOfContents)
     EXPECT_EQ(parser.arrResults().at(1).toMap().value(QStringLiteral("href")).toString(), QStringLiteral("C++.xhtml"));
 }
 
-TEST(JOVePubOPFParserTest, RepeatedTitlesRunTogetherAndItemsKeepTheirIds)
+TEST(JOVePubOPFParserTest, RepeatedElementsRunTogetherAndItemsKeepTheirIds)
 {
     QByteArray metadata;
     QByteArray manifest;
     for (int i = 0; i < 300; ++i) {
+        metadata += "<dc:subject>t" + QByteArray::number(i % 10) + "</dc:subject>";
         metadata += "<dc:title>t" + QByteArray::number(i % 10) + "</dc:title>";
         manifest += "<item id=\"i" + QByteArray::number(i) + "\" href=\"" + QByteArray::number(i) + ".xhtml\"/>";
     }
     JOVePubOPFParser parser(EpubFixture::package("3.0", metadata, manifest, "", "<itemref idref=\"i0\"/>"));
     ASSERT_TRUE(parser.parse());
-    const QString title = parser.dictDatas().value(QStringLiteral("dc:title")).toString();
-    EXPECT_EQ(title.size(), 600);
-    EXPECT_TRUE(title.startsWith(QStringLiteral("t0t1t2")));
+    const QString subject = parser.dictDatas().value(QStringLiteral("dc:subject")).toString();
+    EXPECT_EQ(subject.size(), 600);
+    EXPECT_TRUE(subject.startsWith(QStringLiteral("t0t1t2")));
+    EXPECT_EQ(parser.dictDatas().value(QStringLiteral("dc:title")).toString(), QStringLiteral("t0"));
     EXPECT_EQ(parser.dictDatas().value(QStringLiteral("manifest")).toMap().size(), 300);
     EXPECT_EQ(parser.dictDatas().value(QStringLiteral("manifest")).toMap().value(QStringLiteral("i299")).toMap()
                   .value(QStringLiteral("href")).toString(),
               QStringLiteral("299.xhtml"));
+}
+
+// A book's title is its main title, never its titles run together; its
+// creators are joined with ", ".
+TEST(JOVePubOPFParserTest, TheMainTitleAndEveryCreator)
+{
+    struct Case {
+        const char *what;
+        QByteArray metadata;
+        QString title;
+        QString creator;
+    };
+    const Case cases[] = {
+        {"a title and a subtitle, without title types",
+         "<dc:title>Children's Literature</dc:title><dc:title>A Textbook of Sources for Teachers</dc:title>"
+         "<dc:creator>Charles Madison Curry</dc:creator><dc:creator>Erle Elsworth Clippinger</dc:creator>",
+         QStringLiteral("Children`s Literature"), QStringLiteral("Charles Madison Curry, Erle Elsworth Clippinger")},
+        {"the main title after a collection title",
+         "<dc:title id=\"c\">The Collected Works</dc:title><dc:title id=\"t\">The Book</dc:title>"
+         "<dc:title id=\"s\">A Subtitle</dc:title>"
+         "<meta refines=\"#c\" property=\"title-type\">collection</meta>"
+         "<meta refines=\"#t\" property=\"title-type\"> main </meta>"
+         "<meta refines=\"#s\" property=\"title-type\">subtitle</meta>"
+         "<dc:creator id=\"a\">One Author</dc:creator><meta refines=\"#a\" property=\"role\">aut</meta>",
+         QStringLiteral("The Book"), QStringLiteral("One Author")},
+        {"title types before the titles they refine",
+         "<meta refines=\"#s\" property=\"title-type\">subtitle</meta>"
+         "<meta refines=\"#m\" property=\"title-type\">main</meta>"
+         "<dc:title id=\"s\">Sub</dc:title><dc:title id=\"m\">Main</dc:title>",
+         QStringLiteral("Main"), QString()},
+    };
+    for (const Case &c : cases) {
+        JOVePubOPFParser parser(EpubFixture::package("3.0", c.metadata, "<item id=\"a\" href=\"a.xhtml\"/>", "",
+                                                     "<itemref idref=\"a\"/>"));
+        ASSERT_TRUE(parser.parse()) << c.what;
+        EXPECT_EQ(parser.dictDatas().value(QStringLiteral("dc:title")).toString(), c.title) << c.what;
+        EXPECT_EQ(parser.dictDatas().value(QStringLiteral("dc:creator")).toString(), c.creator) << c.what;
+        EXPECT_EQ(parser.dictDatas().contains(QStringLiteral("dc:creator")), !c.creator.isNull()) << c.what;
+    }
 }

@@ -362,16 +362,18 @@ TEST(JOVUnZipTest, TheWholeArchiveRatioHasAFloorAndGivesWayToTheTotalCap)
 TEST(JOVUnZipTest, ArchivesJustWithinTheBookLimitsUnpack)
 {
     // Pictures barely pack: 1 MiB of them carries as much text (here zeros,
-    // packing a thousand times) as the ratio allows beside them. With 19
-    // pages of text the archive unpacks to 19.6 times its size, with 21 to
-    // 21.5 times.
+    // packing a thousand times) as the ratio allows beside them. With 105
+    // pages of text the archive unpacks to about 95 times its size, with 115
+    // to about 103 times.
     QByteArray picture(1 << 20, '\0');
     QRandomGenerator random(7);
     random.fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
     const QByteArray page(1 << 20, '\0');
+    static_assert(JOVUnZip::MaxArchiveRatio == 100, "the page counts below are set for this ratio");
     struct Case {
         const char *what;
         std::function<ZipFixture()> make;
+        qint64 unpackedBytes;  // set where the case stands close to the ratio
         bool unpacks;
     };
     const Case cases[] = {
@@ -382,18 +384,28 @@ TEST(JOVUnZipTest, ArchivesJustWithinTheBookLimitsUnpack)
                  zip.addStored("p" + QByteArray::number(i) + ".jpg", picture.mid(i) + picture.left(i));
              return zip;
          },
-         true},
-        {"pictures and text just under the ratio", [&] { return ZipFixture().addStored("p.jpg", picture).addCopies("t", 19, page); },
-         true},
-        {"pictures and text just over the ratio", [&] { return ZipFixture().addStored("p.jpg", picture).addCopies("t", 21, page); },
-         false},
+         0, true},
+        {"pictures and text just under the ratio",
+         [&] { return ZipFixture().addStored("p.jpg", picture).addCopies("t", 105, page); },
+         picture.size() + 105 * page.size(), true},
+        {"pictures and text just over the ratio",
+         [&] { return ZipFixture().addStored("p.jpg", picture).addCopies("t", 115, page); },
+         picture.size() + 115 * page.size(), false},
         {"text just within the floor",
-         [&] { return ZipFixture().addCopies("t", 15, page).add("last", page.left(page.size() - 1)); }, true},
-        {"text one byte over the floor", [&] { return ZipFixture().addCopies("t", 16, page).add("last", "x"); }, false},
+         [&] { return ZipFixture().addCopies("t", 15, page).add("last", page.left(page.size() - 1)); },
+         0, true},
+        {"text one byte over the floor", [&] { return ZipFixture().addCopies("t", 16, page).add("last", "x"); },
+         0, false},
     };
     for (const Case &c : cases) {
         Workspace work(QStringLiteral("unzip-book-limits"));
         ASSERT_TRUE(c.make().write(work.archive)) << c.what;
+        const qint64 packed = QFileInfo(work.archive).size();
+        if (c.unpackedBytes > 0) {
+            const double ratio = double(c.unpackedBytes) / double(packed);
+            EXPECT_EQ(ratio <= double(JOVUnZip::MaxArchiveRatio), c.unpacks) << c.what << ": " << ratio;
+            EXPECT_GT(ratio, 0.9 * double(JOVUnZip::MaxArchiveRatio)) << c.what << ": " << ratio;
+        }
         JOVUnZip unzip;
         EXPECT_EQ(unzip.unzipFile(work.archive, work.destination), c.unpacks ? JOVUnZip::Success : JOVUnZip::Failed)
             << c.what;

@@ -313,6 +313,41 @@ TEST_F(SpinePageBuilderTest, StyleSheetLinks)
     EXPECT_FALSE(JOVSpinePageBuilder::_htmlToHeadLink(QString()));
 }
 
+// As a browser applies them: persistent sheets (rel "stylesheet" without a
+// title) and the preferred set (the first title met); never an alternate
+// sheet, which is the reader's to choose.
+TEST(StyleSheetLinkTest, OnlyPersistentAndPreferredSheetsApply)
+{
+    struct Case {
+        const char *what;
+        QByteArray links;
+        QStringList applied;
+    };
+    const Case cases[] = {
+        {"an alternate night sheet beside the book's own",
+         "<link rel=\"stylesheet\" type=\"text/css\" href=\"day.css\"/>"
+         "<link rel=\"alternate stylesheet\" type=\"text/css\" title=\"Night\" href=\"night.css\"/>",
+         {QStringLiteral("day.css")}},
+        {"a horizontal set beside the preferred vertical one",
+         "<link rel=\"stylesheet\" type=\"text/css\" title=\"Vertical\" href=\"v1.css\"/>"
+         "<link rel=\"stylesheet\" type=\"text/css\" title=\"Horizontal\" href=\"h.css\"/>"
+         "<link rel=\"stylesheet\" type=\"text/css\" href=\"common.css\"/>"
+         "<link rel=\"stylesheet\" type=\"text/css\" title=\"Vertical\" href=\"v2.css\"/>",
+         {QStringLiteral("v1.css"), QStringLiteral("common.css"), QStringLiteral("v2.css")}},
+        {"rel in capitals and with spaces",
+         "<link rel=\" StyleSheet \" type=\"text/css\" href=\"a.css\"/>", {QStringLiteral("a.css")}},
+        {"an alternate sheet without a title, a link that is no sheet",
+         "<link rel=\"alternate stylesheet\" type=\"text/css\" href=\"alt.css\"/>"
+         "<link type=\"text/css\" href=\"norel.css\"/><link rel=\"icon\" type=\"text/css\" href=\"icon.css\"/>",
+         {}},
+    };
+    for (const Case &c : cases) {
+        const QString html = QString::fromUtf8("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>" + c.links
+                                               + "</head><body><p>x</p></body></html>");
+        EXPECT_EQ(JOVSpinePageBuilder::_htmlToHeadLink(html).value(), c.applied) << c.what;
+    }
+}
+
 TEST_F(SpinePageBuilderTest, InlinesOnlyReadableStyleSheetsInsideTheBook)
 {
     store(readerSettings());
@@ -624,6 +659,14 @@ TEST(SpinePageSplitTest, OnlyADocumentWhoseRootIsSvgIsTakenWhole)
          QStringLiteral("<p>One<span class=\"pb\" id=\"p2\"></span>two<a id='n1' title=\"a/b>c\" ></a>three<br/>"
                         "<img src=\"x.png\" /></p><div class=\"gap\"></div><!-- <b/> --><svg><g><rect/></g></svg>"
                         "<m:math><m:mspace/></m:math><p>four</p>")},
+        {"the HTML inside an SVG foreignObject closes its empty elements, the SVG around it stays",
+         QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head/><body>"
+                        "<svg><foreignObject width=\"10\" height=\"10\"><div><span id=\"a\"/>text<br/>"
+                        "<svg><rect/></svg><a id=\"b\"/></div></foreignObject><circle/><svg:foreignObject/><g/></svg>"
+                        "<p>After<span/></p></body></html>"),
+         QStringLiteral("<svg><foreignObject width=\"10\" height=\"10\"><div><span id=\"a\"></span>text<br/>"
+                        "<svg><rect/></svg><a id=\"b\"></a></div></foreignObject><circle/><svg:foreignObject/><g/></svg>"
+                        "<p>After<span></span></p>")},
     };
     for (const Case &c : cases) {
         const auto parts = JOVSpinePageBuilder::_htmlToXPath(c.text);

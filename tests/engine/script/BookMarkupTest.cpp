@@ -3,10 +3,13 @@
 // page keep to one page.
 #include "PageScriptTest.h"
 
+#include <QClipboard>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <QVariantList>
+#include <QWebEnginePage>
 
 namespace {
 
@@ -77,6 +80,58 @@ TEST_F(BookMarkupTest, EditableMarkupCannotBeEdited)
     EXPECT_EQ(text(QStringLiteral("document.designMode")), QStringLiteral("off"));
     typeAt(QStringLiteral("fixed"), QStringLiteral("xyz"));
     EXPECT_EQ(text(QStringLiteral("document.getElementById('fixed').textContent")), QStringLiteral("Fixed text of the book."));
+}
+
+// Beside typing, what the refusal of edits exists for: pasting, dropping,
+// cutting and deleting by command. A book whose own inline style makes its
+// markup editable again (it outranks the page's read-only rule) still
+// cannot be changed by any of them.
+TEST_F(BookMarkupTest, PastingDroppingAndDeletingAreRefused)
+{
+    ASSERT_TRUE(open(chapter("", "<div id=\"box\" contenteditable=\"true\" style=\"-webkit-user-modify: read-write "
+                                 "!important\">An editable box.</div>")));
+    ASSERT_GT(layoutSingle(), 0);
+    const QString original = QStringLiteral("An editable box.");
+    const auto boxText = [this] { return text(QStringLiteral("document.getElementById('box').textContent")); };
+    const auto selectBox = [this] {
+        text(QStringLiteral("(function () { var box = document.getElementById('box'); box.focus();"
+                            " var range = document.createRange(); range.selectNodeContents(box);"
+                            " var s = getSelection(); s.removeAllRanges(); s.addRange(range); return ''; })()"));
+    };
+
+    // Every kind of edit, as the page announces it before making it.
+    const char *kinds[] = {"insertFromPaste", "insertFromDrop", "deleteByDrag", "deleteByCut", "deleteContentBackward",
+                           "deleteContentForward", "deleteWordBackward", "insertText", "historyUndo", "formatBold"};
+    for (const char *kind : kinds) {
+        selectBox();
+        EXPECT_EQ(text(QStringLiteral("(function () { var e = new InputEvent('beforeinput', {inputType: %1, data: 'X',"
+                                      " cancelable: true, bubbles: true}); return String(!document.getElementById('box')"
+                                      ".dispatchEvent(e)); })()")
+                           .arg(lit(QString::fromLatin1(kind)))),
+                  QStringLiteral("true"))
+            << kind << " was let through";
+    }
+
+    // And made for real: pasting and cutting by the page's commands,
+    // deleting and typing by key.
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    const QWebEnginePage::WebAction actions[] = {QWebEnginePage::Paste, QWebEnginePage::Cut,
+                                                 QWebEnginePage::PasteAndMatchStyle};
+    for (QWebEnginePage::WebAction action : actions) {
+        selectBox();
+        m_view->page()->triggerAction(action);
+        pause(200);
+        EXPECT_EQ(boxText(), original) << "page action " << int(action);
+    }
+    QWidget *target = m_view->focusProxy() ? m_view->focusProxy() : m_view.get();
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        selectBox();
+        QTest::keyClick(target, key);
+        pause(200);
+        EXPECT_EQ(boxText(), original) << "key " << int(key);
+    }
+    typeAt(QStringLiteral("box"), QStringLiteral("xyz"));
+    EXPECT_EQ(boxText(), original);
 }
 
 // A picture scaled to the page's height in a paragraph or a figure still

@@ -162,9 +162,9 @@ TEST_F(EngineViewTest, EveryPageHasItsScriptWhenLaidOut)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
 }
 
-// Documents the spine marks non-linear are not in the reading order: no
-// contents entry may list page 0 and move nowhere. An entry for such a
-// document is left out, or leads to its first section that can be shown.
+// Documents the spine marks non-linear are not in the reading order, but
+// every contents entry is kept: one aimed at such a document leads to it,
+// laid out after the last page, and none lists page 0 and moves nowhere.
 TEST_F(EngineViewTest, EveryContentsEntryLeadsToAPage)
 {
     const QString folder = writeBook(QStringLiteral("non-linear"), [](EpubFixture &book) {
@@ -189,7 +189,8 @@ TEST_F(EngineViewTest, EveryContentsEntryLeadsToAPage)
     QStringList texts;
     for (const QVariant &entry : toc)
         texts.append(entry.toMap().value(QStringLiteral("text")).toString());
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Part")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"),
+                                  QStringLiteral("Notes"), QStringLiteral("Part")}));
     std::function<void(const QVariantList &)> check = [&](const QVariantList &entries) {
         for (const QVariant &value : entries) {
             const QVariantMap entry = value.toMap();
@@ -198,10 +199,56 @@ TEST_F(EngineViewTest, EveryContentsEntryLeadsToAPage)
         }
     };
     check(toc);
-    ASSERT_EQ(toc.size(), 4);
-    const QVariantMap part = toc.at(3).toMap();
-    EXPECT_EQ(part.value(QStringLiteral("href")).toString(), QStringLiteral("text/ch2.xhtml#top"));
-    EXPECT_EQ(part.value(QStringLiteral("page")), toc.at(1).toMap().value(QStringLiteral("page")));
+    ASSERT_EQ(toc.size(), 5);
+    // The reading order keeps its numbers; the two documents follow it, each
+    // entry at the first page of its own document.
+    EXPECT_EQ(engine->_spineKey(3), QStringLiteral("notes"));
+    EXPECT_EQ(engine->_spineKey(4), QStringLiteral("part"));
+    for (int i = 3; i < 5; ++i) {
+        const QVariantMap entry = toc.at(i).toMap();
+        const QString key = engine->_spineKey(i);
+        EXPECT_EQ(entry.value(QStringLiteral("href")).toString(), QStringLiteral("text/%1.xhtml").arg(key));
+        EXPECT_EQ(entry.value(QStringLiteral("page")).toInt(), engine->m_dictSpineTotal.value(key).toInt() + 1) << key.toStdString();
+    }
+    const QVariantList partChildren = toc.at(4).toMap().value(QStringLiteral("navPoint")).toList();
+    ASSERT_EQ(partChildren.size(), 1);
+    EXPECT_EQ(partChildren.at(0).toMap().value(QStringLiteral("page")), toc.at(1).toMap().value(QStringLiteral("page")));
+}
+
+// A non-linear document that neither the contents nor any link of the book
+// reaches (a cover at the front of the spine) is not a page: the book ends
+// with its last chapter. One that a link reaches is laid out after it.
+TEST_F(EngineViewTest, ANonLinearDocumentThatNothingReachesIsNoPage)
+{
+    const QString folder = writeBook(QStringLiteral("non-linear-cover"), [](EpubFixture &book) {
+        QByteArray &opf = book.files["OEBPS/content.opf"];
+        opf.replace("</manifest>", "<item id=\"cover\" href=\"text/cover.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+                                   "<item id=\"answers\" href=\"text/answers.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+                                   "<item id=\"more\" href=\"text/more%20answers.xhtml\" media-type=\"application/xhtml+xml\"/>\n"
+                                   "</manifest>");
+        opf.replace("<itemref idref=\"ch1\"/>", "<itemref idref=\"cover\" linear=\"no\"/>\n<itemref idref=\"ch1\"/>");
+        opf.replace("</spine>", "<itemref idref=\"answers\" linear=\"no\"/>\n<itemref idref=\"more\" linear=\"no\"/>\n</spine>");
+        book.files["OEBPS/text/cover.xhtml"] = chapter("Cover", 1);
+        // Answers reached from a chapter, and more answers reached only from them.
+        QByteArray answers = chapter("Answers", 2);
+        answers.replace("</body>", "<p><a href='more%20answers.xhtml#top'>More</a></p>\n</body>");
+        book.files["OEBPS/text/answers.xhtml"] = answers;
+        book.files["OEBPS/text/more answers.xhtml"] = chapter("More answers", 2);
+        book.files["OEBPS/text/ch2.xhtml"].replace("</body>", "<p><a href=\"answers.xhtml#top\">Answers</a></p>\n</body>");
+    });
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    QStringList keys;
+    for (const QVariant &item : engine->_arrSpine())
+        keys.append(item.toMap().value(QStringLiteral("idref")).toString());
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("ch1"), QStringLiteral("ch2"), QStringLiteral("ch3"),
+                                 QStringLiteral("answers"), QStringLiteral("more")}));
+    EXPECT_FALSE(engine->m_dictSpine.contains(QStringLiteral("cover")));
+    EXPECT_EQ(engine->m_nTotalPageCount, engine->m_dictSpineTotal.value(QStringLiteral("more")).toInt()
+                                             + engine->m_dictSpine.value(QStringLiteral("more")).toInt());
+    // The first page is the first chapter's.
+    EXPECT_EQ(engine->m_uMainWebView->currentSpine(), 0);
 }
 
 // A link to a document the spine keeps out of the reading order (notes

@@ -364,6 +364,46 @@ TEST_F(WebViewTest, SpreadPagesAreBuiltForHalfTheWidth)
     EXPECT_EQ(mimeType, QByteArrayLiteral("text/html"));
 }
 
+// Views that show the same item share its built page: it is served until
+// the last of them lets it go, so a view still loading it never gets the
+// book's bare document (a page without its script) instead.
+TEST_F(WebViewTest, ABuiltPageIsServedUntilTheLastViewShowingItLetsGo)
+{
+    openMobyDick();
+    const int chapter = spineIndexOf(QStringLiteral("chapter_003"));
+    const QUrl url = JOVURLProtocol::fileURL(QUrl::fromPercentEncoding(view->strPath().toUtf8()));
+    const JOVURLProtocol &protocol = JOVURLProtocol::sharedProtocol();
+    const auto servedPage = [&] {
+        QByteArray data;
+        QByteArray mimeType;
+        return protocol.answer(url, &data, &mimeType) && mimeType == "text/html"
+            && data.contains(JOVURLProtocol::scriptURL().toUtf8());
+    };
+    ASSERT_TRUE(servedPage());
+
+    RecordingDelegate otherDelegate;
+    auto other = std::make_unique<JOVWebView>();
+    other->resize(600, 800);
+    other->setSplitWidth(600);
+    other->setOrientation(1);
+    other->setPageType(1);
+    other->setActionDelegate(&otherDelegate);
+    ASSERT_TRUE(builder._loadHTMLWebView(other.get(), chapter));
+    ASSERT_EQ(other->strPath(), view->strPath());
+
+    // The first view moves on to another item; the other still shows it.
+    ASSERT_TRUE(loadSpine(spineIndexOf(QStringLiteral("chapter_001"))));
+    EXPECT_TRUE(servedPage()) << "let go while another view shows it";
+    // Loading the same item again takes one more hold, never the other's.
+    ASSERT_TRUE(loadSpine(chapter));
+    ASSERT_TRUE(loadSpine(spineIndexOf(QStringLiteral("chapter_001"))));
+    EXPECT_TRUE(servedPage()) << "let go twice by the view that held it once";
+
+    other->setActionDelegate(nullptr);
+    other.reset();
+    EXPECT_FALSE(servedPage()) << "kept after the last view let it go";
+}
+
 TEST_F(WebViewTest, ServesOnlyTheBooksFolder)
 {
     openMobyDick();
