@@ -158,6 +158,8 @@
         },
         AuthorInit: function () {
             var Hub = global.MathJax.Hub;
+            // A file of the typesetter that does not come gives up soon.
+            global.MathJax.Ajax.timeout = 5000;
             Hub.Register.MessageHook('file load error', function () {
                 fail();
             });
@@ -168,6 +170,13 @@
     var loader = doc.createElement('script');
     loader.src = ROOT + '/MathJax.js';
     loader.onerror = fail;
+    // A typesetter that loaded but did not start (a broken copy) leaves
+    // this object as it was.
+    loader.onload = function () {
+        if (!global.MathJax || !global.MathJax.Hub) {
+            fail();
+        }
+    };
 
     function start() {
         prepare();

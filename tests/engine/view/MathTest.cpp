@@ -10,6 +10,7 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
 
@@ -127,6 +128,25 @@ TEST_F(MathTest, WithoutTheTypesetterFormulasStayTextAndPlainBooksNeverLoadIt)
               QStringLiteral("none"));
     EXPECT_TRUE(evaluate(main, QStringLiteral("document.getElementById('p1').textContent")).toString().contains(
         QStringLiteral("after the formula")));
+    closeEngine();
+
+    // A typesetter that is there but does not start leaves the text too,
+    // without holding the page.
+    const QString broken = TestEnvironment::freshFolder(QStringLiteral("broken-mathjax"));
+    ASSERT_TRUE(TestEnvironment::writeFile(broken + QStringLiteral("/MathJax.js"), "throw new Error('broken');"));
+    JOVURLProtocol::setMathJaxFolder(broken);
+    host.events.clear();
+    open(writeMathBook(QStringLiteral("math-broken")));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitForReady());
+    main = engine->m_uMainWebView;
+    ASSERT_TRUE(waitFor([&] { return main->bLoadFinished(); }));
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(main->typesetsMath());
+    EXPECT_EQ(evaluate(main, QStringLiteral("window.KavoMath.state")).toString(), QStringLiteral("failed"));
+    EXPECT_EQ(evaluate(main, QStringLiteral("document.querySelectorAll('kavo-math').length")).toInt(), 0);
+    EXPECT_GT(main->numberOfPages(), 0);
     closeEngine();
 
     // A book without MathML never links the typesetter, installed or not.
