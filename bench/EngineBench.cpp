@@ -88,13 +88,11 @@ QString EngineBench::generatedBook(int chapters, int bytes)
     return folder;
 }
 
-const QString EngineBench::EmbeddedFontFile = QStringLiteral("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
-
 QString EngineBench::fontBook()
 {
     static QString folder;
     if (folder.isEmpty()) {
-        const EpubFixture book = EpubFixture::manyChaptersWithFont(60, 33 * 1024, "fonts", EmbeddedFontFile);
+        const EpubFixture book = EpubFixture::manyChaptersWithFont(60, 33 * 1024, "fonts", EpubFixture::InstalledFontFile);
         const QString target = TestEnvironment::freshFolder(QStringLiteral("font-book"));
         if (!book.files.empty() && book.writeFolder(target))
             folder = target;

@@ -28,9 +28,8 @@ public:
     // written once per shape.
     static QString generatedBook(int chapters, int bytes);
     // A generated book of 60 such chapters whose style sheet embeds a
-    // TrueType font of the Nanum package for the text (EmbeddedFontFile).
+    // TrueType font of the Nanum package for the text.
     static QString fontBook();
-    static const QString EmbeddedFontFile;
     // Runs the event loop until the condition holds; false on time-out.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 600000);
     // Runs `action` (may be empty), then the event loop until the widget's

@@ -113,8 +113,8 @@ QString bookFile(int which)
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("font-book.epub"));
     if (!QFile::exists(path)) {
-        const EpubFixture book = EpubFixture::manyChaptersWithFont(
-            60, 33 * 1024, "fonts", QStringLiteral("/usr/share/fonts/truetype/nanum/NanumGothic.ttf"));
+        const EpubFixture book =
+            EpubFixture::manyChaptersWithFont(60, 33 * 1024, "fonts", EpubFixture::InstalledFontFile);
         if (book.files.empty() || !book.write(path))
             return QString();
     }

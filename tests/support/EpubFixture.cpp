@@ -126,6 +126,8 @@ EpubFixture EpubFixture::manyChapters(int chapters, int bytesPerChapter, const Q
     return book;
 }
 
+const QString EpubFixture::InstalledFontFile = QStringLiteral("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
+
 EpubFixture EpubFixture::manyChaptersWithFont(int chapters, int bytesPerChapter, const QByteArray &name,
                                               const QString &fontFile)
 {

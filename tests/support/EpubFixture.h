@@ -33,6 +33,8 @@ public:
     // their text; an empty book when the file cannot be read.
     static EpubFixture manyChaptersWithFont(int chapters, int bytesPerChapter, const QByteArray &name,
                                             const QString &fontFile);
+    // A TrueType font that scripts/setup installs (fonts-nanum).
+    static const QString InstalledFontFile;
 
     bool write(const QString &path) const;
     // The files unpacked below a folder, as an import leaves them.
