@@ -88,6 +88,18 @@ QString EngineBench::generatedBook(int chapters, int bytes)
     return folder;
 }
 
+QString EngineBench::fontBook()
+{
+    static QString folder;
+    if (folder.isEmpty()) {
+        const EpubFixture book = EpubFixture::manyChaptersWithFont(60, 33 * 1024, "fonts", EpubFixture::InstalledFontFile);
+        const QString target = TestEnvironment::freshFolder(QStringLiteral("font-book"));
+        if (!book.files.empty() && book.writeFolder(target))
+            folder = target;
+    }
+    return folder;
+}
+
 bool EngineBench::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     return runUntil(condition, timeoutMs);

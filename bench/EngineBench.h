@@ -27,6 +27,9 @@ public:
     // A generated book of `chapters` chapters of about `bytes` bytes each,
     // written once per shape.
     static QString generatedBook(int chapters, int bytes);
+    // A generated book of 60 such chapters whose style sheet embeds a
+    // TrueType font of the Nanum package for the text.
+    static QString fontBook();
     // Runs the event loop until the condition holds; false on time-out.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 600000);
     // Runs `action` (may be empty), then the event loop until the widget's

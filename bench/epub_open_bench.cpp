@@ -6,9 +6,13 @@
 // rendered frame. The viewer adds its records, layout and set-up on top;
 // the "ratio" counter (viewer / floor) is expected within 1.2.
 //
+// Argument: book (0 moby-dick.epub, 1 a generated book of 60 chapters of
+// about 33 KB whose style sheet embeds a TrueType font of the Nanum package).
+//
 // Run by hand under a display: xvfb-run -a build/bench/epub_open_bench
 #include "BaseKeyboardView.h"
 #include "CoreDataManager.h"
+#include "EpubFixture.h"
 #include "EpubRecordConversions.h"
 #include "JOVePubConfig.h"
 #include "JOVePubMacView.h"
@@ -23,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -34,6 +39,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <unistd.h>
@@ -99,15 +105,37 @@ public:
     }
 };
 
-std::shared_ptr<CoreBookInfo> importedBook()
+// The book's file: moby-dick.epub, or the font book written once.
+QString bookFile(int which)
 {
-    static std::shared_ptr<CoreBookInfo> book;
+    if (which == 0)
+        return Book;
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("font-book.epub"));
+    if (!QFile::exists(path)) {
+        const EpubFixture book =
+            EpubFixture::manyChaptersWithFont(60, 33 * 1024, "fonts", EpubFixture::InstalledFontFile);
+        if (book.files.empty() || !book.write(path))
+            return QString();
+    }
+    return path;
+}
+
+std::shared_ptr<CoreBookInfo> importedBook(int which)
+{
+    static std::map<int, std::shared_ptr<CoreBookInfo>> books;
+    std::shared_ptr<CoreBookInfo> &book = books[which];
     if (!book) {
         CoreDataManager &manager = CoreDataManager::sharedInstance();
         manager.LoadDataAsync(nullptr);
-        if (UserBookInstallManager::sharedInstance().addUserEpubFile(QUrl::fromLocalFile(Book)) &&
-            !manager.m_BookList().isEmpty())
-            book = manager.m_BookList().first();
+        const QString file = bookFile(which);
+        const QStringList before = manager.m_BookList().keys();
+        if (file.isEmpty() || !UserBookInstallManager::sharedInstance().addUserEpubFile(QUrl::fromLocalFile(file)))
+            return book;
+        for (auto it = manager.m_BookList().cbegin(); it != manager.m_BookList().cend(); ++it) {
+            if (!before.contains(it.key()))
+                book = it.value();
+        }
     }
     return book;
 }
@@ -156,9 +184,9 @@ double openFloor(const std::shared_ptr<CoreBookInfo> &book, bool &ok)
 
 void BM_EpubViewerOpen(benchmark::State &state)
 {
-    const auto book = importedBook();
+    const auto book = importedBook(int(state.range(0)));
     if (!book) {
-        state.SkipWithError("moby-dick.epub could not be imported");
+        state.SkipWithError("the book could not be imported");
         return;
     }
     bool ok = true;
@@ -180,7 +208,7 @@ void BM_EpubViewerOpen(benchmark::State &state)
     state.counters["floor_ms"] = floor / n / 1e6;
     state.counters["ratio"] = viewer / floor;
 }
-BENCHMARK(BM_EpubViewerOpen)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EpubViewerOpen)->ArgName("book")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,7 +9,8 @@
 // views' own drawing and loading cost the GUI thread.
 //
 // Arguments: book (0 moby-dick.epub, 1 a generated book of 300 chapters of
-// about 33 KB) and the number of counting views N.
+// about 33 KB, 2 a generated book of 60 such chapters in an embedded
+// TrueType font) and the number of counting views N.
 // Run under xvfb-run -a.
 #include "EngineBench.h"
 
@@ -33,6 +34,8 @@ namespace {
 
 QString bookFolder(int book)
 {
+    if (book == 2)
+        return EngineBench::fontBook();
     return book == 0 ? EngineBench::mobyDick() : EngineBench::generatedBook(300, 33 * 1024);
 }
 
@@ -185,6 +188,8 @@ BENCHMARK(BM_PageCount)
     ->Args({0, 4})
     ->Args({1, 1})
     ->Args({1, 4})
+    ->Args({2, 1})
+    ->Args({2, 4})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -14,10 +14,11 @@ class QWebEngineProfile;
 // Serves the engine's pages. Book files and the pages built from them live
 // under the "kavofile" scheme at the one host "book", the URL path being the
 // file's path on disk ("kavofile://book/home/.../chapter.xhtml"); the page
-// script and the reader's font files under "kavoengine". Nothing
-// outside the folders of the books being shown, the engine's resources and
-// the font files of the user's cache folder is answered, and answers are
-// never cached (the engine's profile keeps no cache).
+// scripts, the reader's font files and the formula typesetter under
+// "kavoengine". Nothing outside the folders of the books being shown, the
+// engine's resources, the font files of the user's cache folder and the
+// typesetter's install folder is answered, and answers are never cached
+// (the engine's profile keeps no cache).
 //
 // The page script reports to the engine over the page's report channel.
 // The report names (reportSchemes()) are still known to the web engine as
@@ -56,6 +57,14 @@ public:
     // The font file that a font path (relative to the user's cache folder)
     // names, when it is one that fontURL serves; null otherwise.
     static QString servedFontFile(const QString &fontPath);
+    // The formula typesetter: the script a page with MathML links, and
+    // whether the system's MathJax it loads is installed. MathJax's files
+    // are served below "kavoengine:/mathjax/" from its install folder and
+    // from nowhere else; tests may point that folder elsewhere.
+    static QString mathScriptURL();
+    static bool mathTypesetterInstalled();
+    static QString mathJaxFolder();
+    static void setMathJaxFolder(const QString &folder);
 
     // Files below the folder may be served while it is added; every add
     // needs its own remove.

@@ -196,6 +196,12 @@ public:
     bool countsOnly() const { return m_countsOnly; }
     const QVariantList &countedMarks() const { return m_countedMarks; }
 
+    // The page loaded last links the formula typesetter: its finished load
+    // is laid out only once its formulas are drawn, or the typesetter gave
+    // up, or MathTypesetMilliseconds have passed.
+    bool typesetsMath() const { return m_typesetsMath; }
+    static constexpr int MathTypesetMilliseconds = 30000;
+
     // The script bridge's time limit for one call, in milliseconds.
     void setScriptTimeLimit(int milliseconds);
     // Delay between a load's finish handling and jovWebViewDidFinishLoad.
@@ -220,6 +226,7 @@ private:
     void onReport(const QString &name, const QString &payload);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void checkReady();
+    void afterTypesetting(std::function<void()> next, qint64 startedMs = -1);
     int layoutPage();
     void moveToXPathTarget();
     std::optional<QString> startCfiOfXPath(const QString &xpath, int offset);
@@ -255,6 +262,7 @@ private:
     int m_loads = 0;
     bool m_moveFailed = false;
     bool m_countsOnly = false;
+    bool m_typesetsMath = false;
     QStringList m_countAnchors;
     QString m_countMarks;
     QVariantList m_countedMarks;

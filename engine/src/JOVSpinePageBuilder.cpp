@@ -788,11 +788,23 @@ QString JOVSpinePageBuilder::settledOrientation(const QString &css, bool landsca
     return settled + css.mid(from);
 }
 
+bool JOVSpinePageBuilder::typesetsMath(const QString &bodyHtml)
+{
+    // <math>, also written with a namespace prefix (<m:math>).
+    static const QRegularExpression math(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?math[\\s/>]"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return bodyHtml.contains(QLatin1String("math"), Qt::CaseInsensitive) && math.match(bodyHtml).hasMatch()
+        && JOVURLProtocol::mathTypesetterInstalled();
+}
+
 QString JOVSpinePageBuilder::pageHtml(const HeadBody &rawParts, const QString &rawCss, const Settings &settings,
                                       int width) const
 {
     HeadBody parts = rawParts;
     parts.head_attr = settledOrientation(parts.head_attr, m_landscape);
+    if (typesetsMath(parts.body_html))
+        parts.head_attr = QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>\n")
+                              .arg(JOVURLProtocol::mathScriptURL()) + parts.head_attr;
     const QString css = settledOrientation(rawCss, m_landscape);
     if (settings.keepBookStyle) {
         return withRootAttributes(m_strTemplateOrgHtml,

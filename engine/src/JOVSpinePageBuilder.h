@@ -52,6 +52,10 @@ public:
     // The style text with each orientation condition replaced by one that
     // holds, or never holds, whatever the shape of the web view showing it.
     static QString settledOrientation(const QString &css, bool landscape);
+    // Whether a page of this body has its MathML typeset: the body holds
+    // a <math> element and the typesetter is installed. Only such pages
+    // link the typesetter's script.
+    static bool typesetsMath(const QString &bodyHtml);
 
     // Builds the item's page for the web view's width (half of it in a
     // spread) and loads it; false when the index is outside the spine or

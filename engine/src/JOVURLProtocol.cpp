@@ -25,6 +25,17 @@ namespace {
 const QString ScriptPath = QStringLiteral("/KavoEngine.min.js");
 const QString ScriptResource = QStringLiteral(":/kavo/KavoEngine.min.js");
 const QString FontFolder = QStringLiteral("/fonts/");
+const QString MathScriptPath = QStringLiteral("/KavoMath.js");
+const QString MathScriptResource = QStringLiteral(":/kavo/KavoMath.js");
+const QString MathJaxPrefix = QStringLiteral("/mathjax/");
+// Where Debian's libjs-mathjax installs MathJax 2.
+const QString SystemMathJaxFolder = QStringLiteral("/usr/share/javascript/mathjax");
+
+QString &mathJaxFolderSetting()
+{
+    static QString folder = SystemMathJaxFolder;
+    return folder;
+}
 const QStringList FontSuffixes{QStringLiteral("ttf"), QStringLiteral("otf"), QStringLiteral("ttc"),
                                QStringLiteral("woff"), QStringLiteral("woff2")};
 
@@ -161,6 +172,26 @@ QString JOVURLProtocol::servedFontFile(const QString &fontPath)
     return font;
 }
 
+QString JOVURLProtocol::mathScriptURL()
+{
+    return QString::fromLatin1(EngineScheme) + QLatin1Char(':') + MathScriptPath;
+}
+
+QString JOVURLProtocol::mathJaxFolder()
+{
+    return mathJaxFolderSetting();
+}
+
+void JOVURLProtocol::setMathJaxFolder(const QString &folder)
+{
+    mathJaxFolderSetting() = folder;
+}
+
+bool JOVURLProtocol::mathTypesetterInstalled()
+{
+    return QFileInfo(mathJaxFolder() + QStringLiteral("/MathJax.js")).isFile();
+}
+
 void JOVURLProtocol::addRoot(const QString &folder)
 {
     if (!folder.isEmpty())
@@ -231,9 +262,19 @@ bool JOVURLProtocol::answerFile(const QString &path, QByteArray *data, QByteArra
 
 bool JOVURLProtocol::answerEngine(const QString &path, QByteArray *data, QByteArray *mimeType) const
 {
-    if (path == ScriptPath) {
+    if (path == ScriptPath || path == MathScriptPath) {
         *mimeType = QByteArrayLiteral("text/javascript");
-        return readWhole(ScriptResource, data);
+        return readWhole(path == ScriptPath ? ScriptResource : MathScriptResource, data);
+    }
+    if (path.startsWith(MathJaxPrefix)) {
+        // Confined to the typesetter's folder: a "..", or a link, that
+        // leads out of it is refused.
+        const QString folder = mathJaxFolder();
+        const QString file = FileSystem::resolveInside(folder, folder, path.mid(MathJaxPrefix.size()));
+        if (file.isNull() || !QFileInfo(file).isFile())
+            return false;
+        *mimeType = mimeTypeOf(file);
+        return readWhole(file, data);
     }
     if (!path.startsWith(FontFolder))
         return false;

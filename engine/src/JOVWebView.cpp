@@ -15,6 +15,7 @@
 #include "NSStringHTML.h"
 
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -219,6 +220,7 @@ void JOVWebView::resetState()
     setFinishDelay(FinishDelayMilliseconds);
     setBTouched(false);
     setPageFlow(0);
+    m_typesetsMath = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -349,6 +351,7 @@ void JOVWebView::loadHTMLString(const QString &string, const QString &baseURL, c
     setBLoadFinished(false);
     m_loading = true;
     ++m_loads;
+    m_typesetsMath = string.contains(JOVURLProtocol::mathScriptURL());
     m_page->load(JOVURLProtocol::fileURL(m_servedPage));
 }
 
@@ -412,12 +415,45 @@ void JOVWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
     }
     m_loading = false;
     const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-    post([this, ok] {
+    const auto finished = [this, ok] {
         if (m_countsOnly)
             countLoaded(ok);
         else
             m_sequencer->loadFinished(ok);
-    });
+    };
+    if (ok && m_typesetsMath)
+        afterTypesetting(finished);
+    else
+        post(finished);
+}
+
+// A page's formulas are typeset after the page has loaded; its layout, and
+// with it the page count and every position, waits until they are drawn.
+// Asked without waiting, so that nothing else is held meanwhile.
+void JOVWebView::afterTypesetting(std::function<void()> next, qint64 startedMs)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (startedMs < 0)
+        startedMs = now;
+    const int generation = m_generation;
+    const int loads = m_loads;
+    m_page->runJavaScript(
+        QStringLiteral("(window.KavoMath && window.KavoMath.state) || '';"),
+        [this, alive = QPointer<JOVWebView>(this), generation, loads, startedMs, next = std::move(next)](
+            const QVariant &state) {
+            if (!alive || generation != m_generation || loads != m_loads || m_loading)
+                return;
+            const bool waiting = state.toString() == u"loading"
+                && QDateTime::currentMSecsSinceEpoch() - startedMs < MathTypesetMilliseconds;
+            if (!waiting) {
+                post(next);
+                return;
+            }
+            QTimer::singleShot(20, this, [this, generation, loads, startedMs, next] {
+                if (generation == m_generation && loads == m_loads && !m_loading)
+                    afterTypesetting(next, startedMs);
+            });
+        });
 }
 
 void JOVWebView::setCountsOnly(bool countsOnly, const QStringList &anchors, const QString &marks)

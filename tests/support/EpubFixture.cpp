@@ -126,6 +126,35 @@ EpubFixture EpubFixture::manyChapters(int chapters, int bytesPerChapter, const Q
     return book;
 }
 
+const QString EpubFixture::InstalledFontFile = QStringLiteral("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
+
+EpubFixture EpubFixture::manyChaptersWithFont(int chapters, int bytesPerChapter, const QByteArray &name,
+                                              const QString &fontFile)
+{
+    QFile font(fontFile);
+    EpubFixture book = manyChapters(chapters, bytesPerChapter, name);
+    if (!font.open(QIODevice::ReadOnly)) {
+        book.files.clear();
+        return book;
+    }
+    const QByteArray fontName = QFileInfo(fontFile).fileName().toUtf8();
+    const QByteArray fontType = fontName.toLower().endsWith(".otf") ? "font/otf" : "font/ttf";
+    book.files["OEBPS/fonts/" + fontName] = font.readAll();
+    book.files["OEBPS/styles/book.css"] =
+        "@font-face { font-family: \"Book Text\"; src: url(../fonts/" + fontName + "); }\n"
+        "body { font-family: \"Book Text\", serif; }\n"
+        "h1 { font-family: \"Book Text\", sans-serif; font-weight: bold; }\n";
+    QByteArray &opf = book.files["OEBPS/content.opf"];
+    opf.replace("<manifest>\n", "<manifest>\n<item id=\"css\" href=\"styles/book.css\" media-type=\"text/css\"/>\n"
+                                 "<item id=\"font\" href=\"fonts/" + fontName + "\" media-type=\"" + fontType + "\"/>\n");
+    for (auto &[entry, data] : book.files) {
+        if (entry.startsWith("OEBPS/text/"))
+            data.replace("</title></head>",
+                         "</title><link rel=\"stylesheet\" type=\"text/css\" href=\"../styles/book.css\"/></head>");
+    }
+    return book;
+}
+
 bool EpubFixture::writeFolder(const QString &folder) const
 {
     for (const auto &[name, data] : files) {

@@ -28,6 +28,13 @@ public:
     // least `bytesPerChapter` bytes, listed in its NCX; `name` is its title
     // and the end of its identifier.
     static EpubFixture manyChapters(int chapters, int bytesPerChapter, const QByteArray &name);
+    // The same book whose chapters link one style sheet that embeds
+    // `fontFile` (an OpenType or TrueType file, copied into the book) for
+    // their text; an empty book when the file cannot be read.
+    static EpubFixture manyChaptersWithFont(int chapters, int bytesPerChapter, const QByteArray &name,
+                                            const QString &fontFile);
+    // A TrueType font that scripts/setup installs (fonts-nanum).
+    static const QString InstalledFontFile;
 
     bool write(const QString &path) const;
     // The files unpacked below a folder, as an import leaves them.

@@ -28,6 +28,10 @@
  *
  * The script never changes the book's DOM: marks are drawn in a layer of
  * their own outside <body>, so positions stay valid while marks come and go.
+ * A page whose formulas are typeset (KavoMath.js) draws each one in an
+ * element added just before the book's own, hidden <math>; positions,
+ * search and read-aloud pass the added elements by, so that they mean the
+ * same place with or without the typeset formula.
  */
 (function (global) {
     'use strict';
@@ -49,6 +53,9 @@
     var DEFAULT_MARK_COLOUR = '#ffd700';
     var FILL_OPACITY = '0.35';
     var UNDERLINE_THICKNESS = 2;
+    // Marks the elements the page adds to the content and the formulas they draw.
+    var ADDED_ATTRIBUTE = 'data-kavo-added';
+    var TYPESET_ATTRIBUTE = 'data-kavo-typeset';
 
     // ------------------------------------------------------------------
     // Small helpers
@@ -172,7 +179,12 @@
             if (!body) {
                 return null;
             }
-            var outer = Content.firstChildNamed(body, 'DIV');
+            // Found by its id first: a formula typesetter puts a measuring
+            // div of its own before it.
+            var outer = doc.getElementById('jov_page');
+            if (!outer || outer.parentNode !== body) {
+                outer = Content.firstChildNamed(body, 'DIV');
+            }
             var inner = outer && Content.firstChildNamed(outer, 'DIV');
             return inner || body;
         },
@@ -191,7 +203,54 @@
         },
 
         textWalker: function (root) {
-            return doc.createTreeWalker(root || Content.root(), NodeFilter.SHOW_TEXT);
+            return Content.walker(root || Content.root(), NodeFilter.SHOW_TEXT);
+        },
+
+        // A tree walker that passes the added elements by, subtree and all.
+        // Only pages with typeset formulas have any, and only they pay for
+        // the filter.
+        walker: function (root, what) {
+            return doc.createTreeWalker(root, what, Content.hasAdded() ? Content.addedFilter : null);
+        },
+
+        addedFilter: {
+            acceptNode: function (node) {
+                return Content.insideAdded(node) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT;
+            }
+        },
+
+        // The element itself, or the first sibling after it that the page did not add.
+        nextElement: function (element) {
+            while (element && Content.isAdded(element)) {
+                element = element.nextElementSibling;
+            }
+            return element;
+        },
+
+        isAdded: function (node) {
+            return node.nodeType === ELEMENT_NODE && Content.hasAdded() && node.hasAttribute(ADDED_ATTRIBUTE);
+        },
+
+        hasAdded: function () {
+            return !!(global.KavoMath && global.KavoMath.added);
+        },
+
+        insideAdded: function (node) {
+            if (!Content.hasAdded()) {
+                return false;
+            }
+            for (var n = node; n && n !== doc.body; n = n.parentNode) {
+                if (Content.isAdded(n)) {
+                    return true;
+                }
+            }
+            return false;
+        },
+
+        // A typeset formula of the book, drawn by the added element before it.
+        isTypeset: function (node) {
+            return node.nodeType === ELEMENT_NODE && node.hasAttribute(TYPESET_ATTRIBUTE) &&
+                !!node.previousElementSibling && Content.isAdded(node.previousElementSibling);
         },
 
         // First text node at or after `node` in document order, inside root.
@@ -243,7 +302,7 @@
         // holds no text.
         isPictureElement: function (node) {
             return node.nodeType === ELEMENT_NODE &&
-                /^(IMG|SVG|VIDEO|CANVAS|OBJECT|EMBED|IMAGE)$/i.test(node.nodeName);
+                (/^(IMG|SVG|VIDEO|CANVAS|OBJECT|EMBED|IMAGE)$/i.test(node.nodeName) || Content.isTypeset(node));
         }
     };
 
@@ -282,7 +341,7 @@
 
         pictureNear: function (container, offset) {
             var after = Content.nodeAfterBoundary(container, offset) || container;
-            var walker = doc.createTreeWalker(Content.root(), NodeFilter.SHOW_ELEMENT);
+            var walker = Content.walker(Content.root(), NodeFilter.SHOW_ELEMENT);
             walker.currentNode = after;
             for (var n = after; n; n = walker.nextNode()) {
                 if (Content.isPictureElement(n)) {
@@ -338,7 +397,9 @@
         elementStep: function (element) {
             var index = 1;
             for (var s = element.previousElementSibling; s; s = s.previousElementSibling) {
-                index++;
+                if (!Content.isAdded(s)) {
+                    index++;
+                }
             }
             return '/' + (index * 2) + Cfi.assertion(element);
         },
@@ -349,6 +410,9 @@
             var elements = 0;
             var before = 0;
             for (var c = text.parentNode.firstChild; c && c !== text; c = c.nextSibling) {
+                if (Content.isAdded(c)) {
+                    continue;
+                }
                 if (c.nodeType === ELEMENT_NODE) {
                     elements++;
                     before = 0;
@@ -463,9 +527,9 @@
         },
 
         childForStep: function (parent, step, root) {
-            var child = parent.firstElementChild;
+            var child = Content.nextElement(parent.firstElementChild);
             for (var n = 2; child && n < step.index; n += 2) {
-                child = child.nextElementSibling;
+                child = Content.nextElement(child.nextElementSibling);
             }
             if (step.id && (!child || child.id !== step.id)) {
                 // The id wins over the index when the two disagree.
@@ -482,7 +546,7 @@
         pointInChunk: function (parent, elementsBefore, offset) {
             var c = parent.firstChild;
             for (var seen = 0; c && seen < elementsBefore; c = c.nextSibling) {
-                if (c.nodeType === ELEMENT_NODE) {
+                if (c.nodeType === ELEMENT_NODE && !Content.isAdded(c)) {
                     seen++;
                 }
             }
@@ -491,7 +555,7 @@
             }
             var last = null;
             var remaining = offset;
-            for (; c && c.nodeType !== ELEMENT_NODE; c = c.nextSibling) {
+            for (; c && (c.nodeType !== ELEMENT_NODE || Content.isAdded(c)); c = c.nextSibling) {
                 if (c.nodeType !== TEXT_NODE) {
                     continue;
                 }
@@ -519,7 +583,7 @@
             var index = 0;
             var total = 0;
             for (var c = element.parentNode.firstElementChild; c; c = c.nextElementSibling) {
-                if (c.nodeName.toUpperCase() === name) {
+                if (c.nodeName.toUpperCase() === name && !Content.isAdded(c)) {
                     total++;
                     if (c === element) {
                         index = total;
@@ -592,6 +656,9 @@
             var wanted = m[3] ? parseInt(m[3], 10) : 1;
             var seen = 0;
             for (var c = parent.firstChild; c; c = c.nextSibling) {
+                if (Content.isAdded(c)) {
+                    continue;
+                }
                 var matches = name === 'TEXT()'
                     ? c.nodeType === TEXT_NODE
                     : c.nodeType === ELEMENT_NODE && (name === '*' || XPath.nameMatches(c, qualified, name));
@@ -675,7 +742,8 @@
                 range.selectNodeContents(node);
                 return range.getClientRects();
             }
-            return node.getClientRects();
+            // A typeset formula is drawn where its added element is.
+            return (Content.isTypeset(node) ? node.previousElementSibling : node).getClientRects();
         },
 
         // The rectangle where a point is drawn; a point in text that is not
@@ -683,7 +751,7 @@
         rectOfPoint: function (point) {
             var node = point.node;
             if (node.nodeType !== TEXT_NODE) {
-                return Geometry.firstRect(node.getClientRects()) || Geometry.rectAfter(node);
+                return Geometry.firstRect(Geometry.nodeRects(node)) || Geometry.rectAfter(node);
             }
             for (var i = point.offset; i < node.length; i++) {
                 var rect = Geometry.charRect(node, i);
@@ -701,7 +769,7 @@
         },
 
         rectAfter: function (node) {
-            var walker = doc.createTreeWalker(Content.root(), NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT);
+            var walker = Content.walker(Content.root(), NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT);
             walker.currentNode = node;
             while (walker.nextNode()) {
                 var n = walker.currentNode;
@@ -736,7 +804,7 @@
                 Geometry.collectRects(range, rects);
                 return Geometry.mergeLines(rects);
             }
-            var walker = doc.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+            var walker = Content.walker(root, NodeFilter.SHOW_TEXT);
             while (walker.nextNode()) {
                 var text = walker.currentNode;
                 if (!range.intersectsNode(text) || isWhitespaceText(text)) {
@@ -1129,7 +1197,7 @@
 
         // The first text (or picture) drawn on a page.
         firstPointOfPage: function (page) {
-            var walker = doc.createTreeWalker(Content.root(), NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT);
+            var walker = Content.walker(Content.root(), NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT);
             while (walker.nextNode()) {
                 var n = walker.currentNode;
                 var isText = n.nodeType === TEXT_NODE;
@@ -1261,7 +1329,8 @@
                                 push(ch, c, i);
                             }
                         }
-                    } else if (c.nodeType === ELEMENT_NODE && !SKIPPED_NAMES.test(c.nodeName.toUpperCase())) {
+                    } else if (c.nodeType === ELEMENT_NODE && !SKIPPED_NAMES.test(c.nodeName.toUpperCase()) &&
+                        !Content.isAdded(c)) {
                         var block = BLOCK_NAMES.test(c.nodeName.toUpperCase());
                         if (block) {
                             breakLine();
