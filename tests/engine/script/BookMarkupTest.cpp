@@ -11,6 +11,8 @@
 #include <QVariantList>
 #include <QWebEnginePage>
 
+#include <string>
+
 namespace {
 
 void pause(int milliseconds)
@@ -134,74 +136,62 @@ TEST_F(BookMarkupTest, PastingDroppingAndDeletingAreRefused)
     EXPECT_EQ(boxText(), original);
 }
 
-// A picture scaled to the page's height in a paragraph or a figure still
-// needs its line box and margins: it is scaled so that all of it fits one
-// page, with no blank page before it.
-TEST_F(BookMarkupTest, APictureAsTallAsThePageFitsItsPage)
+// A picture as large as the page across its lines (as tall as the page in
+// horizontal writing, as wide as it in vertical writing, where the lines run
+// down the page and follow one another across it) in a paragraph or a figure
+// still needs its line box and margins: it is scaled so that all of it fits
+// one page, with no blank page before it.
+TEST_F(BookMarkupTest, APictureAsLargeAsThePageAcrossItsLinesFitsItsPage)
 {
-    struct Case {
-        const char *what;
-        QByteArray body;
-        int pages;
-        int picturePage;
-    };
-    const Case cases[] = {
-        {"alone in a paragraph", "<p id=\"holder\">" + TallPicture + "</p>", 1, 1},
-        {"in a figure after a paragraph", "<p>Before the figure.</p><figure id=\"holder\">" + TallPicture + "</figure>", 2, 2},
-        {"in a paragraph with margins of its own",
-         "<p id=\"holder\" style=\"margin: 2em 0; padding: 0.5em 0\">" + TallPicture + "</p><p>After.</p>", 2, 1},
-    };
-    for (const Case &c : cases) {
-        ASSERT_TRUE(open(chapter("", c.body))) << c.what;
-        const int pages = layoutSingle();
-        EXPECT_EQ(pages, c.pages) << c.what;
-        const QVariantList box =
-            json(QStringLiteral("(function () { var r = document.querySelector('img').getBoundingClientRect();"
-                                " return [r.left + scrollX, r.top, r.bottom, r.height]; })()"))
-                .toList();
-        ASSERT_EQ(box.size(), 4) << c.what;
-        const double height = m_view->height();
-        EXPECT_GE(box.at(1).toDouble(), 0) << c.what;
-        EXPECT_LE(box.at(2).toDouble(), height) << c.what;
-        EXPECT_GT(box.at(3).toDouble(), height * 0.8) << c.what << ": still about as tall as the page";
-        EXPECT_EQ(int(box.at(0).toDouble() / m_view->width()) + 1, c.picturePage) << c.what;
-    }
-}
-
-// In vertical writing the lines run down the page and follow one another
-// across it: a picture as wide as the page still needs its line box and
-// margins across the page, and is scaled so that all of it fits one page.
-TEST_F(BookMarkupTest, AWidePictureInVerticalWritingFitsItsPage)
-{
-    const QByteArray wide =
+    const QByteArray widePicture =
         "<img alt=\"\" src=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='2000' height='300'%3E"
         "%3Crect width='2000' height='300' fill='%23369'/%3E%3C/svg%3E\"/>";
+    struct Mode {
+        const char *name;
+        QByteArray bodyAttributes;
+        QByteArray picture;
+        QByteArray ownMargins;
+        // The picture's start, end and size across the lines, and where it
+        // lies along the pages' axis.
+        QString measure;
+        bool vertical;
+    };
+    const Mode modes[] = {
+        {"horizontal", "", TallPicture, "margin: 2em 0; padding: 0.5em 0",
+         QStringLiteral("[r.top, r.bottom, r.height, r.left + scrollX]"), false},
+        {"vertical", " style=\"writing-mode: vertical-rl\"", widePicture, "margin: 0 2em; padding: 0 0.5em",
+         QStringLiteral("[r.left, r.right, r.width, r.top + scrollY]"), true},
+    };
     struct Case {
         const char *what;
-        QByteArray body;
+        QByteArray before, after;
         int pages;
         int picturePage;
     };
     const Case cases[] = {
-        {"alone in a paragraph", "<p>" + wide + "</p>", 1, 1},
-        {"in a figure after a paragraph", "<p>Before the figure.</p><figure>" + wide + "</figure>", 2, 2},
-        {"in a paragraph with margins of its own",
-         "<p style=\"margin: 0 2em; padding: 0 0.5em\">" + wide + "</p><p>After.</p>", 2, 1},
+        {"alone in a paragraph", "<p>", "</p>", 1, 1},
+        {"in a figure after a paragraph", "<p>Before the figure.</p><figure>", "</figure>", 2, 2},
+        {"in a paragraph with margins of its own", "<p style=\"%\">", "</p><p>After.</p>", 2, 1},
     };
-    for (const Case &c : cases) {
-        ASSERT_TRUE(open(chapter(" style=\"writing-mode: vertical-rl\"", c.body))) << c.what;
-        const int pages = layoutSingle();
-        EXPECT_EQ(pages, c.pages) << c.what << ": no blank page before the picture";
-        // Pages follow one another down the document.
-        const QVariantList box =
-            json(QStringLiteral("(function () { var r = document.querySelector('img').getBoundingClientRect();"
-                                " return [r.left, r.right, r.width, r.top + scrollY]; })()"))
-                .toList();
-        ASSERT_EQ(box.size(), 4) << c.what;
-        const double width = m_view->width();
-        EXPECT_GE(box.at(0).toDouble(), 0) << c.what;
-        EXPECT_LE(box.at(1).toDouble(), width) << c.what;
-        EXPECT_GT(box.at(2).toDouble(), width * 0.8) << c.what << ": still about as wide as the page";
-        EXPECT_EQ(int(box.at(3).toDouble() / m_view->height()) + 1, c.picturePage) << c.what;
+    for (const Mode &m : modes) {
+        for (const Case &c : cases) {
+            const std::string what = std::string(m.name) + ", " + c.what;
+            QByteArray before = c.before;
+            before.replace("%", m.ownMargins);
+            ASSERT_TRUE(open(chapter(m.bodyAttributes, before + m.picture + c.after))) << what;
+            const int pages = layoutSingle();
+            EXPECT_EQ(pages, c.pages) << what << ": no blank page before the picture";
+            const QVariantList box =
+                json(QStringLiteral("(function () { var r = document.querySelector('img').getBoundingClientRect();"
+                                    " return %1; })()").arg(m.measure))
+                    .toList();
+            ASSERT_EQ(box.size(), 4) << what;
+            const double across = m.vertical ? m_view->width() : m_view->height();
+            const double along = m.vertical ? m_view->height() : m_view->width();
+            EXPECT_GE(box.at(0).toDouble(), 0) << what;
+            EXPECT_LE(box.at(1).toDouble(), across) << what;
+            EXPECT_GT(box.at(2).toDouble(), across * 0.8) << what << ": still about as large as the page";
+            EXPECT_EQ(int(box.at(3).toDouble() / along) + 1, c.picturePage) << what;
+        }
     }
 }

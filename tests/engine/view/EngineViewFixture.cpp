@@ -2,6 +2,7 @@
 
 #include "JOVURLProtocol.h"
 #include "JOVUnZip.h"
+#include "JOVWebView.h"
 
 #include "TestEnvironment.h"
 
@@ -10,6 +11,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWebEnginePage>
 
 const bool schemesRegistered = [] {
     JOVURLProtocol::registerSchemes();
@@ -26,6 +28,18 @@ void pause(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+QVariant pageValue(JOVWebView *webView, const QString &script)
+{
+    QVariant value;
+    bool done = false;
+    webView->page()->runJavaScript(script, [&](const QVariant &result) {
+        value = result;
+        done = true;
+    });
+    waitFor([&] { return done; }, 5000);
+    return value;
 }
 
 QByteArray chapter(const QByteArray &title, int paragraphs)

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QTest>
 #include <QWidget>
 
@@ -19,11 +20,15 @@
 #include <functional>
 #include <memory>
 
+class JOVWebView;
+
 // The engine's schemes, registered before the application object exists.
 extern const bool schemesRegistered;
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000);
 void pause(int milliseconds);
+// Runs a script in the page and hands back its value.
+QVariant pageValue(JOVWebView *webView, const QString &script);
 QByteArray chapter(const QByteArray &title, int paragraphs);
 // Adds chapters "ch<first>" … "ch<last>" to the book's manifest and spine,
 // each with `paragraphs` paragraphs; with 0 paragraphs their files are left

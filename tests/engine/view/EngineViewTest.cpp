@@ -602,18 +602,6 @@ TEST_F(EngineViewTest, CountsDoNotDependOnHowManyViewsCount)
 
 namespace {
 
-// Runs a script in the page and hands back its value.
-QVariant pageValue(JOVWebView *webView, const QString &script)
-{
-    QVariant value;
-    bool done = false;
-    webView->page()->runJavaScript(script, [&](const QVariant &result) {
-        value = result;
-        done = true;
-    });
-    waitFor([&] { return done; }, 5000);
-    return value;
-}
 
 
 // A vertical book's pages follow each other downwards, so a spread's second

@@ -18,18 +18,6 @@
 
 namespace {
 
-QVariant evaluate(JOVWebView *webView, const QString &script)
-{
-    QVariant value;
-    bool done = false;
-    webView->page()->runJavaScript(script, [&](const QVariant &result) {
-        value = result;
-        done = true;
-    });
-    waitFor([&] { return done; }, 5000);
-    return value;
-}
-
 const QByteArray Matrix =
     "<math xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"block\"><mi>A</mi><mo>=</mo>"
     "<mrow><mo>(</mo><mtable><mtr><mtd><mi>a</mi></mtd><mtd><mi>b</mi></mtd></mtr>"
@@ -75,17 +63,17 @@ TEST_F(MathTest, FormulasAreTypesetBeforeThePageIsLaidOutAndCounted)
     ASSERT_EQ(main->currentSpine(), 0);
 
     // Every formula is drawn, and the book's own is no longer shown as text.
-    EXPECT_EQ(evaluate(main, QStringLiteral("document.querySelectorAll('kavo-math svg').length")).toInt(), 41);
-    EXPECT_EQ(evaluate(main, QStringLiteral("Array.from(document.getElementsByTagName('math')).filter(function(m)"
+    EXPECT_EQ(pageValue(main, QStringLiteral("document.querySelectorAll('kavo-math svg').length")).toInt(), 41);
+    EXPECT_EQ(pageValue(main, QStringLiteral("Array.from(document.getElementsByTagName('math')).filter(function(m)"
                                             "{return getComputedStyle(m).display!=='none';}).length"))
                   .toInt(),
               0);
     // A 2 × 2 matrix stands on two rows: its drawing is taller than two lines of text.
     const double matrixHeight =
-        evaluate(main, QStringLiteral("document.querySelectorAll('kavo-math')[1].getBoundingClientRect().height"))
+        pageValue(main, QStringLiteral("document.querySelectorAll('kavo-math')[1].getBoundingClientRect().height"))
             .toDouble();
     const double fontSize =
-        evaluate(main, QStringLiteral("parseFloat(getComputedStyle(document.getElementById('p1')).fontSize)")).toDouble();
+        pageValue(main, QStringLiteral("parseFloat(getComputedStyle(document.getElementById('p1')).fontSize)")).toDouble();
     EXPECT_GT(fontSize, 0);
     EXPECT_GT(matrixHeight, 2 * fontSize);
 
@@ -96,7 +84,7 @@ TEST_F(MathTest, FormulasAreTypesetBeforeThePageIsLaidOutAndCounted)
 
     // Positions pass the drawing by: the text after the inline formula is
     // the third chunk of its paragraph, as in the book's own file.
-    const QString range = evaluate(main, QStringLiteral(
+    const QString range = pageValue(main, QStringLiteral(
         "(function(){var p=document.getElementById('p1');var t=p.lastChild;"
         "getSelection().setBaseAndExtent(t,0,t,5);"
         "return KavoEngine.HtmlCtrl.DPControl.GetSelectedRange();})()")).toString();
@@ -105,7 +93,7 @@ TEST_F(MathTest, FormulasAreTypesetBeforeThePageIsLaidOutAndCounted)
 
     // Every script the page loaded came from the engine's own scheme.
     const QStringList scripts =
-        evaluate(main, QStringLiteral("Array.from(document.scripts).map(function(s){return s.src;})"
+        pageValue(main, QStringLiteral("Array.from(document.scripts).map(function(s){return s.src;})"
                                       ".filter(function(s){return s.length>0;})"))
             .toStringList();
     EXPECT_GT(scripts.size(), 2) << scripts.join(QLatin1Char(' ')).toStdString();
@@ -122,11 +110,11 @@ TEST_F(MathTest, WithoutTheTypesetterFormulasStayTextAndPlainBooksNeverLoadIt)
     JOVWebView *main = engine->m_uMainWebView;
     ASSERT_TRUE(waitFor([&] { return main->bLoadFinished(); }));
     EXPECT_FALSE(main->typesetsMath());
-    EXPECT_EQ(evaluate(main, QStringLiteral("document.querySelectorAll('kavo-math').length")).toInt(), 0);
-    EXPECT_NE(evaluate(main, QStringLiteral("getComputedStyle(document.getElementsByTagName('math')[0]).display"))
+    EXPECT_EQ(pageValue(main, QStringLiteral("document.querySelectorAll('kavo-math').length")).toInt(), 0);
+    EXPECT_NE(pageValue(main, QStringLiteral("getComputedStyle(document.getElementsByTagName('math')[0]).display"))
                   .toString(),
               QStringLiteral("none"));
-    EXPECT_TRUE(evaluate(main, QStringLiteral("document.getElementById('p1').textContent")).toString().contains(
+    EXPECT_TRUE(pageValue(main, QStringLiteral("document.getElementById('p1').textContent")).toString().contains(
         QStringLiteral("after the formula")));
     closeEngine();
 
@@ -144,8 +132,8 @@ TEST_F(MathTest, WithoutTheTypesetterFormulasStayTextAndPlainBooksNeverLoadIt)
     ASSERT_TRUE(waitFor([&] { return main->bLoadFinished(); }));
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(main->typesetsMath());
-    EXPECT_EQ(evaluate(main, QStringLiteral("window.KavoMath.state")).toString(), QStringLiteral("failed"));
-    EXPECT_EQ(evaluate(main, QStringLiteral("document.querySelectorAll('kavo-math').length")).toInt(), 0);
+    EXPECT_EQ(pageValue(main, QStringLiteral("window.KavoMath.state")).toString(), QStringLiteral("failed"));
+    EXPECT_EQ(pageValue(main, QStringLiteral("document.querySelectorAll('kavo-math').length")).toInt(), 0);
     EXPECT_GT(main->numberOfPages(), 0);
     closeEngine();
 
@@ -156,7 +144,7 @@ TEST_F(MathTest, WithoutTheTypesetterFormulasStayTextAndPlainBooksNeverLoadIt)
     ASSERT_TRUE(waitForReady());
     main = engine->m_uMainWebView;
     EXPECT_FALSE(main->typesetsMath());
-    EXPECT_EQ(evaluate(main, QStringLiteral("typeof window.KavoMath")).toString(), QStringLiteral("undefined"));
+    EXPECT_EQ(pageValue(main, QStringLiteral("typeof window.KavoMath")).toString(), QStringLiteral("undefined"));
 }
 
 // The typesetter's files are served from its install folder only.
