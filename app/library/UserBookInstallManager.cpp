@@ -57,28 +57,23 @@ std::atomic<int> g_checkTimeLimitMs{PdfCoverRender::CheckTimeLimitMs};
 // Set once the program quits: helpers are ended and nothing new starts.
 std::atomic<bool> g_stopping{false};
 
+// A queue of its own with a fixed number of workers.
+struct BoundedPool : QThreadPool {
+    explicit BoundedPool(int threads) { setMaxThreadCount(threads); }
+};
+
 // Covers wait on their own queue: a batch of PDFs never takes the pool
 // that outlines, searches and unpacking share.
 QThreadPool &coverPool()
 {
-    static QThreadPool pool;
-    static const bool once = [] {
-        pool.setMaxThreadCount(UserBookInstallManager::MaxCoverHelpers);
-        return true;
-    }();
-    (void)once;
+    static BoundedPool pool(UserBookInstallManager::MaxCoverHelpers);
     return pool;
 }
 
 // Imports run one after another, as the hub hands them over.
 QThreadPool &importPool()
 {
-    static QThreadPool pool;
-    static const bool once = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    (void)once;
+    static BoundedPool pool(1);
     return pool;
 }
 
@@ -146,7 +141,8 @@ std::shared_ptr<CoreBookInfo> UserBookInstallManager::makeBook(const UserBookInf
 bool UserBookInstallManager::shelve(const std::shared_ptr<CoreBookInfo> &book)
 {
     CoreDataManager &manager = CoreDataManager::sharedInstance();
-    manager.GetDefaultBookShlef()->addBookInfo(book);
+    // Placed without the shelf's own save: the one save below is checked.
+    manager.GetDefaultBookShlef()->placeBookInfo(book);
     if (manager.SaveBookInfo(book))
         return true;
     // A book shown now and gone after a restart would be a lie.
@@ -207,15 +203,14 @@ UserBookInstallManager::Staged UserBookInstallManager::reserve(Kind kind, const 
         return staged;
     }
     staged.folder = QDir(manager.m_BookDataPath()).filePath(folderName);
-    if (kind == Kind::Comic) {
-        // The unpacker makes it; one that exists already is another book's.
-        if (QFileInfo::exists(staged.folder) || !QDir().mkpath(staged.folder)) {
-            staged.refusal = Refusal::Failed;
-            return staged;
-        }
-        staged.folderMade = true;
+    // A folder of its own; one that exists already is another book's.
+    if (QFileInfo::exists(staged.folder) || !QDir().mkpath(staged.folder)) {
+        staged.refusal = Refusal::Failed;
         return staged;
     }
+    staged.folderMade = true;
+    if (kind == Kind::Comic)
+        return staged;
 
     // Every import gets a folder of its own, named like the EPUB and comic
     // ones: a folder named after the file would be shared by "a.pdf" and
@@ -230,11 +225,6 @@ UserBookInstallManager::Staged UserBookInstallManager::reserve(Kind kind, const 
     QString baseName = UserBookInfo::getPathFileName(staged.path);
     baseName = baseName.isEmpty() ? folderName : JOVUtil::safePathComponent(baseName);
     staged.pdfTarget = QDir(staged.folder).filePath(JOVUtil::safePathComponent(baseName + u'.' + extension));
-    if (QFileInfo::exists(staged.folder) || !manager.creatCurrentSaveFolderIfNeeded(folderName)) {
-        staged.refusal = Refusal::Failed;
-        return staged;
-    }
-    staged.folderMade = true;
     return staged;
 }
 

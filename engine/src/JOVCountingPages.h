@@ -25,7 +25,6 @@ public:
     // Starts building the item's page for the width unless it is built or
     // being built.
     void prepare(const JOVSpinePageBuilder &builder, int spine, int width);
-    bool holds(int spine) const { return m_pages.contains(spine); }
     // Hands the item's page to `ready` on the context's thread, at once when
     // it is built, and forgets it. False when the page for that width was
     // never prepared.

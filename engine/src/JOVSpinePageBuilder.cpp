@@ -641,14 +641,18 @@ JOVSpinePageBuilder::Settings JOVSpinePageBuilder::settingsFrom(const JOVePubCon
     return settings;
 }
 
+int JOVSpinePageBuilder::pageWidth(const JOVWebView &webView)
+{
+    return webView.pageType() == 2 ? webView.splitWidth() / 2 : webView.splitWidth();
+}
+
 bool JOVSpinePageBuilder::_loadHTMLWebView(JOVWebView *webView, int spine)
 {
     if (!webView || !_checkSpine(spine))
         return false;
     if (webView->isLoading())
         webView->stopLoading();
-    const int width = webView->pageType() == 2 ? webView->splitWidth() / 2 : webView->splitWidth();
-    const QString html = _htmlAtSpine(spine, width);
+    const QString html = _htmlAtSpine(spine, pageWidth(*webView));
     return loadBuiltPage(webView, spine, BuiltPage{html, strBaseHtmlPath, strBaseOrgHtmlPath, m_nFontSize});
 }
 

@@ -63,6 +63,9 @@ public:
     bool _loadHTMLWebView(JOVWebView *webView, int spine);
     // Page from the stored settings; sets both paths and m_nFontSize.
     QString _htmlAtSpine(int spine, int width);
+    // The width a page of the web view is built for: half its split width
+    // when it shows two pages.
+    static int pageWidth(const JOVWebView &webView);
 
     // A page and what building it sets: both paths and the font size.
     struct BuiltPage {

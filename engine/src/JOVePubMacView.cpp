@@ -824,7 +824,7 @@ void JOVePubMacView::loadCountingPage(JOVWebView *webView, int spine)
 {
     if (!m_countingPages)
         m_countingPages = std::make_unique<JOVCountingPages>();
-    const int width = webView->pageType() == 2 ? webView->splitWidth() / 2 : webView->splitWidth();
+    const int width = JOVSpinePageBuilder::pageWidth(*webView);
     m_countingPages->prepare(*m_builder, spine, width);
     const QPointer<JOVWebView> view(webView);
     const int generation = m_countingGeneration;

@@ -5,7 +5,6 @@
 #include "DownloadProcess.h"
 #include "EBookClubBookSetCollectionView.h"
 #include "EBookClubBookSetCollectionViewItem.h"
-#include "LibraryBookActions.h"
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "PurchaseListOrder.h"
@@ -21,11 +20,6 @@ namespace {
 std::shared_ptr<CoreUserInfo> storeAccount()
 {
     return CoreDataManager::sharedInstance().m_UserList().value(CoreDataManager::StoreAccountId);
-}
-
-QString authorAndPublisher(const CorePurchaseInfo &info)
-{
-    return LibraryBookActions::authorAndPublisher(info.authorName, info.publishingName);
 }
 
 } // namespace
@@ -120,7 +114,7 @@ void EBookClubBookListTableCellView::detailReset()
     if (!info)
         return;
     setDetailViewUI();
-    PurchaseRowTexts::setPlainText(detailAuthorNpublisher, authorAndPublisher(*info));
+    PurchaseRowTexts::setPlainText(detailAuthorNpublisher, PurchaseRowTexts::authorAndPublisher(*info));
     detailDatePurchasedNdateDownload->setText(
         storeAccount() ? StringFormat::format(Localized::string(QStringLiteral("useperiodformat")), membershipEnd())
                        : QString(""));
@@ -142,7 +136,7 @@ void EBookClubBookListTableCellView::setDetailReset(bool build)
     setSetDetailViewUI(build);
     setDetailBookHideButton->hide();
     if (const std::shared_ptr<CorePurchaseInfo> volume = setEbookPurchaseInfo()) {
-        PurchaseRowTexts::setPlainText(setDetailAuthorNpublisher, authorAndPublisher(*volume));
+        PurchaseRowTexts::setPlainText(setDetailAuthorNpublisher, PurchaseRowTexts::authorAndPublisher(*volume));
         setDetailDatePurchasedNdateDownload->setText(
             storeAccount() ? StringFormat::format(QStringLiteral("~%@"), membershipEnd()) : QString(""));
     }

@@ -6,7 +6,6 @@
 #include "DownloadProcess.h"
 #include "EbookPurchaseSetCollectionView.h"
 #include "EbookPurchaseSetCollectionViewItem.h"
-#include "LibraryBookActions.h"
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "OrvelButtonCell.h"
@@ -46,11 +45,6 @@ void clearCover(URLImageView *cover)
 {
     cover->setImage(QPixmap());
     cover->hide();
-}
-
-QString authorAndPublisher(const CorePurchaseInfo &info)
-{
-    return LibraryBookActions::authorAndPublisher(info.authorName, info.publishingName);
 }
 
 QString sellerSizeViewer(const CorePurchaseInfo &info, const QString &size)
@@ -326,7 +320,7 @@ void EbookPurchaseListTableCellView::setDetailViewUI()
     detailBackgroundView->show();
     setCover(detailBookCover, *info);
     PurchaseRowTexts::setPlainText(detailBookTitle, info->title);
-    PurchaseRowTexts::setPlainText(detailAuthorNpublisher, authorAndPublisher(*info));
+    PurchaseRowTexts::setPlainText(detailAuthorNpublisher, PurchaseRowTexts::authorAndPublisher(*info));
     // The same size as the collapsed row: an unknown real size falls back
     // to the integer one.
     const QString size = PurchaseRowTexts::recordSizeText(*info);
@@ -379,7 +373,7 @@ void EbookPurchaseListTableCellView::setSetDetailViewUI(bool build)
         return;
     setCover(setDetailbookCover, *volume);
     PurchaseRowTexts::setPlainText(setDetailBookTitle, volume->title);
-    PurchaseRowTexts::setPlainText(setDetailAuthorNpublisher, authorAndPublisher(*volume));
+    PurchaseRowTexts::setPlainText(setDetailAuthorNpublisher, PurchaseRowTexts::authorAndPublisher(*volume));
     setDetailDatePurchasedNdateDownload->setText(StringFormat::format(
         Localized::string(QStringLiteral("DefaultBuyDateTextFormat")), PurchaseRowTexts::minuteText(volume->orderDate)));
     PurchaseRowTexts::setPlainText(setDetailSellerNfileSizeNviewer,

@@ -1318,11 +1318,8 @@ void PurchaseListViewController::layoutSortHeader()
 {
     const PurchaseLook::RowColumns c = sortHeaderColumns(tableView->viewport()->width());
     const int h = tableViewHeaderView->height();
-    // Stacked texts have no column of their own for the author: its title
-    // then stands half way along the texts.
-    const QRect author = c.stacked ? QRect(c.textX + c.textWidth / 2, 0, c.textWidth - c.textWidth / 2, h)
-                                   : QRect(c.authorX, 0, c.authorWidth, h);
-    const QList<QRect> places{QRect(c.textX, 0, c.stacked ? c.textWidth / 2 - 10 : c.titleWidth, h), author,
+    const int half = c.textWidth / 2;
+    const QList<QRect> places{QRect(c.textX, 0, half - 10, h), QRect(c.textX + half, 0, c.textWidth - half, h),
                               QRect(c.firstDateX, 0, c.firstDateWidth, h), QRect(c.secondX, 0, c.secondWidth, h)};
     const QList<OrvelButton *> buttons{arrowButton1, arrowButton2, arrowButton3, arrowButton4};
     for (int i = 0; i < buttons.size(); ++i) {

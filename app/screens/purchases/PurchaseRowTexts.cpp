@@ -2,11 +2,17 @@
 
 #include "CorePurchaseInfo.h"
 #include "DateFormat.h"
+#include "LibraryBookActions.h"
 #include "RecordValues.h"
 #include "StringFormat.h"
 #include "Utilities.h"
 
 #include <QLabel>
+
+QString PurchaseRowTexts::authorAndPublisher(const CorePurchaseInfo &info)
+{
+    return LibraryBookActions::authorAndPublisher(info.authorName, info.publishingName);
+}
 
 QString PurchaseRowTexts::sizeText(double bytes)
 {

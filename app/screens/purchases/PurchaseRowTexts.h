@@ -19,6 +19,8 @@ public:
     static QString dayText(const QDateTime &date);
     // "yyyy-MM-dd HH:mm"; empty as for dayText().
     static QString minuteText(const QDateTime &date);
+    // "author 저 | publisher" of a title, leaving out what the store sent empty.
+    static QString authorAndPublisher(const CorePurchaseInfo &info);
     // Sets a store text (title, author…) as plain text.
     static void setPlainText(QLabel *label, const QString &text);
 };
