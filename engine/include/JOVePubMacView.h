@@ -531,7 +531,11 @@ private:
     void _clearBackgroundWebView();
     void releaseCountingViews();
     // A counting view's load: its page comes built from a worker thread.
+    void beginLoad(JOVWebView *webView);
+    JOVCountingPages &builtPages();
+    void builtPageLoaded(JOVWebView *webView, int spine, bool loaded);
     void loadCountingPage(JOVWebView *webView, int spine);
+    void loadNeighbourPage(JOVWebView *webView, int spine);
     void prepareCountingPages(int width);
     // What the builder set while building the page just loaded.
     void takeBuilderPaths();
@@ -655,6 +659,10 @@ private:
     // new generation, whose views take no page built for an older one.
     std::unique_ptr<JOVCountingPages> m_countingPages;
     int m_countingGeneration = 0;
+    // The page build each neighbour web view waits for; a newer load of the
+    // view forgets it.
+    QHash<const JOVWebView *, int> m_neighbourBuilds;
+    int m_neighbourBuildNumber = 0;
     // Loads of an item that gave no pages, and each web view's bookmark pages until its next load.
     QHash<int, int> m_emptyLoads;
     QHash<const JOVWebView *, QHash<QString, int>> m_bookmarkPages;

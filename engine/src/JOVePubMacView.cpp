@@ -793,9 +793,7 @@ bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
 {
     if (!webView || !m_builder || !_checkSpine(spine))
         return false;
-    m_bookmarkPages.remove(webView);
-    const QRectF area = pageRect();
-    m_builder->setLandscape(area.width() > area.height());
+    beginLoad(webView);
     if (isCountingView(webView) && countingRuns()) {
         loadCountingPage(webView, spine);
         return true;
@@ -807,6 +805,32 @@ bool JOVePubMacView::_loadHTMLWebView(JOVWebView *webView, int spine)
     }
     loadEmptyPage(webView, spine);
     return true;
+}
+
+// Whatever the view showed goes with a new load of it.
+void JOVePubMacView::beginLoad(JOVWebView *webView)
+{
+    m_bookmarkPages.remove(webView);
+    m_neighbourBuilds.remove(webView);
+    const QRectF area = pageRect();
+    m_builder->setLandscape(area.width() > area.height());
+}
+
+JOVCountingPages &JOVePubMacView::builtPages()
+{
+    if (!m_countingPages)
+        m_countingPages = std::make_unique<JOVCountingPages>();
+    return *m_countingPages;
+}
+
+// After a page built ahead was handed to the view: a page that could not be
+// built shows empty.
+void JOVePubMacView::builtPageLoaded(JOVWebView *webView, int spine, bool loaded)
+{
+    if (loaded)
+        takeBuilderPaths();
+    else
+        loadEmptyPage(webView, spine);
 }
 
 void JOVePubMacView::takeBuilderPaths()
@@ -822,10 +846,8 @@ void JOVePubMacView::takeBuilderPaths()
 // GUI thread stays free for the reader while a book is counted.
 void JOVePubMacView::loadCountingPage(JOVWebView *webView, int spine)
 {
-    if (!m_countingPages)
-        m_countingPages = std::make_unique<JOVCountingPages>();
     const int width = JOVSpinePageBuilder::pageWidth(*webView);
-    m_countingPages->prepare(*m_builder, spine, width);
+    builtPages().prepare(*m_builder, spine, width);
     const QPointer<JOVWebView> view(webView);
     const int generation = m_countingGeneration;
     m_countingPages->take(spine, width, this, [this, view, spine, generation](const JOVCountingPages::Page &page) {
@@ -835,12 +857,43 @@ void JOVePubMacView::loadCountingPage(JOVWebView *webView, int spine)
         QStringList fragments;
         tocFragments(m_arrToc, spine, fragments);
         view->setCountsOnly(true, fragments, countingMarks(spine));
-        if (m_builder->loadBuiltPage(view, spine, page))
-            takeBuilderPaths();
-        else
-            loadEmptyPage(view, spine);
+        builtPageLoaded(view, spine, m_builder->loadBuiltPage(view, spine, page));
     });
     prepareCountingPages(width);
+}
+
+// A neighbour of the shown item is built on a worker thread like a
+// counting page: the reader may be turning pages meanwhile. Until its page
+// is built the web view holds the item as one still loading, so that a move
+// there waits for it and no other neighbour load takes the view.
+void JOVePubMacView::loadNeighbourPage(JOVWebView *webView, int spine)
+{
+    if (!webView || !m_builder || !_checkSpine(spine))
+        return;
+    beginLoad(webView);
+    if (webView->isLoading())
+        webView->stopLoading();
+    webView->setCountsOnly(false);
+    webView->setCurrentSpine(spine);
+    webView->setBLoadFinished(false);
+    const int width = JOVSpinePageBuilder::pageWidth(*webView);
+    const int build = ++m_neighbourBuildNumber;
+    m_neighbourBuilds.insert(webView, build);
+    builtPages().prepare(*m_builder, spine, width);
+    const QPointer<JOVWebView> view(webView);
+    m_countingPages->take(spine, width, this, [this, view, spine, width, build](const JOVCountingPages::Page &page) {
+        if (m_closed || !view || !m_builder || m_neighbourBuilds.value(view) != build)
+            return;
+        m_neighbourBuilds.remove(view);
+        if (view->currentSpine() != spine)
+            return;
+        // Built for a page width the view no longer has.
+        if (JOVSpinePageBuilder::pageWidth(*view) != width) {
+            _loadHTMLWebView(view, spine);
+            return;
+        }
+        builtPageLoaded(view, spine, m_builder->loadBuiltPage(view, spine, page));
+    });
 }
 
 // The items the counting views take next, in spine order.
@@ -994,7 +1047,8 @@ bool JOVePubMacView::_checkNeedLoadWebView(int spine)
                 return false;
             continue;
         }
-        return _loadHTMLWebView(webView, index);
+        loadNeighbourPage(webView, index);
+        return true;
     }
     return false;
 }
@@ -1231,6 +1285,8 @@ void JOVePubMacView::_init()
 
 void JOVePubMacView::_initNumberOfSpine(bool reset)
 {
+    // Pages still being built are for the old layout; the loads stop below.
+    m_neighbourBuilds.clear();
     for (JOVWebView *webView : std::as_const(m_arrWebView)) {
         if (webView->isLoading())
             webView->stopLoading();
