@@ -1037,3 +1037,62 @@ TEST_F(EngineViewTest, OrientationRulesFollowTheReadingAreaInEveryView)
     seen = fonts();
     EXPECT_TRUE(allIn(seen, QStringLiteral("serif"))) << seen.join(QLatin1String(", ")).toStdString();
 }
+
+// Bookmarks made one page at a time show on the spreads that hold them once
+// the reader turns to two pages: the pages they were made on belong to the
+// other layout, and a spread's right page may begin the next item.
+TEST_F(EngineViewTest, BookmarksShowOnTheSpreadsThatHoldThemAfterARelayout)
+{
+    open(writeBook(QStringLiteral("bookmark-relayout"),
+                   [](EpubFixture &book) {
+                       book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 40);
+                       book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 40);
+                   }));
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    // Every page around the start of the third item carries a bookmark.
+    const int first = engine->_totalPageCountAtSpine(2, 1) - 3;
+    const int last = engine->_totalPageCountAtSpine(2, 1) + 3;
+    ASSERT_GT(first, 1);
+    for (int page = first; page <= last; ++page) {
+        const int from = int(host.events.size());
+        engine->MoveToPage(page);
+        ASSERT_TRUE(waitForReport(from, QStringLiteral("OnPageChanged:%1:").arg(page)));
+        engine->CreateBookmark();
+    }
+    ASSERT_EQ(host.count(QStringLiteral("OnBookmarkCreated:")), last - first + 1);
+
+    engine->reloadView(true);
+    ASSERT_TRUE(waitFor([&] {
+        return engine->m_bLoadFinished && !engine->isCoverShown() && engine->m_uMainWebView
+            && !engine->m_uMainWebView->isLoading();
+    }, 120000));
+    // The spreads over the same text, each judged against where its views
+    // place the bookmarks now.
+    const int from2 = engine->_totalPageCountAtSpine(1, 1);
+    const int to2 = engine->_totalPageCountAtSpine(2, 1) + 2;
+    int checked = 0;
+    for (int left = from2 + (from2 % 2); left <= to2; left += 2) {
+        SCOPED_TRACE(QStringLiteral("spread %1").arg(left).toStdString());
+        const int from = int(host.events.size());
+        engine->MoveToPage(left);
+        if (!waitForReport(from, QStringLiteral("OnBookmarkExist:")))
+            continue;
+        pause(300);
+        bool held = false;
+        for (const std::shared_ptr<JOVePubAnnotation> &bookmark : std::as_const(engine->m_arrAnnotation)) {
+            const int spine = bookmark->SpineID().toInt();
+            JOVWebView *holder = nullptr;
+            for (JOVWebView *webView : std::as_const(engine->m_arrWebView))
+                holder = !holder && webView->currentSpine() == spine ? webView : holder;
+            if (!holder || !holder->bLoadFinished())
+                continue;
+            const int page = engine->_totalPageCountAtSpine(spine, holder->getPageNumberFromCFI(bookmark->StartPos()));
+            held = held || page == engine->m_nCurrentPageCount || page == engine->m_nCurrentPageCount + 1;
+        }
+        EXPECT_EQ(lastReport(QStringLiteral("OnBookmarkExist:")).startsWith(QStringLiteral("OnBookmarkExist:1:")), held)
+            << lastReport(QStringLiteral("OnDualPageChanged:")).toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+}
