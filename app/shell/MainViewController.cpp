@@ -2,6 +2,7 @@
 
 #include "BaseKeyboardView.h"
 #include "BaseViewer.h"
+#include "BookOpener.h"
 #include "Bundle.h"
 #include "ColorPalette.h"
 #include "CoreBookInfo.h"
@@ -134,6 +135,33 @@ void setButtonStem(OrvelButton *button, const QString &stem)
     button->update();
 }
 
+// Runs the work from the main queue once the widget has been painted.
+void afterFirstPaint(QWidget *widget, std::function<void()> work)
+{
+    class PaintWatch : public QObject {
+    public:
+        PaintWatch(QWidget *watched, std::function<void()> work)
+            : QObject(watched)
+            , m_work(std::move(work))
+        {
+            watched->installEventFilter(this);
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && m_work) {
+                Dispatch::main(std::move(m_work));
+                m_work = nullptr;
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> m_work;
+    };
+    new PaintWatch(widget, std::move(work));
+}
+
 // Releases an object that may be inside one of its own handlers.
 void releaseLater(QObject *object)
 {
@@ -254,6 +282,11 @@ void MainViewController::awakeFromNib()
     m_view->setFocus();
     setAccountAdminButtonImage();
     DownloadProcess::sharedDownloadProcess().setActionDelegate(this);
+    QPointer<MainViewController> self(this);
+    BookOpener::setFeedback([self](bool opening) {
+        if (self)
+            self->showOpeningFeedback(opening);
+    });
 }
 
 void MainViewController::buildTopBar()
@@ -379,19 +412,23 @@ void MainViewController::doStart(const CoreErrorList &startResult)
 void MainViewController::myLibraryAccountCheck(const CoreErrorList &)
 {
     bookClubListButton->show();
-    // The reachability is a cached value read here; the alert and the
-    // library still come in that order from the main queue.
-    const bool reachable = getNetworkStatus();
     QPointer<MainViewController> self(this);
-    if (!reachable) {
-        Dispatch::main([self] {
-            if (self)
-                self->showNetworkAlert();
-        });
-    }
     Dispatch::main([self] {
-        if (self)
-            self->showMyLibraryView();
+        if (!self)
+            return;
+        self->showMyLibraryView();
+        // The network test waits for the library's first paint: the
+        // reachability backend loads on its first question, and the alert
+        // comes over the library either way.
+        const auto networkTest = [self] {
+            if (self && !self->getNetworkStatus())
+                self->showNetworkAlert();
+        };
+        TabScreen *library = self->m_myLibraryViewController;
+        if (library && library->view())
+            afterFirstPaint(library->view(), networkTest);
+        else
+            networkTest();
     });
 }
 
@@ -1316,6 +1353,19 @@ void MainViewController::showIndicator()
     }
     m_orvelIndicatorView->raise();
     m_orvelIndicatorView->startAnimation();
+}
+
+void MainViewController::showOpeningFeedback(bool opening)
+{
+    if (!opening) {
+        removeIndicator();
+        return;
+    }
+    showIndicator();
+    // Painted now: the opening goes on on this thread until the viewer is
+    // in place.
+    if (m_orvelIndicatorView)
+        m_orvelIndicatorView->repaint();
 }
 
 void MainViewController::removeIndicator()
