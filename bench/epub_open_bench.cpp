@@ -9,6 +9,12 @@
 // Argument: book (0 moby-dick.epub, 1 a generated book of 60 chapters of
 // about 33 KB whose style sheet embeds a TrueType font of the Nanum package).
 //
+// BM_OpenClickFeedback times a click on a library book in the main window,
+// from the start of its handling (the library's openBook) to the window's
+// first paint after it (its answer to the click), and to the viewer in
+// place; its floor is one repaint of the main window's loading overlay on a
+// bare window, and the counter "feedback_over_floor" is the ratio.
+//
 // Run by hand under a display: xvfb-run -a build/bench/epub_open_bench
 #include "BaseKeyboardView.h"
 #include "CoreDataManager.h"
@@ -20,6 +26,10 @@
 #include "JOVePubViewController.h"
 #include "JOVURLProtocol.h"
 #include "JOVWebView.h"
+#include "MainViewController.h"
+#include "MyLibraryProcess.h"
+#include "NotificationCenter.h"
+#include "OrvelIndicatorView.h"
 #include "RunningWait.h"
 #include "UserBookInstallManager.h"
 #include "ViewerBenchMain.h"
@@ -209,6 +219,99 @@ void BM_EpubViewerOpen(benchmark::State &state)
     state.counters["ratio"] = viewer / floor;
 }
 BENCHMARK(BM_EpubViewerOpen)->ArgName("book")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The time of the first paint in the watched window after the clock's start.
+class WindowPaintWatch : public QObject {
+public:
+    explicit WindowPaintWatch(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WindowPaintWatch() override { qApp->removeEventFilter(this); }
+    void start()
+    {
+        m_painted = -1;
+        m_clock.start();
+    }
+    double paintedNs() const { return m_painted; }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_painted < 0 && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window)
+            m_painted = double(m_clock.nsecsElapsed());
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QElapsedTimer m_clock;
+    double m_painted = -1;
+};
+
+void BM_OpenClickFeedback(benchmark::State &state)
+{
+    const auto book = importedBook(0);
+    if (!book) {
+        state.SkipWithError("the book could not be imported");
+        return;
+    }
+    QPointer<WatchedViewer> opened;
+    MainViewController::setViewerFactory(MainViewController::ViewerKind::EPUB,
+                                         [&opened](const std::shared_ptr<CoreBookInfo> &record) -> BaseViewer * {
+                                             opened = new WatchedViewer(QStringLiteral("JOVePubViewController"), record);
+                                             return opened;
+                                         });
+    MainViewController main;
+    main.view()->resize(HostSize);
+    main.view()->show();
+    WindowPaintWatch mainWatch(main.view());
+    runFor(100);
+
+    QWidget bare;
+    bare.resize(HostSize);
+    bare.show();
+    WindowPaintWatch bareWatch(&bare);
+    runFor(100);
+
+    double feedback = 0, inPlace = 0, floor = 0;
+    for (auto _ : state) {
+        QElapsedTimer click;
+        click.start();
+        mainWatch.start();
+        MyLibraryProcess::sharedMyLibraryProcess().openBook(book->uniqueId, {});
+        const double handled = double(click.nsecsElapsed());
+        runUntil([&mainWatch] { return mainWatch.paintedNs() >= 0; }, 10000);
+        if (mainWatch.paintedNs() < 0 || !opened) {
+            state.SkipWithError("the window never answered the click");
+            break;
+        }
+        feedback += mainWatch.paintedNs();
+        inPlace += handled;
+        const bool ready = waitForFirstFrame(opened->uePubView, opened->ready);
+        opened->uePubView->closeView();
+        NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("CloseViewer"));
+        runFor(50);
+        if (!ready) {
+            state.SkipWithError("the first page did not appear");
+            break;
+        }
+
+        bareWatch.start();
+        auto *overlay = new OrvelIndicatorView(&bare);
+        overlay->startAnimation();
+        overlay->repaint();
+        floor += bareWatch.paintedNs();
+        delete overlay;
+    }
+    MainViewController::setViewerFactory(MainViewController::ViewerKind::EPUB, {});
+    const double n = double(state.iterations());
+    state.counters["feedback_ms"] = feedback / n / 1e6;
+    state.counters["viewer_in_place_ms"] = inPlace / n / 1e6;
+    state.counters["floor_ms"] = floor / n / 1e6;
+    state.counters["feedback_over_floor"] = floor > 0 ? feedback / floor : 0;
+}
+BENCHMARK(BM_OpenClickFeedback)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,7 +6,10 @@
 // StartupToFirstPaint starts the program itself (this benchmark run as a
 // child with --first-paint, through the program's own start) over the same
 // library and times it from the start of the process to the library grid's
-// first paint, beside the load alone.
+// first paint, beside the load alone and beside the floor of a bare Qt
+// program (startup_floor) that reads the same rows with a plain select and
+// paints as many covers in a plain grid of the same size; the counter
+// "paint_over_floor" is the program's time over the floor's.
 
 #include "CoreDataManager.h"
 #include "DateFormat.h"
@@ -15,6 +18,7 @@
 #include "RecordValues.h"
 #include "TQSQLite.h"
 
+#include "OrvelCollectionView.h"
 #include "ProgramStart.h"
 
 #include <QApplication>
@@ -26,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 #include <cstring>
 
 #include <benchmark/benchmark.h>
@@ -212,56 +217,118 @@ QProcessEnvironment programEnvironment(const QString &home)
     return env;
 }
 
+// What a started child said at its first paint: its time from the start and
+// its line ("painted <covers> <width> <height>").
+struct FirstPaint {
+    double seconds = 0;
+    QList<QByteArray> words;
+};
+
+std::optional<FirstPaint> timeToFirstPaint(const QString &program, const QStringList &arguments,
+                                           const QProcessEnvironment &environment)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(program, arguments);
+    QByteArray output;
+    std::optional<FirstPaint> result;
+    while (!result && child.waitForReadyRead(60000)) {
+        output += child.readAll();
+        const qsizetype line = output.indexOf("painted");
+        const qsizetype end = line >= 0 ? output.indexOf('\n', line) : -1;
+        if (end > line)
+            result = FirstPaint{timer.nsecsElapsed() / 1e9, output.mid(line, end - line).split(' ')};
+    }
+    child.kill();
+    child.waitForFinished();
+    return result;
+}
+
 void StartupToFirstPaint(benchmark::State &state)
 {
     BenchLibrary &lib = library();
+    // The floor: a bare Qt program beside this one (startup_floor) that
+    // opens the same database, reads its rows with a plain select and paints
+    // as many covers in a plain grid, in a window of the same size.
+    const QString floorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_floor");
     double paintSeconds = 0;
     double loadSeconds = 0;
+    double floorSeconds = 0;
+    int covers = 0;
     for (auto _ : state) {
         state.PauseTiming();
         lib.restart();
         loadSeconds += timedLoad(lib);
+        const QString database = lib.manager->m_AppDataDBPath() + QStringLiteral("/") + OrvelDB::FileName;
         lib.manager.reset();
         OrvelDB::resetSharedInstanceForTests();
         state.ResumeTiming();
 
-        QProcess program;
-        program.setProcessEnvironment(programEnvironment(lib.dir.path()));
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer timer;
-        timer.start();
-        program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-paint")});
-        bool painted = false;
-        while (!painted && program.waitForReadyRead(60000))
-            painted = program.readAll().contains("painted");
-        if (painted)
-            paintSeconds += timer.nsecsElapsed() / 1e9;
-        else
+        const QProcessEnvironment environment = programEnvironment(lib.dir.path());
+        const std::optional<FirstPaint> painted = timeToFirstPaint(
+            QCoreApplication::applicationFilePath(), {QStringLiteral("--first-paint")}, environment);
+        state.PauseTiming();
+        if (!painted || painted->words.size() < 4) {
             state.SkipWithError("the library grid was never painted");
-        program.kill();
-        program.waitForFinished();
+            break;
+        }
+        paintSeconds += painted->seconds;
+        covers = painted->words.at(1).toInt();
+        const std::optional<FirstPaint> floor = timeToFirstPaint(
+            floorProgram,
+            {database, QString::fromLatin1(painted->words.at(1)), QString::fromLatin1(painted->words.at(2)),
+             QString::fromLatin1(painted->words.at(3))},
+            environment);
+        if (!floor) {
+            state.SkipWithError("the floor program (startup_floor) never painted");
+            break;
+        }
+        floorSeconds += floor->seconds;
+        state.ResumeTiming();
     }
     state.counters["paint_ms"] = paintSeconds * 1000 / double(state.iterations());
     state.counters["load_ms"] = loadSeconds * 1000 / double(state.iterations());
     state.counters["paint_over_load"] = loadSeconds > 0 ? paintSeconds / loadSeconds : 0;
+    state.counters["floor_ms"] = floorSeconds * 1000 / double(state.iterations());
+    state.counters["covers"] = covers;
+    state.counters["paint_over_floor"] = floorSeconds > 0 ? paintSeconds / floorSeconds : 0;
 }
 
 BENCHMARK(StartupToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// In the child: says "painted" on the library grid's first paint, and ends.
+// In the child: once the library grid has painted its first covers, says
+// "painted" with the number of covers in view and the window's size, and
+// ends. A paint of the grid before its books are there does not count.
 class FirstGridPaint : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // The grid paints its cells on its viewport.
-        const QObject *owner = watched->parent();
-        if (event->type() == QEvent::Paint && owner && owner->inherits("OrvelCollectionView")) {
-            std::fputs("painted\n", stdout);
-            std::fflush(stdout);
-            std::_Exit(0);
-        }
-        return false;
+        auto *grid = qobject_cast<OrvelCollectionView *>(watched->parent());
+        if (event->type() != QEvent::Paint || !grid || m_painting)
+            return false;
+        // The grid paints first; the line follows its painted cells, as the
+        // floor's follows its own.
+        m_painting = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_painting = false;
+        const QRectF shown = grid->clippedRect();
+        int covers = 0;
+        for (qint64 index : grid->visibleIndexes())
+            covers += grid->rectForItemAtIndex(index).intersects(shown) ? 1 : 0;
+        if (covers == 0)
+            return true;
+        const QSize window = grid->window()->size();
+        std::printf("painted %d %d %d\n", covers, window.width(), window.height());
+        std::fflush(stdout);
+        std::_Exit(0);
     }
+
+private:
+    bool m_painting = false;
 };
 
 } // namespace

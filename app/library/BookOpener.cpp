@@ -6,12 +6,56 @@
 #include "Localized.h"
 #include "NotificationCenter.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 namespace {
 
 // Imported files belong to no store account and are never synchronised.
 constexpr int OwnFileSaleType = 4;
 
+BookOpener::Feedback &feedbackHandler()
+{
+    static BookOpener::Feedback handler;
+    return handler;
+}
+
+// Shown from its creation to its end, except while paused.
+class OpeningFeedback {
+public:
+    OpeningFeedback() { show(true); }
+    ~OpeningFeedback() { show(false); }
+    OpeningFeedback(const OpeningFeedback &) = delete;
+    OpeningFeedback &operator=(const OpeningFeedback &) = delete;
+
+    void pause() { show(false); }
+    void resume() { show(true); }
+
+private:
+    void show(bool on)
+    {
+        if (on == m_shown)
+            return;
+        m_shown = on;
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            if (on)
+                QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            else
+                QGuiApplication::restoreOverrideCursor();
+        }
+        if (const BookOpener::Feedback handler = feedbackHandler())
+            handler(on);
+    }
+
+    bool m_shown = false;
+};
+
 } // namespace
+
+void BookOpener::setFeedback(Feedback feedback)
+{
+    feedbackHandler() = std::move(feedback);
+}
 
 void BookOpener::openBook(const QString &uniqueId)
 {
@@ -19,6 +63,7 @@ void BookOpener::openBook(const QString &uniqueId)
     const std::shared_ptr<CoreBookInfo> book = manager.m_BookList().value(uniqueId);
     if (!book)
         return;
+    OpeningFeedback feedback;
 
     if (book->saleType != OwnFileSaleType) {
         // Asked whatever the setting, so that the record learns the
@@ -28,7 +73,10 @@ void BookOpener::openBook(const QString &uniqueId)
             AlertRequest question;
             question.messageText = Localized::string(QStringLiteral("SyncPositionDiffMove"));
             question.buttons = {Localized::string(QStringLiteral("no")), Localized::string(QStringLiteral("yes"))};
-            if (AlertService::shared().runModal(question) == AlertService::FirstButtonReturn + 1)
+            feedback.pause();
+            const int answer = AlertService::shared().runModal(question);
+            feedback.resume();
+            if (answer == AlertService::FirstButtonReturn + 1)
                 takeStorePosition(*book);
         }
     }

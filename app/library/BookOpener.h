@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CoreBookInfo;
 
 // Opens an installed book: the library's grid, list and rows and the
@@ -21,6 +23,16 @@ public:
     // Opens the installed book with this uniqueId; nothing happens when no
     // such book is installed.
     static void openBook(const QString &uniqueId);
+
+    // The reader's answer to the click, from the moment an opening starts
+    // until the viewer is in place with its own loading display: a busy
+    // pointer, and whatever the window adds through this handler (true at
+    // the start, false at the end). The store's position query and the
+    // viewer's own set-up run on this thread in between, so the handler
+    // paints what it shows at once. Both give way while the reader is asked
+    // which position to keep.
+    using Feedback = std::function<void(bool opening)>;
+    static void setFeedback(Feedback feedback);
 
     // Names of the notifications that open a viewer.
     static inline const QString ShowEPUBViewer = QStringLiteral("ShowEPUBViewer");

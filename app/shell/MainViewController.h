@@ -176,6 +176,9 @@ public:
     void removeBookClubVCIndicator() override { removeIndicator(); }
     void showIndicator();
     void removeIndicator();
+    // The loading overlay from a book's opening click until its viewer is
+    // in place (BookOpener's feedback).
+    void showOpeningFeedback(bool opening);
 
     // TabScreenHost
     void blockBackground(bool block) override;

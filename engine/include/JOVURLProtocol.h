@@ -3,8 +3,10 @@
 #include "KavoEngineExport.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
@@ -77,6 +79,17 @@ public:
     void setPage(const QString &path, const QByteArray &html);
     void removePage(const QString &path);
 
+    // A page's console message. When it says that the web engine could not
+    // decode a downloaded font, and the font is a file this handler serves,
+    // that file is noted as undecodable: from then on its requests are
+    // refused at once. The page's text falls back to the next family just
+    // as when the font arrived and failed, so pages look and count the
+    // same, but no later page has the whole file read, sent and rejected
+    // again (the web engine keeps only fonts it could decode for the next
+    // page). A file written anew at the same path is served again.
+    void noteConsoleMessage(const QString &message);
+    bool undecodableFont(const QString &path) const;
+
     // The bytes and MIME type answering the URL; false when it is refused.
     bool answer(const QUrl &url, QByteArray *data, QByteArray *mimeType) const;
 
@@ -87,6 +100,8 @@ private:
 
     bool answerFile(const QString &path, QByteArray *data, QByteArray *mimeType) const;
     bool answerEngine(const QString &path, QByteArray *data, QByteArray *mimeType) const;
+    // The file on disk that the URL serves, null when it serves none.
+    QString servedFile(const QUrl &url) const;
     // The cleaned path below a served folder, null when there is none.
     QString insideRoot(const QString &path) const;
 
@@ -96,4 +111,6 @@ private:
         int users = 0;
     };
     QHash<QString, ServedPage> m_pages;
+    // Size and time of change of each undecodable font, by canonical path.
+    QHash<QString, QPair<qint64, QDateTime>> m_undecodableFonts;
 };

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
@@ -58,6 +59,17 @@ bool readWhole(const QString &path, QByteArray *data)
     if (bytes)
         *data = *bytes;
     return bytes.has_value();
+}
+
+// What the web engine says on the page's console when a font it fetched
+// cannot be used (the font's address follows).
+const QString FontDecodeFailure = QStringLiteral("Failed to decode downloaded font: ");
+
+// A font file's size and time of change, by which a file written anew at
+// the same path (another book, a new copy of a reader's font) is told apart.
+QPair<qint64, QDateTime> fileState(const QFileInfo &info)
+{
+    return {info.size(), info.lastModified()};
 }
 
 QByteArray mimeTypeOf(const QString &path)
@@ -239,6 +251,40 @@ QString JOVURLProtocol::insideRoot(const QString &path) const
     return QString();
 }
 
+QString JOVURLProtocol::servedFile(const QUrl &url) const
+{
+    const QByteArray scheme = url.scheme().toLatin1();
+    const QString path = filePath(url);
+    QString file;
+    if (scheme == FileScheme && !path.isEmpty() && !m_pages.contains(path))
+        file = insideRoot(path);
+    else if (scheme == EngineScheme && path.startsWith(FontFolder))
+        file = servedFontFile(path.mid(FontFolder.size()));
+    return !file.isNull() && QFileInfo(file).isFile() ? file : QString();
+}
+
+void JOVURLProtocol::noteConsoleMessage(const QString &message)
+{
+    const qsizetype at = message.indexOf(FontDecodeFailure);
+    if (at < 0)
+        return;
+    const QString address = message.mid(at + FontDecodeFailure.size()).section(QLatin1Char(' '), 0, 0).trimmed();
+    const QString file = servedFile(QUrl(address, QUrl::StrictMode));
+    if (file.isNull())
+        return;
+    const QFileInfo info(file);
+    m_undecodableFonts.insert(info.canonicalFilePath(), fileState(info));
+}
+
+bool JOVURLProtocol::undecodableFont(const QString &path) const
+{
+    if (m_undecodableFonts.isEmpty() || path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const auto found = m_undecodableFonts.constFind(info.canonicalFilePath());
+    return found != m_undecodableFonts.constEnd() && found.value() == fileState(info);
+}
+
 bool JOVURLProtocol::answerFile(const QString &path, QByteArray *data, QByteArray *mimeType) const
 {
     const auto page = m_pages.constFind(path);
@@ -250,7 +296,7 @@ bool JOVURLProtocol::answerFile(const QString &path, QByteArray *data, QByteArra
     // Only the path that was checked is read: the path as asked for may
     // pass through a link before a "..", and so lead somewhere else on disk.
     const QString checked = insideRoot(path);
-    if (checked.isNull() || QFileInfo(checked).isDir())
+    if (checked.isNull() || QFileInfo(checked).isDir() || undecodableFont(checked))
         return false;
     // A book file that cannot be read is answered empty, as a missing
     // picture or style sheet must not stop the page.
@@ -279,7 +325,7 @@ bool JOVURLProtocol::answerEngine(const QString &path, QByteArray *data, QByteAr
     if (!path.startsWith(FontFolder))
         return false;
     const QString font = servedFontFile(path.mid(FontFolder.size()));
-    if (font.isNull())
+    if (font.isNull() || undecodableFont(font))
         return false;
     *mimeType = mimeTypeOf(font);
     return readWhole(font, data);

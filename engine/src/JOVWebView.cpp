@@ -166,7 +166,10 @@ void JOVWebView::configurePage()
     m_page->setNavigationHandler([this](const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) {
         return decideNavigation(url, int(type), isMainFrame);
     });
-    m_page->setConsoleHandler([this](const QString &message) { trace(__LINE__, __func__, message); });
+    m_page->setConsoleHandler([this](const QString &message) {
+        JOVURLProtocol::sharedProtocol().noteConsoleMessage(message);
+        trace(__LINE__, __func__, message);
+    });
     auto *channel = new JOVReportChannel(m_page);
     connect(channel, &JOVReportChannel::reported, this, &JOVWebView::onReport);
     m_script = new JOVPageScript(m_page, this);

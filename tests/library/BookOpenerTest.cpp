@@ -6,6 +6,8 @@
 #include "MyLibraryProcess.h"
 #include "NotificationCenter.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <functional>
@@ -161,6 +163,57 @@ TEST_F(BookOpenerTest, NeverOpenedBookIsSavedOpenedBeforeTheViewerIsAsked)
     BookOpener::openBook(reading->uniqueId);
     EXPECT_EQ(reading->finishRead, CoreBookInfo::Opened);
     EXPECT_EQ(storedAtPost, CoreBookInfo::Opened);
+}
+
+// The questions are logged in the order of everything else.
+class LoggingAlerts : public ScriptedAlertService {
+public:
+    explicit LoggingAlerts(QStringList &log)
+        : m_log(log)
+    {
+    }
+    int runModal(const AlertRequest &request) override
+    {
+        m_log.append(QStringLiteral("question"));
+        return ScriptedAlertService::runModal(request);
+    }
+
+private:
+    QStringList &m_log;
+};
+
+TEST_F(BookOpenerTest, TheClickIsAnsweredAtOnceUntilTheViewerIsAskedForExceptDuringTheQuestion)
+{
+    QStringList events;
+    LoggingAlerts questions(events);
+    AlertService::setShared(&questions);
+    const auto busyPointer = [] {
+        return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    BookOpener::setFeedback([&](bool opening) {
+        // Shown before the store is asked, with the busy pointer; gone with it.
+        events.append(QStringLiteral("%1 store:%2 busy:%3")
+                          .arg(opening ? QStringLiteral("on") : QStringLiteral("off"))
+                          .arg(requestsTo(PositionPath).size())
+                          .arg(busyPointer()));
+    });
+    onPost = [&] { events.append(QStringLiteral("viewer busy:%1").arg(busyPointer())); };
+
+    reading->lastReadCFI = QStringLiteral("epubcfi(/6/12!/4/8:3)");
+    BookOpener::openBook(reading->uniqueId);
+    EXPECT_EQ(events, QStringList({QStringLiteral("on store:0 busy:1"), QStringLiteral("off store:1 busy:0"),
+                                   QStringLiteral("question"), QStringLiteral("on store:1 busy:1"),
+                                   QStringLiteral("viewer busy:1"), QStringLiteral("off store:1 busy:0")}));
+
+    // No question, and a book that is not there shows nothing.
+    events.clear();
+    reading->saleType = 4;
+    BookOpener::openBook(reading->uniqueId);
+    BookOpener::openBook(QStringLiteral("not-installed"));
+    EXPECT_EQ(events, QStringList({QStringLiteral("on store:1 busy:1"), QStringLiteral("viewer busy:1"),
+                                   QStringLiteral("off store:1 busy:0")}));
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+    BookOpener::setFeedback({});
 }
 
 TEST_F(BookOpenerTest, UnknownBookOpensNothing)

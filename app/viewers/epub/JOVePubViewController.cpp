@@ -1,4 +1,5 @@
 #include "JOVePubViewController.h"
+#include "JOVePubViewControllerPrivate.h"
 
 #include "BaseKeyboardView.h"
 #include "ColorContrast.h"
@@ -45,6 +46,9 @@
 
 namespace {
 
+using JOVePubViewControllerPrivate::setFamily;
+using JOVePubViewControllerPrivate::setImages;
+
 constexpr int HeaderHeight = 65;
 constexpr int BottomHeight = 60;
 // The slider bar covers the upper half of the bottom strip.
@@ -72,22 +76,6 @@ void setTextColor(QWidget *view, const QColor &color)
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     view->setPalette(palette);
-}
-
-void setImages(OrvelButton *button, const QString &normal, const QString &pressed, const QString &hover,
-               const QString &focused)
-{
-    button->setNormalImageName(normal);
-    button->setPressedImageName(pressed);
-    button->setHoverImageName(hover);
-    button->setFocusedImageName(focused);
-}
-
-// The usual four states of a tool-bar image family.
-void setFamily(OrvelButton *button, const QString &base)
-{
-    setImages(button, base + QStringLiteral("_normal"), base + QStringLiteral("_click"),
-              base + QStringLiteral("_rollover"), base + QStringLiteral("_focus"));
 }
 
 QLabel *label(QWidget *parent)
@@ -1082,227 +1070,4 @@ void JOVePubViewController::OnStartBrowseWithLink(const QString &link)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
         UrlOpener::open(url);
-}
-
-// ---------------------------------------------------------------- contents list
-
-void JOVePubViewController::getTocDataFromEngine()
-{
-    m_arrTocDatas.clear();
-    reloadTOC(uePubView ? uePubView->getToc() : QVariantList());
-    sortTOC();
-}
-
-void JOVePubViewController::reloadTOC(const QVariantList &entries)
-{
-    for (const QVariant &entry : entries) {
-        m_arrTocDatas.append(entry);
-        const QVariant children = entry.toMap().value(QStringLiteral("navPoint"));
-        if (children.canConvert<QVariantList>())
-            reloadTOC(children.toList());
-    }
-}
-
-void JOVePubViewController::sortTOC()
-{
-    std::stable_sort(m_arrTocDatas.begin(), m_arrTocDatas.end(), [](const QVariant &a, const QVariant &b) {
-        return a.toMap().value(QStringLiteral("page")).toInt() < b.toMap().value(QStringLiteral("page")).toInt();
-    });
-}
-
-int JOVePubViewController::tocRowForPage(int page, QString *title) const
-{
-    int row = -1;
-    for (int i = 0; i < m_arrTocDatas.size(); ++i) {
-        if (m_arrTocDatas.at(i).toMap().value(QStringLiteral("page")).toInt() > page)
-            break;
-        row = i;
-    }
-    if (title)
-        *title = row >= 0 ? m_arrTocDatas.at(row).toMap().value(QStringLiteral("text")).toString() : QString();
-    return row;
-}
-
-// ---------------------------------------------------------------- page history
-
-void JOVePubViewController::setUndoPageUI(int page)
-{
-    uPageUndoBtn->setAttributedTitle(
-        StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), page == 0 ? 1 : page), Qt::white);
-    uPageRedoBtn->setAttributedTitle(QStringLiteral(""), Qt::white);
-    layoutHistoryButtons();
-}
-
-void JOVePubViewController::setRedoPageUI(int page)
-{
-    uPageRedoBtn->setAttributedTitle(
-        StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), page == 0 ? 1 : page), Qt::white);
-    uPageUndoBtn->setAttributedTitle(QStringLiteral(""), Qt::white);
-    layoutHistoryButtons();
-}
-
-void JOVePubViewController::layoutHistoryButtons()
-{
-    // Both buttons are as wide as the longest title the book can give them
-    // (its last page), so that no title is cut and the slider between them
-    // keeps its place while the reader moves through the book.
-    const QFontMetrics metrics(uPageUndoBtn->font());
-    const QString longest =
-        StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), std::max(totalPageNo, 1));
-    int textWidth = metrics.horizontalAdvance(longest);
-    for (const OrvelButton *button : {uPageUndoBtn, uPageRedoBtn})
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(button->text()));
-    const int w = uBottomView->width();
-    const int buttonWidth = std::min(std::max(110, textWidth + 12), std::max(110, w / 3));
-    uPageUndoBtn->setGeometry(10, 5, buttonWidth, 20);
-    uPageRedoBtn->setGeometry(w - 10 - buttonWidth, 5, buttonWidth, 20);
-    // A button without a title shows nothing and offers nothing to click.
-    for (OrvelButton *button : {uPageUndoBtn, uPageRedoBtn})
-        button->setVisible(!button->text().isEmpty());
-    const int sliderX = 20 + buttonWidth;
-    uPositionSlider->setGeometry(sliderX, 5, std::max(0, w - 2 * sliderX), 20);
-}
-
-// ---------------------------------------------------------------- layout
-
-void JOVePubViewController::setContentsLoadingUI(bool loading)
-{
-    if (loading) {
-        setEnableSubviewOfButtons(uHeaderView, false);
-        uPositionSlider->setEnabled(false);
-        uPageRedoBtn->setEnabled(false);
-        uPageUndoBtn->setEnabled(false);
-        if (!orvelIndicatorView) {
-            orvelIndicatorView = new OrvelIndicatorView(rootView);
-            orvelIndicatorView->setCenterPostion(QPointF(rootView->width() * 0.5, rootView->height() * 0.5));
-        }
-        orvelIndicatorView->show();
-        orvelIndicatorView->raise();
-        orvelIndicatorView->startAnimation();
-        return;
-    }
-    if (orvelIndicatorView) {
-        orvelIndicatorView->removeOrvelIndicatorView();
-        delete orvelIndicatorView.data();
-    }
-    orvelIndicatorView = nullptr;
-    setEnableSubviewOfButtons(uHeaderView, true);
-    uPositionSlider->setEnabled(true);
-    uPageRedoBtn->setEnabled(true);
-    uPageUndoBtn->setEnabled(true);
-}
-
-void JOVePubViewController::setEnableSubviewOfButtons(QWidget *view, bool enable)
-{
-    for (OrvelButton *button : view->findChildren<OrvelButton *>(QString(), Qt::FindDirectChildrenOnly))
-        button->setEnabled(enable);
-}
-
-void JOVePubViewController::updatePageViewUI()
-{
-    const bool twoPages = m_TwoPage;
-    togglePageModeButtons(twoPages ? 2 : 1);
-    uTwoPageViewButton->setEnabled(!twoPages);
-    uOnePageViewButton->setEnabled(twoPages);
-
-    QString chapter;
-    currentTocRow = tocRowForPage(leftPageNo, &chapter);
-    ubottomBookTitleLb->setText(chapter.isNull() ? QStringLiteral("") : chapter);
-    if (QWidget *window = rootView->window(); window && window != rootView)
-        window->setWindowTitle(content_ ? content_->Title() : QString());
-    const QString author = bookInfo_ ? bookInfo_->authorName : QString();
-    ubottomBookContentLb->setText(author.isNull() ? QStringLiteral("") : author);
-}
-
-void JOVePubViewController::togglePageModeButtons(int mode)
-{
-    if (mode == 1) {
-        setImages(uTwoPageViewButton, QStringLiteral("tooltop_button_viewtwopage_back"),
-                  QStringLiteral("tooltop_button_viewtwopage_front"), QStringLiteral("tooltop_button_viewtwopage_back"),
-                  QStringLiteral("tooltop_button_viewtwopage_back"));
-        uTwoPageViewButton->setTag(0);
-        setImages(uOnePageViewButton, QStringLiteral("tooltop_button_viewonepage_front"),
-                  QStringLiteral("tooltop_button_viewonepage_back"), QStringLiteral("tooltop_button_viewonepage_front"),
-                  QStringLiteral("tooltop_button_viewonepage_front"));
-        uOnePageViewButton->setTag(1);
-    } else if (mode == 0 || mode == 2) {
-        setImages(uTwoPageViewButton, QStringLiteral("tooltop_button_viewtwopage_front"),
-                  QStringLiteral("tooltop_button_viewtwopage_back"), QStringLiteral("tooltop_button_viewtwopage_front"),
-                  QStringLiteral("tooltop_button_viewtwopage_front"));
-        uTwoPageViewButton->setTag(1);
-        setImages(uOnePageViewButton, QStringLiteral("tooltop_button_viewonepage_back"),
-                  QStringLiteral("tooltop_button_viewonepage_front"), QStringLiteral("tooltop_button_viewonepage_back"),
-                  QStringLiteral("tooltop_button_viewonepage_back"));
-        uOnePageViewButton->setTag(0);
-    }
-    uTwoPageViewButton->update();
-    uOnePageViewButton->update();
-}
-
-void JOVePubViewController::layoutChanged()
-{
-    if (orvelIndicatorView)
-        orvelIndicatorView->setCenterPostion(QPointF(rootView->width() * 0.5, rootView->height() * 0.5));
-}
-
-bool JOVePubViewController::isFullScreen() const
-{
-    const QWidget *window = rootView->window();
-    return window && window->isFullScreen();
-}
-
-void JOVePubViewController::checkFullScreen()
-{
-    if (isFullScreen()) {
-        uShowToolbarBtn->show();
-        uHeaderView->hide();
-        m_headerHidden = true;
-        setFamily(uScreenButton, QStringLiteral("tooltop_button_smallscreen"));
-    } else {
-        uShowToolbarBtn->hide();
-        uHeaderView->show();
-        m_headerHidden = false;
-        setFamily(uScreenButton, QStringLiteral("tooltop_button_fullscreen"));
-    }
-    layoutEngineView();
-}
-
-void JOVePubViewController::setTrackingAreas()
-{
-    if (isFullScreen())
-        addHeaderTrackingArea();
-    addBottomTrackingArea();
-    addSideTrackingAreas();
-}
-
-void JOVePubViewController::removeTrackingAreas()
-{
-    removeHeaderTrackingArea();
-}
-
-// The bottom line of a two-page spread by the application's choice: both
-// page numbers with the book and chapter titles (0), the page numbers only
-// (1), or nothing (2).
-void JOVePubViewController::showSpreadInfoLine(int infoType)
-{
-    switch (infoType) {
-    case 0:
-        for (QWidget *v : {ubottomBookInfoView, static_cast<QWidget *>(ubottomBookpageLeftLb),
-                           static_cast<QWidget *>(ubottomBookpageRightLb), static_cast<QWidget *>(ubottomBookTitleLb),
-                           static_cast<QWidget *>(ubottomBookContentLb)})
-            v->show();
-        break;
-    case 1:
-        ubottomBookInfoView->show();
-        ubottomBookpageLeftLb->show();
-        ubottomBookpageRightLb->show();
-        ubottomBookTitleLb->hide();
-        ubottomBookContentLb->hide();
-        break;
-    case 2:
-        ubottomBookInfoView->hide();
-        break;
-    default:
-        break;
-    }
 }

@@ -1,15 +1,19 @@
 // The EPUB viewer's screen: side panels, page mode, full screen, hover
-// strips, relayout after a resize and the picture pop-up.
+// strips, the loading indicator, relayout after a resize and the picture pop-up.
 
 #include "JOVePubViewController.h"
+#include "JOVePubViewControllerPrivate.h"
 
+#include "CoreBookInfo.h"
 #include "FrameGeometry.h"
 #include "HoverStrips.h"
+#include "JOVPageSlider.h"
 #include "JOVUtil.h"
 #include "JOVePubContent.h"
 #include "JOVePubMacView.h"
 #include "ModalService.h"
 #include "OrvelButton.h"
+#include "OrvelIndicatorView.h"
 #include "OrvelMoveableView.h"
 #include "OrvelMoveableWindow.h"
 
@@ -30,6 +34,9 @@
 #include <algorithm>
 
 namespace {
+
+using JOVePubViewControllerPrivate::setFamily;
+using JOVePubViewControllerPrivate::setImages;
 
 constexpr int PopupTitleHeight = 25;
 constexpr int PopupMargin = 50;
@@ -128,6 +135,74 @@ void JOVePubViewController::requestReloadView(bool twoPages)
 {
     if (uePubView)
         uePubView->reloadView(twoPages);
+}
+
+void JOVePubViewController::updatePageViewUI()
+{
+    const bool twoPages = m_TwoPage;
+    togglePageModeButtons(twoPages ? 2 : 1);
+    uTwoPageViewButton->setEnabled(!twoPages);
+    uOnePageViewButton->setEnabled(twoPages);
+
+    QString chapter;
+    currentTocRow = tocRowForPage(leftPageNo, &chapter);
+    ubottomBookTitleLb->setText(chapter.isNull() ? QStringLiteral("") : chapter);
+    if (QWidget *window = rootView->window(); window && window != rootView)
+        window->setWindowTitle(content_ ? content_->Title() : QString());
+    const QString author = bookInfo_ ? bookInfo_->authorName : QString();
+    ubottomBookContentLb->setText(author.isNull() ? QStringLiteral("") : author);
+}
+
+void JOVePubViewController::togglePageModeButtons(int mode)
+{
+    if (mode == 1) {
+        setImages(uTwoPageViewButton, QStringLiteral("tooltop_button_viewtwopage_back"),
+                  QStringLiteral("tooltop_button_viewtwopage_front"), QStringLiteral("tooltop_button_viewtwopage_back"),
+                  QStringLiteral("tooltop_button_viewtwopage_back"));
+        uTwoPageViewButton->setTag(0);
+        setImages(uOnePageViewButton, QStringLiteral("tooltop_button_viewonepage_front"),
+                  QStringLiteral("tooltop_button_viewonepage_back"), QStringLiteral("tooltop_button_viewonepage_front"),
+                  QStringLiteral("tooltop_button_viewonepage_front"));
+        uOnePageViewButton->setTag(1);
+    } else if (mode == 0 || mode == 2) {
+        setImages(uTwoPageViewButton, QStringLiteral("tooltop_button_viewtwopage_front"),
+                  QStringLiteral("tooltop_button_viewtwopage_back"), QStringLiteral("tooltop_button_viewtwopage_front"),
+                  QStringLiteral("tooltop_button_viewtwopage_front"));
+        uTwoPageViewButton->setTag(1);
+        setImages(uOnePageViewButton, QStringLiteral("tooltop_button_viewonepage_back"),
+                  QStringLiteral("tooltop_button_viewonepage_front"), QStringLiteral("tooltop_button_viewonepage_back"),
+                  QStringLiteral("tooltop_button_viewonepage_back"));
+        uOnePageViewButton->setTag(0);
+    }
+    uTwoPageViewButton->update();
+    uOnePageViewButton->update();
+}
+
+// The bottom line of a two-page spread by the application's choice: both
+// page numbers with the book and chapter titles (0), the page numbers only
+// (1), or nothing (2).
+void JOVePubViewController::showSpreadInfoLine(int infoType)
+{
+    switch (infoType) {
+    case 0:
+        for (QWidget *v : {ubottomBookInfoView, static_cast<QWidget *>(ubottomBookpageLeftLb),
+                           static_cast<QWidget *>(ubottomBookpageRightLb), static_cast<QWidget *>(ubottomBookTitleLb),
+                           static_cast<QWidget *>(ubottomBookContentLb)})
+            v->show();
+        break;
+    case 1:
+        ubottomBookInfoView->show();
+        ubottomBookpageLeftLb->show();
+        ubottomBookpageRightLb->show();
+        ubottomBookTitleLb->hide();
+        ubottomBookContentLb->hide();
+        break;
+    case 2:
+        ubottomBookInfoView->hide();
+        break;
+    default:
+        break;
+    }
 }
 
 // ---------------------------------------------------------------- full screen
@@ -233,6 +308,28 @@ void JOVePubViewController::navigationLayoutEvent(QObject *watched, QEvent *even
     m_fullScreenChanging = false;
 }
 
+bool JOVePubViewController::isFullScreen() const
+{
+    const QWidget *window = rootView->window();
+    return window && window->isFullScreen();
+}
+
+void JOVePubViewController::checkFullScreen()
+{
+    if (isFullScreen()) {
+        uShowToolbarBtn->show();
+        uHeaderView->hide();
+        m_headerHidden = true;
+        setFamily(uScreenButton, QStringLiteral("tooltop_button_smallscreen"));
+    } else {
+        uShowToolbarBtn->hide();
+        uHeaderView->show();
+        m_headerHidden = false;
+        setFamily(uScreenButton, QStringLiteral("tooltop_button_fullscreen"));
+    }
+    layoutEngineView();
+}
+
 // ---------------------------------------------------------------- hover strips
 
 void JOVePubViewController::addTrackingArea(QWidget *strip, QWidget *shown, const QString &name)
@@ -271,6 +368,60 @@ void JOVePubViewController::addSideTrackingAreas()
         return;
     addTrackingArea(leftArrowBaseView, leftArrowButton, QStringLiteral("button"));
     addTrackingArea(rightArrowBaseView, rightArrowButton, QStringLiteral("button"));
+}
+
+void JOVePubViewController::setTrackingAreas()
+{
+    if (isFullScreen())
+        addHeaderTrackingArea();
+    addBottomTrackingArea();
+    addSideTrackingAreas();
+}
+
+void JOVePubViewController::removeTrackingAreas()
+{
+    removeHeaderTrackingArea();
+}
+
+// ---------------------------------------------------------------- loading indicator
+
+void JOVePubViewController::setContentsLoadingUI(bool loading)
+{
+    if (loading) {
+        setEnableSubviewOfButtons(uHeaderView, false);
+        uPositionSlider->setEnabled(false);
+        uPageRedoBtn->setEnabled(false);
+        uPageUndoBtn->setEnabled(false);
+        if (!orvelIndicatorView) {
+            orvelIndicatorView = new OrvelIndicatorView(rootView);
+            orvelIndicatorView->setCenterPostion(QPointF(rootView->width() * 0.5, rootView->height() * 0.5));
+        }
+        orvelIndicatorView->show();
+        orvelIndicatorView->raise();
+        orvelIndicatorView->startAnimation();
+        return;
+    }
+    if (orvelIndicatorView) {
+        orvelIndicatorView->removeOrvelIndicatorView();
+        delete orvelIndicatorView.data();
+    }
+    orvelIndicatorView = nullptr;
+    setEnableSubviewOfButtons(uHeaderView, true);
+    uPositionSlider->setEnabled(true);
+    uPageRedoBtn->setEnabled(true);
+    uPageUndoBtn->setEnabled(true);
+}
+
+void JOVePubViewController::setEnableSubviewOfButtons(QWidget *view, bool enable)
+{
+    for (OrvelButton *button : view->findChildren<OrvelButton *>(QString(), Qt::FindDirectChildrenOnly))
+        button->setEnabled(enable);
+}
+
+void JOVePubViewController::layoutChanged()
+{
+    if (orvelIndicatorView)
+        orvelIndicatorView->setCenterPostion(QPointF(rootView->width() * 0.5, rootView->height() * 0.5));
 }
 
 // ---------------------------------------------------------------- resize

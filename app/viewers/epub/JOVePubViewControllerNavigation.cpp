@@ -32,6 +32,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TocRowHeight = 40;
@@ -236,6 +238,45 @@ JOVePubBookContentsTableCell *JOVePubViewController::makeTocTableViewCell(int ro
     }
     cell->setBookContentsTableItem(m_arrTocDatas.at(row).toMap(), current, nextDepth);
     return cell;
+}
+
+// ---------------------------------------------------------------- contents list
+
+void JOVePubViewController::getTocDataFromEngine()
+{
+    m_arrTocDatas.clear();
+    reloadTOC(uePubView ? uePubView->getToc() : QVariantList());
+    sortTOC();
+}
+
+void JOVePubViewController::reloadTOC(const QVariantList &entries)
+{
+    for (const QVariant &entry : entries) {
+        m_arrTocDatas.append(entry);
+        const QVariant children = entry.toMap().value(QStringLiteral("navPoint"));
+        if (children.canConvert<QVariantList>())
+            reloadTOC(children.toList());
+    }
+}
+
+void JOVePubViewController::sortTOC()
+{
+    std::stable_sort(m_arrTocDatas.begin(), m_arrTocDatas.end(), [](const QVariant &a, const QVariant &b) {
+        return a.toMap().value(QStringLiteral("page")).toInt() < b.toMap().value(QStringLiteral("page")).toInt();
+    });
+}
+
+int JOVePubViewController::tocRowForPage(int page, QString *title) const
+{
+    int row = -1;
+    for (int i = 0; i < m_arrTocDatas.size(); ++i) {
+        if (m_arrTocDatas.at(i).toMap().value(QStringLiteral("page")).toInt() > page)
+            break;
+        row = i;
+    }
+    if (title)
+        *title = row >= 0 ? m_arrTocDatas.at(row).toMap().value(QStringLiteral("text")).toString() : QString();
+    return row;
 }
 
 // ---------------------------------------------------------------- tables
@@ -453,6 +494,44 @@ void JOVePubViewController::searchAfterPageChange()
         searchMarkShown = false;
         requestUnmarkSearchResult();
     }
+}
+
+void JOVePubViewController::setUndoPageUI(int page)
+{
+    uPageUndoBtn->setAttributedTitle(
+        StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), page == 0 ? 1 : page), Qt::white);
+    uPageRedoBtn->setAttributedTitle(QStringLiteral(""), Qt::white);
+    layoutHistoryButtons();
+}
+
+void JOVePubViewController::setRedoPageUI(int page)
+{
+    uPageRedoBtn->setAttributedTitle(
+        StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), page == 0 ? 1 : page), Qt::white);
+    uPageUndoBtn->setAttributedTitle(QStringLiteral(""), Qt::white);
+    layoutHistoryButtons();
+}
+
+void JOVePubViewController::layoutHistoryButtons()
+{
+    // Both buttons are as wide as the longest title the book can give them
+    // (its last page), so that no title is cut and the slider between them
+    // keeps its place while the reader moves through the book.
+    const QFontMetrics metrics(uPageUndoBtn->font());
+    const QString longest =
+        StringFormat::format(Localized::string(QStringLiteral("ReturnToPage")), std::max(totalPageNo, 1));
+    int textWidth = metrics.horizontalAdvance(longest);
+    for (const OrvelButton *button : {uPageUndoBtn, uPageRedoBtn})
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(button->text()));
+    const int w = uBottomView->width();
+    const int buttonWidth = std::min(std::max(110, textWidth + 12), std::max(110, w / 3));
+    uPageUndoBtn->setGeometry(10, 5, buttonWidth, 20);
+    uPageRedoBtn->setGeometry(w - 10 - buttonWidth, 5, buttonWidth, 20);
+    // A button without a title shows nothing and offers nothing to click.
+    for (OrvelButton *button : {uPageUndoBtn, uPageRedoBtn})
+        button->setVisible(!button->text().isEmpty());
+    const int sliderX = 20 + buttonWidth;
+    uPositionSlider->setGeometry(sliderX, 5, std::max(0, w - 2 * sliderX), 20);
 }
 
 // ---------------------------------------------------------------- keys and wheel

@@ -6,16 +6,20 @@
 #include "DownloadProcess.h"
 #include "Images.h"
 #include "Localized.h"
+#include "MyLibraryProcess.h"
 #include "NetworkReachability.h"
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
 #include "OrvelDB.h"
+#include "OrvelIndicatorView.h"
 #include "ProgressBarAnimation.h"
 #include "TarnoSegmentButton.h"
 #include "UrlOpener.h"
 
 #include <QKeyEvent>
 #include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -173,6 +177,21 @@ TEST_F(MainViewControllerTest, EmptyScreenSlotsStillRunTheTabLogic)
     EXPECT_TRUE(main().myBookshelfFrontButton->isSelected());
 }
 
+TEST_F(MainViewControllerTest, StartingOfflineShowsTheLibraryThenTheNetworkAlertOverIt)
+{
+    for (const bool screens : {true, false}) {
+        SCOPED_TRACE(screens ? "library screen" : "empty library slot");
+        TearDown();
+        SetUp();
+        installFactories(screens);
+        NetworkReachability::setOverride(false);
+        startWindow();
+        EXPECT_EQ(bool(main().myLibraryViewController()), screens);
+        ASSERT_TRUE(main().networkAlert());
+        EXPECT_TRUE(main().networkAlert()->isVisible());
+    }
+}
+
 TEST_F(MainViewControllerTest, PurchaseWarningConfirmOpensTheAccountPanelWithTheLibrarySelected)
 {
     installFactories();
@@ -243,6 +262,52 @@ TEST_F(MainViewControllerTest, ViewerRouting)
     postViewerRequest(QStringLiteral("ShowPDFViewer"), pdf);
     EXPECT_FALSE(main().viewer());
     EXPECT_FALSE(main().isViewerShow);
+}
+
+// Counts the paints of loading overlays.
+class OverlayPaints : public QObject {
+public:
+    OverlayPaints() { qApp->installEventFilter(this); }
+    ~OverlayPaints() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<OrvelIndicatorView *>(watched))
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(MainViewControllerTest, OpeningABookFromTheLibraryAnswersBeforeTheViewerIsMade)
+{
+    installFactories();
+    startWindow();
+    auto book = epubBook(QStringLiteral("A"));
+    book->saleType = 4;
+    manager().m_BookList().insert(book->uniqueId, book);
+    OverlayPaints paints;
+    bool overlayShown = false;
+    int paintedBefore = 0;
+    bool busyBefore = false;
+    MainViewController::setViewerFactory(MainViewController::ViewerKind::EPUB,
+                                          [&](const std::shared_ptr<CoreBookInfo> &record) {
+                                              const OrvelIndicatorView *overlay = main().orvelIndicatorView();
+                                              overlayShown = overlay && overlay->isVisible();
+                                              paintedBefore = paints.count;
+                                              busyBefore = QGuiApplication::overrideCursor()
+                                                  && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                                              return new RecordingViewer(record->uniqueId, log);
+                                          });
+
+    MyLibraryProcess::sharedMyLibraryProcess().openBook(book->uniqueId, {});
+    EXPECT_TRUE(overlayShown);
+    EXPECT_GT(paintedBefore, 0);
+    EXPECT_TRUE(busyBefore);
+    // The viewer is in place with its own loading display: the answer goes.
+    ASSERT_TRUE(main().viewer());
+    EXPECT_EQ(main().viewer()->uniqueId, QStringLiteral("A"));
+    EXPECT_FALSE(main().orvelIndicatorView());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 TEST_F(MainViewControllerTest, ATabSwitchSavesTheOpenViewerBeforeDroppingIt)
