@@ -286,10 +286,12 @@ void CoreDataManager::LoadDataAsync(const ProgressHandler &handler)
     progress.say(QStringLiteral("LoadUserInfoMsg"));
     const QString purchaseKey = QStringLiteral("LoadPurchaseInfoMsg");
     progress.sayWithDots(purchaseKey, true);
+    // Rows come back in the order they were written, which is mostly the
+    // lists' own key order: each is inserted with the end as its hint.
     if (const auto purchases = db.LoadPurchaseInfo(); purchases && !purchases->isEmpty()) {
         for (qsizetype i = 0; i < purchases->size(); ++i) {
             const std::shared_ptr<CorePurchaseInfo> &record = purchases->at(i);
-            m_PurchaseList_.insert(record->uniqueId, record);
+            m_PurchaseList_.insert(m_PurchaseList_.cend(), record->uniqueId, record);
             progress.sayWithDots(purchaseKey, i % 3 == 0);
         }
         MakePurchaseList();
@@ -300,7 +302,7 @@ void CoreDataManager::LoadDataAsync(const ProgressHandler &handler)
     if (const auto titles = db.LoadBookClubInfo(); titles && !titles->isEmpty()) {
         for (qsizetype i = 0; i < titles->size(); ++i) {
             const std::shared_ptr<CoreBookClubBookInfo> &record = titles->at(i);
-            m_BookClubList_.insert(record->uniqueId, record);
+            m_BookClubList_.insert(m_BookClubList_.cend(), record->uniqueId, record);
             progress.sayWithDots(bookKey, i % 3 == 0);
         }
         MakeBookClubList();
@@ -310,7 +312,7 @@ void CoreDataManager::LoadDataAsync(const ProgressHandler &handler)
     if (const auto books = db.LoadBookInfo(); books && !books->isEmpty()) {
         for (qsizetype i = 0; i < books->size(); ++i) {
             const std::shared_ptr<CoreBookInfo> &record = books->at(i);
-            m_BookList_.insert(record->uniqueId, record);
+            m_BookList_.insert(m_BookList_.cend(), record->uniqueId, record);
             progress.sayWithDots(bookKey, i % 3 == 0);
         }
     }
