@@ -11,7 +11,9 @@ QString presentText(const QString &text)
 
 QDateTime distantPast()
 {
-    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    // Made once: every empty store date of a loaded list is this one.
+    static const QDateTime past(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    return past;
 }
 
 bool isDistantPast(const QDateTime &date)
