@@ -1,6 +1,6 @@
 #include "CoverImageLoader.h"
 
-#include "CoreDataManager.h"
+#include "CoreDataManagerInterface.h"
 #include "OrvelNetworkThread.h"
 
 #include <QBuffer>
@@ -89,7 +89,12 @@ CoverImageLoader::~CoverImageLoader()
 
 QString CoverImageLoader::cacheFolder() const
 {
-    return cacheFolder_.isEmpty() ? CoreDataManager::sharedInstance().m_AppDataThumbnailPath() : cacheFolder_;
+    if (!cacheFolder_.isEmpty())
+        return cacheFolder_;
+    // The cover folder the data manager gives the records through the
+    // model's interface, which it registers as soon as it is made.
+    const CoreDataManagerInterface *manager = CoreDataManagerInterface::sharedInstance();
+    return manager ? manager->m_AppDataThumbnailPath() : QString();
 }
 
 QString CoverImageLoader::cacheKey(const QString &path, const QSize &size)

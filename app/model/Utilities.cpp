@@ -249,15 +249,32 @@ QString Utilities::stringByEscapeDb(const QString &text)
 
 QString Utilities::stringByUnescapeDb(const QString &text)
 {
-    // Every escape begins with '&'; most stored texts have none.
-    if (!text.contains(u'&'))
+    // Every escape begins with '&'; most stored texts have none. The others
+    // are read in one pass: an entity holds no '&' and none is made of the
+    // characters around a replaced one, so this is the same as replacing
+    // each entity in turn.
+    qsizetype at = text.indexOf(u'&');
+    if (at < 0)
         return text;
-    QString out = text;
-    out.replace(QStringLiteral("&#x0A;"), QStringLiteral("\r"));
-    out.replace(QStringLiteral("&#x0D;"), QStringLiteral("\n"));
-    out.replace(QStringLiteral("&#x27;"), QStringLiteral("'"));
-    out.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    return out;
+    static constexpr struct {
+        QStringView entity;
+        char16_t plain;
+    } kEntities[] = {{u"&#x0A;", u'\r'}, {u"&#x0D;", u'\n'}, {u"&#x27;", u'\''}, {u"&quot;", u'"'}};
+    const QStringView view(text);
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    for (; at >= 0; at = text.indexOf(u'&', at + 1)) {
+        for (const auto &escape : kEntities) {
+            if (view.sliced(at).startsWith(escape.entity)) {
+                out.append(view.sliced(copied, at - copied)).append(QChar(escape.plain));
+                copied = at + escape.entity.size();
+                at = copied - 1;
+                break;
+            }
+        }
+    }
+    return out.append(view.sliced(copied));
 }
 
 QColor Utilities::colorWithHexColorString(const QString &text)

@@ -12,6 +12,26 @@ namespace {
 
 const QString BatchSavePoint = QStringLiteral("orvelBatchInsert");
 
+const QString *textOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString ? static_cast<const QString *>(value.constData()) : nullptr;
+}
+
+// Writes the text's UTF-8 form at out, as QString::toUtf8() gives it, and
+// answers its end. Most texts are ASCII and are narrowed where they stand.
+char *appendUtf8(char *out, const QString &text)
+{
+    char *const start = out;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            return std::copy(utf8.cbegin(), utf8.cend(), start);
+        }
+        *out++ = char(c.unicode());
+    }
+    return out;
+}
+
 } // namespace
 
 OrvelDBBatchInsert::OrvelDBBatchInsert(TQSQLite &db, const QString &table, const QStringList &columns)
@@ -82,12 +102,34 @@ bool OrvelDBBatchInsert::writeRows(qsizetype first, qsizetype count)
         statement = m_db.prepareUpdate(OrvelDBSql::insert(m_table, m_columns, int(count)));
     if (!statement)
         return false;
-    return m_db.executePreparedUpdate(*statement, [&](const TQStatement &bound, const TQDateFormatter *dates) {
+    // UTF-8 takes at most three bytes for a UTF-16 unit; the buffer is sized
+    // before binding, since a text bound in place must not move.
+    qsizetype room = 0;
+    for (qsizetype i = first; i < first + count; ++i) {
+        for (const QVariant &value : m_pending.at(i)) {
+            if (const QString *text = textOf(value))
+                room += 3 * text->size();
+        }
+    }
+    if (m_utf8.size() < room)
+        m_utf8.resize(room);
+    char *out = m_utf8.data();
+    const bool done = m_db.executePreparedUpdate(*statement, [&](const TQStatement &bound, const TQDateFormatter *dates) {
         int index = 0;
         for (qsizetype i = first; i < first + count; ++i) {
-            for (const QVariant &value : m_pending.at(i))
-                bound.bind(++index, value, dates);
+            for (const QVariant &value : m_pending.at(i)) {
+                if (const QString *text = textOf(value)) {
+                    char *const start = out;
+                    out = appendUtf8(out, *text);
+                    bound.bindTextInPlace(++index, QByteArrayView(start, out - start));
+                } else {
+                    bound.bind(++index, value, dates);
+                }
+            }
         }
         return index;
     });
+    // The buffer is written over by the next statement.
+    statement->clearBindings();
+    return done;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -50,6 +51,9 @@ private:
     // One statement per number of rows, prepared at its first use: most
     // flushes have the same size.
     QHash<qsizetype, std::shared_ptr<TQStatement>> m_statements;
+    // The texts of the statement being run, as UTF-8 side by side: bound
+    // in place, they are neither copied by SQLite nor allocated one by one.
+    QByteArray m_utf8;
     bool endBatch(bool keep);
 
     bool m_inTransaction = false;

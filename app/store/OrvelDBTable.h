@@ -69,6 +69,7 @@ public:
     QVariantList values(const W &record) const
     {
         QVariantList out;
+        out.reserve(columns.size());
         appendValues(out, record);
         return out;
     }

@@ -83,6 +83,18 @@ int TQStatement::bind(int index, const QVariant &value, const TQDateFormatter *f
     return bindText(m_statement, index, value.toString());
 }
 
+int TQStatement::bindTextInPlace(int index, QByteArrayView utf8) const
+{
+    // An empty text is not NULL: a non-null pointer with length 0 keeps it so.
+    return sqlite3_bind_text(m_statement, index, utf8.isEmpty() ? "" : utf8.data(), int(utf8.size()), SQLITE_STATIC);
+}
+
+void TQStatement::clearBindings() const
+{
+    if (m_statement)
+        sqlite3_clear_bindings(m_statement);
+}
+
 void TQStatement::reset() const
 {
     if (m_statement)

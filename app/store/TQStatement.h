@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -28,6 +29,11 @@ public:
     // NULL, data as a blob, a date as the formatter's text or as seconds since
     // 1970, numbers by their stored type, anything else as its text.
     int bind(int index, const QVariant &value, const TQDateFormatter *formatter) const;
+    // Binds UTF-8 text that SQLite reads where it is, without a copy: the
+    // bytes must stay unchanged until the statement has run and its
+    // bindings are cleared.
+    int bindTextInPlace(int index, QByteArrayView utf8) const;
+    void clearBindings() const;
     void reset() const;
     void close();
 

@@ -3,6 +3,7 @@
 #include "Localized.h"
 #include "NetworkReachability.h"
 #include "ProgressOverlay.h"
+#include "RecordValues.h"
 #include "Utilities.h"
 
 #include <QElapsedTimer>
@@ -65,6 +66,31 @@ TEST(Utilities, AbsentDateIsWrittenAsEmptyText)
     EXPECT_TRUE(text.isEmpty());
     EXPECT_FALSE(text.isNull());
     EXPECT_EQ(Utilities::getDefaultDateFormatString(local(2021, 3, 4, 5, 6, 7)), QStringLiteral("2021-03-04 05:06"));
+}
+
+TEST(Utilities, StoredDateFormIsWrittenAsTheGeneralPatternWritesIt)
+{
+    // Records write their dates through a direct writer of the stored form;
+    // it must give the pattern writer's text for any date, in any zone.
+    const QDateTime dates[] = {
+        local(2021, 3, 4, 5, 6, 7),
+        local(2021, 12, 31, 23, 59, 59, 999),
+        local(1000, 1, 1),
+        local(9999, 12, 31, 23, 59, 59),
+        local(999, 12, 31, 23, 59, 59),
+        local(10000, 1, 1),
+        local(-5, 6, 7, 8, 9, 10),
+        QDateTime(QDate(2021, 3, 4), QTime(20, 6, 7), Qt::UTC),
+        QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::OffsetFromUTC, -3600),
+        RecordValues::distantPast(),
+        QDateTime(),
+    };
+    for (const QDateTime &date : dates) {
+        const QString text = RecordValues::dateTimeText(date);
+        EXPECT_EQ(text, Utilities::dateStringFromDate(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            << date.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_FALSE(text.isNull());
+    }
 }
 
 TEST(Utilities, DateStringFromStringTakesTheFirstOfItsPatterns)
@@ -134,6 +160,19 @@ TEST(Utilities, DatabaseEscapingPairsCarriageReturnWithTheLineFeedEntity)
     const QString escaped = Utilities::stringByEscapeDb(text);
     EXPECT_EQ(escaped, QStringLiteral("a&#x0A;b&#x0D;c&#x27;d&quot;e"));
     EXPECT_EQ(Utilities::stringByUnescapeDb(escaped), text);
+    // Only whole entities are read back; a lone or cut '&' stays as it is.
+    const std::pair<const char *, const char *> stored[] = {
+        {"", ""},
+        {"&", "&"},
+        {"&&#x27;&", "&'&"},
+        {"&#x0A&#x0D;", "&#x0A\n"},
+        {"&#x&#x27;27;", "&#x'27;"},
+        {"&quot;&quot", "\"&quot"},
+        {"&QUOT;&#x0a;", "&QUOT;&#x0a;"},
+        {"\xea\xb0\x80&#x27;\xea\xb0\x80", "\xea\xb0\x80'\xea\xb0\x80"},
+    };
+    for (const auto &[text, plain] : stored)
+        EXPECT_EQ(Utilities::stringByUnescapeDb(QString::fromUtf8(text)), QString::fromUtf8(plain)) << text;
 }
 
 TEST(Utilities, MakeUUIDWritesTheFirstSixteenBytes)

@@ -397,6 +397,67 @@ TEST_F(OrvelDBBookRows, HundredFiftyPurchasesAreWrittenByTwoStatementsAndLoadBac
     EXPECT_EQ(list.first()->orderDateStr, QStringLiteral("2021-03-04 05:06:07"));
 }
 
+// Every stored column of the table, its type and its bytes, row by row in
+// the order of the unique ids.
+QList<QList<QByteArray>> storedBytes(TQSQLite &db, const QString &table)
+{
+    QList<QList<QByteArray>> rows;
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = QStringLiteral("select * from \"%1\" order by uniqueId").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(db.sqliteHandle(), sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QList<QByteArray> row;
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            if (qstrcmp(sqlite3_column_name(statement, c), "id") == 0)
+                continue;
+            const int type = sqlite3_column_type(statement, c);
+            const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, c));
+            row.append(QByteArray::number(type) + ':' + QByteArray(bytes, sqlite3_column_bytes(statement, c)));
+        }
+        rows.append(row);
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// A batch binds its texts from one UTF-8 buffer: the rows must hold the
+// very bytes a row saved on its own holds, whatever the texts are made of.
+TEST_F(OrvelDBBookRows, BatchRowsHoldTheBytesOfRowsSavedOneByOne)
+{
+    const QString texts[] = {
+        QStringLiteral(""),
+        QStringLiteral("plain ascii"),
+        QString::fromUtf8("책 제목 'ㄱ' \"부제\""),
+        QString::fromUtf8("emoji \xF0\x9F\x93\x9A and \r\n lines"),
+        QString(QChar(0xD800)) + QStringLiteral("lone surrogate") + QChar(0xDC00),
+        QString::fromUtf8("\xC3\xA9t\xC3\xA9"),
+    };
+    CorePurchaseInfoMap list;
+    int n = 0;
+    for (const QString &text : texts) {
+        const auto info = purchase(QStringLiteral("p%1").arg(n), n);
+        info->title = text;
+        info->authorName = texts[(n + 1) % std::size(texts)];
+        info->bookDescription = texts[(n + 2) % std::size(texts)];
+        info->coverUrl = text;
+        info->orderDateStr = RecordValues::dateTimeText(info->orderDate);
+        list.insert(info->uniqueId, info);
+        ++n;
+    }
+    for (const auto &info : list)
+        ASSERT_TRUE(db().SavePurchaseInfo(*info));
+    const QList<QList<QByteArray>> single = storedBytes(*db().mSQLite(), QStringLiteral("PurchaseInfo"));
+    ASSERT_EQ(single.size(), n);
+
+    ASSERT_TRUE(db().DeletePurchaseInfoList());
+    ASSERT_TRUE(db().SaveNewPurchaseInfo(list));
+    const QList<QList<QByteArray>> batch = storedBytes(*db().mSQLite(), QStringLiteral("PurchaseInfo"));
+    ASSERT_EQ(batch.size(), single.size());
+    for (qsizetype r = 0; r < batch.size(); ++r)
+        EXPECT_EQ(batch[r], single[r]) << "row " << r;
+}
+
 // A whole purchase list is written by statements of the same size: each is
 // prepared once and run again with the next rows' values.
 TEST_F(OrvelDBBookRows, BatchStatementsOfOneSizeArePreparedOnce)
