@@ -211,10 +211,15 @@ void JOVePubMacView::setViewHideAllForPreview(bool hide)
     // Covered, not hidden: a hidden page may not answer its script.
     if (!m_uCoverView)
         return;
-    if (hide)
+    if (hide) {
         showCover();
-    else
+        // The memo icons stand above the cover, beside pages the preview
+        // hides: they go with them, and come back when the pages show.
+        _clearMemoIcon();
+    } else {
         hideCover();
+        _showMemoIcon();
+    }
 }
 
 void JOVePubMacView::addObserverView(JOVWebView *webView)

@@ -461,7 +461,12 @@ public:
     // The preview web view's reports.
     void previewDidStartLoad(JOVWebView *webView);
     void previewDidFinishLoad(JOVWebView *webView);
-    void drawPreviewAnnotations(int spine);
+    // Draws the reader's highlights and memos of the previewed item on the
+    // preview, and the memo icons beside the page at `frame` (the preview's
+    // place in the root view) that shows `page` of it.
+    void drawPreviewAnnotations(int spine, int page, const QRect &frame);
+    void clearPreviewMemoIcons();
+    QList<QPointer<QLabel>> previewMemoIcons;
 
     // ---- annotation state
     QString _bookMarkId;
@@ -616,8 +621,10 @@ protected:
     // search, cancel or the panel's closing.
     virtual void requestMarkSearchResult(int spine, const QString &start, const QString &end);
     virtual void requestUnmarkSearchResult();
-    // Draws a highlight or memo on the settings preview's page.
-    virtual void requestPreviewHighlight(const JOVePubAnnotation &annotation);
+    // Draws a highlight or memo on the settings preview's page; the page
+    // script's answer (a first field "0" when drawn, then the mark's page,
+    // x, y, width and height).
+    virtual QStringList requestPreviewHighlight(const JOVePubAnnotation &annotation);
     virtual void requestReloadView(bool twoPages);
     // A page-turning key (arrows, Page Up, Page Down) for the engine view,
     // which turns or refuses as its input state says.

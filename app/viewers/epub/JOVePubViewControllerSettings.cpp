@@ -11,6 +11,7 @@
 #include "EpubPreviewDelegate.h"
 #include "Font.h"
 #include "FontListPopUpTableCell.h"
+#include "Images.h"
 #include "JOVURLProtocol.h"
 #include "JOVWebView.h"
 #include "JOVePubAnnotation.h"
@@ -353,6 +354,7 @@ void JOVePubViewController::closeConfigView()
     }
     if (previewWebView)
         previewWebView->hide();
+    clearPreviewMemoIcons();
     uFontListTableView->hide();
     uFontListScrollView->hide();
     configMenuView->hide();
@@ -765,24 +767,55 @@ void JOVePubViewController::previewDidFinishLoad(JOVWebView *webView)
     previewWebView->show();
     previewWebView->raise();
     configMenuView->raise();
-    drawPreviewAnnotations(previewWebView->currentSpine());
+    drawPreviewAnnotations(previewWebView->currentSpine(), previewWebView->currentPage(), previewWebView->geometry());
     if (previewWebView)
         previewWebView->update();
 }
 
-void JOVePubViewController::drawPreviewAnnotations(int spine)
+void JOVePubViewController::drawPreviewAnnotations(int spine, int page, const QRect &frame)
 {
     // The preview shows the page as it will look: with the reader's
-    // highlights and memos of the item it shows.
+    // highlights and memos of the item it shows, and a memo's icon in the
+    // margin beside the page that holds it, as the reading view has it.
+    clearPreviewMemoIcons();
+    const bool dual = showsTwoPages();
     const QList<std::shared_ptr<JOVePubAnnotation>> annotations = m_arrAnnotation;
     for (const auto &a : annotations) {
-        if (a && (a->Type() == 2 || a->Type() == 3) && a->SpineID().toInt() == spine && !a->StartPos().isEmpty())
-            requestPreviewHighlight(*a);
+        if (!a || (a->Type() != 2 && a->Type() != 3) || a->SpineID().toInt() != spine || a->StartPos().isEmpty())
+            continue;
+        const QStringList answer = requestPreviewHighlight(*a);
+        if (a->Type() != 3 || answer.size() < 7 || answer.at(0).trimmed() != QStringLiteral("0"))
+            continue;
+        JOVePubAnnotation placed = *a;
+        placed.set_pageNo(TextValue::intValue(answer.at(2)));
+        placed.setY(TextValue::intValue(answer.at(4)));
+        const auto place = JOVePubMacView::memoIconPlace(placed, dual, {true, spine, page}, {}, false, frame.width(),
+                                                         frame.height(), 0);
+        if (!place)
+            continue;
+        const bool left = place->frame.x() < frame.width() / 2.0;
+        const int size = int(place->frame.width());
+        auto *icon = new QLabel(rootView);
+        icon->setPixmap(Images::named(place->image, QSize(size, size)));
+        icon->setGeometry(left ? frame.left() - size - 4 : frame.right() + 5, frame.top() + placed.y(), size, size);
+        icon->setToolTip(a->Memo());
+        icon->show();
+        // Over the preview, under the settings panel like the page itself.
+        icon->stackUnder(configMenuView);
+        previewMemoIcons.append(icon);
     }
 }
 
-void JOVePubViewController::requestPreviewHighlight(const JOVePubAnnotation &a)
+void JOVePubViewController::clearPreviewMemoIcons()
 {
-    if (previewWebView)
-        previewWebView->highlightingHLId(a.AnnotationId(), a.StartPos(), a.EndPos(), a.Color(), a.drawType());
+    for (const QPointer<QLabel> &icon : std::as_const(previewMemoIcons))
+        delete icon.data();
+    previewMemoIcons.clear();
+}
+
+QStringList JOVePubViewController::requestPreviewHighlight(const JOVePubAnnotation &a)
+{
+    if (!previewWebView)
+        return {};
+    return previewWebView->highlightingHLId(a.AnnotationId(), a.StartPos(), a.EndPos(), a.Color(), a.drawType());
 }

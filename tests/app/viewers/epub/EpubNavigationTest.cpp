@@ -79,7 +79,13 @@ protected:
         marks.append(QStringLiteral("mark %1 %2 %3").arg(spine).arg(start, end));
     }
     void requestUnmarkSearchResult() override { marks.append(QStringLiteral("unmark")); }
-    void requestPreviewHighlight(const JOVePubAnnotation &a) override { marks.append(QStringLiteral("preview ") + a.AnnotationId()); }
+    QStringList requestPreviewHighlight(const JOVePubAnnotation &a) override
+    {
+        marks.append(QStringLiteral("preview ") + a.AnnotationId());
+        // Drawn on the item's second page, 120 px down.
+        return {QStringLiteral("0"), a.AnnotationId(), QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("120"),
+                QStringLiteral("50"), QStringLiteral("18")};
+    }
 };
 
 ViewerEvent key(int code)
@@ -347,8 +353,25 @@ TEST_F(EpubNavigationTest, TheSettingsPreviewDrawsTheHighlightsAndMemosOfItsItem
                                annotation(QStringLiteral("bmk1"), 1, QStringLiteral("3")),
                                annotation(QStringLiteral("bmm1"), 3, QStringLiteral("3")),
                                annotation(QStringLiteral("bhl2"), 2, QStringLiteral("4"))};
-    viewer->drawPreviewAnnotations(3); // the preview's page of item 3 is laid out
+    viewer->m_arrAnnotation.at(2)->setVersion(1);
+    viewer->m_arrAnnotation.at(2)->setMemo(QStringLiteral("a note"));
+    // The preview at (100, 80) shows the second page of item 3.
+    const QRect frame(100, 80, 600, 500);
+    viewer->drawPreviewAnnotations(3, 2, frame);
     EXPECT_EQ(viewer->marks, (QStringList{"preview bhl1", "preview bmm1"}));
+    // The memo's icon stands in the margin right of the page, level with it.
+    ASSERT_EQ(viewer->previewMemoIcons.size(), 1);
+    const QPointer<QLabel> icon = viewer->previewMemoIcons.constFirst();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->parentWidget(), viewer->rootView);
+    EXPECT_GT(icon->x(), frame.right());
+    EXPECT_EQ(icon->y(), frame.top() + 120);
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->toolTip(), QStringLiteral("a note"));
+    // Drawn again on another page: the old icon goes, none is shown there.
+    viewer->drawPreviewAnnotations(3, 3, frame);
+    EXPECT_TRUE(viewer->previewMemoIcons.isEmpty());
+    EXPECT_TRUE(icon.isNull());
 }
 
 TEST_F(EpubNavigationTest, AClickOnTheBlockingLayerClosesThePanelsAndTheMemoEditor)

@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 
+#include "AlertService.h"
 #include "BaseKeyboardView.h"
 #include "EpubFixture.h"
 #include "EpubViewerPageIndicator.h"
@@ -510,6 +511,24 @@ TEST_F(EpubViewerGuiTest, SettingsPreviewShowsTheShownPageInTheChosenTheme)
     ASSERT_TRUE(waitUntil([this] { return viewer->ready; }));
     if (!waitForCountedPage())
         GTEST_SKIP() << "the engine did not finish counting the pages within the wait on this machine";
+    // A memo on the first paragraph of the page shown.
+    JOVePubMacView *engine = viewer->uePubView;
+    JOVWebView *main = engine->m_uMainWebView;
+    bool selected = false;
+    main->page()->runJavaScript(
+        QStringLiteral("(function(){var p=document.querySelector('#jov_content p')||document.querySelector('p');"
+                       "var r=document.createRange();r.selectNodeContents(p);var s=getSelection();"
+                       "s.removeAllRanges();s.addRange(r);return s.toString().length;})()"),
+        [&selected](const QVariant &) { selected = true; });
+    ASSERT_TRUE(waitUntil([&] { return selected; }, 5000));
+    engine->strSelectionText = main->selectionText();
+    engine->arrSelectionCfi = main->selectionCFI();
+    engine->uAnnotationWebView = main;
+    const qsizetype marks = viewer->m_arrAnnotation.size();
+    engine->CreateAnnotation(3, 0, QStringLiteral("#ffd700"), QStringLiteral("a note"));
+    ASSERT_EQ(viewer->m_arrAnnotation.size(), marks + 1) << "the memo is made";
+    ASSERT_FALSE(engine->m_arrMemoIcon.isEmpty()) << "the reading view shows the memo's icon";
+
     viewer->uConfigButton->click();
     ASSERT_FALSE(viewer->configMenuView->isHidden());
     // The fourth theme: the preview page loads the book's page in its colours
@@ -533,6 +552,26 @@ TEST_F(EpubViewerGuiTest, SettingsPreviewShowsTheShownPageInTheChosenTheme)
     EXPECT_GT(background.section(QLatin1Char('|'), 1).toInt(), 0) << "the page has its text";
     EXPECT_TRUE(viewer->previewWebView->isVisible());
     EXPECT_TRUE(viewer->rootView->rect().contains(viewer->previewWebView->geometry()));
+    // The memo's icon stands beside the previewed page, as in the reading view.
+    ASSERT_TRUE(waitUntil([this] { return !viewer->previewMemoIcons.isEmpty(); }, 10000)) << "no memo icon on the preview";
+    const QPointer<QLabel> icon = viewer->previewMemoIcons.constFirst();
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_TRUE(viewer->rootView->rect().contains(icon->geometry()));
+    EXPECT_FALSE(icon->geometry().intersects(viewer->previewWebView->geometry())) << "beside the page, not on its text";
+    EXPECT_TRUE(engine->m_arrMemoIcon.isEmpty()) << "the reading layout's icons go while its pages are hidden";
+    const QPoint centre = icon->geometry().center();
+    if (viewer->configMenuView->geometry().contains(centre))
+        EXPECT_NE(viewer->rootView->childAt(centre), icon.data()) << "the settings panel covers it as it covers the page";
+    else
+        EXPECT_EQ(viewer->rootView->childAt(centre), icon.data()) << "nothing else covers it";
+    // Closed without applying: the icon goes with the preview.
+    ScriptedAlertService alerts;
+    AlertService::setShared(&alerts);
+    viewer->closeConfigView();
+    AlertService::setShared(nullptr);
+    EXPECT_TRUE(icon.isNull()) << "the icon goes with the preview";
+    EXPECT_FALSE(engine->m_arrMemoIcon.isEmpty()) << "the reading view's icon is back";
 }
 
 } // namespace
