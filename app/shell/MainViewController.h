@@ -286,6 +286,8 @@ private:
     QPointer<DownloadViewController> m_downloadViewController;
     QPointer<BookStoreListViewController> m_bookStoreListViewController;
 
+    // Shows a purchase-style warning in `alert`'s place, replacing the one shown there.
+    void showWarningAlert(QPointer<OrvelPurchaseWarningAlert> &alert, const QString &title, const QString &message);
     QPointer<OrvelPurchaseWarningAlert> m_purchaseWarningAlert;
     QPointer<OrvelPurchaseWarningAlert> m_bookClubWarningAlert;
     QPointer<OrvelAccountMagamentAlert> m_networkAlert;

@@ -48,27 +48,25 @@ void MainViewController::showNetworkAlert()
 
 void MainViewController::showPurchaseWarningAlert()
 {
-    removeAlert(m_purchaseWarningAlert);
-    m_purchaseWarningAlert = OrvelPurchaseWarningAlert::initWithNibName(
-        kWarningNib, m_view, true, QStringLiteral("계정인증 또는 단말기 등록이 안되어 있습니다."),
-        QStringLiteral("계정관리에서 계정등록 후 진행해 주시기 바랍니다."));
-    if (m_purchaseWarningAlert) {
-        m_purchaseWarningAlert->setDelegate(this);
-        m_purchaseWarningAlert->raise();
-        m_purchaseWarningAlert->setFocus();
-    }
+    showWarningAlert(m_purchaseWarningAlert, QStringLiteral("계정인증 또는 단말기 등록이 안되어 있습니다."),
+                     QStringLiteral("계정관리에서 계정등록 후 진행해 주시기 바랍니다."));
 }
 
 void MainViewController::showBookClubWarningAlert()
 {
-    removeAlert(m_bookClubWarningAlert);
-    m_bookClubWarningAlert = OrvelPurchaseWarningAlert::initWithNibName(
-        kWarningNib, m_view, true, QStringLiteral("오르벨클럽 가입 후 이용 가능한 메뉴입니다."),
-        QStringLiteral("오르벨클럽 가입 여부를 확인해주세요."));
-    if (m_bookClubWarningAlert) {
-        m_bookClubWarningAlert->setDelegate(this);
-        m_bookClubWarningAlert->raise();
-        m_bookClubWarningAlert->setFocus();
+    showWarningAlert(m_bookClubWarningAlert, QStringLiteral("오르벨클럽 가입 후 이용 가능한 메뉴입니다."),
+                     QStringLiteral("오르벨클럽 가입 여부를 확인해주세요."));
+}
+
+void MainViewController::showWarningAlert(QPointer<OrvelPurchaseWarningAlert> &alert, const QString &title,
+                                          const QString &message)
+{
+    removeAlert(alert);
+    alert = OrvelPurchaseWarningAlert::initWithNibName(kWarningNib, m_view, true, title, message);
+    if (alert) {
+        alert->setDelegate(this);
+        alert->raise();
+        alert->setFocus();
     }
 }
 

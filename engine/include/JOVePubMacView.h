@@ -523,6 +523,7 @@ private:
     // counting
     bool isCountingView(const JOVWebView *webView) const;
     void _setupBackgroundWebView();
+    JOVWebView *offscreenWebView();
     void ensureCountingViews(int count);
     bool _loadBackgroundWebView();
     void continueCounting();

@@ -97,19 +97,25 @@ void JOVePubMacView::_setupBackgroundWebView()
     ensureCountingViews(std::max<int>(1, int(m_countingViews.size())));
 }
 
+// A page web view no reader sees: an off-screen window, never hidden, so
+// that its page answers (counting and search).
+JOVWebView *JOVePubMacView::offscreenWebView()
+{
+    auto *webView = new JOVWebView(this);
+    webView->setWindowFlag(Qt::Window);
+    webView->setAttribute(Qt::WA_DontShowOnScreen);
+    webView->setAttribute(Qt::WA_QuitOnClose, false);
+    webView->setActionDelegate(this);
+    webView->setDebug(m_Debug);
+    return webView;
+}
+
 void JOVePubMacView::ensureCountingViews(int count)
 {
     m_countingViews.removeAll(nullptr);
     const QRectF r = pageRect();
     while (m_countingViews.size() < count) {
-        // No reader sees these: off-screen windows, never hidden, so that
-        // their pages answer.
-        auto *webView = new JOVWebView(this);
-        webView->setWindowFlag(Qt::Window);
-        webView->setAttribute(Qt::WA_DontShowOnScreen);
-        webView->setAttribute(Qt::WA_QuitOnClose, false);
-        webView->setActionDelegate(this);
-        webView->setDebug(m_Debug);
+        JOVWebView *webView = offscreenWebView();
         webView->resize(r.size().toSize());
         webView->show();
         m_countingViews.append(webView);

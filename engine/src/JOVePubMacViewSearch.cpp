@@ -39,14 +39,7 @@ void JOVePubMacView::Search(const QString &keyword)
 void JOVePubMacView::_setupSearchWebView()
 {
     const QRectF r = pageRect();
-    // Off screen and never hidden, like the counting views, so that its
-    // page answers; no reader sees it.
-    auto *webView = new JOVWebView(this);
-    webView->setWindowFlag(Qt::Window);
-    webView->setAttribute(Qt::WA_DontShowOnScreen);
-    webView->setAttribute(Qt::WA_QuitOnClose, false);
-    webView->setActionDelegate(this);
-    webView->setDebug(m_Debug);
+    JOVWebView *webView = offscreenWebView();
     webView->setOrientation(_isDualMode() ? 0 : 1);
     webView->setPageType(_isDualMode() ? 2 : 1);
     webView->setSearchKeyword(m_SearchKeyword);
