@@ -21,6 +21,9 @@
 #include "JOVePubParser.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -31,6 +34,24 @@
 #include <vector>
 
 namespace {
+
+// The book's font files as if written anew: the web engine's verdict on a
+// font it could not decode is kept per file, so without this the side that
+// runs second would never fetch such a font at all. Each side pays the one
+// fetch a newly opened book pays.
+void renewFonts(const QString &folder)
+{
+    static qint64 stamp = QDateTime::currentSecsSinceEpoch();
+    ++stamp;
+    QDirIterator it(folder, {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff"),
+                             QStringLiteral("*.woff2")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile font(it.next());
+        if (font.open(QIODevice::ReadWrite))
+            font.setFileTime(QDateTime::fromSecsSinceEpoch(stamp), QFileDevice::FileModificationTime);
+    }
+}
 
 QString bookFolder(int book)
 {
@@ -152,6 +173,7 @@ void BM_PageCount(benchmark::State &state)
     int enginePages = 0, floorPages = 0;
     for (auto _ : state) {
         EngineBench bench;
+        renewFonts(folder);
         // A book id of its own: the page cache is empty.
         bench.open(folder, QStringLiteral("count-%1").arg(++run), views);
         LatenessProbe probe;
@@ -167,6 +189,7 @@ void BM_PageCount(benchmark::State &state)
         state.SetIterationTime(seconds);
 
         // The engine view stays open, idle: its parser reads the book's files.
+        renewFonts(folder);
         FloorCounter floor(*bench.engine(), views);
         LatenessProbe floorProbe;
         floorSeconds += floor.run();
