@@ -286,6 +286,7 @@ private:
     QPointer<DownloadViewController> m_downloadViewController;
     QPointer<BookStoreListViewController> m_bookStoreListViewController;
 
+    void closeBookClubWarning();
     // Shows a purchase-style warning in `alert`'s place, replacing the one shown there.
     void showWarningAlert(QPointer<OrvelPurchaseWarningAlert> &alert, const QString &title, const QString &message);
     QPointer<OrvelPurchaseWarningAlert> m_purchaseWarningAlert;

@@ -103,17 +103,24 @@ void MainViewController::alertButtonReturn(qint64 code)
         alertConfirmReturn();
 }
 
+// Either answer to the book-club warning closes it and keeps the tab the
+// reader was on.
+void MainViewController::closeBookClubWarning()
+{
+    removeAlert(m_bookClubWarningAlert);
+    if (mCurrentStep == PurchaseListStep)
+        purchaseListButton->setSelected(true);
+    else if (mCurrentStep == LibraryStep)
+        showLibraryFrontButton();
+}
+
 void MainViewController::alertOtherReturn()
 {
     if (m_purchaseWarningAlert) {
         removeAlert(m_purchaseWarningAlert);
         showLibraryFrontButton();
     } else if (m_bookClubWarningAlert) {
-        removeAlert(m_bookClubWarningAlert);
-        if (mCurrentStep == PurchaseListStep)
-            purchaseListButton->setSelected(true);
-        else if (mCurrentStep == LibraryStep)
-            showLibraryFrontButton();
+        closeBookClubWarning();
     } else if (m_networkAlert) {
         removeAlert(m_networkAlert);
     }
@@ -127,11 +134,7 @@ void MainViewController::alertConfirmReturn()
         showLibraryFrontButton();
         onAccountManagement();
     } else if (m_bookClubWarningAlert) {
-        removeAlert(m_bookClubWarningAlert);
-        if (mCurrentStep == PurchaseListStep)
-            purchaseListButton->setSelected(true);
-        else if (mCurrentStep == LibraryStep)
-            showLibraryFrontButton();
+        closeBookClubWarning();
     } else if (m_networkAlert) {
         removeAlert(m_networkAlert);
     } else if (m_downloadWarningAlert) {

@@ -3,6 +3,7 @@
 #include "JOVURLProtocol.h"
 #include "JOVUnZip.h"
 #include "JOVWebView.h"
+#include "PageSelection.h"
 #include "JOVePubCoverView.h"
 #include "JOVePubMacView.h"
 #include "RecordingHost.h"
@@ -673,11 +674,7 @@ TEST_F(EngineViewTest, VerticalBookInSpreadShowsEveryPage)
 bool selectFirstParagraph(JOVWebView *webView)
 {
     bool done = false;
-    webView->page()->runJavaScript(
-        QStringLiteral("(function(){var p=document.querySelector('#jov_content p')||document.querySelector('p');"
-                       "var r=document.createRange();r.selectNodeContents(p);var s=getSelection();"
-                       "s.removeAllRanges();s.addRange(r);return s.toString().length;})()"),
-        [&done](const QVariant &) { done = true; });
+    webView->page()->runJavaScript(SelectFirstParagraphScript, [&done](const QVariant &) { done = true; });
     return waitFor([&] { return done; }, 5000);
 }
 

@@ -6,6 +6,7 @@
 #include "EpubViewerPageIndicator.h"
 #include "JOVURLProtocol.h"
 #include "JOVWebView.h"
+#include "PageSelection.h"
 #include "JOVePubBookContentsTableCell.h"
 #include "JOVePubMacView.h"
 #include "JOVePubPosition.h"
@@ -515,11 +516,7 @@ TEST_F(EpubViewerGuiTest, SettingsPreviewShowsTheShownPageInTheChosenTheme)
     JOVePubMacView *engine = viewer->uePubView;
     JOVWebView *main = engine->m_uMainWebView;
     bool selected = false;
-    main->page()->runJavaScript(
-        QStringLiteral("(function(){var p=document.querySelector('#jov_content p')||document.querySelector('p');"
-                       "var r=document.createRange();r.selectNodeContents(p);var s=getSelection();"
-                       "s.removeAllRanges();s.addRange(r);return s.toString().length;})()"),
-        [&selected](const QVariant &) { selected = true; });
+    main->page()->runJavaScript(SelectFirstParagraphScript, [&selected](const QVariant &) { selected = true; });
     ASSERT_TRUE(waitUntil([&] { return selected; }, 5000));
     engine->strSelectionText = main->selectionText();
     engine->arrSelectionCfi = main->selectionCFI();
