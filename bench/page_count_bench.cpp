@@ -53,6 +53,16 @@ void renewFonts(const QString &folder)
     }
 }
 
+// No display web view of the engine is laying out a page.
+bool displayViewsIdle(const JOVePubMacView &engine)
+{
+    for (const JOVWebView *webView : engine.m_arrWebView) {
+        if (webView->currentSpine() >= 0 && (webView->isLoading() || !webView->bLoadFinished()))
+            return false;
+    }
+    return true;
+}
+
 QString bookFolder(int book)
 {
     if (book == 2)
@@ -189,6 +199,8 @@ void BM_PageCount(benchmark::State &state)
         state.SetIterationTime(seconds);
 
         // The engine view stays open, idle: its parser reads the book's files.
+        // The reader's views first finish what they lay out after counting.
+        EngineBench::waitFor([&] { return displayViewsIdle(*bench.engine()); });
         renewFonts(folder);
         FloorCounter floor(*bench.engine(), views);
         LatenessProbe floorProbe;

@@ -504,7 +504,7 @@ private:
     void setWebViewFrame(JOVWebView *webView, const QRectF &frame);
     void releaseWebView(JOVWebView *webView);
     JOVWebView *makePageWebView();
-    void completePool();
+    void growPool(int spine);
     bool _loadHTMLWebView(JOVWebView *webView, int spine);
     void showCover();
     void hideCover();

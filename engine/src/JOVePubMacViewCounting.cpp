@@ -189,8 +189,12 @@ void JOVePubMacView::continueCounting()
             return;
         m_ForceDrawPage = false;
         if (m_uMainWebView && m_uMainWebView->bLoadFinished() && m_uMainWebView->currentSpine() >= 0
-            && !m_uMainWebView->isLoading())
+            && !m_uMainWebView->isLoading()) {
             realignToShownPage();
+            // The farther neighbours held back while counting ran.
+            if (!m_closed && m_uMainWebView && !m_readyPending)
+                _checkNeedLoadWebView(m_uMainWebView->currentSpine());
+        }
     });
 }
 

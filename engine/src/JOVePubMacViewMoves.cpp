@@ -157,7 +157,7 @@ bool JOVePubMacView::_moveToPageIndex(int page)
             readyContent();
         return true;
     }
-    completePool();
+    growPool(rs);
     JOVWebView *free = freeWebViewFor(rs);
     if (!free) {
         trace(TraceMoves, __LINE__, __func__, QStringLiteral("webView is NULL"));
@@ -368,7 +368,7 @@ void JOVePubMacView::jovWebViewRequestNextSubSpine(JOVWebView *webView)
             _setSubWebView(found);
         return;
     }
-    completePool();
+    growPool(target);
     JOVWebView *free = freeWebViewFor(target);
     if (free && loadAtEdge(free, target, false))
         _setSubWebView(free);

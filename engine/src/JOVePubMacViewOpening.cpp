@@ -58,8 +58,8 @@ void JOVePubMacView::loadView()
         m_backdrop->setGeometry(uCaptureView->rect());
         m_backdrop->show();
     }
-    // The main web view first; the rest of the pool follows the first page
-    // (completePool), and counting views are made only when counting runs.
+    // The main web view first; the rest of the pool is made as neighbours
+    // and moves need it (growPool), and counting views only when counting runs.
     if (m_arrWebView.isEmpty())
         m_arrWebView.append(makePageWebView());
     applyBackground(theme.background);

@@ -116,15 +116,15 @@ JOVWebView *JOVePubMacView::makePageWebView()
     return webView;
 }
 
-// Every page web view starts a renderer of its own: made all at once with
-// the main one, they held its first page back. The others are made once
-// the first page is on screen, or earlier when a move needs a free one.
-void JOVePubMacView::completePool()
+// Every page web view starts a renderer of its own, and its first drawing
+// takes the GUI thread for tens of milliseconds: made all at once, they
+// held the first page back and then stalled the window in one block. A
+// further view is made only when work near `spine` finds no free one.
+void JOVePubMacView::growPool(int spine)
 {
-    if (m_closed || m_arrWebView.isEmpty())
+    if (m_closed || m_arrWebView.isEmpty() || m_arrWebView.size() >= PoolSize || _findNotLoadWebView(spine))
         return;
-    while (m_arrWebView.size() < PoolSize)
-        m_arrWebView.append(makePageWebView());
+    m_arrWebView.append(makePageWebView());
 }
 
 void JOVePubMacView::loadViewForOrientation()
@@ -443,7 +443,6 @@ bool JOVePubMacView::_checkNeedLoadWebView(int spine)
     const int n = int(_arrSpine().size());
     if (spine < 0 || spine >= n)
         return false;
-    completePool();
     const auto missing = [&](int index) { return index >= 0 && index < n && !_findWebViewAtSpine(index); };
     QList<int> order;
     int near = spine;
@@ -453,9 +452,15 @@ bool JOVePubMacView::_checkNeedLoadWebView(int spine)
         order = {spine - 1, spine - 2, spine - 3, spine - 4, spine - 5};
     else
         order = {spine - 2, spine - 1, spine + 1, spine + 2, spine + 3};
+    // While the book is counted, only the items a page turn reaches next
+    // are laid out for display: every further one would lay out again what
+    // the counting views lay out, and draw beside them on the GUI thread.
+    // The rest follow when counting ends.
+    const bool counting = countingRuns();
     for (int index : std::as_const(order)) {
-        if (!missing(index))
+        if (!missing(index) || (counting && std::abs(index - spine) > 1))
             continue;
+        growPool(spine == 0 ? 0 : near);
         JOVWebView *webView = _findNotLoadWebView(spine == 0 ? 0 : near);
         if (!webView) {
             trace(TraceErrors, __LINE__, __func__,

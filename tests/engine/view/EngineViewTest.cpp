@@ -485,6 +485,49 @@ TEST_F(EngineViewTest, CountingNeverWaitsNorHidesNorTimesOut)
     EXPECT_EQ(timeOuts, 0);
 }
 
+// While a book is counted, the reader's views lay out only the items a page
+// turn reaches next, and a page web view is made only when one is needed:
+// further ones would lay out what the counting views lay out, and each new
+// view's first drawing holds the window. Once counting ends, the farther
+// neighbours follow.
+TEST_F(EngineViewTest, WhileCountingOnlyTheAdjacentItemsAreLaidOutForTheReader)
+{
+    open(writeBook(QStringLiteral("neighbours"), [](EpubFixture &book) { addChapters(book, 4, 40, 12); }), false, 1);
+    int mostViews = 0;
+    QStringList farWhileCounting;
+    bool nextHeldWhileCounting = false;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (host.indexOf(QStringLiteral("OnPageCalEnd")) >= 0)
+                return true;
+            if (engine->m_bLoadFinished)
+                return false;
+            mostViews = std::max(mostViews, int(engine->m_arrWebView.size()));
+            for (JOVWebView *webView : std::as_const(engine->m_arrWebView)) {
+                const int spine = webView->currentSpine();
+                if (spine > 1)
+                    farWhileCounting.append(QString::number(spine));
+                nextHeldWhileCounting |= spine == 1 && webView->bLoadFinished() && !webView->isLoading();
+            }
+            return false;
+        },
+        120000));
+    EXPECT_TRUE(farWhileCounting.isEmpty()) << farWhileCounting.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(nextHeldWhileCounting);
+    EXPECT_LE(mostViews, 2);
+    // The farther neighbours of the first item, once counting has ended.
+    EXPECT_TRUE(waitFor([&] {
+        QSet<int> held;
+        for (JOVWebView *webView : std::as_const(engine->m_arrWebView))
+            held.insert(webView->currentSpine());
+        for (int spine = 1; spine <= 5; ++spine) {
+            if (!held.contains(spine))
+                return false;
+        }
+        return true;
+    }));
+}
+
 // The host may close the engine view while page web views are still
 // loading: their finished loads (and their delayed finish steps) tell the
 // host nothing any more.
