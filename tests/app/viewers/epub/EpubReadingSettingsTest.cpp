@@ -1,9 +1,11 @@
 #include "EpubViewerTestSupport.h"
 
+#include "ColorContrast.h"
 #include "CoreBookConfig.h"
 #include "CoreDefaultInfo.h"
 #include "Font.h"
 #include "FontListPopUpTableCell.h"
+#include "Images.h"
 #include "JOVURLProtocol.h"
 #include "JOVePubConfig.h"
 #include "Localized.h"
@@ -11,10 +13,13 @@
 #include "ReaderFontFile.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -127,6 +132,42 @@ TEST_F(EpubReadingSettingsTest, ThemesSetBothColours)
     // A button of another row changes nothing here.
     viewer->setBGTheme(viewer->uParagraphAlignIdxBtn[0]);
     EXPECT_EQ(viewer->selectedBackColor, QStringLiteral(""));
+}
+
+// What each choice of the panel shows (its label or its drawing) reads on
+// its tile, whether the choice is chosen, pointed at or not: on the blue of
+// a chosen tile white stays under 4.5 : 1. Drawn at twice the size, so that
+// the lines have pixels of their full colour.
+TEST_F(EpubReadingSettingsTest, EveryChoiceReadsOnItsTileInEveryState)
+{
+    QList<OrvelButton *> buttons{viewer->uFontWeightOriginalBtn, viewer->uFontWeightNormalBtn,
+                                 viewer->uFontWeightBoldBtn};
+    for (const auto *row : {&viewer->uBGThemeIdxBtn, &viewer->uParagraphSpacingIdxBtn,
+                            &viewer->uTopBottomSpacingIdxBtn, &viewer->uLeftRightSpacingIdxBtn,
+                            &viewer->uParagraphAlignIdxBtn, &viewer->uParagraphIndentIdxBtn})
+        buttons.append(QList<OrvelButton *>(row->begin(), row->end()));
+    for (const OrvelButton *button : std::as_const(buttons)) {
+        ASSERT_TRUE(button);
+        for (const QString &name :
+             {button->normalImageName(), button->pressedImageName(), button->focusedImageName()}) {
+            const QImage tile = Images::named(name, QSize(80, 60)).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(tile.isNull()) << name.toStdString();
+            // The opaque pixels: the rounded corners show the panel.
+            QHash<QRgb, int> counts;
+            for (int y = 0; y < tile.height(); ++y)
+                for (int x = 0; x < tile.width(); ++x)
+                    if (qAlpha(tile.pixel(x, y)) == 255)
+                        ++counts[tile.pixel(x, y)];
+            QRgb background = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                background = it.value() > counts.value(background) ? it.key() : background;
+            double best = 1.0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                best = std::max(best, ColorContrast::ratio(QColor(it.key()), QColor(background)));
+            EXPECT_GE(best, ColorContrast::LegibleRatio)
+                << name.toStdString() << " on " << QColor(background).name().toStdString();
+        }
+    }
 }
 
 TEST_F(EpubReadingSettingsTest, ChosenButtonsAreStoredAndShownAgain)
