@@ -8,6 +8,13 @@
 
 #include <string_view>
 
+namespace {
+
+// Rows in a row with a new text after which a column is taken not to repeat.
+constexpr int UniqueAfterMisses = 8;
+
+} // namespace
+
 TQResultSet::TQResultSet(std::shared_ptr<TQSQLite> parent, std::shared_ptr<TQStatement> statement)
     : m_parent(std::move(parent)), m_statement(std::move(statement)), m_query(m_statement->query())
 {
@@ -133,8 +140,14 @@ QString TQResultSet::sharedStringForColumnIndex(int columnIdx, QByteArrayView ut
     if (m_sharedTexts.size() <= size_t(columnIdx))
         m_sharedTexts.resize(size_t(columnIdx) + 1);
     SharedText &shared = m_sharedTexts[size_t(columnIdx)];
-    if (!shared.text.isNull() && std::string_view(shared.utf8) == std::string_view(utf8.data(), size_t(utf8.size())))
+    if (shared.misses >= UniqueAfterMisses)
+        return QString::fromUtf8(utf8);
+    if (!shared.text.isNull() && std::string_view(shared.utf8) == std::string_view(utf8.data(), size_t(utf8.size()))) {
+        shared.misses = 0;
         return shared.text;
+    }
+    if (!shared.text.isNull())
+        ++shared.misses;
     shared.utf8.assign(utf8.data(), size_t(utf8.size()));
     shared.text = QString::fromUtf8(utf8);
     return shared.text;

@@ -85,6 +85,10 @@ private:
     struct SharedText {
         std::string utf8;
         QString text;
+        // Rows in a row whose text differed from the one before: a column
+        // that never repeats (titles, identifiers) is decoded without the
+        // comparison and the copy.
+        int misses = 0;
     };
     mutable std::vector<SharedText> m_sharedTexts;
     mutable int m_columnCountForText = -1;

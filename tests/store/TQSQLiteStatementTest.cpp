@@ -90,6 +90,32 @@ TEST_F(TQSQLiteStatement, NullAndMissingColumnsReadAsEmptyText)
     EXPECT_FALSE(rows->next());
 }
 
+// A column's text read through the row-to-row sharing is the row's own
+// text: while the column repeats, after a long run of new texts (when it is
+// taken not to repeat and no longer compared), and when it repeats again.
+TEST_F(TQSQLiteStatement, SharedColumnTextsAreEachRowsOwnText)
+{
+    QStringList texts;
+    for (int i = 0; i < 3; ++i)
+        texts.append(QStringLiteral("같은 값"));
+    for (int i = 0; i < 12; ++i)
+        texts.append(QStringLiteral("제목 %1").arg(i));
+    texts += {QStringLiteral("제목 11"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("끝"),
+              QStringLiteral("끝")};
+    for (const QString &text : std::as_const(texts))
+        ASSERT_TRUE(db->executeUpdate(QStringLiteral("insert into t (a) values (?)"), text));
+    const auto rows = db->executeQuery(QStringLiteral("select a from t order by rowid"));
+    ASSERT_TRUE(rows);
+    QStringList read;
+    while (rows->next()) {
+        const QString shared = rows->sharedStringForColumnIndex(0, rows->utf8ForColumnIndex(0));
+        EXPECT_EQ(shared, rows->stringForColumnIndex(0));
+        EXPECT_FALSE(shared.isNull());
+        read.append(shared);
+    }
+    EXPECT_EQ(read, texts);
+}
+
 TEST_F(TQSQLiteStatement, IntegerColumnFoundByNameInOtherLetterCase)
 {
     ASSERT_TRUE(db->executeUpdate(QStringLiteral("create table Books (BookCount INTEGER, Price REAL)")));
