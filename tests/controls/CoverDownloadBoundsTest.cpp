@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -209,6 +210,12 @@ TEST_F(CoverDownloadBoundsTest, ASlowServerMeetsItsDeadlineAndFreesItsSlot)
     EXPECT_TRUE(*good);
     EXPECT_TRUE(QFile::exists(cachePath(QStringLiteral("good.png"))));
     EXPECT_GE(clock.elapsed(), 1400) << "the slow ones were ended before their deadline";
+    // The good cover takes the first freed slot: it may arrive before the
+    // last slow download's end has been answered.
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::all_of(slowAnswers.cbegin(), slowAnswers.cend(), [](const auto &a) { return a.has_value(); }); },
+        5000))
+        << "a slow download was never ended";
     for (int i = 0; i < CoverImageLoader::kMaxDownloads; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(slowAnswers[i].has_value());
