@@ -131,6 +131,16 @@ void OrvelIndicatorView::removeOrvelIndicatorView()
     setParent(nullptr);
 }
 
+void OrvelIndicatorView::discard(QPointer<OrvelIndicatorView> &indicator)
+{
+    OrvelIndicatorView *going = indicator;
+    indicator = nullptr;
+    if (!going)
+        return;
+    going->removeOrvelIndicatorView();
+    going->deleteLater();
+}
+
 bool OrvelIndicatorView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_rootView && event->type() == QEvent::Resize && parentWidget() == m_rootView)

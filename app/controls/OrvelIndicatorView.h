@@ -23,6 +23,10 @@ public:
     void startAnimation();
     void stopAnimation();
     void removeOrvelIndicatorView();
+    // Takes the overlay off its view and deletes it once control returns to
+    // the event loop (it may be inside one of its own events); the pointer
+    // is cleared at once. Nothing happens without an overlay.
+    static void discard(QPointer<OrvelIndicatorView> &indicator);
     void _aniTimerFunc();
 
     bool isAnimating() const { return m_isAnimating; }

@@ -66,6 +66,19 @@ bool isOwnFile(const CoreBookInfo &book)
     return book.saleType == 4;
 }
 
+// A reader's own file is never sent to the store: it is saved here and
+// answered at once.
+bool keptAsOwnFile(CoreDataManager &manager, const std::shared_ptr<CoreBookInfo> &book,
+                   const CoreDataManager::BookReplyHandler &replyHandler)
+{
+    if (!isOwnFile(*book))
+        return false;
+    manager.SaveBookInfo(book);
+    if (replyHandler)
+        replyHandler(book);
+    return true;
+}
+
 bool isNumber(const QVariant &value)
 {
     switch (value.metaType().id()) {
@@ -104,14 +117,8 @@ bool sameMark(const CoreBookAnnotation &a, const CoreBookAnnotation &b)
 void CoreDataManager::BookInfoSyncToServer(const std::shared_ptr<CoreBookInfo> &book, const QString &statucCd,
                                            const BookReplyHandler &replyHandler, const CoreErrorHandler &errorHandler)
 {
-    if (!book)
+    if (!book || keptAsOwnFile(*this, book, replyHandler))
         return;
-    if (isOwnFile(*book)) {
-        SaveBookInfo(book);
-        if (replyHandler)
-            replyHandler(book);
-        return;
-    }
     CoreBookInfo &b = *book;
     const QDateTime now = QDateTime::currentDateTime();
     if (!b.lastUpdateDate.isValid())
@@ -159,14 +166,8 @@ void CoreDataManager::BookInfoSyncToServer(const std::shared_ptr<CoreBookInfo> &
 void CoreDataManager::SyncBookInfo(const std::shared_ptr<CoreBookInfo> &book, const QString &statucCd,
                                    const BookReplyHandler &replyHandler, const CoreErrorHandler &errorHandler)
 {
-    if (!book)
+    if (!book || keptAsOwnFile(*this, book, replyHandler))
         return;
-    if (isOwnFile(*book)) {
-        SaveBookInfo(book);
-        if (replyHandler)
-            replyHandler(book);
-        return;
-    }
     BookInfoSyncToServer(
         book, statucCd,
         [this, replyHandler](const std::shared_ptr<CoreBookInfo> &synced) {

@@ -386,11 +386,7 @@ void AccountManagementView::setContentsLoadingUI(bool show)
         orvelIndicatorView->startAnimation();
         return;
     }
-    if (orvelIndicatorView) {
-        orvelIndicatorView->removeOrvelIndicatorView();
-        delete orvelIndicatorView.data();
-    }
-    orvelIndicatorView = nullptr;
+    OrvelIndicatorView::discard(orvelIndicatorView);
 }
 
 void AccountManagementView::removeViewButton()

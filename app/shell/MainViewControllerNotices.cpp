@@ -169,12 +169,7 @@ void MainViewController::showOpeningFeedback(bool opening)
 
 void MainViewController::removeIndicator()
 {
-    if (!m_orvelIndicatorView)
-        return;
-    OrvelIndicatorView *going = m_orvelIndicatorView;
-    m_orvelIndicatorView = nullptr;
-    going->removeOrvelIndicatorView();
-    going->deleteLater();
+    OrvelIndicatorView::discard(m_orvelIndicatorView);
 }
 
 void MainViewController::blockBackground(bool block)

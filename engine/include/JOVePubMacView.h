@@ -505,6 +505,8 @@ private:
     void releaseWebView(JOVWebView *webView);
     JOVWebView *makePageWebView();
     void growPool(int spine);
+    void keepOnlyMainWebView();
+    void restoreCounts(const QVariantMap &entry);
     bool _loadHTMLWebView(JOVWebView *webView, int spine);
     void showCover();
     void hideCover();
@@ -573,6 +575,7 @@ private:
     bool _animationToPrev();
     void moveToPlace(int spine, const std::function<void(JOVWebView *)> &moveThere,
                      const std::function<void(JOVWebView *)> &target, bool block);
+    void loadForMove(JOVWebView *found, int spine, bool block, const std::function<void(JOVWebView *)> &target);
     void moveToPageOfView(JOVWebView *webView);
     void moveOrTarget(JOVWebView *webView, int page);
     // Loaded and laid out: a move can be made in it now rather than given
@@ -588,6 +591,7 @@ private:
     // annotations
     QString newAnnotationId(const QString &prefix) const;
     void clearSelectionState();
+    void forgetSelection();
     std::shared_ptr<JOVePubAnnotation> findMark(const QString &annotationId) const;
 
     // selection menus

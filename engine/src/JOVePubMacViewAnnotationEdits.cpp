@@ -27,6 +27,15 @@ QString JOVePubMacView::newAnnotationId(const QString &prefix) const
     return id;
 }
 
+// The selection and the chosen mark are forgotten; what the page shows stays.
+void JOVePubMacView::forgetSelection()
+{
+    arrSelectionCfi.clear();
+    strSelectionText = QString();
+    strSelectedAnnotationId = QString();
+    uAnnotationWebView = nullptr;
+}
+
 void JOVePubMacView::clearSelectionState()
 {
     arrSelectionCfi.clear();

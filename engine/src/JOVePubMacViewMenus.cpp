@@ -589,10 +589,7 @@ void JOVePubMacView::_selectMemoView(QObject *sender)
             return;
         break;
     }
-    arrSelectionCfi.clear();
-    strSelectionText = QString();
-    strSelectedAnnotationId = QString();
-    uAnnotationWebView = nullptr;
+    forgetSelection();
 }
 
 void JOVePubMacView::_newTTSAction()
@@ -637,8 +634,5 @@ void JOVePubMacView::_newTTSAction()
             }))
             return;
     }
-    arrSelectionCfi.clear();
-    strSelectionText = QString();
-    strSelectedAnnotationId = QString();
-    uAnnotationWebView = nullptr;
+    forgetSelection();
 }

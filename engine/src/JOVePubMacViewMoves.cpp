@@ -417,31 +417,15 @@ void JOVePubMacView::linkMove(JOVWebView * /*webView*/, const QString &path, boo
         moveToPageOfView(found);
         return;
     }
-    if (!prepareContent())
-        return;
-    if (_isDualMode())
-        m_ForceDrawPage = true;
-    showCover();
-    // A web view still loading the item has no pages to find the place in
-    // yet: it becomes the main one and moves there when its load is done,
-    // as a fresh load of the item would.
-    if (found) {
-        _setMainWebView(found);
-        if (m_closed)
-            return;
-    }
-    JOVWebView *main = m_uMainWebView;
-    if (!main)
-        return;
-    if (fragment.isEmpty()) {
-        main->setCurrentPercent(0);
-        main->setLoadOrder(2);
-    } else {
-        main->setMoveAnchor(fragment);
-        main->setLoadOrder(3);
-    }
-    if (!found)
-        _loadHTMLWebView(main, index);
+    loadForMove(found, index, true, [&fragment](JOVWebView *main) {
+        if (fragment.isEmpty()) {
+            main->setCurrentPercent(0);
+            main->setLoadOrder(2);
+        } else {
+            main->setMoveAnchor(fragment);
+            main->setLoadOrder(3);
+        }
+    });
 }
 
 void JOVePubMacView::jovWebViewMoveToAnchor(JOVWebView *webView, const QString &moveToAnchor)
@@ -480,22 +464,33 @@ void JOVePubMacView::moveToPlace(int spine, const std::function<void(JOVWebView 
     }
     if (!_checkSpine(spine) || !m_uMainWebView)
         return;
+    loadForMove(found, spine, block, target);
+}
+
+// A move to an item no view has laid out: the cover shows while the item
+// loads with its target place. A web view still loading the item has no
+// pages to find the place in yet (and would move in the document it is
+// replacing): it becomes the main one and moves there when its load is
+// done, as a fresh load of the item would.
+void JOVePubMacView::loadForMove(JOVWebView *found, int spine, bool block,
+                                 const std::function<void(JOVWebView *)> &target)
+{
     if (!prepareContent(block))
         return;
     if (_isDualMode())
         m_ForceDrawPage = true;
     showCover();
-    // A web view still loading the item would move in the document it is
-    // replacing: it becomes the main one and moves there when its load is
-    // done, as a fresh load of the item would.
     if (found) {
         _setMainWebView(found);
-        if (m_closed || !m_uMainWebView)
+        if (m_closed)
             return;
     }
-    target(m_uMainWebView);
+    JOVWebView *main = m_uMainWebView;
+    if (!main)
+        return;
+    target(main);
     if (!found)
-        _loadHTMLWebView(m_uMainWebView, spine);
+        _loadHTMLWebView(main, spine);
 }
 
 void JOVePubMacView::MoveToCfi(int spine, const QString &cfi)

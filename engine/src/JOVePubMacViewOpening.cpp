@@ -297,6 +297,17 @@ void JOVePubMacView::restoreAnchors()
     m_dictAnchors = *anchors;
 }
 
+// Counting is over before it starts: the counts and links of this layout
+// come from the book's cache entry.
+void JOVePubMacView::restoreCounts(const QVariantMap &entry)
+{
+    m_bLoadFinished = true;
+    m_dictSpine = entry.value(JOVPageCache::SpinePageCountKey).toMap();
+    m_dictSpineTotal = entry.value(JOVPageCache::SpinePageCountTotalKey).toMap();
+    m_nTotalPageCount = ObjectValue::intValue(entry.value(JOVPageCache::TotalPageKey));
+    restoreAnchors();
+}
+
 void JOVePubMacView::_init()
 {
     if (!content_ || !m_epubParser)
@@ -344,12 +355,7 @@ void JOVePubMacView::_init()
     m_dictSpineTotal.clear();
     m_nTotalPageCount = 0;
     if (JOVPageCache::isValidEntry(cached, idrefs)) {
-        const QVariantMap entry = cached.toMap();
-        m_bLoadFinished = true;
-        m_dictSpine = entry.value(JOVPageCache::SpinePageCountKey).toMap();
-        m_dictSpineTotal = entry.value(JOVPageCache::SpinePageCountTotalKey).toMap();
-        m_nTotalPageCount = ObjectValue::intValue(entry.value(JOVPageCache::TotalPageKey));
-        restoreAnchors();
+        restoreCounts(cached.toMap());
         if (_isDualMode())
             m_ForceDrawPage = true;
         const int total = m_nTotalPageCount;
@@ -436,12 +442,7 @@ void JOVePubMacView::_initNumberOfSpine(bool reset)
     const QVariantMap cachedToc =
         m_gDataMgr ? m_gDataMgr->getContentInfo(content_, _bookInfoTocKey()).toMap() : QVariantMap();
     if (JOVPageCache::isValidEntry(cached, idrefs)) {
-        const QVariantMap entry = cached.toMap();
-        m_bLoadFinished = true;
-        m_dictSpine = entry.value(JOVPageCache::SpinePageCountKey).toMap();
-        m_dictSpineTotal = entry.value(JOVPageCache::SpinePageCountTotalKey).toMap();
-        m_nTotalPageCount = ObjectValue::intValue(entry.value(JOVPageCache::TotalPageKey));
-        restoreAnchors();
+        restoreCounts(cached.toMap());
         resetTocPages(cachedToc);
         const int total = m_nTotalPageCount;
         notify(Op::OnPageCalEnd, [total](JOVePubMacViewDelegate &host) { host.OnPageCalEnd(1, total); });
@@ -480,6 +481,19 @@ void JOVePubMacView::reloadView(bool dualpage)
     _initNumberOfSpine(true);
     if (m_closed)
         return;
+    keepOnlyMainWebView();
+    JOVWebView *main = m_uMainWebView;
+    if (!main)
+        return;
+    setWebViewFrame(main, pageRect());
+    loadAtLastPosition();
+}
+
+// After a re-layout every pool view takes the layout's orientation and page
+// type, and only the main one stays shown: no spread crosses into a
+// sub web view until the place is found again.
+void JOVePubMacView::keepOnlyMainWebView()
+{
     for (JOVWebView *webView : std::as_const(m_arrWebView)) {
         webView->setOrientation(_isDualMode() ? 0 : 1);
         webView->setPageType(_isDualMode() ? 2 : 1);
@@ -487,11 +501,6 @@ void JOVePubMacView::reloadView(bool dualpage)
             hideWebView(webView);
     }
     m_uSubWebView = nullptr;
-    JOVWebView *main = m_uMainWebView;
-    if (!main)
-        return;
-    setWebViewFrame(main, pageRect());
-    loadAtLastPosition();
 }
 
 // The reader's place: a CFI once a page has reported one, else the opening
@@ -534,13 +543,7 @@ void JOVePubMacView::ReCalInfo()
     _initNumberOfSpine(true);
     if (m_closed)
         return;
-    for (JOVWebView *webView : std::as_const(m_arrWebView)) {
-        webView->setOrientation(_isDualMode() ? 0 : 1);
-        webView->setPageType(_isDualMode() ? 2 : 1);
-        if (webView != m_uMainWebView)
-            hideWebView(webView);
-    }
-    m_uSubWebView = nullptr;
+    keepOnlyMainWebView();
     if (!prepareContent())
         return;
     loadAtLastPosition();

@@ -445,7 +445,6 @@ bool JOVePubMacView::_checkNeedLoadWebView(int spine)
         return false;
     const auto missing = [&](int index) { return index >= 0 && index < n && !_findWebViewAtSpine(index); };
     QList<int> order;
-    int near = spine;
     if (spine == 0)
         order = {1, 2, 3, 4, 5};
     else if (spine == n - 1)
@@ -460,8 +459,8 @@ bool JOVePubMacView::_checkNeedLoadWebView(int spine)
     for (int index : std::as_const(order)) {
         if (!missing(index) || (counting && std::abs(index - spine) > 1))
             continue;
-        growPool(spine == 0 ? 0 : near);
-        JOVWebView *webView = _findNotLoadWebView(spine == 0 ? 0 : near);
+        growPool(spine);
+        JOVWebView *webView = _findNotLoadWebView(spine);
         if (!webView) {
             trace(TraceErrors, __LINE__, __func__,
                   QStringLiteral("_checkNeedLoadWebView %1 not find").arg(index - spine));

@@ -16,12 +16,16 @@ void JOVePubMacView::_updatePageCount()
     JOVWebView *main = m_uMainWebView;
     if (!main || m_closed)
         return;
-    if (countingRuns()) {
+    // The position report, then the bookmark button and the memo icons.
+    const auto reportPlace = [this] {
         _updatePosition();
         if (m_closed)
             return;
         _updateBookmark();
         _showMemoIcon();
+    };
+    if (countingRuns()) {
+        reportPlace();
         return;
     }
     const int previous = m_nCurrentPageCount;
@@ -35,11 +39,7 @@ void JOVePubMacView::_updatePageCount()
         return;
     }
     if (!_isDualMode()) {
-        _updatePosition();
-        if (m_closed)
-            return;
-        _updateBookmark();
-        _showMemoIcon();
+        reportPlace();
         return;
     }
     const int page = m_nCurrentPageCount;
@@ -60,11 +60,7 @@ void JOVePubMacView::_updatePageCount()
         if (m_closed)
             return;
     }
-    _updatePosition();
-    if (m_closed)
-        return;
-    _updateBookmark();
-    _showMemoIcon();
+    reportPlace();
 }
 
 void JOVePubMacView::_updatePosition()
@@ -233,10 +229,7 @@ void JOVePubMacView::CreateBookmark()
     m_arrAnnotation.append(bookmark);
     if (!notify(Op::OnBookmarkCreated, [&bookmark](JOVePubMacViewDelegate &host) { host.OnBookmarkCreated(bookmark); }))
         return;
-    arrSelectionCfi.clear();
-    strSelectionText = QString();
-    strSelectedAnnotationId = QString();
-    uAnnotationWebView = nullptr;
+    forgetSelection();
 }
 
 void JOVePubMacView::DeleteBookmark(const QString &annotationId)
@@ -253,8 +246,5 @@ void JOVePubMacView::DeleteBookmark(const QString &annotationId)
             break;
         }
     }
-    arrSelectionCfi.clear();
-    strSelectionText = QString();
-    strSelectedAnnotationId = QString();
-    uAnnotationWebView = nullptr;
+    forgetSelection();
 }

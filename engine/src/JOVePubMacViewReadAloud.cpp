@@ -60,10 +60,7 @@ QString JOVePubMacView::StartTTSWithSelection(const QString &color)
     if (read)
         sentence = uTTSWebView->InitTTS(flag, cfi, color);
     m_bTTSIng = true;
-    arrSelectionCfi.clear();
-    strSelectionText = QString();
-    strSelectedAnnotationId = QString();
-    uAnnotationWebView = nullptr;
+    forgetSelection();
     return sentence;
 }
 

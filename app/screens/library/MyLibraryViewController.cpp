@@ -584,10 +584,7 @@ void MyLibraryViewController::setContentsLoadingUI(bool on)
         orvelIndicatorView_->startAnimation();
         return;
     }
-    if (orvelIndicatorView_) {
-        orvelIndicatorView_->removeOrvelIndicatorView();
-        orvelIndicatorView_ = nullptr;
-    }
+    OrvelIndicatorView::discard(orvelIndicatorView_);
 }
 
 // ---- events ----------------------------------------------------------------

@@ -311,6 +311,7 @@ private:
     void showToggleListPictures();
     void layoutListHeader();
     void runSearch(const QString &keyword, bool explicitSearch);
+    void showListBeforeSearch();
     // The shown entries (the shelf's or the open set's) resolved by uniqueId.
     std::shared_ptr<CoreBookInfo> shownEntry(const QString &uniqueId) const;
     // The shelf shown (the default one or the chosen user shelf).

@@ -355,16 +355,7 @@ void MyLibraryViewController::searchViewClose()
         w->show();
     searchView->hide();
     searchTextField->clear();
-    auto node = myLibraryProcess.myLibraryData();
-    if (node && node->step() == 2 && node->prev()) {
-        node = node->prev();
-        myLibraryProcess.setMyLibraryData(node);
-        node->clearNext();
-    }
-    currentBooksArray_.clear();
-    if (node && node->data())
-        currentBooksArray_ = *node->data();
-    FilteringNSortingBooks();
+    showListBeforeSearch();
     setHeaderForListType();
     if (listType_ == 0 && collecionViewKController_)
         collecionViewKController_->reloadData(currentBooksArray_);
@@ -392,7 +383,9 @@ void MyLibraryViewController::search()
     runSearch(keyword, true);
 }
 
-void MyLibraryViewController::runSearch(const QString &keyword, bool explicitSearch)
+// The books of the step the search started from (a search's own step is
+// dropped), filtered and sorted again.
+void MyLibraryViewController::showListBeforeSearch()
 {
     auto node = myLibraryProcess.myLibraryData();
     if (node && node->step() == 2 && node->prev()) {
@@ -404,6 +397,11 @@ void MyLibraryViewController::runSearch(const QString &keyword, bool explicitSea
     if (node && node->data())
         currentBooksArray_ = *node->data();
     FilteringNSortingBooks();
+}
+
+void MyLibraryViewController::runSearch(const QString &keyword, bool explicitSearch)
+{
+    showListBeforeSearch();
 
     // The matching works on texts taken here; the worker sees no record. The
     // texts of all entries lie in one list, each entry's after the previous

@@ -401,11 +401,7 @@ void JOVePubViewController::setContentsLoadingUI(bool loading)
         orvelIndicatorView->startAnimation();
         return;
     }
-    if (orvelIndicatorView) {
-        orvelIndicatorView->removeOrvelIndicatorView();
-        delete orvelIndicatorView.data();
-    }
-    orvelIndicatorView = nullptr;
+    OrvelIndicatorView::discard(orvelIndicatorView);
     setEnableSubviewOfButtons(uHeaderView, true);
     uPositionSlider->setEnabled(true);
     uPageRedoBtn->setEnabled(true);

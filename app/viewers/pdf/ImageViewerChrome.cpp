@@ -496,10 +496,8 @@ void ImageViewerChrome::setContentsLoadingUI(bool on)
             m_indicator->setCenterPostion(QPointF(rootView->width() * 0.5, rootView->height() * 0.5));
             m_indicator->startAnimation();
         }
-    } else if (m_indicator) {
-        m_indicator->removeOrvelIndicatorView();
-        m_indicator->deleteLater();
-        m_indicator = nullptr;
+    } else {
+        OrvelIndicatorView::discard(m_indicator);
     }
 }
 
