@@ -469,7 +469,6 @@ private:
         float leftMargin = 20;
         float topMargin = 20;
         QColor background = Qt::white;
-        QString backText = QStringLiteral("ffffff");
         QString textColor = QStringLiteral("000000");
     };
 
@@ -489,6 +488,7 @@ private:
     void loadAtLastPosition();
     void restoreAnchors();
     Theme themeForLoadView() const;
+    static QString coverBackground(const Theme &theme);
     Theme marginsFromBookFlag() const;
     Theme themeFromValues(const std::function<QVariant(const QString &)> &value) const;
     void computeLayoutSize();

@@ -114,6 +114,12 @@ void JOVePubCoverView::setThemeInfo(const QString &textColor, const QString &bac
     applyColours();
 }
 
+void JOVePubCoverView::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    applyColours();
+}
+
 void JOVePubCoverView::applyColours()
 {
     const QString background = QStringLiteral("background-color: %1;").arg(m_background.name());

@@ -42,6 +42,8 @@ public:
     // The bar's value, 0 to 1.
     double progress() const { return m_progress; }
     QColor backgroundColor() const { return m_background; }
+    // The background alone, as the pages' background changes under it.
+    void setBackgroundColor(const QColor &color);
     QColor titleColor() const { return m_titleColor; }
 
     // The colour of a hex text ("ffd700", with or without "#"); black when unreadable.

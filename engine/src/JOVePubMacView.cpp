@@ -242,7 +242,6 @@ void JOVePubMacView::readConfig(const std::shared_ptr<JOVePubConfig> &config,
         theme.topMargin = float(int(book->TopBottomMargin() * 16));
         theme.background = book->BackColor().isEmpty() ? QColor(Qt::white)
                                                        : JOVePubCoverView::colorOfHex(book->BackColor());
-        theme.backText = book->BackColor();
         theme.textColor = book->FontColor();
     }
     if (change == JOVConfigChange::Change::None)
@@ -260,21 +259,17 @@ void JOVePubMacView::readConfig(const std::shared_ptr<JOVePubConfig> &config,
     _initNumberOfSpine(true);
     if (m_closed)
         return;
+    keepOnlyMainWebView();
     const QRectF r = pageRect();
     for (JOVWebView *webView : std::as_const(m_arrWebView)) {
-        webView->setOrientation(_isDualMode() ? 0 : 1);
-        webView->setPageType(_isDualMode() ? 2 : 1);
-        if (webView != m_uMainWebView)
-            hideWebView(webView);
         setWebViewFrame(webView, r);
         webView->setSplitWidth(int(r.width()));
     }
-    m_uSubWebView = nullptr;
     if (change == JOVConfigChange::Change::Colour && m_uMainWebView)
         showWebView(m_uMainWebView);
     applyBackground(theme.background);
     if (m_uCoverView) {
-        m_uCoverView->setThemeInfo(theme.textColor, theme.backText, false);
+        m_uCoverView->setThemeInfo(theme.textColor, coverBackground(theme), false);
         m_uCoverView->setGeometry(r.toRect());
     }
     _releaseBackgroundWebView();
@@ -326,9 +321,15 @@ JOVePubMacView::Theme JOVePubMacView::themeFromValues(const std::function<QVaria
     const QVariant back = value(DataManager::BackColorKey);
     const QString backText = back.isValid() ? back.toString() : QString();
     theme.background = backText.isEmpty() ? QColor(Qt::white) : JOVePubCoverView::colorOfHex(backText);
-    theme.backText = ObjectValue::description(back);
     theme.textColor = ObjectValue::description(value(DataManager::FontColorKey));
     return theme;
+}
+
+// The cover hides the pages in their own background: a theme that keeps
+// the book's colours has no background text, and its pages are white.
+QString JOVePubMacView::coverBackground(const Theme &theme)
+{
+    return theme.background.name().mid(1);
 }
 
 JOVePubMacView::Theme JOVePubMacView::themeForLoadView() const

@@ -70,7 +70,7 @@ void JOVePubMacView::loadView()
             m_uCoverView = cover;
             cover->setParent(this);
             cover->setOrientation();
-            cover->setThemeInfo(theme.textColor, theme.backText, false);
+            cover->setThemeInfo(theme.textColor, coverBackground(theme), false);
             cover->setContent(content_);
             cover->setGeometry(r.toRect());
             cover->raise();

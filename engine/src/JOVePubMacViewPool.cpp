@@ -92,6 +92,10 @@ void JOVePubMacView::applyBackground(const QColor &color)
     paint(this);
     paint(uCaptureView);
     paint(m_backdrop);
+    // The cover stands over the pages in their background, also while the
+    // settings preview shows the pages in another one.
+    if (m_uCoverView)
+        m_uCoverView->setBackgroundColor(color);
 }
 
 JOVWebView *JOVePubMacView::makePageWebView()

@@ -528,6 +528,40 @@ TEST_F(EngineViewTest, WhileCountingOnlyTheAdjacentItemsAreLaidOutForTheReader)
     }));
 }
 
+// While a book loads, is laid out again or is previewed in other settings,
+// the cover hides the pages in their own background. A reading theme that
+// keeps the book's colours has no background colour of its own, and its
+// pages are white: so is the cover, never black.
+TEST_F(EngineViewTest, TheCoverHidesThePagesInTheirOwnBackground)
+{
+    open(writeBook(QStringLiteral("cover-colour")));
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(engine->m_uCoverView);
+    EXPECT_EQ(engine->m_uCoverView->backgroundColor(), QColor(Qt::white));
+    const struct {
+        const char *back;
+        QColor page;
+    } cases[] = {{"", Qt::white}, {"000000", Qt::black}, {"e3b98f", QColor(0xe3, 0xb9, 0x8f)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.back);
+        auto book = readerSettings();
+        book->setBackColor(QString::fromLatin1(c.back));
+        const int from = int(host.events.size());
+        engine->readConfig(book, readerSettings(), false);
+        EXPECT_EQ(engine->backgroundColor(), c.page);
+        EXPECT_EQ(engine->m_uCoverView->backgroundColor(), c.page);
+        ASSERT_TRUE(waitForReport(from, QStringLiteral("OnReadyContent")));
+    }
+    // The settings preview shows the pages in another background, over the
+    // cover: no strip of the old background shows beside the preview.
+    engine->setBackgroundForPreview(Qt::black);
+    engine->setViewHideAllForPreview(true);
+    EXPECT_EQ(engine->m_uCoverView->backgroundColor(), QColor(Qt::black));
+    engine->setBackgroundForPreview(QColor(0xe3, 0xb9, 0x8f));
+    engine->setViewHideAllForPreview(false);
+    EXPECT_EQ(engine->m_uCoverView->backgroundColor(), QColor(0xe3, 0xb9, 0x8f));
+}
+
 // The host may close the engine view while page web views are still
 // loading: their finished loads (and their delayed finish steps) tell the
 // host nothing any more.
