@@ -1,0 +1,89 @@
+#include "ColorContrast.h"
+#include "Images.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Large text (24 px, or bold from 18.7 px) reads at 3 : 1, the rest at 4.5 : 1.
+double neededRatio(const QString &svg)
+{
+    const QRegularExpressionMatch text = QRegularExpression(QStringLiteral("<text\\b([^>]*)>")).match(svg);
+    const QString attributes = text.captured(1);
+    const double size =
+        QRegularExpression(QStringLiteral("font-size=\"([0-9.]+)\"")).match(attributes).captured(1).toDouble();
+    const bool bold = attributes.contains(QStringLiteral("font-weight=\"bold\""));
+    return size >= 24.0 || (bold && size >= 18.66) ? 3.0 : ColorContrast::LegibleRatio;
+}
+
+// The best contrast any opaque pixel of the picture reaches against its most
+// common opaque colour: what the label is drawn on. A label drawn on
+// transparency stands on whatever lies behind the picture, which is judged
+// on the screen: such a picture (less than half of it opaque) gives 0.
+double labelContrast(const QImage &picture)
+{
+    QHash<QRgb, int> counts;
+    qsizetype opaque = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) == 255) {
+                ++counts[picture.pixel(x, y)];
+                ++opaque;
+            }
+    if (opaque * 2 < qsizetype(picture.width()) * picture.height())
+        return 0;
+    QRgb ground = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        ground = it.value() > counts.value(ground) ? it.key() : ground;
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, ColorContrast::ratio(QColor(it.key()), QColor(ground)));
+    return best;
+}
+
+// Every label drawn into one of the program's pictures (button titles such as
+// 예, 확인, 열기, 완료) reads on what it is drawn on, in every state a reader
+// can use. Drawn at twice the size, so that the glyphs have pixels of their
+// full colour. Disabled states and the store's logo are exempt.
+TEST(DrawnLabels, EveryLabelDrawnIntoAPictureReadsOnIt)
+{
+    int checked = 0;
+    QStringList unreadable;
+    QDirIterator it(QStringLiteral(":/images"), {QStringLiteral("*.svg")});
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QFileInfo(path).completeBaseName();
+        if (name.endsWith(QLatin1String("_off")) || name.endsWith(QLatin1String("_inactive"))
+            || name.endsWith(QLatin1String("_disabled")) || name.contains(QLatin1String("_logo_")))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString svg = QString::fromUtf8(file.readAll());
+        // Pictures without a label of their own (a title drawn over them at
+        // run time leaves their text empty) are not judged here.
+        if (!svg.contains(QRegularExpression(QStringLiteral("<text\\b[^>]*>\\s*[^<\\s]"))))
+            continue;
+        const QSize own = Images::named(name).deviceIndependentSize().toSize();
+        const QImage picture = Images::named(name, own * 2).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull()) << name.toStdString();
+        const double reached = labelContrast(picture);
+        if (reached == 0)
+            continue;
+        ++checked;
+        if (reached < neededRatio(svg))
+            unreadable.append(QStringLiteral("%1 (%2 : 1)").arg(name).arg(reached, 0, 'f', 2));
+    }
+    EXPECT_GT(checked, 50);
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(QStringLiteral(", ")).toStdString();
+}
+
+} // namespace
