@@ -86,4 +86,20 @@ TEST(DrawnLabels, EveryLabelDrawnIntoAPictureReadsOnIt)
     EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(QStringLiteral(", ")).toStdString();
 }
 
+// The count badges carry their counters' numbers, drawn in 0xFAFAFA (shelf
+// counts, the volumes of a set): the number reads on the badge's fill.
+TEST(DrawnLabels, CountBadgesCarryTheirNumbers)
+{
+    const QColor number(0xFA, 0xFA, 0xFA);
+    for (const char *name : {"lnb_icon_circle", "lnb_icon_ellipse", "lnb_icon_ellipse_grow",
+                             "contents_mylibrary_icon_bookpackage_circle",
+                             "contents_mylibrary_icon_bookpackage_ellipse"}) {
+        SCOPED_TRACE(name);
+        const QImage badge = Images::named(QString::fromLatin1(name)).toImage();
+        ASSERT_FALSE(badge.isNull());
+        const QColor fill = badge.pixelColor(badge.width() / 2, badge.height() / 2);
+        EXPECT_GE(ColorContrast::ratio(number, fill), ColorContrast::LegibleRatio) << fill.name().toStdString();
+    }
+}
+
 } // namespace
