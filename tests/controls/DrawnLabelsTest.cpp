@@ -1,16 +1,15 @@
 #include "ColorContrast.h"
 #include "Images.h"
+#include "PictureContrast.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -23,31 +22,6 @@ double neededRatio(const QString &svg)
         QRegularExpression(QStringLiteral("font-size=\"([0-9.]+)\"")).match(attributes).captured(1).toDouble();
     const bool bold = attributes.contains(QStringLiteral("font-weight=\"bold\""));
     return size >= 24.0 || (bold && size >= 18.66) ? 3.0 : ColorContrast::LegibleRatio;
-}
-
-// The best contrast any opaque pixel of the picture reaches against its most
-// common opaque colour: what the label is drawn on. A label drawn on
-// transparency stands on whatever lies behind the picture, which is judged
-// on the screen: such a picture (less than half of it opaque) gives 0.
-double labelContrast(const QImage &picture)
-{
-    QHash<QRgb, int> counts;
-    qsizetype opaque = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if (qAlpha(picture.pixel(x, y)) == 255) {
-                ++counts[picture.pixel(x, y)];
-                ++opaque;
-            }
-    if (opaque * 2 < qsizetype(picture.width()) * picture.height())
-        return 0;
-    QRgb ground = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        ground = it.value() > counts.value(ground) ? it.key() : ground;
-    double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, ColorContrast::ratio(QColor(it.key()), QColor(ground)));
-    return best;
 }
 
 // Every label drawn into one of the program's pictures (button titles such as
@@ -73,9 +47,9 @@ TEST(DrawnLabels, EveryLabelDrawnIntoAPictureReadsOnIt)
         if (!svg.contains(QRegularExpression(QStringLiteral("<text\\b[^>]*>\\s*[^<\\s]"))))
             continue;
         const QSize own = Images::named(name).deviceIndependentSize().toSize();
-        const QImage picture = Images::named(name, own * 2).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage picture = Images::named(name, own * 2).toImage();
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
-        const double reached = labelContrast(picture);
+        const double reached = pictureContrast(picture);
         if (reached == 0)
             continue;
         ++checked;

@@ -10,16 +10,14 @@
 #include "JOVePubConfig.h"
 #include "Localized.h"
 #include "OrvelButton.h"
+#include "PictureContrast.h"
 #include "ReaderFontFile.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QImage>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -150,22 +148,9 @@ TEST_F(EpubReadingSettingsTest, EveryChoiceReadsOnItsTileInEveryState)
         ASSERT_TRUE(button);
         for (const QString &name :
              {button->normalImageName(), button->pressedImageName(), button->focusedImageName()}) {
-            const QImage tile = Images::named(name, QSize(80, 60)).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage tile = Images::named(name, QSize(80, 60)).toImage();
             ASSERT_FALSE(tile.isNull()) << name.toStdString();
-            // The opaque pixels: the rounded corners show the panel.
-            QHash<QRgb, int> counts;
-            for (int y = 0; y < tile.height(); ++y)
-                for (int x = 0; x < tile.width(); ++x)
-                    if (qAlpha(tile.pixel(x, y)) == 255)
-                        ++counts[tile.pixel(x, y)];
-            QRgb background = 0;
-            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-                background = it.value() > counts.value(background) ? it.key() : background;
-            double best = 1.0;
-            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-                best = std::max(best, ColorContrast::ratio(QColor(it.key()), QColor(background)));
-            EXPECT_GE(best, ColorContrast::LegibleRatio)
-                << name.toStdString() << " on " << QColor(background).name().toStdString();
+            EXPECT_GE(pictureContrast(tile), ColorContrast::LegibleRatio) << name.toStdString();
         }
     }
 }
