@@ -76,9 +76,14 @@ void OrvelSplashWindow::showMessage(const QString &text)
     if (!currentMsg)
         return;
     // Set at once and painted now: the load runs on this thread, so a queued
-    // text would only show after it.
+    // text would only show after it. The load says something after every
+    // row; a screen shows one text a frame, so within a frame of the last
+    // painting the text is only set, and the next text after it paints.
     currentMsg->setText(text);
+    if (m_lastPaint.isValid() && m_lastPaint.elapsed() < FrameMs)
+        return;
     currentMsg->repaint();
+    m_lastPaint.start();
 }
 
 void OrvelSplashWindow::startUpSequence()

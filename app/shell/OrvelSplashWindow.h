@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -32,11 +33,13 @@ public:
     // Centres a window on the primary screen's available area.
     static void centerWindow(QWidget *window);
 
-    // Shows a progress text at once.
+    // Shows a progress text at once, painting at most once a frame.
     void showMessage(const QString &text);
+    static constexpr int FrameMs = 16;
 
     QPointer<QLabel> currentMsg;
 
 private:
     UpdateNoticeHandler m_updateNotice;
+    QElapsedTimer m_lastPaint;
 };

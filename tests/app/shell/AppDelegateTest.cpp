@@ -10,11 +10,13 @@
 #include "OrvelDB.h"
 #include "OrvelServerConnection.h"
 #include "OrvelSplashWindow.h"
+#include "PaintCounter.h"
 #include "UrlOpener.h"
 #include "UserDefaults.h"
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QStandardPaths>
@@ -140,8 +142,31 @@ TEST_F(AppDelegateTest, ProgressTextsShowAtOnce)
 {
     OrvelSplashWindow splash;
     EXPECT_NEAR(splash.windowOpacity(), 0.9, 0.01) << "a tenth translucent";
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    settle();
+    PaintCounter counter;
+    splash.currentMsg->installEventFilter(&counter);
+    const auto paints = [&] { return counter.paints.value(splash.currentMsg); };
     splash.showMessage(QStringLiteral("LoadBookInfoMsg"));
     EXPECT_EQ(splash.currentMsg->text(), QStringLiteral("LoadBookInfoMsg"));
+    EXPECT_EQ(paints(), 1) << "painted before the load goes on";
+
+    // The load says something after every row; the label is painted once
+    // a frame, not once a row, and holds the last text.
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 3000; ++i)
+        splash.showMessage(i % 3 == 0 ? QStringLiteral("row.") : QStringLiteral("row.."));
+    const qint64 frames = timer.elapsed() / OrvelSplashWindow::FrameMs;
+    EXPECT_EQ(splash.currentMsg->text(), QStringLiteral("row.."));
+    EXPECT_LE(paints(), frames + 2) << "in " << timer.elapsed() << " ms";
+
+    // A text a frame after the last painting is painted at once.
+    QTest::qWait(OrvelSplashWindow::FrameMs + 4);
+    const int before = paints();
+    splash.showMessage(QStringLiteral("PrepareBookShelfMsg"));
+    EXPECT_EQ(paints(), before + 1);
 }
 
 TEST_F(AppDelegateTest, NoticeAnswers)

@@ -8,6 +8,7 @@
 #include "MyLibraryCollectionListSetDetailView.h"
 #include "MyLibraryCollectionListSetDetailViewDelegate.h"
 #include "OrvelButton.h"
+#include "PaintCounter.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -51,18 +52,6 @@ TEST_F(DetailPaneTest, StarsFollowTheClicks)
     // A store book's rating goes to the store as an update.
     EXPECT_TRUE(sentStatusCodes().contains(QStringLiteral("U")));
 }
-
-// Counts the paints each watched widget receives.
-class PaintCounter : public QObject {
-public:
-    QMap<QObject *, int> paints;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints[watched];
-        return false;
-    }
-};
 
 TEST_F(DetailPaneTest, TheStarsUpToTheChosenOneAreRepaintedAtOnce)
 {
