@@ -129,11 +129,15 @@ void ScreenTourTest::tourSettings(bool first)
     }
 
     // The import: the reader's files through the import panel.
-    if (!content().settingsViewController()) {
-        QTest::mouseClick(content().setupButton, Qt::LeftButton);
-        pause(150);
-    }
-    hub = content().settingsViewController();
+    // The hub, opened again where the step before closed it.
+    const auto reopenedHub = [this] {
+        if (!content().settingsViewController()) {
+            QTest::mouseClick(content().setupButton, Qt::LeftButton);
+            pause(150);
+        }
+        return content().settingsViewController();
+    };
+    hub = reopenedHub();
     if (!hub) {
         unreached(QStringLiteral("import-panel"), QStringLiteral("the settings hub did not open again"));
         return;
@@ -178,11 +182,7 @@ void ScreenTourTest::tourSettings(bool first)
         unreached(QStringLiteral("import-file-chooser"), QStringLiteral("no file chooser opened"));
     }
     OpenPanelService::setShared(&openPanel);
-    if (!content().settingsViewController()) {
-        QTest::mouseClick(content().setupButton, Qt::LeftButton);
-        pause(150);
-    }
-    hub = content().settingsViewController();
+    hub = reopenedHub();
     if (!hub) {
         unreached(QStringLiteral("import-panel"), QStringLiteral("the settings hub did not open again"));
         return;
