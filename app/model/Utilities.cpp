@@ -9,6 +9,7 @@
 #include "StringFormat.h"
 #include "TextValue.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QPointer>
 
@@ -247,7 +248,7 @@ QString Utilities::stringByEscapeDb(const QString &text)
     return out;
 }
 
-QString Utilities::stringByUnescapeDb(const QString &text)
+QString Utilities::stringByUnescapeDb(QString text)
 {
     // Every escape begins with '&'; most stored texts have none. The others
     // are read in one pass: an entity holds no '&' and none is made of the
@@ -260,21 +261,33 @@ QString Utilities::stringByUnescapeDb(const QString &text)
         QStringView entity;
         char16_t plain;
     } kEntities[] = {{u"&#x0A;", u'\r'}, {u"&#x0D;", u'\n'}, {u"&#x27;", u'\''}, {u"&quot;", u'"'}};
-    const QStringView view(text);
-    QString out;
-    out.reserve(text.size());
+    // Each entity becomes one character, so the text is rewritten in place,
+    // front to back: what is still to be read always lies after what has
+    // been written. A text also held elsewhere is copied first.
+    const qsizetype size = text.size();
+    QChar *chars = text.data();
+    qsizetype written = 0;
     qsizetype copied = 0;
+    const auto keep = [&](qsizetype end) {
+        if (written != copied)
+            std::copy(chars + copied, chars + end, chars + written);
+        written += end - copied;
+    };
     for (; at >= 0; at = text.indexOf(u'&', at + 1)) {
+        const QStringView rest(chars + at, size - at);
         for (const auto &escape : kEntities) {
-            if (view.sliced(at).startsWith(escape.entity)) {
-                out.append(view.sliced(copied, at - copied)).append(QChar(escape.plain));
+            if (rest.startsWith(escape.entity)) {
+                keep(at);
+                chars[written++] = QChar(escape.plain);
                 copied = at + escape.entity.size();
                 at = copied - 1;
                 break;
             }
         }
     }
-    return out.append(view.sliced(copied));
+    keep(size);
+    text.truncate(written);
+    return text;
 }
 
 QColor Utilities::colorWithHexColorString(const QString &text)

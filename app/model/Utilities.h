@@ -52,7 +52,7 @@ public:
     // map to "&#x0A;" and "&#x0D;" respectively (stored rows rely on this
     // pairing), apostrophe to "&#x27;", double quote to "&quot;".
     static QString stringByEscapeDb(const QString &text);
-    static QString stringByUnescapeDb(const QString &text);
+    static QString stringByUnescapeDb(QString text);
 
     // Colours and views.
 

@@ -160,6 +160,7 @@ TEST(Utilities, DatabaseEscapingPairsCarriageReturnWithTheLineFeedEntity)
     const QString escaped = Utilities::stringByEscapeDb(text);
     EXPECT_EQ(escaped, QStringLiteral("a&#x0A;b&#x0D;c&#x27;d&quot;e"));
     EXPECT_EQ(Utilities::stringByUnescapeDb(escaped), text);
+    EXPECT_EQ(escaped, QStringLiteral("a&#x0A;b&#x0D;c&#x27;d&quot;e")) << "the caller's text is left as it was";
     // Only whole entities are read back; a lone or cut '&' stays as it is.
     const std::pair<const char *, const char *> stored[] = {
         {"", ""},
