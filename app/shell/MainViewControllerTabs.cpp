@@ -132,6 +132,9 @@ void MainViewController::buildTopBar()
     myBookshelfFrontButton->setSelected(true);
     myBookshelfBackButton->setSelected(true);
     myBookshelfBackButton->hide();
+    // The front button lies over the back one: shown again with the library,
+    // it covers the back one whether or not that is still shown.
+    myBookshelfFrontButton->raise();
 
     connect(myBookshelfFrontButton, &QAbstractButton::clicked, this, [this] { onMyBookshelfButton(); });
     connect(myBookshelfBackButton, &QAbstractButton::clicked, this, [this] { onMyBookshelfButton(); });

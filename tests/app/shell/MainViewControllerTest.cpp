@@ -171,10 +171,15 @@ TEST_F(MainViewControllerTest, EmptyScreenSlotsStillRunTheTabLogic)
     EXPECT_EQ(main().mCurrentStep, 1);
     EXPECT_TRUE(main().purchaseListButton->isSelected());
     EXPECT_FALSE(main().myBookshelfFrontButton->isVisibleTo(mainWindow.get()));
+    // The library tab a reader sees is the one that says whether it is current.
+    QWidget *libraryTab = main().myBookshelfFrontButton->parentWidget();
+    const QPoint middle = libraryTab->rect().center();
+    EXPECT_EQ(libraryTab->childAt(middle), main().myBookshelfBackButton);
     main().onMyBookshelfButton();
     settle();
     EXPECT_EQ(main().mCurrentStep, 0);
     EXPECT_TRUE(main().myBookshelfFrontButton->isSelected());
+    EXPECT_EQ(libraryTab->childAt(middle), main().myBookshelfFrontButton) << "the selected tab lies on top";
 }
 
 TEST_F(MainViewControllerTest, StartingOfflineShowsTheLibraryThenTheNetworkAlertOverIt)
