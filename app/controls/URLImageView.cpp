@@ -135,8 +135,10 @@ void URLImageView::paintEvent(QPaintEvent *)
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setClipPath(shape);
     }
-    if (!image_.isNull())
-        painter.drawPixmap(rect(), image_); // stretched: covers keep no aspect ratio
+    // A view never given a cover has its placeholder drawn at its own size.
+    const QPixmap shown = image_.isNull() && showsPlaceholder_ ? Images::named(QStringLiteral("no-image"), size()) : image_;
+    if (!shown.isNull())
+        painter.drawPixmap(rect(), shown); // stretched: covers keep no aspect ratio
     if (borderWidth_ > 0 && borderColor_.isValid()) {
         QPen pen(borderColor_);
         pen.setWidthF(borderWidth_);

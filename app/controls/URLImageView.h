@@ -60,7 +60,8 @@ private:
     QList<URLImageViewWork> downImageList_;
     bool bDownloading_ = false;
     QPixmap image_;
-    bool showsPlaceholder_ = false;
+    // A new view stands in "no-image" until it is given a cover or cleared.
+    bool showsPlaceholder_ = true;
     float roundCorner_ = 0;
     QColor borderColor_;
     double borderWidth_ = 0;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +282,41 @@ TEST_F(URLImageViewTest, ANullPathKeepsTheImageAndDestroyedViewsGetNothing)
     EXPECT_EQ(loader.deliveredAnswers(), delivered) << "a destroyed view was called back";
     EXPECT_FALSE(QFile::exists(cachePath(QStringLiteral("gone.png")))) << "a cover was written for nobody";
     EXPECT_EQ(shown(view), colorOf(Qt::red));
+}
+
+// Whether the view draws anything over the magenta of the place it lies on.
+bool drawsAnything(URLImageView &view)
+{
+    QWidget *place = view.parentWidget();
+    const QImage picture = place->grab().toImage();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y) != QColor(Qt::magenta))
+                return true;
+    return false;
+}
+
+TEST_F(URLImageViewTest, ABookWithoutACoverShowsThePlaceholderAndAClearedPlaceNothing)
+{
+    QWidget place;
+    QPalette palette = place.palette();
+    palette.setColor(QPalette::Window, Qt::magenta);
+    place.setPalette(palette);
+    place.setAutoFillBackground(true);
+    place.resize(40, 60);
+    // A volume of a set that the store sends without a cover address: its
+    // place shows "no-image", never an empty hole.
+    auto *fresh = new URLImageView(&place);
+    fresh->resize(40, 60);
+    fresh->setImageURL(QString());
+    fresh->setThumbnailPath(QString());
+    EXPECT_TRUE(fresh->showsPlaceholder());
+    EXPECT_TRUE(drawsAnything(*fresh));
+
+    // A place the row has no cover for is cleared (and hidden by the row).
+    fresh->setImage(QPixmap());
+    EXPECT_FALSE(fresh->showsPlaceholder());
+    EXPECT_FALSE(drawsAnything(*fresh));
 }
 
 TEST(CoverImageLoaderTest, TheMemoryCacheKeepsItsBudgetAndDropsReplacedFiles)
