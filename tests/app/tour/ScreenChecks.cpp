@@ -872,6 +872,22 @@ bool glyphsShow(const QImage &image, const QRect &box, const QString &text, cons
     const auto distance = [&colour](QRgb p) {
         return std::abs(qRed(p) - colour.red()) + std::abs(qGreen(p) - colour.green()) + std::abs(qBlue(p) - colour.blue());
     };
+    // A text in the colour of what now lies over it cannot be seen there:
+    // the cover's own texts on that ground would only look like its glyphs.
+    QHash<QRgb, int> grounds;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (image.rect().contains(x, y))
+                ++grounds[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = 0;
+    for (auto it = grounds.cbegin(); it != grounds.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    if (most > 0 && distance(ground) <= 60)
+        return false;
     for (int dy = -3; dy <= 3; ++dy)
         for (int dx = -3; dx <= 3; ++dx) {
             qint64 onSum = 0, offSum = 0, on = 0, off = 0;

@@ -125,6 +125,14 @@ const BadWidget badWidgets[] = {
          panel->raise();
          expected.panels.append({QStringLiteral("settings panel"), panel});
      }},
+    {"texts of the screen below through a view over it", "see-through",
+     [](QWidget &window, Expectations &expected) {
+         label(&window, QStringLiteral("Words of the screen below"), QRect(30, 80, 260, 30));
+         auto *viewer = new QWidget(&window);  // paints no ground of its own
+         viewer->setGeometry(10, 10, 400, 200);
+         viewer->raise();
+         expected.opaque.append({QStringLiteral("viewer"), viewer});
+     }},
     {"a pane title in another colour than its look gives", "ink",
      [](QWidget &window, Expectations &expected) {
          auto *pane = new QFrame(&window);
@@ -212,6 +220,30 @@ TEST_F(ScreenChecksTest, ASoundWindowGivesNoFinding)
     expected.inks.append({QStringLiteral("heading"), heading, Qt::black});
     const auto findings = check(expected);
     EXPECT_TRUE(findings.isEmpty()) << describe(findings).toStdString();
+}
+
+// A view over a screen with white texts, with dark texts of its own on its
+// white ground where they lie: what is below does not show.
+TEST_F(ScreenChecksTest, AViewWithTextsOfItsOwnOverLightTextsHidesThem)
+{
+    auto *sidebar = new QFrame(window.get());
+    sidebar->setGeometry(0, 0, 240, 300);
+    paint(sidebar, QColor(0x2a, 0x36, 0x46), QColor(0xfa, 0xfa, 0xfa));
+    label(sidebar, QStringLiteral("Books to read 1600x1000"), QRect(10, 60, 220, 30));
+    auto *viewer = new QFrame(window.get());
+    viewer->setGeometry(0, 0, 600, 400);
+    paint(viewer, Qt::white, QColor(0x33, 0x33, 0x33));
+    QLabel *note = label(viewer, QStringLiteral("Summer surprised us, coming over the\nStarnbergersee With a shower of rain"),
+                         QRect(10, 50, 300, 60));
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    viewer->raise();
+    Expectations expected;
+    expected.opaque.append({QStringLiteral("viewer"), viewer});
+    const auto findings = check(expected);
+    const bool seeThrough = std::any_of(findings.cbegin(), findings.cend(), [](const ScreenChecks::Finding &f) {
+        return f.check == QLatin1String("see-through");
+    });
+    EXPECT_FALSE(seeThrough) << describe(findings).toStdString();
 }
 
 TEST_F(ScreenChecksTest, EachBadWidgetIsFoundUnderItsName)

@@ -153,7 +153,8 @@ void ScreenTourTest::tourLibrary()
     pause(150);
 
     // The sidebar with user shelves, a shelf chosen, and the shelves' edit mode.
-    lib->openMyBookshelves();
+    if (lib->isMyBook()) // the group of the reader's shelves is folded
+        lib->openMyBookshelves();
     pause(150);
     lib->selectUserBookShelf(0);
     pause(200);
