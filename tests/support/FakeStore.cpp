@@ -205,6 +205,7 @@ FakeStore::FakeStore(int port)
     m_thread = std::thread([this] {
         if (m_port > 0)
             m_server->listen_after_bind();
+        m_listenEnded = true;
     });
 }
 
@@ -215,6 +216,10 @@ FakeStore::~FakeStore()
         m_stopping = true;
     }
     m_stopped.notify_all();
+    // A stop asked before the server listens is lost and the server would
+    // listen for ever: a store that served nothing is stopped once it listens.
+    while (!m_server->is_running() && !m_listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_server->stop();
     m_thread.join();
     for (const auto &[name, value] : m_savedEnvironment) {

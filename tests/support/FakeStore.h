@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <atomic>
 #include <thread>
 
 namespace httplib {
@@ -134,6 +135,8 @@ private:
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
+    // Set once the server's listening has returned (or never started).
+    std::atomic<bool> m_listenEnded = false;
     int m_port = 0;
 
     mutable QMutex m_lock;
