@@ -102,7 +102,7 @@ void URLImageView::setImage(const QPixmap &image)
 
 void URLImageView::showPlaceholder()
 {
-    image_ = Images::named(QStringLiteral("no-image"), size().isEmpty() ? QSize() : size());
+    image_ = QPixmap();
     showsPlaceholder_ = true;
     update();
 }
@@ -135,8 +135,8 @@ void URLImageView::paintEvent(QPaintEvent *)
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setClipPath(shape);
     }
-    // A view never given a cover has its placeholder drawn at its own size.
-    const QPixmap shown = image_.isNull() && showsPlaceholder_ ? Images::named(QStringLiteral("no-image"), size()) : image_;
+    // The placeholder is drawn at the view's size of the moment.
+    const QPixmap shown = showsPlaceholder_ ? Images::named(QStringLiteral("no-image"), size()) : image_;
     if (!shown.isNull())
         painter.drawPixmap(rect(), shown); // stretched: covers keep no aspect ratio
     if (borderWidth_ > 0 && borderColor_.isValid()) {

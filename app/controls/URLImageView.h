@@ -35,7 +35,8 @@ public:
     // Starts the first queued download unless one is running.
     void downloadImageWork();
 
-    // The image shown (null for none); setImage with a null pixmap clears it.
+    // The cover shown (null while "no-image" stands in, and when cleared);
+    // setImage with a null pixmap clears it.
     QPixmap image() const { return image_; }
     void setImage(const QPixmap &image);
     bool showsPlaceholder() const { return showsPlaceholder_; }
