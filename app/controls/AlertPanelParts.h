@@ -26,6 +26,11 @@ void placeOver(QWidget *panel, QWidget *parent, const QSize &size, qreal offsetX
 // Gives the button the four state images made from one stem.
 void skinButton(OrvelButton *button, const QString &stem);
 
+// The panels' grey-blue for secondary text (paths, versions, choices not
+// taken) on their white bodies: 0x617A97 a shade darker, as that colour
+// itself reads at only 4.4:1 on white.
+constexpr quint32 SecondaryTextColor = 0x5F7793;
+
 // A label that shows its text as it stands (never as markup).
 QLabel *plainLabel(QWidget *parent, int pixelSize, const QColor &color, bool bold = false);
 

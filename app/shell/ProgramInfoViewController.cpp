@@ -45,7 +45,7 @@ void ProgramInfoViewController::buildUI()
     name->setGeometry(0, 110, 438, 30);
     name->setAlignment(Qt::AlignCenter);
     name->setText(Localized::string(QStringLiteral("appTitle")));
-    versionLabel = AlertPanelParts::plainLabel(v, 13, colorWithHexValue(0x617A97, 1.0));
+    versionLabel = AlertPanelParts::plainLabel(v, 13, colorWithHexValue(AlertPanelParts::SecondaryTextColor, 1.0));
     versionLabel->setGeometry(0, 150, 438, 24);
     versionLabel->setAlignment(Qt::AlignCenter);
     connect(closeButton, &QAbstractButton::clicked, this, [this] { closeButtonPress(); });

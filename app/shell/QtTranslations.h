@@ -13,7 +13,8 @@ namespace QtTranslations {
 QTranslator *install(const QLocale &locale);
 
 // The program speaks Korean whatever the desktop's locale: its own texts are
-// Korean, so Qt's dialogs are too.
+// Korean, so Qt's dialogs are too. The few texts of Qt's dialogs that the
+// system's catalogue lacks get the program's own words.
 QLocale programLocale();
 QTranslator *installProgramLanguage();
 

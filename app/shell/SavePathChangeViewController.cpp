@@ -44,13 +44,13 @@ void SavePathChangeViewController::buildUI()
     QLabel *basicTitle = AlertPanelParts::plainLabel(v, 13, ink, true);
     basicTitle->setGeometry(24, 64, 392, 20);
     basicTitle->setText(Localized::string(QStringLiteral("basicSavePathTitle")));
-    basicSavePathLabel = AlertPanelParts::plainLabel(v, 12, colorWithHexValue(0x617A97, 1.0));
+    basicSavePathLabel = AlertPanelParts::plainLabel(v, 12, colorWithHexValue(AlertPanelParts::SecondaryTextColor, 1.0));
     basicSavePathLabel->setGeometry(24, 88, 392, 36);
     basicSavePathLabel->setWordWrap(true);
     QLabel *currentTitle = AlertPanelParts::plainLabel(v, 13, ink, true);
     currentTitle->setGeometry(24, 134, 392, 20);
     currentTitle->setText(Localized::string(QStringLiteral("currentSavePathTitle")));
-    currentSavePathLabel = AlertPanelParts::plainLabel(v, 12, colorWithHexValue(0x617A97, 1.0));
+    currentSavePathLabel = AlertPanelParts::plainLabel(v, 12, colorWithHexValue(AlertPanelParts::SecondaryTextColor, 1.0));
     currentSavePathLabel->setGeometry(24, 158, 392, 36);
     currentSavePathLabel->setWordWrap(true);
     basicPathButton = new OrvelButton(v);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlertPanelParts.h"
 #include "ModalViewController.h"
 #include "WeakDelegate.h"
 
@@ -34,7 +35,7 @@ public:
     static inline const QString RadioOn = QStringLiteral("gnb__button_radio_epubbottom_on");
     static inline const QString RadioOff = QStringLiteral("gnb__button_radio_epubbottom_off");
     static constexpr quint32 ChosenTextColor = 0x0070BD;
-    static constexpr quint32 OtherTextColor = 0x617A97;
+    static constexpr quint32 OtherTextColor = AlertPanelParts::SecondaryTextColor;
 
     OrvelButton *checkButton = nullptr;
     OrvelButton *epubCheckButton = nullptr;

@@ -54,7 +54,7 @@ void UserBookAddViewController::buildUI()
     const QColor ink = colorWithHexValue(0x282E38, 1.0);
     fileNameLabel = AlertPanelParts::plainLabel(v, 13, ink);
     fileNameLabel->setGeometry(24, 56, kWidth - 48, 20);
-    basicSavePathLabel = AlertPanelParts::plainLabel(v, 11, colorWithHexValue(0x617A97, 1.0));
+    basicSavePathLabel = AlertPanelParts::plainLabel(v, 11, colorWithHexValue(AlertPanelParts::SecondaryTextColor, 1.0));
     basicSavePathLabel->setGeometry(24, 78, kWidth - 48, 16);
     QLabel *countTitle = AlertPanelParts::plainLabel(v, 12, ink);
     countTitle->setGeometry(24, 100, 100, 18);

@@ -1,6 +1,8 @@
 #include "QtTranslations.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -50,6 +52,8 @@ TEST(QtTranslations, QtDialogsSpeakKoreanWhateverTheDesktopsLocale)
     EXPECT_TRUE(std::any_of(translated.cbegin(), translated.cend(),
                             [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; }))
         << translated.toStdString();
+    // The file chooser's kind column: a text the system's catalogue lacks.
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("폴더"));
 }
 
 TEST(QtTranslations, ALanguageWithoutTranslationInstallsNothing)

@@ -1,3 +1,4 @@
+#include "ColorContrast.h"
 #include "ProgramInfoViewController.h"
 #include "SavePathChangeViewController.h"
 #include "ShellTestSupport.h"
@@ -68,7 +69,9 @@ TEST_F(SettingsDialogsTest, OpeningChoosesTheStoredRadioAndSavesOnce)
     EXPECT_TRUE(dialog->pageRadioButton->isChecked());
     EXPECT_EQ(dialog->bookTitleRadioButton->normalImageName(), SynchroSettingViewController::RadioOff);
     EXPECT_EQ(textColor(dialog->pageRadioButtonText), colorWithHexValue(0x0070BD, 1.0));
-    EXPECT_EQ(textColor(dialog->allRadioButtonText), colorWithHexValue(0x617A97, 1.0));
+    EXPECT_EQ(textColor(dialog->allRadioButtonText), colorWithHexValue(SynchroSettingViewController::OtherTextColor, 1.0));
+    EXPECT_GE(ColorContrast::ratio(textColor(dialog->allRadioButtonText), Qt::white), ColorContrast::LegibleRatio)
+        << "a choice not taken still reads on the dialog's white";
     EXPECT_EQ(dialog->checkButton->normalImageName(), SynchroSettingViewController::CheckOff)
         << "the stored value corrects set-up's image";
     EXPECT_EQ(dialog->pdfCheckButton->normalImageName(), SynchroSettingViewController::CheckOn);
