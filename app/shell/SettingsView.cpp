@@ -217,6 +217,9 @@ void SettingsView::userBookAddViewCall()
                 return;
             self->reqList = files;
             self->userBookCount = int(files.size());
+            // The panel tells what is coming before the first file's step
+            // ends, rather than opening with empty counts.
+            self->showImportReport(self->importReport(QFileInfo(files.constFirst()).fileName()));
             self->startUserBookAddProcess();
         });
         if (chosen.isEmpty()) {
@@ -291,11 +294,7 @@ void SettingsView::endImportStep(const QString &filePath, const UserBookImporter
     if (!reqList.isEmpty())
         reqList.removeFirst();
 
-    QVariantMap report;
-    report.insert(QStringLiteral("progressPercent"), userBookCount > 0 ? double(progressNum) / userBookCount : 0.0);
-    report.insert(QStringLiteral("fileName"), fileName);
-    report.insert(QStringLiteral("addbookCount"), userBookCount);
-    report.insert(QStringLiteral("addingbookCount"), progressNum);
+    const QVariantMap report = importReport(fileName);
     QPointer<SettingsView> self(this);
     Dispatch::after(g_stepInterval, [self, report] {
         if (self)
@@ -303,17 +302,32 @@ void SettingsView::endImportStep(const QString &filePath, const UserBookImporter
     });
 }
 
+QVariantMap SettingsView::importReport(const QString &fileName) const
+{
+    QVariantMap report;
+    report.insert(QStringLiteral("progressPercent"), userBookCount > 0 ? double(progressNum) / userBookCount : 0.0);
+    report.insert(QStringLiteral("fileName"), fileName);
+    report.insert(QStringLiteral("addbookCount"), userBookCount);
+    report.insert(QStringLiteral("addingbookCount"), progressNum);
+    return report;
+}
+
+void SettingsView::showImportReport(const QVariantMap &report)
+{
+    if (!userBookAddViewController)
+        return;
+    userBookAddViewController->setAddingBookProgressUI(report.value(QStringLiteral("progressPercent")).toDouble());
+    userBookAddViewController->setFileNameStr(report.value(QStringLiteral("fileName")).toString());
+    userBookAddViewController->setAddbookCount(report.value(QStringLiteral("addbookCount")).toInt());
+    userBookAddViewController->setAddingbookCount(report.value(QStringLiteral("addingbookCount")).toInt());
+}
+
 void SettingsView::updateUserBookAddViewUI(const QVariantMap &report)
 {
     if (userBookAddViewController)
         userBookAddViewController->startAnimation();
     if (!report.isEmpty()) {
-        if (userBookAddViewController) {
-            userBookAddViewController->setAddingBookProgressUI(report.value(QStringLiteral("progressPercent")).toDouble());
-            userBookAddViewController->setFileNameStr(report.value(QStringLiteral("fileName")).toString());
-            userBookAddViewController->setAddbookCount(report.value(QStringLiteral("addbookCount")).toInt());
-            userBookAddViewController->setAddingbookCount(report.value(QStringLiteral("addingbookCount")).toInt());
-        }
+        showImportReport(report);
         // The reader closed the import panel: the rest of the files stay out.
         if (isCancel)
             reqList.clear();

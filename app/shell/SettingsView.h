@@ -108,6 +108,10 @@ private:
     // The end of one file's step: counts it or keeps its refusal, then the
     // next file after the step interval.
     void endImportStep(const QString &filePath, const UserBookImporter::Answer &answer);
+    // The import's progress report as the panel shows it: the file named,
+    // the files to import, those imported and their share.
+    QVariantMap importReport(const QString &fileName) const;
+    void showImportReport(const QVariantMap &report);
     // One alert at the end of a batch naming every refused file and why.
     void tellRefusedFiles();
     // Shows the caution alert for a file the import refused (once, raised

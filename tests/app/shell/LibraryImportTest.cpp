@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +106,28 @@ TEST_F(LibraryImportTest, ChosenFilesAreInstalledInTheLibrary)
         EXPECT_TRUE(manager().GetDefaultBookShlef()->bookList.contains(book));
     EXPECT_FALSE(controller->view()->fileWarningAlert) << "the comic was accepted";
     EXPECT_EQ(host.reload, 1);
+}
+
+// The import panel tells what is coming as it opens, not only after the
+// first file's step.
+TEST_F(LibraryImportTest, TheImportPanelOpensWithItsCounts)
+{
+    ZipFixture comic;
+    comic.add("p1.png", ComicFixture::pageImage(1, QSize(60, 90), "png"));
+    ASSERT_TRUE(comic.write(pick(QStringLiteral("first.zip"))));
+    ASSERT_TRUE(comic.write(pick(QStringLiteral("second.zip"))));
+    panels.choices = {QStringList{pick(QStringLiteral("first.zip")), pick(QStringLiteral("second.zip"))}};
+    SettingsView::setImportStepInterval(30.0);
+
+    controller->view()->userBookAddViewCall();
+    QPointer<UserBookAddViewController> panel = controller->view()->userBookAddViewController;
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel && !panel->addbookCountLabel->text().isEmpty(); }, 3000));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->addbookCountLabel->text(), QStringLiteral("2"));
+    EXPECT_EQ(panel->addingbookCountLabel->text(), QStringLiteral("0"));
+    EXPECT_EQ(panel->fileNameLabel->text(), QStringLiteral("first.zip"));
+    EXPECT_EQ(host.reload, 0) << "still within the first file's step";
 }
 
 TEST_F(LibraryImportTest, WhatIsNoFileIsRefusedWithTheCautionAlert)
