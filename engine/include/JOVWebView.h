@@ -243,6 +243,7 @@ private:
     int stepPage(bool forward);
     bool stepFailed(int page);
     bool pastEnd(bool forward);
+    bool moveSpread(bool forward);
     void trace(int line, const char *method, const QString &message) const;
     void releaseServedPage();
 

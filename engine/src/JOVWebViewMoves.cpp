@@ -97,45 +97,27 @@ bool JOVWebView::moveToPrevPage()
 
 bool JOVWebView::moveToMoreNextPage()
 {
-    m_moveFailed = false;
-    const QPointer<JOVWebView> alive(this);
-    int page = stepPage(true);
-    if (!alive || stepFailed(page))
-        return false;
-    if (page == -1)
-        return pastEnd(true);
-    if (pageType() == 2) {
-        page = stepPage(true);
-        if (!alive)
-            return false;
-        if (stepFailed(page)) {
-            // The first step went through: the page goes back to where it was.
-            m_script->scrollToPage(currentPage());
-            return false;
-        }
-        if (page == -1)
-            return pastEnd(true);
-        if (page == numberOfPages() && m_actionDelegate && m_actionDelegate->jovWebViewEnableMoveToNextSpine(this)) {
-            if (m_actionDelegate->respondsTo(Operation::jovWebViewRequestNextSubSpine))
-                m_actionDelegate->jovWebViewRequestNextSubSpine(this);
-            return true;
-        }
-    }
-    takePage(page);
-    return true;
+    return moveSpread(true);
 }
 
 bool JOVWebView::moveToMorePrevPage()
 {
+    return moveSpread(false);
+}
+
+// A move by a whole spread: in a two-page layout the second step turns the
+// other page of the spread too.
+bool JOVWebView::moveSpread(bool forward)
+{
     m_moveFailed = false;
     const QPointer<JOVWebView> alive(this);
-    int page = stepPage(false);
+    int page = stepPage(forward);
     if (!alive || stepFailed(page))
         return false;
     if (page == -1)
-        return pastEnd(false);
+        return pastEnd(forward);
     if (pageType() == 2) {
-        page = stepPage(false);
+        page = stepPage(forward);
         if (!alive)
             return false;
         if (stepFailed(page)) {
@@ -144,7 +126,13 @@ bool JOVWebView::moveToMorePrevPage()
             return false;
         }
         if (page == -1)
-            return pastEnd(false);
+            return pastEnd(forward);
+        if (forward && page == numberOfPages() && m_actionDelegate
+            && m_actionDelegate->jovWebViewEnableMoveToNextSpine(this)) {
+            if (m_actionDelegate->respondsTo(Operation::jovWebViewRequestNextSubSpine))
+                m_actionDelegate->jovWebViewRequestNextSubSpine(this);
+            return true;
+        }
     }
     takePage(page);
     return true;
