@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -409,6 +411,67 @@ TEST_F(SearchPanelTest, ASecondSearchShowsOnlyItsOwnMatches)
     QTest::qWait(50);
     ASSERT_EQ(panel.selectionList().size(), 1);
     EXPECT_EQ(panel.selectionList()[0].text.toLower(), QStringLiteral("charlie"));
+}
+
+// The result list inside the panel, as the screen shows it: black below
+// its last row, no sideways scroller while the rows follow its width, and
+// scrollers that belong to the dark list rather than the light desktop.
+TEST_F(SearchPanelTest, TheResultListIsDarkThroughoutAndScrollsOnlyDownwards)
+{
+    const auto addRows = [](SearchViewController &panel, int count) {
+        for (int i = 0; i < count; ++i) {
+            auto *item = new QStandardItem;
+            item->setData(i, SearchTableCellView::PageRole);
+            item->setData(QStringLiteral("alpha bravo charlie delta echo foxtrot golf hotel india"),
+                          SearchTableCellView::SnippetRole);
+            panel.model()->appendRow(item);
+        }
+    };
+    const struct {
+        const char *what;
+        QSize size;
+        int rows;
+    } cases[] = {{"few rows in a tall panel", QSize(1600, 1000), 2},
+                 {"more rows than fit", QSize(1280, 800), 30},
+                 {"more rows in a tall panel", QSize(1600, 1000), 30}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchViewController panel(book);
+        panel.resize(c.size);
+        panel.show();
+        addRows(panel, c.rows);
+        QTest::qWait(20);
+        QListView *list = panel.tableView;
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << "nothing to scroll sideways";
+        const QRect last = list->visualRect(panel.model()->index(c.rows - 1, 0));
+        EXPECT_GE(last.width(), list->viewport()->width()) << "a row spans the list";
+        const QImage image = list->grab().toImage();
+        const QPoint inList = list->viewport()->mapTo(list, QPoint(0, 0));
+        if (last.bottom() + 10 < list->viewport()->height()) {
+            const QPoint below = inList + QPoint(list->viewport()->width() / 2, last.bottom() + 10);
+            EXPECT_EQ(image.pixelColor(below), QColor(Qt::black)) << "below the last row";
+        }
+        QScrollBar *bar = list->verticalScrollBar();
+        if (c.rows * 50 <= list->viewport()->height()) {
+            EXPECT_FALSE(bar->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(bar->isVisible());
+        // The groove is dark like the list; the handle stands out from it.
+        const QImage scroller = bar->grab().toImage();
+        QMap<QRgb, int> counts;
+        for (int y = 0; y < scroller.height(); ++y)
+            for (int x = 0; x < scroller.width(); ++x)
+                ++counts[scroller.pixel(x, y)];
+        const QRgb groove = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                             [](auto a, auto b) { return a.second < b.second; })->first;
+        EXPECT_LT(QColor(groove).lightnessF(), 0.3) << "groove " << QColor(groove).name().toStdString();
+        double best = 1.0;
+        for (int y = 0; y < scroller.height(); ++y)
+            for (int x = 0; x < scroller.width(); ++x)
+                best = std::max(best, ColorContrast::ratio(scroller.pixelColor(x, y), QColor(groove)));
+        EXPECT_GE(best, 3.0) << "the handle shows against the groove";
+    }
 }
 
 TEST_F(SearchPanelTest, EverySidePanelsTitleBarNamesItsPanelLegibly)
