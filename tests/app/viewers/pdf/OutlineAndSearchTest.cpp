@@ -3,6 +3,7 @@
 #include "PdfFixture.h"
 #include "PdfOutlineLoader.h"
 #include "PdfTextFinder.h"
+#include "ScreenChecks.h"
 #include "SearchProgressViewController.h"
 #include "SearchTableCellView.h"
 #include "SearchViewController.h"
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 
 #include <poppler-qt6.h>
 
@@ -68,6 +70,40 @@ TEST(OutlinePanel, MarksTheEntryHoldingTheCurrentPage)
         for (int i = 0; i < panel.model()->rowCount(); ++i)
             markedRows += panel.model()->index(i, 0).data(ViewerTOCViewTableCell::MarkedRole).toBool();
         EXPECT_EQ(markedRows, c.markedRow < 0 ? 0 : 1);
+    }
+}
+
+TEST(OutlinePanel, EveryEntryReadsOnTheListMarkedOrNot)
+{
+    const QList<Entry> entries{
+        {QStringLiteral("Chapter 1"), 1, {}, {{QStringLiteral("Section 1.1"), 2, {}, {}}}},
+        {QStringLiteral("Chapter 2"), 4, {}, {{QStringLiteral("Section 2.1"), 5, {}, {}}}}};
+    for (const int current : {1, 2, 5}) {
+        SCOPED_TRACE(current);
+        ViewerTOCViewController panel;
+        panel.resize(800, 600);
+        panel.show();
+        panel.doStartWithSourceData(entries, current);
+        QTreeView *tree = panel.outlineView();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->isExpanded(panel.model()->index(1, 0)); }, 2000));
+        // Page 1 lies before the first section: no entry is marked then.
+        EXPECT_EQ(panel.markedIndex().isValid(), current != 1);
+        const QImage image = tree->viewport()->grab().toImage();
+        QList<QModelIndex> rows;
+        for (int r = 0; r < panel.model()->rowCount(); ++r) {
+            const QModelIndex top = panel.model()->index(r, 0);
+            rows << top;
+            for (int c = 0; c < panel.model()->rowCount(top); ++c)
+                rows << panel.model()->index(c, 0, top);
+        }
+        for (const QModelIndex &row : rows) {
+            SCOPED_TRACE(row.data().toString().toStdString());
+            const QRect box = tree->visualRect(row).adjusted(2, 2, -2, -2) & image.rect();
+            ASSERT_FALSE(box.isEmpty());
+            const ScreenChecks::TextColours colours = ScreenChecks::sampleText(image, box, tree->palette().color(QPalette::Text));
+            EXPECT_TRUE(colours.ink);
+            EXPECT_GE(colours.ratio, ColorContrast::LegibleRatio) << (row == panel.markedIndex() ? "marked" : "");
+        }
     }
 }
 
