@@ -46,6 +46,9 @@ public:
     // A side panel's name (the localized text of `key`) on its blue title
     // bar, in dark text: white reads there at 3.8:1.
     static QLabel *panelTitle(QWidget *titleView, const QString &key);
+    // Style-sheet rules for the scrollers of a side panel's list: a dark
+    // groove and a light handle, in place of the desktop's light grey.
+    static QString panelScrollBarStyle();
 
     // Places the page area and the bars for the root's size: 60 points
     // for the header and 50 for the footer while the header shows, none

@@ -67,7 +67,9 @@ void SearchTableCellView::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-QSize SearchTableCellView::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize SearchTableCellView::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return QSize(option.rect.width(), 50);
+    // No width of its own: the list gives every row its whole width, also
+    // after a scroller has taken part of it.
+    return QSize(0, 50);
 }

@@ -67,7 +67,12 @@ SearchViewController::SearchViewController(const std::shared_ptr<CoreBookInfo> &
     tableView->setMouseTracking(true);
     tableView->setUniformItemSizes(true);
     tableView->setFocusPolicy(Qt::NoFocus);
-    fillBackground(tableView->viewport(), 0x000000);
+    // The rows follow the list's width and clip their snippets.
+    tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The panel's border is a style sheet, under which a palette no longer
+    // reaches the list's viewport: the list's ground is set the same way.
+    tableView->setStyleSheet(QStringLiteral("QListView { background-color: #000000; border: none; }")
+                             + ImageViewerChrome::panelScrollBarStyle());
     connect(tableView, &QListView::clicked, this, [this](const QModelIndex &index) { doublClicked(index.row()); });
 
     searchEmptyLb = new QLabel(Localized::string(QStringLiteral("SearchEmptyText")), searchMainView);

@@ -2,6 +2,7 @@
 
 #include "ColorPalette.h"
 #include "CoreBookAnnotation.h"
+#include "ImageViewerChrome.h"
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "OrvelButton.h"
@@ -74,7 +75,10 @@ ViewerScrapListViewController::ViewerScrapListViewController(QWidget *parent)
     scraplistTableview->setFrameShape(QFrame::NoFrame);
     scraplistTableview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scraplistTableview->setFocusPolicy(Qt::NoFocus);
+    scraplistTableview->setStyleSheet(ImageViewerChrome::panelScrollBarStyle());
     m_rowsHost = new QWidget();
+    // Below the last row the list shows the panel, not the desktop's grey.
+    fill(m_rowsHost, 0x617A97);
     m_rowsLayout = new QVBoxLayout(m_rowsHost);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);

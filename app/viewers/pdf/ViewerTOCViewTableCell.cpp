@@ -17,6 +17,13 @@ void ViewerTOCViewTableCell::paint(QPainter *painter, const QStyleOptionViewItem
     }
     // Entries read on the list's white ground (the pale grey of old read at 2.4:1).
     painter->setPen(colorWithHexValue(marked ? 0x006DD3 : 0x3E5670, 1.0));
+    // The marked entry's blue keeps its strength only in heavier strokes:
+    // thin ones blend into the white and read at 4:1.
+    if (marked) {
+        QFont font = painter->font();
+        font.setBold(true);
+        painter->setFont(font);
+    }
     const QRect pageRect(rect.right() - 50, rect.top(), 44, rect.height());
     const QRect titleRect(rect.left() + 4, rect.top(), rect.width() - 60, rect.height());
     // Titles come from the book: drawn as plain text, elided.

@@ -3,6 +3,7 @@
 #include "PdfFixture.h"
 #include "PdfOutlineLoader.h"
 #include "PdfTextFinder.h"
+#include "ScreenChecks.h"
 #include "SearchProgressViewController.h"
 #include "SearchTableCellView.h"
 #include "SearchViewController.h"
@@ -16,9 +17,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 
 #include <poppler-qt6.h>
 
@@ -66,6 +70,40 @@ TEST(OutlinePanel, MarksTheEntryHoldingTheCurrentPage)
         for (int i = 0; i < panel.model()->rowCount(); ++i)
             markedRows += panel.model()->index(i, 0).data(ViewerTOCViewTableCell::MarkedRole).toBool();
         EXPECT_EQ(markedRows, c.markedRow < 0 ? 0 : 1);
+    }
+}
+
+TEST(OutlinePanel, EveryEntryReadsOnTheListMarkedOrNot)
+{
+    const QList<Entry> entries{
+        {QStringLiteral("Chapter 1"), 1, {}, {{QStringLiteral("Section 1.1"), 2, {}, {}}}},
+        {QStringLiteral("Chapter 2"), 4, {}, {{QStringLiteral("Section 2.1"), 5, {}, {}}}}};
+    for (const int current : {1, 2, 5}) {
+        SCOPED_TRACE(current);
+        ViewerTOCViewController panel;
+        panel.resize(800, 600);
+        panel.show();
+        panel.doStartWithSourceData(entries, current);
+        QTreeView *tree = panel.outlineView();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->isExpanded(panel.model()->index(1, 0)); }, 2000));
+        // Page 1 lies before the first section: no entry is marked then.
+        EXPECT_EQ(panel.markedIndex().isValid(), current != 1);
+        const QImage image = tree->viewport()->grab().toImage();
+        QList<QModelIndex> rows;
+        for (int r = 0; r < panel.model()->rowCount(); ++r) {
+            const QModelIndex top = panel.model()->index(r, 0);
+            rows << top;
+            for (int c = 0; c < panel.model()->rowCount(top); ++c)
+                rows << panel.model()->index(c, 0, top);
+        }
+        for (const QModelIndex &row : rows) {
+            SCOPED_TRACE(row.data().toString().toStdString());
+            const QRect box = tree->visualRect(row).adjusted(2, 2, -2, -2) & image.rect();
+            ASSERT_FALSE(box.isEmpty());
+            const ScreenChecks::TextColours colours = ScreenChecks::sampleText(image, box, tree->palette().color(QPalette::Text));
+            EXPECT_TRUE(colours.ink);
+            EXPECT_GE(colours.ratio, ColorContrast::LegibleRatio) << (row == panel.markedIndex() ? "marked" : "");
+        }
     }
 }
 
@@ -409,6 +447,67 @@ TEST_F(SearchPanelTest, ASecondSearchShowsOnlyItsOwnMatches)
     QTest::qWait(50);
     ASSERT_EQ(panel.selectionList().size(), 1);
     EXPECT_EQ(panel.selectionList()[0].text.toLower(), QStringLiteral("charlie"));
+}
+
+// The result list inside the panel, as the screen shows it: black below
+// its last row, no sideways scroller while the rows follow its width, and
+// scrollers that belong to the dark list rather than the light desktop.
+TEST_F(SearchPanelTest, TheResultListIsDarkThroughoutAndScrollsOnlyDownwards)
+{
+    const auto addRows = [](SearchViewController &panel, int count) {
+        for (int i = 0; i < count; ++i) {
+            auto *item = new QStandardItem;
+            item->setData(i, SearchTableCellView::PageRole);
+            item->setData(QStringLiteral("alpha bravo charlie delta echo foxtrot golf hotel india"),
+                          SearchTableCellView::SnippetRole);
+            panel.model()->appendRow(item);
+        }
+    };
+    const struct {
+        const char *what;
+        QSize size;
+        int rows;
+    } cases[] = {{"few rows in a tall panel", QSize(1600, 1000), 2},
+                 {"more rows than fit", QSize(1280, 800), 30},
+                 {"more rows in a tall panel", QSize(1600, 1000), 30}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchViewController panel(book);
+        panel.resize(c.size);
+        panel.show();
+        addRows(panel, c.rows);
+        QTest::qWait(20);
+        QListView *list = panel.tableView;
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << "nothing to scroll sideways";
+        const QRect last = list->visualRect(panel.model()->index(c.rows - 1, 0));
+        EXPECT_GE(last.width(), list->viewport()->width()) << "a row spans the list";
+        const QImage image = list->grab().toImage();
+        const QPoint inList = list->viewport()->mapTo(list, QPoint(0, 0));
+        if (last.bottom() + 10 < list->viewport()->height()) {
+            const QPoint below = inList + QPoint(list->viewport()->width() / 2, last.bottom() + 10);
+            EXPECT_EQ(image.pixelColor(below), QColor(Qt::black)) << "below the last row";
+        }
+        QScrollBar *bar = list->verticalScrollBar();
+        if (c.rows * 50 <= list->viewport()->height()) {
+            EXPECT_FALSE(bar->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(bar->isVisible());
+        // The groove is dark like the list; the handle stands out from it.
+        const QImage scroller = bar->grab().toImage();
+        QMap<QRgb, int> counts;
+        for (int y = 0; y < scroller.height(); ++y)
+            for (int x = 0; x < scroller.width(); ++x)
+                ++counts[scroller.pixel(x, y)];
+        const QRgb groove = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                             [](auto a, auto b) { return a.second < b.second; })->first;
+        EXPECT_LT(QColor(groove).lightnessF(), 0.3) << "groove " << QColor(groove).name().toStdString();
+        double best = 1.0;
+        for (int y = 0; y < scroller.height(); ++y)
+            for (int x = 0; x < scroller.width(); ++x)
+                best = std::max(best, ColorContrast::ratio(scroller.pixelColor(x, y), QColor(groove)));
+        EXPECT_GE(best, 3.0) << "the handle shows against the groove";
+    }
 }
 
 TEST_F(SearchPanelTest, EverySidePanelsTitleBarNamesItsPanelLegibly)

@@ -198,6 +198,19 @@ TEST_F(ScrapList, ClicksEscapeAndStaleRows)
     EXPECT_EQ(recorder.events, QStringList{QStringLiteral("close")});
 }
 
+TEST_F(ScrapList, BelowTheLastRowTheListShowsThePanelsColour)
+{
+    panel.resize(800, 700);
+    panel.show();
+    start({bookmark(1)});
+    QTest::qWait(20);
+    QWidget *list = panel.scraplistTableview;
+    const QRect row = panel.rowView(0)->geometry();
+    const QPoint below = panel.rowView(0)->parentWidget()->mapTo(list, QPoint(row.center().x(), row.bottom() + 20));
+    ASSERT_LT(below.y(), list->height() - 1) << "the list has room below its row";
+    EXPECT_EQ(list->grab().toImage().pixelColor(below), QColor(0x61, 0x7A, 0x97));
+}
+
 TEST(ScrapListPdf, RowsShowTheirOwnPagesThumbnail)
 {
     const QString pdf = ViewerTestBooks::loadPdf();
