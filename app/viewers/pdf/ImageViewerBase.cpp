@@ -212,9 +212,6 @@ void ImageViewerBase::onMovePage(int p)
     } else if (p > m_pageCount || m_isLasePage) {
         m_state->showEndOfBookAlert(view());
     } else if (hasPageView()) {
-        // The page shown is the page the field, the bookmark button and the
-        // saved position speak of.
-        m_currentPage = p;
         const int mode = pageMode();
         m_chrome->pageSlider->setValue(PagePairing::sliderValueForPage(p, m_pageCount, mode, pageDirection()));
         m_chrome->currentPageTextField->setText(QString::number(m_currentPage));

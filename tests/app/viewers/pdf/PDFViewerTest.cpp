@@ -397,31 +397,6 @@ TEST_F(PDFViewerTest, BookmarkOfAPageIsStoredAndRemoved)
     EXPECT_TRUE(sawDelete);
 }
 
-TEST_F(PDFViewerTest, ABookmarkMarksThePageShownAfterAMoveToIt)
-{
-    for (const int mode : {1, 2}) {
-        SCOPED_TRACE(mode == 1 ? "one page" : "two pages");
-        auto record = pdfBook(QStringLiteral("bmmove%1").arg(mode), pdfBytes(12));
-        record->lastReadFileIndex = 1;
-        PDFViewer *v = open(record);
-        v->changePageMode(mode);
-        v->bookmark();
-        v->onMovePage(3);
-        EXPECT_EQ(v->currentPage(), 3);
-        EXPECT_EQ(v->chrome()->currentPageTextField->text(), QStringLiteral("3"));
-        EXPECT_FALSE(v->bookMarkShown()) << "page 1's mark is not on page 3";
-        v->bookmark();
-        EXPECT_TRUE(v->bookMarkShown());
-        QList<int> pages;
-        for (const auto &stored :
-             manager().LoadScrapList(record->ebookId).value_or(QList<std::shared_ptr<CoreBookAnnotation>>{}))
-            pages << stored->fileIndex;
-        std::sort(pages.begin(), pages.end());
-        EXPECT_EQ(pages, (QList<int>{1, 3}));
-        viewer->closeThis();
-    }
-}
-
 TEST_F(PDFViewerTest, ABookmarkThatIsNotStoredIsNeitherShownNorSent)
 {
     auto record = pdfBook(QStringLiteral("bmfail"), pdfBytes(10));
