@@ -10,6 +10,7 @@
 #include "JOVePubScrapListTableCell.h"
 #include "OrvelButton.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -252,6 +253,54 @@ TEST_F(EpubViewerScreenTest, MemoEditorIsFramedAndTitledOverAWhitePage)
     EXPECT_GE(ColorContrast::ratio(textOf(title), frame), ColorContrast::LegibleRatio);
     EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
     viewer->onMemoPopupCancel();
+}
+
+// The cards of the annotation list follow the list's width, whatever the
+// window: the same margin on both sides, the place in the book whole inside
+// its band, the annotated text inside the white area, in and out of edit mode.
+TEST_F(EpubViewerScreenTest, AnnotationCardsFollowTheirListsWidth)
+{
+    viewer->totalPageNo = 100;
+    // More cards than the panel holds: the scroll bar takes its share of the width.
+    for (int i = 0; i < 8; ++i)
+        viewer->OnBookmarkCreated(engineAnnotation(QStringLiteral("bm-%1").arg(i), 1, QString(), 100 - i));
+    viewer->onAnnoPress();
+    const auto inList = [this](QWidget *w) {
+        return QRect(w->mapTo(viewer->annoTableView->viewport(), QPoint(0, 0)), w->size());
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)}) {
+        viewer->view()->resize(size);
+        for (bool editing : {false, true}) {
+            viewer->onAnnoBookmark();
+            if (editing)
+                viewer->onAnnoEdit();
+            QCoreApplication::processEvents();
+            const int listWidth = viewer->annoTableView->viewport()->width();
+            ASSERT_GT(viewer->annoTableView->rowCount(), 0);
+            for (int row = 0; row < 2; ++row) {
+                auto *cell = qobject_cast<JOVePubScrapListTableCell *>(viewer->annoTableView->cellWidget(row, 0));
+                ASSERT_NE(cell, nullptr);
+                const QRect band = inList(cell->scrapListItemHeaderBGView);
+                const QRect white = inList(cell->scrapListItemContentsBGView);
+                const QString at = QStringLiteral("%1x%2 edit %3 row %4 list %5")
+                                       .arg(size.width()).arg(size.height()).arg(editing).arg(row).arg(listWidth);
+                EXPECT_GT(band.left(), 0) << at.toStdString();
+                EXPECT_EQ(band.left(), listWidth - 1 - band.right()) << "margins, " << at.toStdString();
+                EXPECT_EQ(white.left(), band.left()) << at.toStdString();
+                EXPECT_EQ(white.right(), band.right()) << at.toStdString();
+                const QRect percent = inList(cell->pagePercentText);
+                EXPECT_TRUE(band.contains(percent)) << "percentage, " << at.toStdString();
+                EXPECT_LE(cell->pagePercentText->fontMetrics().horizontalAdvance(QStringLiteral("100%")),
+                          percent.width()) << at.toStdString();
+                for (QWidget *inside : std::initializer_list<QWidget *>{cell->removeItemBtn, cell->scrapListTypeImgView})
+                    EXPECT_TRUE(band.contains(inList(inside))) << at.toStdString();
+                for (QWidget *inside : std::initializer_list<QWidget *>{cell->contentTextView, cell->scrapListDateText,
+                                                                        cell->scrapListTimeText, cell->scrapListTimeImgView,
+                                                                        cell->scrapListDateImgView})
+                    EXPECT_TRUE(white.contains(inList(inside))) << at.toStdString();
+            }
+        }
+    }
 }
 
 TEST(EpubScrapListRowTexts, FullDateTimeAndPercentageFit)
