@@ -220,6 +220,55 @@ TEST_F(EpubViewerScreenTest, BookmarkRibbonLeavesTheToolbarButtonsAnswering)
     }
 }
 
+// The mark of a bookmarked page shows on the page, whatever frame the engine
+// gives itself: once a book is laid out it spans the whole window, header
+// included. It stays below the header at both window sizes, hangs from the
+// top once the header hides, and nothing shown lies over it.
+TEST_F(EpubViewerScreenTest, BookmarkRibbonShowsOnThePageWhereverTheEngineFramesItself)
+{
+    viewer->uBlockActionBaseAlertView->hide();
+    viewer->uBlockActionBaseView->hide();
+    QWidget *mark = viewer->uBookmarkImageView;
+    const auto coveredBy = [&]() -> std::string {
+        const QObjectList siblings = viewer->rootView->children();
+        for (qsizetype i = siblings.indexOf(mark) + 1; i < siblings.size(); ++i) {
+            auto *above = qobject_cast<QWidget *>(siblings.at(i));
+            // The hover strips are clear: they only watch the pointer.
+            if (above == viewer->leftArrowBaseView || above == viewer->rightArrowBaseView
+                || above == viewer->bottomTrackingView || above == viewer->headerTrackingView)
+                continue;
+            if (above && above->isVisible() && above->geometry().intersects(mark->geometry()))
+                return above == viewer->uHeaderView ? "the header" : above->metaObject()->className();
+        }
+        return {};
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)}) {
+        viewer->view()->resize(size);
+        viewer->checkFullScreen();
+        // As the engine frames itself when it lays the book out.
+        viewer->uePubView->setGeometry(0, 0, size.width(), size.height());
+        viewer->OnBookmarkExist(true, QStringLiteral("bm-1"));
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        ASSERT_TRUE(mark->isVisible()) << at;
+        EXPECT_TRUE(viewer->rootView->rect().contains(mark->geometry())) << at;
+        EXPECT_GE(mark->y(), viewer->uHeaderView->geometry().bottom() + 1) << "under the header, " << at;
+        EXPECT_EQ(coveredBy(), "") << at;
+
+        // The full-screen toolbar button hides the header: the mark comes up
+        // to the top; it shows the header again: the mark goes back under it.
+        viewer->onBtnShowToolbar();
+        ASSERT_TRUE(viewer->uHeaderView->isHidden()) << at;
+        EXPECT_EQ(mark->y(), 0) << at;
+        viewer->onBtnShowToolbar();
+        ASSERT_FALSE(viewer->uHeaderView->isHidden()) << at;
+        EXPECT_GE(mark->y(), viewer->uHeaderView->geometry().bottom() + 1) << "header back, " << at;
+        EXPECT_EQ(coveredBy(), "") << at;
+
+        viewer->OnBookmarkExist(false, QString());
+        EXPECT_FALSE(mark->isVisible()) << at;
+    }
+}
+
 // The memo editor over a white page: a dark frame on every side and a
 // titled strip at its top set the white writing area apart from the page.
 TEST_F(EpubViewerScreenTest, MemoEditorIsFramedAndTitledOverAWhitePage)
