@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextLayout>
 
@@ -70,20 +71,15 @@ JOVePubScrapListTableCell::JOVePubScrapListTableCell(QWidget *parent)
     resize(Width, Height);
 
     scrapListItemHeaderBGView = new QWidget(this);
-    place(scrapListItemHeaderBGView, 10, 100, 300, 40);
     fill(scrapListItemHeaderBGView, 0x4E6685);
     scrapListTypeImgView = imageView(scrapListItemHeaderBGView, QString(), 20);
-    place(scrapListTypeImgView, 10, 10, 20, 20);
     removeItemBtn = new OrvelButton(scrapListItemHeaderBGView);
     removeItemBtn->setNormalImageName(QStringLiteral("viewermenu_button_delete"));
     removeItemBtn->setPressedImageName(QStringLiteral("viewermenu_button_delete"));
-    place(removeItemBtn, 235, 10, 20, 20);
     QObject::connect(removeItemBtn, &OrvelButton::clicked, this, &JOVePubScrapListTableCell::onBtnRemoveItem);
     pagePercentText = textLabel(scrapListItemHeaderBGView, 13, Qt::white, QStringLiteral("0%"));
-    place(pagePercentText, 257, 8, 40, 20);
 
     scrapListItemContentsBGView = new QWidget(this);
-    place(scrapListItemContentsBGView, 10, 0, 300, 100);
     fill(scrapListItemContentsBGView, 0xFFFFFF);
 
     // The annotated text comes from the book: plain text only.
@@ -104,24 +100,49 @@ JOVePubScrapListTableCell::JOVePubScrapListTableCell(QWidget *parent)
     textPalette.setColor(QPalette::Text, Qt::black);
     contentTextView->setPalette(textPalette);
     contentTextView->viewport()->installEventFilter(this);
-    place(contentTextView, 20, 30, 270, 60);
 
     scrapListDateImgView = imageView(this, QStringLiteral("viewermenu_icon_date"), 19);
-    place(scrapListDateImgView, 118, 10, 19, 19);
     scrapListDateText = textLabel(this, 12, colorWithHexValue(0x6B6B6B, 1.0), QStringLiteral("0000-00-00"));
-    place(scrapListDateText, 144, 8, 73, 19);
     scrapListTimeImgView = imageView(this, QStringLiteral("viewermenu_icon_time"), 19);
-    place(scrapListTimeImgView, 232, 10, 19, 19);
     scrapListTimeText = textLabel(this, 12, colorWithHexValue(0x6B6B6B, 1.0), QStringLiteral("00:00"));
-    place(scrapListTimeText, 255, 8, 40, 19);
 
     editCheckMarkBtn = new OrvelButton(this);
     editCheckMarkBtn->setCheckable(true);
     editCheckMarkBtn->setNormalImageName(QStringLiteral("menu_scraplist_checkbox_off"));
     editCheckMarkBtn->setPressedImageName(QStringLiteral("menu_scraplist_checkbox_on"));
-    place(editCheckMarkBtn, 10, 50, 30, 30);
     editCheckMarkBtn->hide();
     QObject::connect(editCheckMarkBtn, &OrvelButton::clicked, this, &JOVePubScrapListTableCell::onBtnEditCheck);
+    layoutSubviews();
+    // In the band, whose height never changes; its width follows the kind.
+    place(scrapListTypeImgView, 10, 10, 20, 20);
+}
+
+void JOVePubScrapListTableCell::layoutSubviews()
+{
+    // The frames are those of a row 320 wide. The list gives its rows its own
+    // width: the card keeps its margin on both sides, grows or shrinks with
+    // the row, and what sits at its right end moves with that end.
+    const int grow = width() - Width;
+    place(scrapListItemHeaderBGView, 10, 100, std::max(0, 300 + grow), 40);
+    place(removeItemBtn, 235 + grow, 10, 20, 20);
+    place(pagePercentText, 257 + grow, 8, 40, 20);
+    place(scrapListItemContentsBGView, 10, 0, std::max(0, 300 + grow), 100);
+    if (isEditing_)
+        place(contentTextView, 40, 60, std::max(0, 250 + grow), 30);
+    else
+        place(contentTextView, 20, 30, std::max(0, 270 + grow), 60);
+    place(scrapListDateImgView, 118 + grow, 10, 19, 19);
+    place(scrapListDateText, 144 + grow, 8, 73, 19);
+    place(scrapListTimeImgView, 232 + grow, 10, 19, 19);
+    place(scrapListTimeText, 255 + grow, 8, 40, 19);
+    place(editCheckMarkBtn, 10, 50, 30, 30);
+    showSentence();
+}
+
+void JOVePubScrapListTableCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutSubviews();
 }
 
 void JOVePubScrapListTableCell::place(QWidget *view, int x, int y, int width, int height)
@@ -182,11 +203,7 @@ void JOVePubScrapListTableCell::setEditMode(bool editing, bool checked)
     isCheckedMark_ = editing && checked;
     editCheckMarkBtn->setVisible(editing);
     editCheckMarkBtn->setChecked(isCheckedMark_);
-    if (editing)
-        place(contentTextView, 40, 60, 250, 30);
-    else
-        place(contentTextView, 20, 30, 270, 60);
-    showSentence();
+    layoutSubviews();
 }
 
 QString JOVePubScrapListTableCell::fittedText(const QString &text, const QFont &font, int width, int height)

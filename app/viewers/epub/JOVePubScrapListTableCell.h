@@ -61,8 +61,11 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Places every subview for the row's width and fits the text to its box.
+    void layoutSubviews();
     void place(QWidget *view, int x, int y, int width, int height);
     void showSentence();
 

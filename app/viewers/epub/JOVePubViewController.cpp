@@ -465,17 +465,24 @@ void JOVePubViewController::layoutSubviews()
         layoutChanged();
 }
 
-void JOVePubViewController::layoutEngineView()
+QRect JOVePubViewController::engineViewFrame() const
 {
     // The engine view spans the width, and the height between the header
     // and the bottom bar (all of it while the header is hidden).
     const int w = rootView->width();
     const int h = rootView->height();
-    const QRect frame = m_headerHidden ? QRect(0, 0, w, h)
-                                       : QRect(0, HeaderHeight, w, std::max(0, h - HeaderHeight - BottomHeight));
+    return m_headerHidden ? QRect(0, 0, w, h) : QRect(0, HeaderHeight, w, std::max(0, h - HeaderHeight - BottomHeight));
+}
+
+void JOVePubViewController::layoutEngineView()
+{
+    const QRect frame = engineViewFrame();
     fullscreenConstraints = {QRect(frame.x(), 0, frame.width(), 0), QRect(0, frame.y(), 0, frame.height())};
     uePubView->setGeometry(frame);
     uBlockActionBaseView->setGeometry(0, 0, frame.width(), frame.height());
+    // The mark follows the page area when the header comes or goes.
+    if (isBookmark)
+        setBookMarkImg();
 }
 
 bool JOVePubViewController::eventFilter(QObject *watched, QEvent *event)

@@ -324,6 +324,8 @@ private:
     void addPanelTitles();
     void layoutSubviews();
     void layoutEngineView();
+    // Where the page area lies between the bars (the whole view while the header is hidden).
+    QRect engineViewFrame() const;
     // Closing step 1 (from the position on) and the finished-reading question.
     void saveReadingState() override;
     void saveReadingStateAfterDates();

@@ -397,8 +397,11 @@ void JOVePubViewController::setBookMarkImg()
 {
     uBookmarkImageView->setVisible(isBookmark);
     if (isBookmark) {
-        // Hangs from the top edge of the page area, near its right side.
-        const QRect page = uePubView ? uePubView->geometry() : rootView->rect();
+        // Hangs from the top edge of the page area, near its right side. The
+        // area between the bars, not the engine view's own frame: once a book
+        // is loaded the engine lays its pages out over the whole window and
+        // frames itself so, and the header would cover a mark at its top.
+        const QRect page = engineViewFrame();
         uBookmarkImageView->setGeometry(page.right() - 80, page.top(), 30, 45);
         // A mark only: it lies over the page but under the bars and takes no
         // clicks, so the buttons near it answer over their whole face.

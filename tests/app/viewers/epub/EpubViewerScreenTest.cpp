@@ -10,6 +10,7 @@
 #include "JOVePubScrapListTableCell.h"
 #include "OrvelButton.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -219,6 +220,55 @@ TEST_F(EpubViewerScreenTest, BookmarkRibbonLeavesTheToolbarButtonsAnswering)
     }
 }
 
+// The mark of a bookmarked page shows on the page, whatever frame the engine
+// gives itself: once a book is laid out it spans the whole window, header
+// included. It stays below the header at both window sizes, hangs from the
+// top once the header hides, and nothing shown lies over it.
+TEST_F(EpubViewerScreenTest, BookmarkRibbonShowsOnThePageWhereverTheEngineFramesItself)
+{
+    viewer->uBlockActionBaseAlertView->hide();
+    viewer->uBlockActionBaseView->hide();
+    QWidget *mark = viewer->uBookmarkImageView;
+    const auto coveredBy = [&]() -> std::string {
+        const QObjectList siblings = viewer->rootView->children();
+        for (qsizetype i = siblings.indexOf(mark) + 1; i < siblings.size(); ++i) {
+            auto *above = qobject_cast<QWidget *>(siblings.at(i));
+            // The hover strips are clear: they only watch the pointer.
+            if (above == viewer->leftArrowBaseView || above == viewer->rightArrowBaseView
+                || above == viewer->bottomTrackingView || above == viewer->headerTrackingView)
+                continue;
+            if (above && above->isVisible() && above->geometry().intersects(mark->geometry()))
+                return above == viewer->uHeaderView ? "the header" : above->metaObject()->className();
+        }
+        return {};
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)}) {
+        viewer->view()->resize(size);
+        viewer->checkFullScreen();
+        // As the engine frames itself when it lays the book out.
+        viewer->uePubView->setGeometry(0, 0, size.width(), size.height());
+        viewer->OnBookmarkExist(true, QStringLiteral("bm-1"));
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        ASSERT_TRUE(mark->isVisible()) << at;
+        EXPECT_TRUE(viewer->rootView->rect().contains(mark->geometry())) << at;
+        EXPECT_GE(mark->y(), viewer->uHeaderView->geometry().bottom() + 1) << "under the header, " << at;
+        EXPECT_EQ(coveredBy(), "") << at;
+
+        // The full-screen toolbar button hides the header: the mark comes up
+        // to the top; it shows the header again: the mark goes back under it.
+        viewer->onBtnShowToolbar();
+        ASSERT_TRUE(viewer->uHeaderView->isHidden()) << at;
+        EXPECT_EQ(mark->y(), 0) << at;
+        viewer->onBtnShowToolbar();
+        ASSERT_FALSE(viewer->uHeaderView->isHidden()) << at;
+        EXPECT_GE(mark->y(), viewer->uHeaderView->geometry().bottom() + 1) << "header back, " << at;
+        EXPECT_EQ(coveredBy(), "") << at;
+
+        viewer->OnBookmarkExist(false, QString());
+        EXPECT_FALSE(mark->isVisible()) << at;
+    }
+}
+
 // The memo editor over a white page: a dark frame on every side and a
 // titled strip at its top set the white writing area apart from the page.
 TEST_F(EpubViewerScreenTest, MemoEditorIsFramedAndTitledOverAWhitePage)
@@ -252,6 +302,54 @@ TEST_F(EpubViewerScreenTest, MemoEditorIsFramedAndTitledOverAWhitePage)
     EXPECT_GE(ColorContrast::ratio(textOf(title), frame), ColorContrast::LegibleRatio);
     EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
     viewer->onMemoPopupCancel();
+}
+
+// The cards of the annotation list follow the list's width, whatever the
+// window: the same margin on both sides, the place in the book whole inside
+// its band, the annotated text inside the white area, in and out of edit mode.
+TEST_F(EpubViewerScreenTest, AnnotationCardsFollowTheirListsWidth)
+{
+    viewer->totalPageNo = 100;
+    // More cards than the panel holds: the scroll bar takes its share of the width.
+    for (int i = 0; i < 8; ++i)
+        viewer->OnBookmarkCreated(engineAnnotation(QStringLiteral("bm-%1").arg(i), 1, QString(), 100 - i));
+    viewer->onAnnoPress();
+    const auto inList = [this](QWidget *w) {
+        return QRect(w->mapTo(viewer->annoTableView->viewport(), QPoint(0, 0)), w->size());
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)}) {
+        viewer->view()->resize(size);
+        for (bool editing : {false, true}) {
+            viewer->onAnnoBookmark();
+            if (editing)
+                viewer->onAnnoEdit();
+            QCoreApplication::processEvents();
+            const int listWidth = viewer->annoTableView->viewport()->width();
+            ASSERT_GT(viewer->annoTableView->rowCount(), 0);
+            for (int row = 0; row < 2; ++row) {
+                auto *cell = qobject_cast<JOVePubScrapListTableCell *>(viewer->annoTableView->cellWidget(row, 0));
+                ASSERT_NE(cell, nullptr);
+                const QRect band = inList(cell->scrapListItemHeaderBGView);
+                const QRect white = inList(cell->scrapListItemContentsBGView);
+                const QString at = QStringLiteral("%1x%2 edit %3 row %4 list %5")
+                                       .arg(size.width()).arg(size.height()).arg(editing).arg(row).arg(listWidth);
+                EXPECT_GT(band.left(), 0) << at.toStdString();
+                EXPECT_EQ(band.left(), listWidth - 1 - band.right()) << "margins, " << at.toStdString();
+                EXPECT_EQ(white.left(), band.left()) << at.toStdString();
+                EXPECT_EQ(white.right(), band.right()) << at.toStdString();
+                const QRect percent = inList(cell->pagePercentText);
+                EXPECT_TRUE(band.contains(percent)) << "percentage, " << at.toStdString();
+                EXPECT_LE(cell->pagePercentText->fontMetrics().horizontalAdvance(QStringLiteral("100%")),
+                          percent.width()) << at.toStdString();
+                for (QWidget *inside : std::initializer_list<QWidget *>{cell->removeItemBtn, cell->scrapListTypeImgView})
+                    EXPECT_TRUE(band.contains(inList(inside))) << at.toStdString();
+                for (QWidget *inside : std::initializer_list<QWidget *>{cell->contentTextView, cell->scrapListDateText,
+                                                                        cell->scrapListTimeText, cell->scrapListTimeImgView,
+                                                                        cell->scrapListDateImgView})
+                    EXPECT_TRUE(white.contains(inList(inside))) << at.toStdString();
+            }
+        }
+    }
 }
 
 TEST(EpubScrapListRowTexts, FullDateTimeAndPercentageFit)

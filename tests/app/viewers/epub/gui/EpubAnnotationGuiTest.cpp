@@ -4,12 +4,15 @@
 #include "JOVURLProtocol.h"
 #include "JOVePubMacView.h"
 #include "JOVePubViewController.h"
+#include "OrvelButton.h"
 #include "TestEnvironment.h"
 #include "UserBookInstallManager.h"
 #include "ViewerAlert.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -164,6 +167,36 @@ TEST_F(EpubAnnotationGuiTest, StoreBookmarksAreKeptLocallyWhateverTheStoreAnswer
     for (const auto &a : viewer->uePubView->m_arrAnnotation)
         inEngine = inEngine || a->AnnotationId() == second;
     EXPECT_TRUE(inEngine);
+}
+
+// The bookmark button over a laid-out book: the reader sees the mark on the
+// page, below the header, as the window is drawn.
+TEST_F(EpubAnnotationGuiTest, ABookmarkedPageShowsItsMarkOnThePage)
+{
+    const auto book = storeBook(QStringLiteral("wasteland.epub"));
+    if (!book)
+        GTEST_SKIP() << "fixture book wasteland.epub missing or not importable";
+    store.setReply(ScrapPath, succeeding());
+    ASSERT_TRUE(open(book)) << "the book opens and is counted";
+    viewer->uBookmarkButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer->isBookmark; }, 10000));
+    QWidget *mark = viewer->uBookmarkImageView;
+    ASSERT_TRUE(mark->isVisible());
+    EXPECT_GE(mark->y(), viewer->uHeaderView->geometry().bottom() + 1) << "under the header";
+    EXPECT_TRUE(viewer->rootView->rect().contains(mark->geometry()));
+    // Drawn as the reader sees the window: the middle of the mark is the mark's own colour.
+    QTest::qWait(300);
+    const QImage window = viewer->rootView->grab().toImage();
+    const QImage own = mark->grab().toImage();
+    const QPoint middle = mark->geometry().center();
+    const qreal scale = window.devicePixelRatio();
+    EXPECT_EQ(window.pixelColor(QPointF(middle * scale).toPoint()),
+              own.pixelColor(QPointF(QPointF(mark->width() / 2, mark->height() / 2) * own.devicePixelRatio()).toPoint()));
+
+    // A second press removes the bookmark and its mark.
+    viewer->uBookmarkButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !viewer->isBookmark; }, 10000));
+    EXPECT_FALSE(mark->isVisible());
 }
 
 TEST_F(EpubAnnotationGuiTest, ColourChangeIsSentOnceAndSaved)
