@@ -20,7 +20,9 @@ public:
     };
     static constexpr int kRowHeight = 120;
     static constexpr quint32 kSelectedColor = 0x919FB5;
-    static constexpr quint32 kTextColor = 0x2B394A;
+    // The page number's slate, a shade darker than 0x2B394A so that it also
+    // reads at 4.5:1 on the marked row's 0x919FB5.
+    static constexpr quint32 kTextColor = 0x263342;
     static constexpr const char *kIdentifier = "VIEWER_THUMBNAIL_CELL_IMAGE_COLUMN";
 
     explicit ViewerThumbnailListCellView(ViewerThumbnailListViewController *controller, QObject *parent = nullptr);

@@ -291,7 +291,7 @@ void ScreenTourTest::tourPdf()
 
     viewer->bookmark();
     pause(200);
-    viewer->onMovePage(3);
+    viewer->pageMove(3);
     pause(300);
     viewer->bookmark();
     pause(300);
@@ -322,7 +322,7 @@ void ScreenTourTest::tourComic()
     pause(500);
     viewer->changePageMode(1);
     pause(300);
-    viewer->onMovePage(3);
+    viewer->pageMove(3);
     pause(500);
     visit(QStringLiteral("comic-single"));
     viewer->changePageMode(2);
@@ -367,7 +367,7 @@ void ScreenTourTest::tourPdfSettings(PDFViewer *viewer)
 // marked, and the viewer stays on its page until a double click.
 void ScreenTourTest::tourComicPageListMarked(ComicViewer *viewer)
 {
-    viewer->onMovePage(5);
+    viewer->pageMove(5);
     pause(300);
     viewer->showThumbnailList();
     pause(800);

@@ -1,3 +1,4 @@
+#include "ColorContrast.h"
 #include "ColorPalette.h"
 #include "OrvelButton.h"
 #include "ViewerTestBooks.h"
@@ -93,6 +94,10 @@ TEST_F(ThumbnailList, ClickMarksTheRowAndUnmarksThePreviousOne)
     EXPECT_EQ(cellColour(0).rgb(), QColor(Qt::white).rgb());
     EXPECT_EQ(panel.tableView->selectionModel()->selectedRows().size(), 1);
     EXPECT_TRUE(recorder.events.isEmpty());
+    // The page number reads on the marked row too.
+    EXPECT_GE(ColorContrast::ratio(colorWithHexValue(ViewerThumbnailListCellView::kTextColor, 1.0),
+                                   colorWithHexValue(ViewerThumbnailListCellView::kSelectedColor, 1.0)),
+              ColorContrast::LegibleRatio);
 }
 
 TEST_F(ThumbnailList, DimmedAreaClosesAndTheBoxDoesNot)
