@@ -140,11 +140,14 @@ void AccountManagementView::buildUI()
 
     myAccountView = area(contentView, body);
     paxellogoBackView = area(myAccountView, QRect(0, 0, PanelWidth, 90));
+    // The account row has no logo picture: its place is kept but not shown,
+    // so no blank square stands before the store's name.
     logoView = area(paxellogoBackView, QRect(20, 15, 60, 60));
     logoImageView = label(logoView, QRect(0, 0, 60, 60), 12, 0x18222F);
-    storeLogoImage = label(paxellogoBackView, QRect(90, 15, 120, 20), 12, 0x18222F);
+    logoView->hide();
+    storeLogoImage = label(paxellogoBackView, QRect(20, 15, 190, 20), 12, 0x18222F);
     storeLogoImage->setText(Localized::string(QStringLiteral("paxelStoreName")));
-    paxelIdTextField = label(paxellogoBackView, QRect(90, 40, 200, 30), 14, 0x18222F);
+    paxelIdTextField = label(paxellogoBackView, QRect(20, 40, 270, 30), 14, 0x18222F);
     paxelRegisterClearButton = button(paxellogoBackView, QRect(300, 30, 80, 30));
     paxelRegisterViewCallButton = button(paxellogoBackView, QRect(300, 30, 80, 30));
     paxelRegisterValueButtion = button(paxellogoBackView, QRect(210, 40, 80, 30));

@@ -330,4 +330,20 @@ TEST_F(AccountWindowTest, PictureButtonsShowTheirWordsOnceAndThePanelHasAnEdge)
     EXPECT_TRUE(view->panelEdge->isVisibleTo(view));
 }
 
+TEST_F(AccountWindowTest, TheSignedInAccountRowShowsNoEmptyPicturePlace)
+{
+    signIn(CoreDataManager::StoreAccountId, QStringLiteral("reader01"), QStringLiteral("U-77"));
+    AccountManagementView *view = open();
+    ASSERT_TRUE(view && view->isPaxelID);
+    // The account row has no logo picture of its own: no blank place is
+    // kept for one, and the store's name and the user id begin at the
+    // row's margin, clear of the sign-out button.
+    const bool logoShown = view->logoImageView->isVisibleTo(view) && view->logoView->isVisibleTo(view);
+    EXPECT_TRUE(!logoShown || !view->logoImageView->pixmap().isNull()) << "an empty picture place is shown";
+    for (QWidget *text : {static_cast<QWidget *>(view->storeLogoImage), static_cast<QWidget *>(view->paxelIdTextField)}) {
+        EXPECT_EQ(text->x(), view->bookClubInfoView->x());
+        EXPECT_LE(text->geometry().right(), view->paxelRegisterClearButton->x());
+    }
+}
+
 } // namespace
