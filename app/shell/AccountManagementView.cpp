@@ -77,11 +77,12 @@ QLineEdit *field(QWidget *parent, const QRect &rect, const QString &placeholder)
 }
 
 // A button whose images carry its words: a title painted over them would
-// show the words twice, so the words are only its accessible name.
+// show the words twice, so the words are only its accessible name and tooltip.
 OrvelButton *pictureButton(QWidget *parent, const QRect &rect, const QString &words)
 {
     OrvelButton *b = button(parent, rect);
     b->setAccessibleName(words);
+    b->setToolTip(words);
     return b;
 }
 
@@ -148,7 +149,7 @@ void AccountManagementView::buildUI()
     storeLogoImage = label(paxellogoBackView, QRect(20, 15, 190, 20), 12, 0x18222F);
     storeLogoImage->setText(Localized::string(QStringLiteral("paxelStoreName")));
     paxelIdTextField = label(paxellogoBackView, QRect(20, 40, 270, 30), 14, 0x18222F);
-    paxelRegisterClearButton = button(paxellogoBackView, QRect(300, 30, 80, 30));
+    paxelRegisterClearButton = pictureButton(paxellogoBackView, QRect(300, 30, 80, 30), QStringLiteral("로그아웃"));
     paxelRegisterViewCallButton = button(paxellogoBackView, QRect(300, 30, 80, 30));
     paxelRegisterValueButtion = button(paxellogoBackView, QRect(210, 40, 80, 30));
     paxelRegisterViewCallButton->hide();
@@ -163,7 +164,7 @@ void AccountManagementView::buildUI()
     bookClubAdImageView->setWordWrap(true);
     bookClubMoneyLabel = label(myAccountView, QRect(20, 214, 360, 20), 12, 0xFFFFFF);
     goToBookClubButton = button(myAccountView, QRect(20, 240, 170, 36));
-    paxelBookClubRegisterButton = button(myAccountView, QRect(20, 290, 170, 40));
+    paxelBookClubRegisterButton = pictureButton(myAccountView, QRect(20, 290, 170, 40), QStringLiteral("이용권 등록"));
     paxelCouponRegisterButton = button(myAccountView, QRect(210, 290, 170, 40));
     blockActionBackView = area(myAccountView, QRect(0, 0, 0, 0));
     blockActionBackView->hide();

@@ -316,10 +316,12 @@ TEST_F(AccountWindowTest, PictureButtonsShowTheirWordsOnceAndThePanelHasAnEdge)
     AccountManagementView *view = open();
     ASSERT_TRUE(view);
     for (OrvelButton *button : {view->accountRegisterButton, view->oneTimeAccountRegisterViewCallButton,
-                                view->oneTimeAuthConfirmButton}) {
+                                view->oneTimeAuthConfirmButton, view->paxelRegisterClearButton,
+                                view->paxelBookClubRegisterButton}) {
         SCOPED_TRACE(button->accessibleName().toStdString());
         EXPECT_TRUE(button->text().isEmpty());
         EXPECT_FALSE(button->accessibleName().isEmpty());
+        EXPECT_FALSE(button->toolTip().isEmpty());
         EXPECT_FALSE(button->normalImageName().isEmpty());
     }
     window->resize(1000, 700);
