@@ -35,6 +35,13 @@ void URLImageView::setThumbnailPath(const QString &path)
     });
 }
 
+void URLImageView::setCover(const QString &url, const QString &path)
+{
+    showPlaceholder();
+    setImageURL(url);
+    setThumbnailPath(path);
+}
+
 void URLImageView::applyRead(const QString &path, int result, const QPixmap &pixmap)
 {
     if (thumbnailPath_ != path)

@@ -28,6 +28,11 @@ public:
     QString thumbnailPath() const { return thumbnailPath_; }
     // Stores the path and loads it; a null path is forgotten and the image stays.
     void setThumbnailPath(const QString &path);
+    // How a row or pane hands its place a record's cover: the place first
+    // forgets what it showed (a reused row never keeps another book's cover),
+    // then takes the address and the path. A record without a cover file
+    // (null path) thus shows "no-image".
+    void setCover(const QString &url, const QString &path);
 
     QList<URLImageViewWork> downImageList() const { return downImageList_; }
     void setDownImageList(const QList<URLImageViewWork> &list) { downImageList_ = list; }

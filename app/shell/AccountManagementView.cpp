@@ -77,11 +77,12 @@ QLineEdit *field(QWidget *parent, const QRect &rect, const QString &placeholder)
 }
 
 // A button whose images carry its words: a title painted over them would
-// show the words twice, so the words are only its accessible name.
+// show the words twice, so the words are only its accessible name and tooltip.
 OrvelButton *pictureButton(QWidget *parent, const QRect &rect, const QString &words)
 {
     OrvelButton *b = button(parent, rect);
     b->setAccessibleName(words);
+    b->setToolTip(words);
     return b;
 }
 
@@ -140,12 +141,15 @@ void AccountManagementView::buildUI()
 
     myAccountView = area(contentView, body);
     paxellogoBackView = area(myAccountView, QRect(0, 0, PanelWidth, 90));
+    // The account row has no logo picture: its place is kept but not shown,
+    // so no blank square stands before the store's name.
     logoView = area(paxellogoBackView, QRect(20, 15, 60, 60));
     logoImageView = label(logoView, QRect(0, 0, 60, 60), 12, 0x18222F);
-    storeLogoImage = label(paxellogoBackView, QRect(90, 15, 120, 20), 12, 0x18222F);
+    logoView->hide();
+    storeLogoImage = label(paxellogoBackView, QRect(20, 15, 190, 20), 12, 0x18222F);
     storeLogoImage->setText(Localized::string(QStringLiteral("paxelStoreName")));
-    paxelIdTextField = label(paxellogoBackView, QRect(90, 40, 200, 30), 14, 0x18222F);
-    paxelRegisterClearButton = button(paxellogoBackView, QRect(300, 30, 80, 30));
+    paxelIdTextField = label(paxellogoBackView, QRect(20, 40, 270, 30), 14, 0x18222F);
+    paxelRegisterClearButton = pictureButton(paxellogoBackView, QRect(300, 30, 80, 30), QStringLiteral("로그아웃"));
     paxelRegisterViewCallButton = button(paxellogoBackView, QRect(300, 30, 80, 30));
     paxelRegisterValueButtion = button(paxellogoBackView, QRect(210, 40, 80, 30));
     paxelRegisterViewCallButton->hide();
@@ -160,7 +164,7 @@ void AccountManagementView::buildUI()
     bookClubAdImageView->setWordWrap(true);
     bookClubMoneyLabel = label(myAccountView, QRect(20, 214, 360, 20), 12, 0xFFFFFF);
     goToBookClubButton = button(myAccountView, QRect(20, 240, 170, 36));
-    paxelBookClubRegisterButton = button(myAccountView, QRect(20, 290, 170, 40));
+    paxelBookClubRegisterButton = pictureButton(myAccountView, QRect(20, 290, 170, 40), QStringLiteral("이용권 등록"));
     paxelCouponRegisterButton = button(myAccountView, QRect(210, 290, 170, 40));
     blockActionBackView = area(myAccountView, QRect(0, 0, 0, 0));
     blockActionBackView->hide();

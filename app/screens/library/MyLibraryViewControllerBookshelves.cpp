@@ -340,10 +340,13 @@ void MyLibraryViewController::buildSidebar(QWidget *parent)
     myBookshelvesButton->setObjectName(QStringLiteral("myBookshelvesButton"));
     myBookshelvesButton->setText(QStringLiteral("내 책장"));
     myBookshelvesButton->setBackgroundColor(colorWithHexValue(0x324056, 1.0));
-    myBookshelvesButton->setGeometry(0, 0, 150, 40);
+    // The edit button ends where the shelves' counts and the "+" button
+    // end, clear of the sidebar's edge.
+    const int right = UserBookshelfTableViewCell::kCountRight;
+    myBookshelvesButton->setGeometry(0, 0, right - 30, 40);
     bookshelfEditButton = headButton(heading, "bookshelfEditButton");
     setPictures(bookshelfEditButton, QStringLiteral("lnb_button_finishediting"));
-    bookshelfEditButton->setGeometry(150, 5, 30, 30);
+    bookshelfEditButton->setGeometry(right - 30, 5, 30, 30);
     setTip(bookshelfEditButton, "libraryToolTipShelfEdit");
     column->addWidget(heading);
 

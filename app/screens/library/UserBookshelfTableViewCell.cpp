@@ -103,7 +103,7 @@ void UserBookshelfTableViewCell::setScroll(bool scroll)
     delete bookshelfItemCount.data();
     bookshelfItemCount = new TarnoCounterButton(this);
     bookshelfItemCount->setObjectName(QStringLiteral("bookshelfItemCount"));
-    bookshelfItemCount->setGeometry(scroll ? 128 : 150, 5, 30, 20);
+    bookshelfItemCount->setGeometry(kCountRight - 30 - (scroll ? 22 : 0), 5, 30, 20);
     bookshelfItemCount->setButtonType(1);
     bookshelfItemCount->setCounter(counter);
     bookshelfItemCount->setFocusPolicy(Qt::NoFocus);

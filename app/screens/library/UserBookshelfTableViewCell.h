@@ -25,7 +25,10 @@ public:
     // initWithFrame:
     explicit UserBookshelfTableViewCell(const QRect &frame, QWidget *parent = nullptr);
 
-    // Moves the count left to make room for the table's scroller.
+    // The right edge of the count, clear of the sidebar's edge (the "+"
+    // and edit buttons of the sidebar end there too).
+    static constexpr int kCountRight = 174;
+    // Moves the count 22 points left to make room for the table's scroller.
     void setScroll(bool scroll);
     // Shows the shelf; answers whether it has a name. The cell always takes
     // the shelf it is given, so a reused cell never acts on its last row's

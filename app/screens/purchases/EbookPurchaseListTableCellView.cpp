@@ -32,11 +32,9 @@ void setOpenImages(TarnoGhostButton *button)
     button->setToolTip(Localized::string(QStringLiteral("libraryToolTipOpenBook")));
 }
 
-// The address first: the path starts the load.
 void setCover(URLImageView *cover, const CorePurchaseInfo &info)
 {
-    cover->setImageURL(info.getThumbnailUrl());
-    cover->setThumbnailPath(info.thumbnailPath);
+    cover->setCover(info.getThumbnailUrl(), info.thumbnailPath);
     cover->show();
 }
 

@@ -316,10 +316,12 @@ TEST_F(AccountWindowTest, PictureButtonsShowTheirWordsOnceAndThePanelHasAnEdge)
     AccountManagementView *view = open();
     ASSERT_TRUE(view);
     for (OrvelButton *button : {view->accountRegisterButton, view->oneTimeAccountRegisterViewCallButton,
-                                view->oneTimeAuthConfirmButton}) {
+                                view->oneTimeAuthConfirmButton, view->paxelRegisterClearButton,
+                                view->paxelBookClubRegisterButton}) {
         SCOPED_TRACE(button->accessibleName().toStdString());
         EXPECT_TRUE(button->text().isEmpty());
         EXPECT_FALSE(button->accessibleName().isEmpty());
+        EXPECT_FALSE(button->toolTip().isEmpty());
         EXPECT_FALSE(button->normalImageName().isEmpty());
     }
     window->resize(1000, 700);
@@ -328,6 +330,22 @@ TEST_F(AccountWindowTest, PictureButtonsShowTheirWordsOnceAndThePanelHasAnEdge)
     // The edge frames the panel on every side, behind it.
     EXPECT_EQ(view->panelEdge->geometry(), view->contentView->geometry().adjusted(-1, -1, 1, 1));
     EXPECT_TRUE(view->panelEdge->isVisibleTo(view));
+}
+
+TEST_F(AccountWindowTest, TheSignedInAccountRowShowsNoEmptyPicturePlace)
+{
+    signIn(CoreDataManager::StoreAccountId, QStringLiteral("reader01"), QStringLiteral("U-77"));
+    AccountManagementView *view = open();
+    ASSERT_TRUE(view && view->isPaxelID);
+    // The account row has no logo picture of its own: no blank place is
+    // kept for one, and the store's name and the user id begin at the
+    // row's margin, clear of the sign-out button.
+    const bool logoShown = view->logoImageView->isVisibleTo(view) && view->logoView->isVisibleTo(view);
+    EXPECT_TRUE(!logoShown || !view->logoImageView->pixmap().isNull()) << "an empty picture place is shown";
+    for (QWidget *text : {static_cast<QWidget *>(view->storeLogoImage), static_cast<QWidget *>(view->paxelIdTextField)}) {
+        EXPECT_EQ(text->x(), view->bookClubInfoView->x());
+        EXPECT_LE(text->geometry().right(), view->paxelRegisterClearButton->x());
+    }
 }
 
 } // namespace

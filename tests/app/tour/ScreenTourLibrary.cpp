@@ -116,11 +116,19 @@ void ScreenTourTest::tourLibrary()
     // Edit mode with a book ticked, the move list and the delete alert.
     lib->bookShelfEdit();
     pause(150);
-    if (!lib->currentBooksArray().isEmpty())
-        lib->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{lib->currentBooksArray().first()});
+    // The first book ticked as a reader ticks it: a click on its cover,
+    // which the grid draws ticked and reports to the screen.
+    OrvelCollectionView *gridView =
+        lib->collecionViewKController() ? lib->collecionViewKController()->bookshelfCollectionView() : nullptr;
+    if (gridView && gridView->numberOfItems() > 0 && !gridView->isIndexSelected(0)) {
+        const QRect item = gridView->visualRect(gridView->model()->index(0, 0));
+        QTest::mouseClick(gridView->viewport(), Qt::LeftButton, {}, QPoint(item.center().x(), item.top() + 100));
+    }
     pause(150);
     {
         Expectations e;
+        if (!lib->selectBooksArray() || lib->selectBooksArray()->isEmpty())
+            e.notes.append(QStringLiteral("no book is ticked"));
         e.shown = {{QStringLiteral("select-all check"), lib->allDeleteCheckButton},
                    {QStringLiteral("delete button"), lib->selecteDeleteButton},
                    {QStringLiteral("move button"), lib->moveBookButton},

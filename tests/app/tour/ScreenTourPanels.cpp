@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace ScreenTour {
 
@@ -50,24 +51,24 @@ void ScreenTourTest::tourAccount(bool first)
         unreached(QStringLiteral("account-signed-in"), QStringLiteral("the sign-in did not finish"));
     } else {
         pause(300);
-        // The question that follows a sign-in, answered "no": the account
+        // The question that follows a sign-in, answered "no" with the
+        // alert's own no button (a picture without text): the account
         // window stays.
-        QWidget *question = nullptr;
+        QPointer<OrvelAccountMagamentAlert> question;
         for (QWidget *w : QApplication::allWidgets())
-            if (w->inherits("OrvelAccountMagamentAlert") && w->isVisible())
-                question = w;
+            if (auto *alert = qobject_cast<OrvelAccountMagamentAlert *>(w); alert && alert->isVisible())
+                question = alert;
         if (question) {
             Expectations q;
-            q.panels.append({QStringLiteral("sign-in question"), question});
+            q.panels.append({QStringLiteral("sign-in question"), question.data()});
             visit(QStringLiteral("account-signed-in-question"), q);
-            for (QAbstractButton *b : question->findChildren<QAbstractButton *>())
-                if (b->isVisible() && b->text() == QStringLiteral("아니오")) {
-                    QTest::mouseClick(b, Qt::LeftButton);
-                    break;
-                }
+            if (question->noButton && question->noButton->isVisible())
+                QTest::mouseClick(question->noButton, Qt::LeftButton);
             pause(300);
         }
         Expectations e;
+        if (question && question->isVisible())
+            e.notes.append(QStringLiteral("the sign-in question stayed open"));
         if (content().accountManagementViewController())
             e.panels.append({QStringLiteral("account window"), content().accountManagementViewController()->selfView()});
         visit(QStringLiteral("account-signed-in"), e);

@@ -309,10 +309,20 @@ void ScreenTourTest::signOutLocally()
     content().setAccountAdminButtonImage();
 }
 
+// A size's folder shows one run only: the pictures an earlier run kept there
+// (their numbers may differ) go before the first state of this one.
+static void forgetKeptPictures(const QString &sizeName)
+{
+    QDir dir(QStringLiteral(ORVEL_SCREENS_DIR) + QLatin1Char('/') + sizeName);
+    for (const QString &name : dir.entryList({QStringLiteral("*.png")}, QDir::Files))
+        dir.remove(name);
+}
+
 void ScreenTourTest::tourAt(const QSize &size, bool first)
 {
     sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     stateNumber = 0;
+    forgetKeptPictures(sizeName);
     placeWindow(size);
 
     // The start-up notice, a new one for each size; it has no second button
@@ -398,6 +408,7 @@ TEST_F(ScreenTourTest, AtDoubleScaleTheWindowFitsTheScreen)
         GTEST_SKIP() << "runs as test_screen_tour_scaled, with QT_SCALE_FACTOR=2";
     ASSERT_TRUE(launch()) << "the main window did not show the library";
     sizeName = QStringLiteral("scale2");
+    forgetKeptPictures(sizeName);
     pause(800);
     // The window never asks for more than the screen offers, and shrinks to it.
     const QRect available = window()->screen()->availableGeometry();

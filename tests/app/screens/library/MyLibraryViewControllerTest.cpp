@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -646,6 +647,47 @@ TEST_F(MyLibrarySidebarTest, AReusedCellTakesItsRowsShelfEvenWithoutAName)
     EXPECT_TRUE(manager().GetUserBookShelfList().isEmpty());
 }
 
+TEST_F(MyLibrarySidebarTest, ShelfCountsAndTheEditButtonLieWholeInsideTheSidebarWithOrWithoutItsScroller)
+{
+    screen->libraryEditPannel->setFixedHeight(700);
+    screen->view()->show();
+    QTableView *table = screen->userBookshelfTableView;
+    // Clear of the sidebar's edge: a badge or button touching it reads as cut.
+    const auto clear = [](const QRect &inner, const QRect &outer) {
+        return outer.adjusted(0, 0, -2, 0).contains(inner);
+    };
+    int unscrolled = -1;
+    for (const int shelves : {2, 20}) { // few, then more than fit
+        SCOPED_TRACE(shelves);
+        QStringList names;
+        for (int i = table->model()->rowCount(); i < shelves; ++i)
+            names << QStringLiteral("Shelf %1").arg(i);
+        addShelves(names);
+        screen->updateBookShelfUI();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(screen->isUserBookTableViewScroll(), shelves == 20);
+        ASSERT_EQ(table->verticalScrollBar()->isVisible(), shelves == 20);
+        for (int row = 0; row < 2; ++row) {
+            TarnoCounterButton *count = screen->userBookshelfCell(row)->bookshelfItemCount;
+            ASSERT_TRUE(count->isVisible());
+            const QRect shown(count->mapTo(table->viewport(), QPoint(0, 0)), count->size());
+            EXPECT_TRUE(clear(shown, table->viewport()->rect()))
+                << "count of row " << row << " at " << shown.x() << ".." << shown.right() << " in a room of "
+                << table->viewport()->width();
+        }
+        const int x = screen->userBookshelfCell(0)->bookshelfItemCount->x();
+        if (unscrolled < 0)
+            unscrolled = x;
+        else
+            EXPECT_EQ(x, unscrolled - 22);
+    }
+    QWidget *sidebar = screen->libraryEditPannel;
+    const QRect edit(screen->bookshelfEditButton->mapTo(sidebar, QPoint(0, 0)), screen->bookshelfEditButton->size());
+    EXPECT_TRUE(clear(edit, sidebar->rect())) << "edit button at " << edit.x() << ".." << edit.right();
+    const QRect heading(screen->myBookshelvesButton->mapTo(sidebar, QPoint(0, 0)), screen->myBookshelvesButton->size());
+    EXPECT_FALSE(heading.intersects(edit)) << "the heading lies under the edit button";
+}
+
 TEST_F(MyLibrarySidebarTest, FoldingAndTheUserShelfTableHeight)
 {
     QStringList names;
@@ -656,7 +698,8 @@ TEST_F(MyLibrarySidebarTest, FoldingAndTheUserShelfTableHeight)
     screen->updateBookShelfUI();
     EXPECT_TRUE(screen->isUserBookTableViewScroll());
     EXPECT_EQ(screen->userBookshelfTableView->height(), 450);
-    EXPECT_EQ(screen->userBookshelfCell(0)->bookshelfItemCount->x(), 128);
+    // 22 points left of where the count of an unscrolled table sits.
+    EXPECT_EQ(screen->userBookshelfCell(0)->bookshelfItemCount->x(), UserBookshelfTableViewCell::kCountRight - 30 - 22);
 
     screen->openMyBookshelves();
     EXPECT_TRUE(screen->isMyBook());

@@ -13,6 +13,10 @@
 #include "URLImageView.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QSet>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -453,6 +457,52 @@ TEST_F(PurchaseListTest, ARowWithoutSecondCoversHidesThemEmpty)
     ASSERT_EQ(screen->cellAtRow(0), row);
     EXPECT_FALSE(row->bookCoverTwo->isVisibleTo(row));
     EXPECT_TRUE(row->bookCoverTwo->image().isNull());
+}
+
+TEST_F(PurchaseListTest, AReusedRowNeverKeepsAnotherBooksCoverForRecordsWithoutACoverFile)
+{
+    // A title whose cover is in the cache, shown on the row first.
+    QImage picture(20, 28, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString coverFile = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                  .filePath(QStringLiteral("cover-reuse-red.png"));
+    ASSERT_TRUE(picture.save(coverFile));
+    auto covered = title("c", "Covered", day(1));
+    covered->coverUrl = QStringLiteral("http://127.0.0.1:1/covers/c.png");
+    covered->thumbnailPath = coverFile;
+    auto one = title("o1", "One", day(1));
+    auto two = title("o2", "Two", day(1));
+    one->thumbnailPath = coverFile;
+    two->thumbnailPath = coverFile;
+    auto coveredSet = setOf("s0", "Covered set", day(1), {one, two});
+    coveredSet->thumbnailPath = coverFile;
+    show({coveredSet, covered});
+    EbookPurchaseListTableCellView *setRow = screen->cellAtRow(0);
+    EbookPurchaseListTableCellView *titleRow = screen->cellAtRow(1);
+    ASSERT_TRUE(setRow && titleRow);
+    ASSERT_TRUE(waitUntil([&] { return !titleRow->bookCover->image().isNull() && !setRow->bookCover->image().isNull()
+                                 && !setRow->bookCoverThree->image().isNull(); }));
+
+    // The same rows reused for records the store sent without a cover
+    // address, so without a cover file: every place shows "no-image".
+    auto bare = title("b", "Bare", day(2));
+    auto bareOne = title("b1", "Bare one", day(2));
+    auto bareTwo = title("b2", "Bare two", day(2));
+    ASSERT_TRUE(bare->thumbnailPath.isNull());
+    show({setOf("s1", "Bare set", day(2), {bareOne, bareTwo}), bare});
+    const QSet<EbookPurchaseListTableCellView *> before{setRow, titleRow};
+    ASSERT_EQ((QSet<EbookPurchaseListTableCellView *>{screen->cellAtRow(0), screen->cellAtRow(1)}), before);
+    QTest::qWait(50);
+    for (EbookPurchaseListTableCellView *row : before)
+        for (URLImageView *cover : {row->bookCover, row->bookCoverTwo, row->bookCoverThree}) {
+            if (!cover->isVisibleTo(row))
+                continue;
+            EXPECT_TRUE(cover->image().isNull()) << "a reused cover place keeps an earlier book's cover";
+            EXPECT_TRUE(cover->showsPlaceholder()) << "a cover place shows nothing";
+        }
+    EbookPurchaseListTableCellView *bareSetRow = screen->cellAtRow(0);
+    EXPECT_TRUE(bareSetRow->bookCoverTwo->isVisibleTo(bareSetRow));
+    EXPECT_TRUE(bareSetRow->bookCoverThree->isVisibleTo(bareSetRow));
 }
 
 } // namespace
