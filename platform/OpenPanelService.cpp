@@ -46,24 +46,21 @@ private:
     // The chooser's date column is narrower than its dates in a short
     // format, which then show cut in the middle: it is opened wide enough
     // for the longest date of the locale the file model writes them in, and
-    // the chooser as much wider.
+    // the names take what is left, so that no column lies past the list's
+    // edge (also when the chooser brings back the columns of its last use).
     static void fitDateColumn(QFileDialog &dialog)
     {
         auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
         if (!details || !details->header())
             return;
+        QHeaderView *header = details->header();
+        const int nameColumn = 0;
         const int dateColumn = 3;
         const QDateTime longest(QDate(2000, 12, 28), QTime(22, 22, 22));
         const QString text = QLocale::system().toString(longest, QLocale::ShortFormat);
         const int margins = 4 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details) + 8;
-        const int wanted = details->fontMetrics().horizontalAdvance(text) + margins;
-        const int grown = wanted - details->header()->sectionSize(dateColumn);
-        if (grown <= 0)
-            return;
-        details->header()->resizeSection(dateColumn, wanted);
-        // The chooser grows by as much, so that the columns still fit.
-        const QSize size = dialog.sizeHint();
-        dialog.resize(size.width() + grown, size.height());
+        header->resizeSection(dateColumn, details->fontMetrics().horizontalAdvance(text) + margins);
+        header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
     }
 
     static void prepare(QFileDialog &dialog, const OpenPanelRequest &request)

@@ -27,28 +27,34 @@ TEST(OpenPanelService, TheFileChoosersDatesShowWhole)
     request.canChooseFiles = true;
     request.allowedFileTypes = {QStringLiteral("epub")};
     OpenPanelService::setShared(nullptr);  // the real chooser
-    OpenPanelService::shared().beginSheet(request, nullptr, [](const QStringList &) {});
-    QFileDialog *chooser = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-            chooser = d;
-    ASSERT_NE(chooser, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
-    auto *details = chooser->findChild<QTreeView *>(QStringLiteral("treeView"));
-    ASSERT_NE(details, nullptr);
-    QString date;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const QModelIndex root = details->rootIndex();
-        if (details->model()->rowCount(root) == 0)
-            return false;
-        date = details->model()->index(0, 3, root).data().toString();
-        return !date.isEmpty();
-    }, 5000));
-    EXPECT_GE(details->header()->sectionSize(3), details->fontMetrics().horizontalAdvance(date) + 8) << date.toStdString();
-    // and the column lies inside the list, not past its right edge
-    EXPECT_LE(details->header()->sectionViewportPosition(3) + details->header()->sectionSize(3),
-              details->viewport()->width());
-    chooser->reject();
+    // The second time, the chooser brings back the columns of the first.
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        OpenPanelService::shared().beginSheet(request, nullptr, [](const QStringList &) {});
+        QFileDialog *chooser = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                chooser = d;
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+        auto *details = chooser->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        QString date;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndex root = details->rootIndex();
+            if (details->model()->rowCount(root) == 0)
+                return false;
+            date = details->model()->index(0, 3, root).data().toString();
+            return !date.isEmpty();
+        }, 5000));
+        EXPECT_GE(details->header()->sectionSize(3), details->fontMetrics().horizontalAdvance(date) + 8)
+            << date.toStdString();
+        // and the column lies inside the list, not past its right edge
+        EXPECT_LE(details->header()->sectionViewportPosition(3) + details->header()->sectionSize(3),
+                  details->viewport()->width());
+        chooser->reject();
+        QTest::qWait(50);
+    }
 }
 
 } // namespace
