@@ -5,7 +5,9 @@
 #include "Images.h"
 #include "JOVURLProtocol.h"
 #include "MainContentFactories.h"
+#include "MainWindow.h"
 #include "QtTranslations.h"
+#include "TerminationRequests.h"
 
 #include <QApplication>
 
@@ -32,6 +34,14 @@ int ProgramStart::run(int argc, char **argv, const std::function<void(QApplicati
     AppDelegate delegate;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
+    // A session that ends closes the program as its window's close button
+    // does, so that the open book's place and everything else is saved.
+    TerminationRequests::install([&delegate] {
+        if (MainWindow *window = delegate.window())
+            window->close();
+        else
+            QCoreApplication::exit(0);
+    });
     if (started)
         started(app);
     delegate.applicationDidFinishLaunching();

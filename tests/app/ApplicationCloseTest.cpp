@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 
@@ -85,10 +86,10 @@ void requestClose(Display *display, Window window)
     XFlush(display);
 }
 
-TEST(Application, ClosingTheMainWindowEndsWithStatusZero)
+// Starts the program against the fake store, waits for its main window,
+// ends it with `end` and answers whether it ended on its own, with status 0.
+void expectCleanEnd(const std::function<void(Display *, Window, qint64)> &end)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
 
@@ -114,7 +115,7 @@ TEST(Application, ClosingTheMainWindowEndsWithStatusZero)
     }
     ASSERT_NE(window, Window(0)) << "the main window never appeared";
 
-    requestClose(display, window);
+    end(display, window, app.processId());
     const bool finished = app.waitForFinished(30000);
     if (!finished)
         app.kill();
@@ -122,6 +123,23 @@ TEST(Application, ClosingTheMainWindowEndsWithStatusZero)
     ASSERT_TRUE(finished);
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST(Application, ClosingTheMainWindowEndsWithStatusZero)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    expectCleanEnd([](Display *display, Window window, qint64) { requestClose(display, window); });
+}
+
+// A session that ends (logout, shutdown) sends the program SIGTERM: it closes
+// through its window's close path, which saves what is open, and ends with
+// status 0 instead of being cut off by the signal.
+TEST(Application, TheEndOfTheSessionClosesThroughTheWindowsClosePath)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    expectCleanEnd([](Display *, Window, qint64 pid) { ::kill(pid_t(pid), SIGTERM); });
 }
 
 } // namespace
