@@ -844,7 +844,7 @@ void JOVePubViewController::OnReadyContent(bool success, const QString &message)
     setContentsLoadingUI(false);
     updatePageViewUI();
     m_bPrepareContent = false;
-    getTocDataFromEngine();
+    fetchContents();
     // A book the engine cannot open says so, rather than leaving an empty page.
     if (!success && !loadAlert)
         loadAlert = showAlert(false, false, true, Localized::string(QStringLiteral("EpubLoadErrorText")), message,
@@ -862,6 +862,7 @@ void JOVePubViewController::OnPageCalStatus(int index, int total)
 
 void JOVePubViewController::OnPageCalStart()
 {
+    m_countingPages = true;
     percenText->setText(QStringLiteral("0 %"));
     percenText->show();
     percenText->raise();
@@ -882,7 +883,20 @@ void JOVePubViewController::OnPageCalEnd(int, int total)
     uPositionSlider->setMinimum(0);
     uPositionSlider->setMaximum(total);
     uPositionSlider->setValue(1);
+    m_countingPages = false;
+    fetchContents();
+}
+
+// A reopened book's counts come from the cache, and its page is shown in
+// whole-book pages before its contents can be fetched: once they are, the
+// line under the page names the page's chapter. Pages shown while counting
+// are shares of 100; the page change that follows the count puts the line
+// right.
+void JOVePubViewController::fetchContents()
+{
     getTocDataFromEngine();
+    if (!m_countingPages && leftPageNo > 0 && totalPageNo > 0)
+        showBookInfoLine(m_infoLineTwoPages, leftPageNo, totalPageNo);
 }
 
 void JOVePubViewController::hidePageInfoView()
@@ -989,12 +1003,27 @@ void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int 
         ubottomBookpageRightLb->setText(right > 0 ? QString::number(right) : QString());
     }
 
-    // Current chapter of the left page; with no contents the row stays.
+    showBookInfoLine(twoPages, left, total);
+    sidePanelsAfterPageChange();
+
+    // Without a page total there is no percentage; the stored one stays.
+    if (bookInfo_ && total > 0)
+        bookInfo_->lastReadPercent = int(left * 100.0 / total);
+
+    setContentsLoadingUI(false);
+    updatePageViewUI();
+    m_bPrepareContent = false;
+}
+
+// The chapter and page line under the page. Current chapter of the left
+// page; with no contents the row stays.
+void JOVePubViewController::showBookInfoLine(bool twoPages, int left, int total)
+{
+    m_infoLineTwoPages = twoPages;
     QString chapter;
     if (!m_arrTocDatas.isEmpty())
         currentTocRow = tocRowForPage(left, &chapter);
     currentChapterTitle = chapter;
-    sidePanelsAfterPageChange();
 
     const int infoType = CoreDataManager::sharedInstance().m_AppInfo()->epubShowInfoType;
     if (!twoPages) {
@@ -1024,13 +1053,6 @@ void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int 
         showSpreadInfoLine(infoType);
     }
 
-    // Without a page total there is no percentage; the stored one stays.
-    if (bookInfo_ && total > 0)
-        bookInfo_->lastReadPercent = int(left * 100.0 / total);
-
-    setContentsLoadingUI(false);
-    updatePageViewUI();
-    m_bPrepareContent = false;
 }
 
 QString JOVePubViewController::authorText() const

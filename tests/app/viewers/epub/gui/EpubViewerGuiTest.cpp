@@ -290,6 +290,10 @@ TEST_P(EveryFixtureBook, OpensTurnsClosesAndReopensAtTheSamePlace)
     EXPECT_EQ(viewer->uePubView->getLastReadPos()->LastPosition(), cfi);
     ASSERT_TRUE(waitForCountedPage());
     EXPECT_EQ(viewer->leftPageNo, left);
+    // The line under the page names the chapter of the reopened page.
+    QString chapter;
+    viewer->tocRowForPage(left, &chapter);
+    EXPECT_EQ(viewer->ubottomBookTitleLb->text(), chapter) << "page " << left;
 }
 
 // The long book (moby-dick.epub) is counted in full by the engine view's own
