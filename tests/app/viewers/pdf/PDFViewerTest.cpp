@@ -117,6 +117,23 @@ protected:
 
     int storeRequests() const { return int(store.requests().size()); }
 
+    // Volumes 3 and 4 of a series whose set the data manager holds under
+    // `code`; answers the set.
+    std::shared_ptr<CoreBookInfo> twoVolumeSeries(const QString &code, const std::shared_ptr<CoreBookInfo> &three,
+                                                  const std::shared_ptr<CoreBookInfo> &four)
+    {
+        auto set = std::make_shared<CoreBookInfo>();
+        set->uniqueId = code;
+        for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
+            volume->parentCode = code;
+            volume->seriesCode = 9;
+            volume->serialNumber = number;
+            set->setEbookList << volume;
+        }
+        manager().m_BookList().insert(code, set);
+        return set;
+    }
+
     static bool waitForOutline(PDFViewer *v)
     {
         QElapsedTimer timer;
@@ -643,16 +660,8 @@ TEST_F(PDFViewerTest, NextVolumeOfASeriesOpensInItsOwnViewer)
 {
     auto three = pdfBook(QStringLiteral("v3"), pdfBytes(3));
     auto four = pdfBook(QStringLiteral("v4"), pdfBytes(3));
-    auto set = std::make_shared<CoreBookInfo>();
-    set->uniqueId = QStringLiteral("set");
-    for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
-        volume->parentCode = QStringLiteral("set");
-        volume->seriesCode = 9;
-        volume->serialNumber = number;
-        set->setEbookList << volume;
-    }
+    auto set = twoVolumeSeries(QStringLiteral("set"), three, four);
     four->contentsType = QStringLiteral("EPUB");
-    manager().m_BookList().insert(QStringLiteral("set"), set);
     three->lastReadFileIndex = 3;
     PDFViewer *v = open(three);
     v->changePageMode(1);
@@ -684,15 +693,7 @@ TEST_F(PDFViewerTest, ANoToTheNextVolumeGivesTheKeysBackToThePages)
 {
     auto three = pdfBook(QStringLiteral("k3"), pdfBytes(3));
     auto four = pdfBook(QStringLiteral("k4"), pdfBytes(3));
-    auto set = std::make_shared<CoreBookInfo>();
-    set->uniqueId = QStringLiteral("kset");
-    for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
-        volume->parentCode = QStringLiteral("kset");
-        volume->seriesCode = 9;
-        volume->serialNumber = number;
-        set->setEbookList << volume;
-    }
-    manager().m_BookList().insert(QStringLiteral("kset"), set);
+    twoVolumeSeries(QStringLiteral("kset"), three, four);
     three->lastReadFileIndex = 3;
     PDFViewer *v = open(three);
     v->changePageMode(1);
