@@ -348,6 +348,9 @@ void MyLibraryViewController::buildSidebar(QWidget *parent)
     setPictures(bookshelfEditButton, QStringLiteral("lnb_button_finishediting"));
     bookshelfEditButton->setGeometry(right - 30, 5, 30, 30);
     setTip(bookshelfEditButton, "libraryToolTipShelfEdit");
+    // A click leaves the keyboard with a shelf's name field: its editing
+    // does not end (and leave edit mode) just before the click leaves it too.
+    bookshelfEditButton->setFocusPolicy(Qt::TabFocus);
     column->addWidget(heading);
 
     userBookshelfTableView = shelfTable(libraryEditPannel, "userBookshelfTableView", 31);

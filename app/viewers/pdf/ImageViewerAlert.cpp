@@ -83,6 +83,13 @@ void ImageViewerAlert::answer(Answer answer)
 void ImageViewerAlert::close()
 {
     if (m_view) {
+        // The alert took the keyboard when it came up; the viewer it lies
+        // over takes it back, so the arrows turn pages again at once, as
+        // after any of the viewer's panels closes.
+        QWidget *keyboard = m_view->window()->focusWidget();
+        QWidget *viewer = m_view->parentWidget();
+        if (viewer && keyboard && (keyboard == m_view || m_view->isAncestorOf(keyboard)))
+            viewer->setFocus();
         m_view->hide();
         m_view->deleteLater();
         m_view = nullptr;

@@ -775,6 +775,41 @@ TEST_F(MyLibrarySidebarTest, RenamingInTheSectionsEditMode)
     EXPECT_TRUE(cell->bookshelfTitleLb->isReadOnly());
 }
 
+TEST_F(MyLibrarySidebarTest, OneClickOnDoneEndsRenamingAndKeepsTheName)
+{
+    addShelves({"Old"});
+    screen->doStart();
+    screen->view()->show();
+    screen->view()->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen->view()))
+        GTEST_SKIP() << "the screen's window never became active, so the name field cannot have the keyboard";
+    QTest::mouseClick(screen->bookshelfEditButton, Qt::LeftButton);
+    ASSERT_TRUE(screen->isUserTableViewEditMode());
+    UserBookshelfTableViewCell *cell = screen->userBookshelfCell(0);
+    QLineEdit *name = cell->bookshelfTitleLb;
+    QTest::mouseClick(name, Qt::LeftButton);
+    ASSERT_TRUE(name->hasFocus());
+    name->end(false);
+    QTest::keyClicks(name, QStringLiteral("er"));
+
+    // The name field still has the keyboard when the button is clicked.
+    QTest::mouseClick(screen->bookshelfEditButton, Qt::LeftButton);
+    EXPECT_FALSE(screen->isUserTableViewEditMode());
+    EXPECT_EQ(screen->bookshelfEditButton->normalImageName(), QStringLiteral("lnb_button_finishediting_normal"));
+    EXPECT_EQ(manager().GetUserBookShelfList().at(0)->name, QStringLiteral("Older"));
+    EXPECT_TRUE(name->isReadOnly());
+    EXPECT_EQ(userCellNames(), QStringList({QStringLiteral("Older")}));
+
+    // The field giving up the keyboard afterwards changes nothing.
+    screen->view()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->isUserTableViewEditMode());
+
+    // The button still opens edit mode again with one click.
+    QTest::mouseClick(screen->bookshelfEditButton, Qt::LeftButton);
+    EXPECT_TRUE(screen->isUserTableViewEditMode());
+}
+
 TEST_F(MyLibrarySidebarTest, TheMoveListPlacesItselfAndMovesByItsRows)
 {
     addShelves({"One", "Two", "Three", "Four"});

@@ -23,10 +23,12 @@
 #include "ViewerPageIndicator.h"
 #include "ViewerPageSlider.h"
 #include "ViewerPageSliderCell.h"
+#include "ViewerAlertPanel.h"
 #include "ViewerScrapListViewController.h"
 #include "ViewerThumbnailListBaseView.h"
 #include "ViewerThumbnailListCellView.h"
 #include "ViewerThumbnailListViewController.h"
+#include "ViewerTestBooks.h"
 #include "ViewerThumbnailTableView.h"
 #include "ZipFixture.h"
 
@@ -253,6 +255,58 @@ TEST_F(ComicViewerTest, ArrowsAtTheEndsShowTheEndAlerts)
     v->viewerKeyboard(key(KeyCodes::UpArrow));
     EXPECT_TRUE(alert(ImageViewerBookState::LastPageNextBookAlert));
     EXPECT_EQ(v->currentPage(), 10);
+}
+
+TEST_F(ComicViewerTest, ClosingAnEndAlertGivesTheKeysBackToThePages)
+{
+    // Real keys reach the viewer through the widget that has the keyboard:
+    // once an end alert is answered, the arrows turn pages again at once,
+    // not the controls of the screen underneath.
+    enum class Close { ConfirmButton, CloseButton, ReturnKey };
+    const struct {
+        const char *name;
+        int from;
+        Qt::Key toAlert;
+        ImageViewerBookState::AlertKind kind;
+        Close close;
+        Qt::Key turn;
+        int turnedTo;
+    } cases[] = {
+        {"last page, confirm", 10, Qt::Key_Right, ImageViewerBookState::LastPageNextBookAlert, Close::ConfirmButton, Qt::Key_Left, 9},
+        {"first page, close button", 1, Qt::Key_Left, ImageViewerBookState::FirstPageAlert, Close::CloseButton, Qt::Key_Right, 2},
+        {"last page, Return", 10, Qt::Key_Right, ImageViewerBookState::LastPageNextBookAlert, Close::ReturnKey, Qt::Key_Left, 9},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = comicBook(QStringLiteral("keys%1").arg(n++), 10);
+        record->lastReadFileIndex = c.from;
+        ComicViewer *v = open(record);
+        v->changePageMode(1);
+        ViewerHostWindow host(v->view());
+        if (!host.showActive())
+            GTEST_SKIP() << "the viewer's window never became active, so no widget has the keyboard";
+        ASSERT_EQ(v->currentPage(), c.from);
+
+        QTest::keyClick(QApplication::focusWidget(), c.toAlert);
+        ImageViewerAlert *shownAlert = alert(c.kind);
+        ASSERT_TRUE(shownAlert);
+        auto *panel = qobject_cast<ViewerAlertPanel *>(shownAlert->view());
+        ASSERT_TRUE(panel);
+        if (c.close == Close::ReturnKey)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            QTest::mouseClick(c.close == Close::CloseButton ? panel->closeButton : panel->confirmButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(alert(c.kind));
+        EXPECT_EQ(v->currentPage(), c.from);
+
+        QWidget *keyboard = QApplication::focusWidget();
+        ASSERT_TRUE(keyboard);
+        EXPECT_EQ(keyboard, v->view());
+        QTest::keyClick(keyboard, c.turn);
+        EXPECT_EQ(v->currentPage(), c.turnedTo);
+    }
 }
 
 TEST_F(ComicViewerTest, TwoPageTurnsShowTheSpreadOfTheCurrentPage)

@@ -20,6 +20,7 @@
 #include "TQSQLite.h"
 #include "TestEnvironment.h"
 #include "UrlOpener.h"
+#include "ViewerAlertPanel.h"
 #include "ViewerScrapListViewController.h"
 #include "ViewerTOCViewController.h"
 #include "ViewerTestBooks.h"
@@ -115,6 +116,23 @@ protected:
     }
 
     int storeRequests() const { return int(store.requests().size()); }
+
+    // Volumes 3 and 4 of a series whose set the data manager holds under
+    // `code`; answers the set.
+    std::shared_ptr<CoreBookInfo> twoVolumeSeries(const QString &code, const std::shared_ptr<CoreBookInfo> &three,
+                                                  const std::shared_ptr<CoreBookInfo> &four)
+    {
+        auto set = std::make_shared<CoreBookInfo>();
+        set->uniqueId = code;
+        for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
+            volume->parentCode = code;
+            volume->seriesCode = 9;
+            volume->serialNumber = number;
+            set->setEbookList << volume;
+        }
+        manager().m_BookList().insert(code, set);
+        return set;
+    }
 
     static bool waitForOutline(PDFViewer *v)
     {
@@ -642,16 +660,8 @@ TEST_F(PDFViewerTest, NextVolumeOfASeriesOpensInItsOwnViewer)
 {
     auto three = pdfBook(QStringLiteral("v3"), pdfBytes(3));
     auto four = pdfBook(QStringLiteral("v4"), pdfBytes(3));
-    auto set = std::make_shared<CoreBookInfo>();
-    set->uniqueId = QStringLiteral("set");
-    for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
-        volume->parentCode = QStringLiteral("set");
-        volume->seriesCode = 9;
-        volume->serialNumber = number;
-        set->setEbookList << volume;
-    }
+    auto set = twoVolumeSeries(QStringLiteral("set"), three, four);
     four->contentsType = QStringLiteral("EPUB");
-    manager().m_BookList().insert(QStringLiteral("set"), set);
     three->lastReadFileIndex = 3;
     PDFViewer *v = open(three);
     v->changePageMode(1);
@@ -677,6 +687,35 @@ TEST_F(PDFViewerTest, NextVolumeOfASeriesOpensInItsOwnViewer)
     ASSERT_TRUE(alert);
     EXPECT_FALSE(alert->hasYesButton());
     EXPECT_TRUE(alert->hasConfirmButton());
+}
+
+TEST_F(PDFViewerTest, ANoToTheNextVolumeGivesTheKeysBackToThePages)
+{
+    auto three = pdfBook(QStringLiteral("k3"), pdfBytes(3));
+    auto four = pdfBook(QStringLiteral("k4"), pdfBytes(3));
+    twoVolumeSeries(QStringLiteral("kset"), three, four);
+    three->lastReadFileIndex = 3;
+    PDFViewer *v = open(three);
+    v->changePageMode(1);
+    ViewerHostWindow host(v->view());
+    if (!host.showActive())
+        GTEST_SKIP() << "the viewer's window never became active, so no widget has the keyboard";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    ImageViewerAlert *alert = v->bookState()->alert(ImageViewerBookState::LastPageNextBookAlert);
+    ASSERT_TRUE(alert && alert->hasNoButton());
+    auto *panel = qobject_cast<ViewerAlertPanel *>(alert->view());
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(panel->noButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(v->bookState()->alert(ImageViewerBookState::LastPageNextBookAlert));
+    EXPECT_EQ(v->currentPage(), 3);
+
+    QWidget *keyboard = QApplication::focusWidget();
+    ASSERT_TRUE(keyboard);
+    EXPECT_EQ(keyboard, v->view());
+    QTest::keyClick(keyboard, Qt::Key_Left);
+    EXPECT_EQ(v->currentPage(), 2);
 }
 
 TEST_F(PDFViewerTest, LinksOpenOnlyWebAddressesOnAPress)

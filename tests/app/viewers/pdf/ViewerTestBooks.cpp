@@ -7,6 +7,8 @@
 #include "TestEnvironment.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 
 namespace ViewerTestBooks {
 
@@ -79,3 +81,31 @@ QByteArray deepOutlinePdf(int depth, int pages)
 }
 
 } // namespace ViewerTestBooks
+
+ViewerHostWindow::ViewerHostWindow(QWidget *viewerView)
+    : m_viewerView(viewerView)
+{
+    auto *underneath = new QLineEdit(this);
+    underneath->setObjectName(QStringLiteral("underneath"));
+    resize(viewerView->size());
+    viewerView->setParent(this);
+    viewerView->move(0, 0);
+    viewerView->show();
+}
+
+ViewerHostWindow::~ViewerHostWindow()
+{
+    if (m_viewerView)
+        m_viewerView->setParent(nullptr);
+}
+
+bool ViewerHostWindow::showActive()
+{
+    show();
+    activateWindow();
+    if (!QTest::qWaitForWindowActive(this))
+        return false;
+    if (m_viewerView)
+        m_viewerView->setFocus();
+    return true;
+}

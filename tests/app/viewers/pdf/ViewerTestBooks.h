@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 
@@ -25,3 +27,19 @@ QString pdfThumbnailPath(const QString &pdfPath, int index);
 QByteArray deepOutlinePdf(int depth, int pages = 3);
 
 } // namespace ViewerTestBooks
+
+// A window holding a viewer's view as the main window does: over a screen
+// that stays alive underneath, whose controls stay in the window's keyboard
+// order. The view goes back to being a window of its own afterwards, so its
+// viewer still owns it.
+class ViewerHostWindow : public QWidget {
+public:
+    explicit ViewerHostWindow(QWidget *viewerView);
+    ~ViewerHostWindow() override;
+    // Shows the window and waits until it has the keyboard; false when the
+    // platform never activates it.
+    bool showActive();
+
+private:
+    QPointer<QWidget> m_viewerView;
+};
