@@ -215,13 +215,20 @@ void ImageViewerBase::onMovePage(int p)
         const int mode = pageMode();
         m_chrome->pageSlider->setValue(PagePairing::sliderValueForPage(p, m_pageCount, mode, pageDirection()));
         m_chrome->currentPageTextField->setText(QString::number(m_currentPage));
-        const bool marked = m_state->hasBookmark(p) || (mode == 2 && m_state->hasBookmark(p + 1));
         showPages(p);
-        m_chrome->bookMarkImageView->setVisible(marked);
+        showBookmarkMark(p);
     }
     m_isFirstPage = false;
     m_isLasePage = false;
     didMovePage();
+}
+
+// The bookmark mark over the page, for a page shown from `p` on: in two-page
+// mode the spread is marked when either of its pages is.
+void ImageViewerBase::showBookmarkMark(int p)
+{
+    const bool marked = m_state->hasBookmark(p) || (pageMode() == 2 && m_state->hasBookmark(p + 1));
+    m_chrome->bookMarkImageView->setVisible(marked);
 }
 
 void ImageViewerBase::moveToPreviousPage()

@@ -145,6 +145,8 @@ public:
     QPointF currentScrollPoint() const { return m_currentScrollPoint; }
 
 protected:
+    // Shows the bookmark mark when a page of the spread from `p` on is marked.
+    void showBookmarkMark(int p);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void saveReadingState() override;
     int viewType() const override;

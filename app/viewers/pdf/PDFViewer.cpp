@@ -508,6 +508,8 @@ void PDFViewer::firstPageTwoMode()
     if (m_pdfView) {
         m_pdfView->setDisplaysAsBook(m_selectedFirstPageTwoPage == 0);
         m_pdfView->setPageNumber(m_currentPage - 1);
+        // The pages shown are paired anew: the mark follows them.
+        showBookmarkMark(PagePairing::leftPageOf(m_currentPage, m_pageMode, m_selectedFirstPageTwoPage));
     }
     m_state->config()->firstPageTwoPageMode = m_selectedFirstPageTwoPage;
     m_chrome->currentPageTextField->setText(QString::number(m_currentPage));

@@ -9,6 +9,7 @@
 #include "NotificationCenter.h"
 #include "OrvelIndicatorView.h"
 #include "PDFViewer.h"
+#include "PagePairing.h"
 #include "PdfFixture.h"
 #include "PdfOutlineLoader.h"
 #include "PdfPageRenderer.h"
@@ -413,6 +414,28 @@ TEST_F(PDFViewerTest, BookmarkOfAPageIsStoredAndRemoved)
     }
     EXPECT_TRUE(sawCreate);
     EXPECT_TRUE(sawDelete);
+}
+
+// Pairing the pages anew (the first page alone or in a spread) shows other
+// pages: the bookmark mark follows the pages now shown.
+TEST_F(PDFViewerTest, TheBookmarkMarkFollowsThePagesWhenThePairingChanges)
+{
+    auto record = pdfBook(QStringLiteral("bmpair"), pdfBytes(12));
+    record->lastReadFileIndex = 1;
+    PDFViewer *v = open(record);
+    v->changePageMode(2);
+    v->pageMove(3);
+    v->bookmark();
+    ASSERT_TRUE(v->bookMarkShown());
+    const auto stored = manager().LoadScrapList(record->ebookId).value_or(QList<std::shared_ptr<CoreBookAnnotation>>{});
+    ASSERT_EQ(stored.size(), 1);
+    const int marked = stored[0]->fileIndex;
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        v->firstPageTwoMode();
+        const int left = PagePairing::leftPageOf(v->currentPage(), 2, v->selectedFirstPageTwoPage());
+        EXPECT_EQ(v->bookMarkShown(), left == marked || left + 1 == marked)
+            << "pages " << left << "-" << left + 1 << ", bookmark on " << marked;
+    }
 }
 
 TEST_F(PDFViewerTest, ABookmarkThatIsNotStoredIsNeitherShownNorSent)
