@@ -366,7 +366,7 @@ void MyLibraryViewController::buildSidebar(QWidget *parent)
     addBookshelfModeButton->setGeometry(0, 0, 150, 30);
     addBookshelfButton = headButton(addBookshelfView, "addBookshelfButton");
     setPictures(addBookshelfButton, QStringLiteral("lnb_button_add"));
-    addBookshelfButton->setGeometry(150, 3, 24, 24);
+    addBookshelfButton->setGeometry(UserBookshelfTableViewCell::kCountRight - 24, 3, 24, 24);
     setTip(addBookshelfButton, "libraryToolTipAddShelf");
     column->addWidget(addBookshelfView);
 

@@ -896,7 +896,7 @@ void JOVePubViewController::fetchContents()
 {
     getTocDataFromEngine();
     if (!m_countingPages && leftPageNo > 0 && totalPageNo > 0)
-        showBookInfoLine(m_infoLineTwoPages, leftPageNo, totalPageNo);
+        showBookInfoLine(showsTwoPages(), leftPageNo, totalPageNo);
 }
 
 void JOVePubViewController::hidePageInfoView()
@@ -1019,7 +1019,6 @@ void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int 
 // page; with no contents the row stays.
 void JOVePubViewController::showBookInfoLine(bool twoPages, int left, int total)
 {
-    m_infoLineTwoPages = twoPages;
     QString chapter;
     if (!m_arrTocDatas.isEmpty())
         currentTocRow = tocRowForPage(left, &chapter);
@@ -1052,7 +1051,6 @@ void JOVePubViewController::showBookInfoLine(bool twoPages, int left, int total)
         ubottomBookTitleLb->setText(chapter);
         showSpreadInfoLine(infoType);
     }
-
 }
 
 QString JOVePubViewController::authorText() const

@@ -333,7 +333,6 @@ private:
     void pageChanged(bool twoPages, int left, int right, int total);
     void showBookInfoLine(bool twoPages, int left, int total);
     void fetchContents();
-    bool m_infoLineTwoPages = true;
     // Between the start and the end of a page count.
     bool m_countingPages = false;
     // The author shown in the bottom bar.
