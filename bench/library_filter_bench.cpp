@@ -5,10 +5,10 @@
 // case-insensitive compare; the floor of a keystroke is that sort plus a
 // plain case-insensitive scan of the same texts.
 #include "CoreBookInfo.h"
-#include "DateFormat.h"
 #include "MyLibraryProcess.h"
 #include "MyLibraryProcessStep.h"
 #include "MyLibraryViewController.h"
+#include "ProcessSettings.h"
 #include "Utilities.h"
 
 #include <QApplication>
@@ -200,7 +200,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the application does at start-up.
-    DateFormat::pinLocalZone();
+    ProcessSettings::apply();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("library_filter_bench"));
     benchmark::Initialize(&argc, argv);

@@ -3,10 +3,10 @@
 // each column's text, and the batch write of a whole purchase list.
 
 #include "CoreDataManagerInterface.h"
-#include "DateFormat.h"
 #include "OrvelDB.h"
 #include "OrvelDBBookTables.h"
 #include "PlainSelect.h"
+#include "ProcessSettings.h"
 #include "RecordValues.h"
 #include "TQSQLite.h"
 
@@ -253,7 +253,7 @@ BENCHMARK(BookLoadRatio)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     // As the program does at start-up.
-    DateFormat::pinLocalZone();
+    ProcessSettings::apply();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,8 +3,8 @@
 // over 10,000 purchase records, one in ten a set of three volumes, beside
 // the floor: a plain std::sort of the same pointers by order date. The
 // counter "ratio" is the list's time over the floor's.
-#include "DateFormat.h"
 #include "CoreDataManager.h"
+#include "ProcessSettings.h"
 #include "PurchaseListOrder.h"
 
 #include <QCoreApplication>
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     // As the application does at start-up.
-    DateFormat::pinLocalZone();
+    ProcessSettings::apply();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -12,9 +12,9 @@
 // "paint_over_floor" is the program's time over the floor's.
 
 #include "CoreDataManager.h"
-#include "DateFormat.h"
 #include "OrvelDB.h"
 #include "PlainSelect.h"
+#include "ProcessSettings.h"
 #include "RecordValues.h"
 #include "TQSQLite.h"
 
@@ -340,7 +340,7 @@ int main(int argc, char **argv)
         return ProgramStart::run(1, argv, [&watcher](QApplication &app) { app.installEventFilter(&watcher); });
     }
     // As the program does at start-up.
-    DateFormat::pinLocalZone();
+    ProcessSettings::apply();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("OrvelBench"));
     QCoreApplication::setApplicationName(QStringLiteral("startup_load_bench"));

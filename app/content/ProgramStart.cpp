@@ -1,11 +1,11 @@
 #include "ProgramStart.h"
 
 #include "AppDelegate.h"
-#include "DateFormat.h"
 #include "Images.h"
 #include "JOVURLProtocol.h"
 #include "MainContentFactories.h"
 #include "MainWindow.h"
+#include "ProcessSettings.h"
 #include "QtTranslations.h"
 #include "TerminationRequests.h"
 
@@ -13,7 +13,7 @@
 
 int ProgramStart::run(int argc, char **argv, const std::function<void(QApplication &)> &started)
 {
-    DateFormat::pinLocalZone();
+    ProcessSettings::apply();
     // The reading engine's page schemes must be known before Qt starts.
     JOVURLProtocol::registerSchemes();
     QCoreApplication::setOrganizationName(QStringLiteral("Orvel"));

@@ -99,7 +99,7 @@ bool isText(const QVariant &value)
 }
 
 // A reply entry's date: left as it was when the entry lacks it.
-void takeDate(const QVariant &value, QString &text, QDateTime &date)
+void takeDate(const QVariant &value, QString &text, RecordDate &date)
 {
     if (ReplyValue::isNull(value))
         return;

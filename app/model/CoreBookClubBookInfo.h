@@ -43,15 +43,15 @@ public:
     int epubid = 0;
     bool isCancel = false;
     QString syncDateStr;
-    QDateTime syncDate;
+    RecordDate syncDate;
     QString bookClubEndDateStr;
-    QDateTime bookClubEndDate;
+    RecordDate bookClubEndDate;
     QString ebookDateStr;
-    QDateTime ebookDate;
+    RecordDate ebookDate;
     QString regDateStr;
-    QDateTime regDate;
+    RecordDate regDate;
     QString ebookSelectDateStr;
-    QDateTime ebookSelectDate;
+    RecordDate ebookSelectDate;
 
 protected:
     CoreBookClubBookInfo(CopyOf, const CoreBookClubBookInfo &info);

@@ -32,12 +32,12 @@ public:
 
     QString savePath;
     QString bookShelfId;
-    QDateTime downloadDate;
+    RecordDate downloadDate;
     QString downloadDateStr;
     int favor = 0;
     int finishRead = 0;
     int finishReadCount = 0;
-    QDateTime finishReadDate;
+    RecordDate finishReadDate;
     QString finishReadDateStr;
     // 0 the XPath form, anything else the CFI form.
     int lastReadPosType = 0;
@@ -46,9 +46,9 @@ public:
     int lastReadOffset = 0;
     int lastReadFileIndex = 0;
     int lastReadPercent = 0;
-    QDateTime lastReadDate;
+    RecordDate lastReadDate;
     QString lastReadDateStr;
-    QDateTime lastReadUpdateDate;
+    RecordDate lastReadUpdateDate;
     QString lastReadUpdateDateStr;
     int lastReadSeq = 0;
     // The position last received from the store.
@@ -58,7 +58,7 @@ public:
     int tempLastReadOffset = 0;
     int tempLastReadFileIndex = 0;
     int tempLastReadPercent = 0;
-    QDateTime lastUpdateDate;
+    RecordDate lastUpdateDate;
     QString lastUpdateDateStr;
     QString editAnnotationDate;
     int seq = 0;

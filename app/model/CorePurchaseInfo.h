@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordDate.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -103,7 +105,7 @@ public:
     QString sellerOrderCd;
     int orderType = 0;
     QString orderDateStr;
-    QDateTime orderDate;
+    RecordDate orderDate;
     QString purchaseStatusCd;
     int isDisplay = 0;
     int productType = 0;
@@ -136,8 +138,8 @@ public:
     int rentPeriod = 0;
     QString rentStartDateStr;
     QString rentEndDateStr;
-    QDateTime rentStartDate;
-    QDateTime rentEndDate;
+    RecordDate rentStartDate;
+    RecordDate rentEndDate;
     QString coverUrl;
     QString thumbnailUrl;
     QString thumbnailPath;

@@ -21,14 +21,14 @@ bool isDistantPast(const QDateTime &date)
     return date.isValid() && date == distantPast();
 }
 
-QDateTime dateOrDistantPast(const QString &text)
+RecordDate dateOrDistantPast(const QString &text)
 {
     if (text.isEmpty())
         return distantPast();
-    return Utilities::dateFromString(text);
+    return RecordDate::fromStoredText(text);
 }
 
-void takeDate(QString &text, QDateTime &date, const QString &value)
+void takeDate(QString &text, RecordDate &date, const QString &value)
 {
     text = presentText(value);
     date = dateOrDistantPast(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordDate.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -16,11 +18,12 @@ bool isDistantPast(const QDateTime &date);
 
 // A store date text read into a date: the distant past for the empty (or
 // absent) text, else the parsed date, absent when no pattern accepts it.
-QDateTime dateOrDistantPast(const QString &text);
+// The text is read when the date is first asked for.
+RecordDate dateOrDistantPast(const QString &text);
 
 // Sets a store date pair: the text as given (empty when absent) and its date
 // by dateOrDistantPast().
-void takeDate(QString &text, QDateTime &date, const QString &value);
+void takeDate(QString &text, RecordDate &date, const QString &value);
 
 // The date as "yyyy-MM-dd HH:mm:ss", the form records store and send; an
 // absent date gives the empty text.

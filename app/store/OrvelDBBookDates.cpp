@@ -3,7 +3,6 @@
 #include "CoreBookClubBookInfo.h"
 #include "CoreBookInfo.h"
 #include "RecordValues.h"
-#include "Utilities.h"
 
 using RecordValues::dateOrDistantPast;
 using RecordValues::dateTimeText;
@@ -20,20 +19,20 @@ void refreshIfPresent(QString &text, const QDateTime &date)
 }
 
 // A date rebuilt from a non-empty text; an empty one leaves the date alone.
-void rebuildIfPresent(QDateTime &date, const QString &text)
+void rebuildIfPresent(RecordDate &date, const QString &text)
 {
     if (!text.isEmpty())
-        date = Utilities::dateFromString(text);
+        date = RecordDate::fromStoredText(text);
 }
 
 // An installed book's rent text that is empty or "null" means no date.
-void rebuildRentDate(QDateTime &date, QString &text)
+void rebuildRentDate(RecordDate &date, QString &text)
 {
     if (text.isEmpty() || text == QLatin1String("null")) {
         text = QStringLiteral("");
         date = QDateTime();
     } else {
-        date = Utilities::dateFromString(text);
+        date = RecordDate::fromStoredText(text);
     }
 }
 
@@ -123,5 +122,6 @@ void OrvelDBBookDates::clubLoaded(CoreBookClubBookInfo &club)
         club.saleType = RentalSale;
     // A title made a rental by an earlier load keeps its end date as well.
     const bool keepsRentEnd = hasRentEnd && (club.saleType == RentalSale || club.saleType == 3);
-    club.rentEndDate = keepsRentEnd ? Utilities::dateFromString(club.rentEndDateStr) : RecordValues::distantPast();
+    club.rentEndDate =
+        keepsRentEnd ? RecordDate::fromStoredText(club.rentEndDateStr) : RecordDate(RecordValues::distantPast());
 }

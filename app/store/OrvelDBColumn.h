@@ -34,6 +34,9 @@ private:
     QByteArrayView m_utf8;
 };
 
+// Which of the common loads a column's loader is (None for any other).
+enum class OrvelDBDirectLoad { None, Text, Escaped, IntegerIfPresent };
+
 // One column of an application database table together with the record
 // field it holds: how the field is written as a bound value and how the
 // column's text is loaded back into a new record. W is the record a row is
@@ -62,25 +65,34 @@ public:
             write = base.write;
         if (base.load)
             load = base.load;
+        direct = base.direct;
+        directText = base.directText;
+        directInteger = base.directInteger;
     }
 
     // Text unchanged both ways; an absent text is written empty.
     static OrvelDBColumn text(const QString &name, QString L::*field, const QString &type = QStringLiteral("text"),
                               bool notNull = false)
     {
-        return {{name, type, notNull},
-                [field](const W &record) { return QVariant(RecordValues::presentText(record.*field)); },
-                [field](L &record, const OrvelDBCell &value) { record.*field = value.text(); }};
+        OrvelDBColumn column{{name, type, notNull},
+                             [field](const W &record) { return QVariant(RecordValues::presentText(record.*field)); },
+                             [field](L &record, const OrvelDBCell &value) { loadText(record.*field, value); }};
+        column.direct = Direct::Text;
+        column.directText = field;
+        return column;
     }
 
     // Free text stored in its escaped form.
     static OrvelDBColumn escaped(const QString &name, QString L::*field)
     {
-        return {{name, QStringLiteral("text")},
-                [field](const W &record) {
-                    return QVariant(Utilities::stringByEscapeDb(RecordValues::presentText(record.*field)));
-                },
-                [field](L &record, const OrvelDBCell &value) { record.*field = Utilities::stringByUnescapeDb(value.text()); }};
+        OrvelDBColumn column{{name, QStringLiteral("text")},
+                             [field](const W &record) {
+                                 return QVariant(Utilities::stringByEscapeDb(RecordValues::presentText(record.*field)));
+                             },
+                             [field](L &record, const OrvelDBCell &value) { loadEscaped(record.*field, value); }};
+        column.direct = Direct::Escaped;
+        column.directText = field;
+        return column;
     }
 
     // An integer; NULL or an empty column loads as 0.
@@ -95,12 +107,14 @@ public:
     static OrvelDBColumn integerIfPresent(const QString &name, int L::*field,
                                           const QString &type = QStringLiteral("text"))
     {
-        return {{name, type},
-                [field](const W &record) { return QVariant(record.*field); },
-                [field](L &record, const OrvelDBCell &value) {
-                    if (!value.isEmpty())
-                        record.*field = value.intValue();
-                }};
+        OrvelDBColumn column{{name, type},
+                             [field](const W &record) { return QVariant(record.*field); },
+                             [field](L &record, const OrvelDBCell &value) {
+                                 loadIntegerIfPresent(record.*field, value);
+                             }};
+        column.direct = Direct::IntegerIfPresent;
+        column.directInteger = field;
+        return column;
     }
 
     // The same for a 64-bit field (the column holds its decimal text).
@@ -158,7 +172,50 @@ public:
     // The same column, written but never loaded.
     OrvelDBColumn writtenOnly() const { return {definition, write, nullptr}; }
 
+    // Loads the cell into the record, as `load` does. A large list loads
+    // every column of every row, so the loads that most columns make are
+    // run here directly rather than through the stored call. (A column with
+    // another loader is made as a new column, never by assigning `load`.)
+    void loadInto(L &record, const OrvelDBCell &cell) const
+    {
+        switch (direct) {
+        case Direct::Text:
+            loadText(record.*directText, cell);
+            return;
+        case Direct::Escaped:
+            loadEscaped(record.*directText, cell);
+            return;
+        case Direct::IntegerIfPresent:
+            loadIntegerIfPresent(record.*directInteger, cell);
+            return;
+        case Direct::None:
+            load(record, cell);
+            return;
+        }
+    }
+
     OrvelDBColumnDefinition definition;
     Writer write;
     Loader load;
+
+private:
+    using Direct = OrvelDBDirectLoad;
+
+    static void loadText(QString &field, const OrvelDBCell &cell) { field = cell.text(); }
+    static void loadEscaped(QString &field, const OrvelDBCell &cell)
+    {
+        field = Utilities::stringByUnescapeDb(cell.text());
+    }
+    static void loadIntegerIfPresent(int &field, const OrvelDBCell &cell)
+    {
+        if (!cell.isEmpty())
+            field = cell.intValue();
+    }
+
+    template <class, class>
+    friend class OrvelDBColumn;
+
+    Direct direct = Direct::None;
+    QString L::*directText = nullptr;
+    int L::*directInteger = nullptr;
 };

@@ -110,7 +110,7 @@ public:
     {
         for (qsizetype i = 0; i < columns.size(); ++i) {
             if (columns[i].load)
-                columns[i].load(record, OrvelDBCell(rows, indexes[i]));
+                columns[i].loadInto(record, OrvelDBCell(rows, indexes[i]));
         }
         if (afterLoad)
             afterLoad(record);

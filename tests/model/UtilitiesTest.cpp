@@ -60,6 +60,30 @@ TEST(Utilities, StoredDateFormReadsAsTheGeneralPatternReadsIt)
     }
 }
 
+TEST(Utilities, RecordDatesReadTheirTextOnFirstUseAsTheDateReaderDoes)
+{
+    for (const char *text : {"2021-03-04 05:06:07", "Thu, 4 Mar 2021 05:06:07 GMT", "2021-03", "04/03/2021", ""}) {
+        const QString t = QString::fromLatin1(text);
+        const RecordDate date = RecordDate::fromStoredText(t);
+        // A copy taken before the first use reads the same text.
+        const RecordDate copy = date;
+        EXPECT_EQ(date.dateTime(), Utilities::dateFromString(t)) << text;
+        EXPECT_EQ(date.isValid(), Utilities::dateFromString(t).isValid()) << text;
+        EXPECT_EQ(copy.dateTime(), date.dateTime()) << text;
+    }
+    // A date set on a loaded one replaces its unread text.
+    RecordDate date = RecordDate::fromStoredText(QStringLiteral("2021-03-04 05:06:07"));
+    date = local(2022, 1, 2);
+    EXPECT_EQ(date.dateTime(), local(2022, 1, 2));
+    // Ordering and equality are the dates', read or not.
+    const RecordDate earlier = RecordDate::fromStoredText(QStringLiteral("2021-03-04 05:06:07"));
+    const RecordDate later = RecordDate::fromStoredText(QStringLiteral("2021-03-04 05:06:08"));
+    EXPECT_LT(earlier, later);
+    EXPECT_EQ(earlier, local(2021, 3, 4, 5, 6, 7));
+    // The empty store text is the distant past, without anything to read.
+    EXPECT_TRUE(RecordValues::isDistantPast(RecordValues::dateOrDistantPast(QStringLiteral(""))));
+}
+
 TEST(Utilities, AbsentDateIsWrittenAsEmptyText)
 {
     const QString text = Utilities::dateStringFromDate(QDateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));

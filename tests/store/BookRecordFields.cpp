@@ -13,7 +13,7 @@ QDateTime localDate(int year, int month, int day, int hour, int minute, int seco
 
 namespace {
 
-void setDate(QString &text, QDateTime &date, const QDateTime &value)
+void setDate(QString &text, RecordDate &date, const QDateTime &value)
 {
     date = value;
     text = RecordValues::dateTimeText(value);

@@ -132,7 +132,7 @@ QDateTime MyLibraryViewController::setBooklastReadDate(const CoreBookInfo &item)
             first = false;
             continue;
         }
-        const QDateTime own = volume->lastReadDateStr.isEmpty() ? neverRead : volume->lastReadDate;
+        const QDateTime own = volume->lastReadDateStr.isEmpty() ? neverRead : volume->lastReadDate.dateTime();
         if (date > own)
             date = own;
     }

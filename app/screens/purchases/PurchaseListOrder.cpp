@@ -36,10 +36,10 @@ void sortByChain(List &list, const std::array<Comparison, 4> &chain)
 }
 
 // A club title's date; a record that is no club title (a set's volume) has none.
-QDateTime clubDate(const CorePurchaseInfo &record, QDateTime CoreBookClubBookInfo::*date)
+QDateTime clubDate(const CorePurchaseInfo &record, RecordDate CoreBookClubBookInfo::*date)
 {
     const auto *title = dynamic_cast<const CoreBookClubBookInfo *>(&record);
-    return title ? title->*date : QDateTime();
+    return title ? (title->*date).dateTime() : QDateTime();
 }
 
 } // namespace
