@@ -22,6 +22,23 @@ bool boolValue(const QString &text);
 int intValue(QByteArrayView utf8);
 qint64 longLongValue(QByteArrayView utf8);
 
+// intValue() of a stored column, read in line when it is what a large list
+// holds in nearly every number column: one to nine plain digits.
+inline int storedIntValue(QByteArrayView utf8)
+{
+    const qsizetype size = utf8.size();
+    if (size == 0 || size > 9)
+        return intValue(utf8);
+    int value = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(utf8[i])) - unsigned('0');
+        if (digit > 9)
+            return intValue(utf8);
+        value = value * 10 + int(digit);
+    }
+    return value;
+}
+
 // A float as text without the C locale: fixed notation with six decimals.
 QString fromDouble(double value);
 

@@ -24,7 +24,7 @@ public:
 
     QString text() const { return m_rows.sharedStringForColumnIndex(m_index, m_utf8); }
     bool isEmpty() const { return m_utf8.isEmpty(); }
-    int intValue() const { return TextValue::intValue(m_utf8); }
+    int intValue() const { return TextValue::storedIntValue(m_utf8); }
     qint64 longLongValue() const { return TextValue::longLongValue(m_utf8); }
 
 private:

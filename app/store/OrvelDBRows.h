@@ -82,7 +82,7 @@ public:
         while (rows->next()) {
             auto record = std::make_shared<L>();
             table.load(*record, *rows, indexes);
-            records.append(record);
+            records.append(std::move(record));
         }
         if (failed(*rows))
             return std::nullopt;

@@ -46,12 +46,16 @@ TEST(TextValue, ReadsTheLeadingNumberAndTruthOfAText)
         {"\u3000 12", 12, 12.0, true},
         {"\u00a0-3", -3, -3.0, true},
         {"\u00e97", 0, 0.0, false},
+        {"999999999", 999999999, 999999999.0, true},
+        {"1234567890", 1234567890, 1234567890.0, true},
+        {"12:30", 12, 12.0, true},
     };
     for (const NumberCase &c : cases) {
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(TextValue::intValue(text), c.integer) << c.text;
         // Database columns are read from their UTF-8 bytes the same way.
         EXPECT_EQ(TextValue::intValue(QByteArrayView(c.text)), c.integer) << c.text;
+        EXPECT_EQ(TextValue::storedIntValue(QByteArrayView(c.text)), c.integer) << c.text;
         EXPECT_DOUBLE_EQ(TextValue::doubleValue(text), c.real) << c.text;
         EXPECT_EQ(TextValue::boolValue(text), c.truth) << c.text;
     }
