@@ -322,6 +322,11 @@ void JOVePubMacView::_init()
     if (!m_epubParser->parseContent()) {
         const QString message = m_epubParser->strErrorMsg();
         trace(TraceErrors, __LINE__, __func__, QStringLiteral("컨텐츠 파싱실패 : %1").arg(message));
+        // The reading area stays empty: a page view kept from another book
+        // still holds that book's page.
+        for (JOVWebView *webView : std::as_const(m_arrWebView))
+            hideWebView(webView);
+        hideWebView(facingWebView());
         if (!notify(Op::OnReadyContent, [&message](JOVePubMacViewDelegate &host) { host.OnReadyContent(false, message); }))
             return;
         hideCover();

@@ -196,6 +196,24 @@ TEST_F(EngineViewTest, UnparsableBookReportsOnce)
     EXPECT_FALSE(engine->isCoverShown());
 }
 
+// The page view a closed engine view leaves behind still holds its book's
+// page: a book that cannot be opened after it must not show that page.
+TEST_F(EngineViewTest, UnparsableBookAfterAnotherShowsNoPageOfIt)
+{
+    open(writeBook(QStringLiteral("before")));
+    ASSERT_TRUE(waitFor([this] { return host.has(QStringLiteral("OnReadyContent:1:")); }, 30000));
+    closeEngine();
+    host.events.clear();
+
+    const QString folder = TestEnvironment::freshFolder(QStringLiteral("broken-after"));
+    TestEnvironment::writeFile(folder + QStringLiteral("/mimetype"), "application/epub+zip");
+    open(folder);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(host.events.at(1).startsWith(QStringLiteral("OnReadyContent:0:")));
+    EXPECT_FALSE(engine->m_uMainWebView && engine->isWebViewShown(engine->m_uMainWebView));
+    EXPECT_FALSE(engine->facingWebView() && engine->isWebViewShown(engine->facingWebView()));
+}
+
 TEST_F(EngineViewTest, EmptySpineIsReported)
 {
     const QString folder = writeBook(QStringLiteral("nospine"), [](EpubFixture &book) {
