@@ -164,6 +164,9 @@ void ImageViewerBase::doStart()
 void ImageViewerBase::loadFailed(quint32 type, qint64 result)
 {
     m_chrome->setContentsLoadingUI(false);
+    // The back button is the reader's way out of a book that did not load;
+    // the other controls stay without pictures, as they have no book to act on.
+    m_chrome->configBackButtonImages();
     QString message = Localized::string(QStringLiteral("ErrBookFileMessageFormat"));
     message = StringFormat::format(message, {QVariant::fromValue(qulonglong(type)), QVariant::fromValue(qlonglong(result))});
     m_state->showAlert(ImageViewerBookState::LoadAlert, view(), message);

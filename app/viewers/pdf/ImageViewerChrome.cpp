@@ -386,6 +386,11 @@ void ImageViewerChrome::layout()
     }
 }
 
+void ImageViewerChrome::configBackButtonImages()
+{
+    setStemImages(showBookshelfButton, QString::fromLatin1(ToolStems[0]));
+}
+
 void ImageViewerChrome::configControlImages()
 {
     const QList<OrvelButton *> buttons{showBookshelfButton, expandButton, shrinkButton, showFullScreenButton,

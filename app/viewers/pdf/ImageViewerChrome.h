@@ -57,6 +57,8 @@ public:
     QRect pageAreaRect() const;
 
     void configControlImages();
+    // Only the way back to the library, for a book that could not be loaded.
+    void configBackButtonImages();
     // Front and back images of the page-mode buttons; tag 1 on the mode shown.
     void togglePageModeButtons(int pageMode);
     // Resets every theme button and selects the button of `theme` (1-5).

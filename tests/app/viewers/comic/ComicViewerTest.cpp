@@ -496,6 +496,9 @@ TEST_F(ComicViewerTest, BooksWithoutReadablePagesShowTheLoadAlert)
         ASSERT_TRUE(load);
         EXPECT_TRUE(load->message1().contains(QStringLiteral("E1120003"))) << load->message1().toStdString();
         EXPECT_FALSE(v->imageBaseView());
+        // The back button is the way out: it is drawn, the controls for a book are not.
+        EXPECT_FALSE(v->chrome()->showBookshelfButton->normalImageName().isEmpty());
+        EXPECT_TRUE(v->chrome()->settingsButton->normalImageName().isEmpty());
         // The back button closes without the read-to-the-end question and saves nothing.
         posted.clear();
         v->gotoBookshelf();

@@ -238,6 +238,9 @@ TEST_F(PDFViewerTest, FaultyFilesShowTheLoadAlertAndCloseWithoutSaving)
         EXPECT_TRUE(alert->message1().contains(QStringLiteral("E1120003")) || alert->message1().contains(QStringLiteral("E1120006")))
             << alert->message1().toStdString();
         EXPECT_FALSE(v->pdfView());
+        // The back button is the way out: it is drawn, the controls for a book are not.
+        EXPECT_FALSE(v->chrome()->showBookshelfButton->normalImageName().isEmpty());
+        EXPECT_TRUE(v->chrome()->settingsButton->normalImageName().isEmpty());
         posted.clear();
         v->gotoBookshelf();
         EXPECT_EQ(posted, QStringList{QStringLiteral("ShowMyLibrary")});
