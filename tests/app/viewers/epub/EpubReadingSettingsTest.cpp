@@ -182,6 +182,36 @@ TEST_F(EpubReadingSettingsTest, ChosenButtonsAreStoredAndShownAgain)
     EXPECT_EQ(viewer->m_Config->TextAlign(), 4);
 }
 
+// Stored line spacings are not exact in binary (1.05 is 1.0499999...): the
+// panel must show the percentage that was chosen, so that opening it again
+// neither asks nor lowers the stored spacing.
+TEST_F(EpubReadingSettingsTest, ChosenLineSpacingIsShownAndKeptAfterReopening)
+{
+    setApplyGlobal(false);
+    for (const int steps : {1, 3, 7}) {
+        viewer->m_Config->setLineHeight(1.0f);
+        viewer->showConfigView();
+        for (int i = 0; i < steps; ++i)
+            viewer->onLineSpacingUp();
+        const QString chosen = viewer->uLineSpacingPercentText->text();
+        answerYes();
+        viewer->closeConfigView();
+        const float stored = storedConfig(reading->uniqueId)->lineHeight;
+
+        // The book opened again in a new viewer, its panel opened and closed untouched.
+        openViewer();
+        viewer->initConfig();
+        viewer->initGlobalConfig();
+        viewer->initFont();
+        alerts.shown.clear();
+        viewer->showConfigView();
+        EXPECT_EQ(viewer->uLineSpacingPercentText->text(), chosen) << steps;
+        viewer->closeConfigView();
+        EXPECT_TRUE(alerts.shown.isEmpty()) << steps;
+        EXPECT_FLOAT_EQ(storedConfig(reading->uniqueId)->lineHeight, stored) << steps;
+    }
+}
+
 TEST_F(EpubReadingSettingsTest, YesChangesOnlyTheSettingsInForce)
 {
     struct Case {
