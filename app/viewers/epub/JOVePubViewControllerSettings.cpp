@@ -292,7 +292,9 @@ void JOVePubViewController::showConfigView()
     }
     setBGTheme(themeButton);
 
-    uLineSpacingPercentText->setText(StringFormat::format(QStringLiteral("%d%%"), int(inForce->LineHeight() * 100)));
+    // Rounded: a stored spacing such as 1.05 is 1.0499999... in binary, and
+    // cutting it would show, and on the next apply store, one percent less.
+    uLineSpacingPercentText->setText(StringFormat::format(QStringLiteral("%d%%"), qRound(inForce->LineHeight() * 100)));
     setParagraphSpacing(buttonForValue(uParagraphSpacingIdxBtn, ParagraphSpacings, inForce->ParagraphMargin()));
     setTopBottomSpacing(buttonForValue(uTopBottomSpacingIdxBtn, Margins, inForce->TopBottomMargin()));
     setLeftRightSpacing(buttonForValue(uLeftRightSpacingIdxBtn, Margins, inForce->LeftRightMargin()));

@@ -182,6 +182,50 @@ TEST_F(EpubReadingSettingsTest, ChosenButtonsAreStoredAndShownAgain)
     EXPECT_EQ(viewer->m_Config->TextAlign(), 4);
 }
 
+// Every choice of the panel, applied and stored, is what the panel shows
+// when the book is opened again: opening and closing it then asks nothing
+// and stores the same values. Stored line spacings are not exact in binary
+// (1.05 is 1.0499999...), so the shown percentage must not be cut short.
+TEST_F(EpubReadingSettingsTest, AppliedChoicesAreShownAndKeptAfterReopening)
+{
+    setApplyGlobal(false);
+    struct Case {
+        int lineSteps;
+        size_t button;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 2}, Case{7, 4}}) {
+        SCOPED_TRACE(c.lineSteps);
+        viewer->showConfigView();
+        viewer->uLineSpacingPercentText->setText(QStringLiteral("100%"));
+        for (int i = 0; i < c.lineSteps; ++i)
+            viewer->onLineSpacingUp();
+        viewer->onFontSizeUp();
+        viewer->onFontWeight(viewer->uFontWeightBoldBtn);
+        viewer->onBGTheme(viewer->uBGThemeIdxBtn[c.button]);
+        viewer->onParagraphSpacing(viewer->uParagraphSpacingIdxBtn[c.button]);
+        viewer->onTopBottomSpacing(viewer->uTopBottomSpacingIdxBtn[c.button]);
+        viewer->onLeftRightSpacing(viewer->uLeftRightSpacingIdxBtn[c.button]);
+        viewer->onParagraphAlign(viewer->uParagraphAlignIdxBtn[c.button]);
+        viewer->onParagraphIndent(viewer->uParagraphIndentIdxBtn[c.button]);
+        const QString chosenSpacing = viewer->uLineSpacingPercentText->text();
+        answerYes();
+        viewer->closeConfigView();
+        const auto stored = storedConfig(reading->uniqueId);
+
+        // The book opened again in a new viewer, its panel opened and closed untouched.
+        openViewer();
+        viewer->initConfig();
+        viewer->initGlobalConfig();
+        viewer->initFont();
+        alerts.shown.clear();
+        viewer->showConfigView();
+        EXPECT_EQ(viewer->uLineSpacingPercentText->text(), chosenSpacing);
+        viewer->closeConfigView();
+        EXPECT_TRUE(alerts.shown.isEmpty()) << "nothing was changed";
+        EXPECT_TRUE(sameValues(*storedConfig(reading->uniqueId), *stored));
+    }
+}
+
 TEST_F(EpubReadingSettingsTest, YesChangesOnlyTheSettingsInForce)
 {
     struct Case {
