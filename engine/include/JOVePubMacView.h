@@ -281,6 +281,7 @@ public:
     void MarkSearchResult(int spine, const QString &start, const QString &end);
     void UnmarkSearchResult();
     void showSearchMark(JOVWebView *webView);
+    QList<JOVWebView *> markableWebViews() const;
     int m_searchMarkSpine = -1;
     QString m_searchMarkStart;
     QString m_searchMarkEnd;

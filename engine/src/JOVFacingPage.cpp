@@ -2,9 +2,10 @@
 
 #include "JOVWebView.h"
 
-JOVFacingPage::JOVFacingPage(QWidget *parent, Loader loader)
+JOVFacingPage::JOVFacingPage(QWidget *parent, Loader loader, LaidOut laidOut)
     : m_webView(new JOVWebView(parent))
     , m_loader(std::move(loader))
+    , m_laidOut(std::move(laidOut))
 {
     m_webView->setActionDelegate(this);
     m_webView->setPageType(2);
@@ -25,6 +26,12 @@ JOVFacingPage::~JOVFacingPage()
     m_webView->setActionDelegate(nullptr);
     // A script call of this view may still wait further up the stack.
     m_webView->deleteLater();
+}
+
+void JOVFacingPage::jovWebViewCalAnnotation(JOVWebView *webView)
+{
+    if (m_laidOut && webView == m_webView)
+        m_laidOut(webView);
 }
 
 int JOVFacingPage::page() const

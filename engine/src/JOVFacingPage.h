@@ -16,13 +16,15 @@ class QWidget;
 // right-to-left, to its right when they run left-to-right. It follows the
 // shown view's page and reloads when that view loaded its item again
 // (other settings, another size). It reports nothing to the engine view:
-// positions, counts and moves stay the shown view's.
+// positions, counts and moves stay the shown view's. Once laid out it is
+// handed to `laidOut`, which draws the marks that belong on its page.
 class JOVFacingPage : public JOVWebViewDelegate {
 public:
     // Builds and loads an item's page into a web view.
     using Loader = std::function<bool(JOVWebView *webView, int spine)>;
+    using LaidOut = std::function<void(JOVWebView *webView)>;
 
-    JOVFacingPage(QWidget *parent, Loader loader);
+    JOVFacingPage(QWidget *parent, Loader loader, LaidOut laidOut = {});
     ~JOVFacingPage() override;
     JOVFacingPage(const JOVFacingPage &) = delete;
     JOVFacingPage &operator=(const JOVFacingPage &) = delete;
@@ -42,7 +44,7 @@ public:
     void jovWebViewDidStartLoad(JOVWebView *) override {}
     void jovWebViewDidFinishLoad(JOVWebView *) override {}
     void jovWebViewDidFailLoadWithError(JOVWebView *, const QString &) override {}
-    void jovWebViewCalAnnotation(JOVWebView *) override {}
+    void jovWebViewCalAnnotation(JOVWebView *webView) override;
     void jovWebView(JOVWebView *, int) override {}
     bool jovWebViewEnableMoveToPrevSpine(JOVWebView *) override { return false; }
     bool jovWebViewEnableMoveToNextSpine(JOVWebView *) override { return false; }
@@ -52,6 +54,7 @@ public:
 private:
     QPointer<JOVWebView> m_webView;
     Loader m_loader;
+    LaidOut m_laidOut;
     // The shown view and its load whose item is loaded here.
     QPointer<JOVWebView> m_source;
     int m_sourceLoad = -1;

@@ -70,7 +70,8 @@ void JOVePubMacView::updateFacingPage()
     }
     if (!m_facing) {
         m_facing = std::make_unique<JOVFacingPage>(
-            uCaptureView, [this](JOVWebView *webView, int spine) { return _loadHTMLWebView(webView, spine); });
+            uCaptureView, [this](JOVWebView *webView, int spine) { return _loadHTMLWebView(webView, spine); },
+            [this](JOVWebView *webView) { showSearchMark(webView); });
         m_facing->webView()->setDebug(m_Debug);
     }
     setWebViewFrame(m_facing->webView(), main->pageFlow() == 2 ? rightHalf() : leftHalf());

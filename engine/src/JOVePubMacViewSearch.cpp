@@ -178,7 +178,7 @@ void JOVePubMacView::MarkSearchResult(int spine, const QString &start, const QSt
     m_searchMarkEnd = end.isEmpty() ? start : end;
     // Pages of the item already laid out are marked now; a page that lays the
     // item out later is marked then.
-    const QList<JOVWebView *> views = m_arrWebView;
+    const QList<JOVWebView *> views = markableWebViews();
     for (JOVWebView *webView : views) {
         if (m_closed)
             return;
@@ -194,13 +194,22 @@ void JOVePubMacView::UnmarkSearchResult()
     m_searchMarkEnd.clear();
     if (!marked || m_closed)
         return;
-    const QList<JOVWebView *> views = m_arrWebView;
+    const QList<JOVWebView *> views = markableWebViews();
     for (JOVWebView *webView : views) {
         if (m_closed)
             return;
         if (webView && webView->currentSpine() >= 0 && webView->numberOfPages() > 0)
             webView->clearSearchResult();
     }
+}
+
+// The pool's page web views and the facing page of a vertical spread.
+QList<JOVWebView *> JOVePubMacView::markableWebViews() const
+{
+    QList<JOVWebView *> views = m_arrWebView;
+    if (JOVWebView *facing = facingWebView())
+        views.append(facing);
+    return views;
 }
 
 void JOVePubMacView::showSearchMark(JOVWebView *webView)

@@ -499,6 +499,55 @@ TEST_F(InteractionTest, AChosenSearchHitIsShownOnItsSpreadAndMarked)
     EXPECT_TRUE(shownMarks().isEmpty());
 }
 
+// A vertical book in spreads: the second page of a spread is drawn by the
+// facing page view, and a hit chosen there is marked where the reader sees
+// it, as on the shown page.
+TEST_F(InteractionTest, AChosenSearchHitIsMarkedOnBothPagesOfAVerticalSpread)
+{
+    open(writeBook(QStringLiteral("zebra-vertical"),
+                   [](EpubFixture &book) {
+                       QByteArray chapter = zebraChapter("One", 60);
+                       // A hit every few paragraphs, so some fall on each page of a spread.
+                       chapter.replace("The quick brown fox", "A zebra and a fox");
+                       chapter.replace("<body>", "<body style=\"writing-mode: vertical-rl\">");
+                       book.files["OEBPS/text/ch1.xhtml"] = chapter;
+                   }),
+         true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    engine->Search(QStringLiteral("zebra"));
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }, 120000));
+    QList<std::shared_ptr<JOVePubSearchItem>> hits;
+    for (const auto &hit : std::as_const(host.searchHits)) {
+        if (hit->SpineID().toInt() == 0)
+            hits.append(hit);
+    }
+    ASSERT_GT(hits.size(), 20);
+
+    int onFacing = 0;
+    for (int chosen = 0; chosen < hits.size(); chosen += 7) {
+        SCOPED_TRACE(chosen);
+        const auto hit = hits.at(chosen);
+        engine->MarkSearchResult(0, hit->StartNo(), hit->EndNo());
+        engine->MoveToCfi(0, hit->StartNo());
+        JOVWebView *markedIn = nullptr;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (JOVWebView *webView : {engine->m_uMainWebView.data(), engine->facingWebView()}) {
+                    if (webView && engine->isWebViewShown(webView) && searchMarkIn(webView).endsWith(QStringLiteral("|1"))) {
+                        markedIn = webView;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            10000))
+            << "hit on page " << hit->PageNo().toStdString() << " is marked on a shown page";
+        onFacing += markedIn == engine->facingWebView() ? 1 : 0;
+    }
+    EXPECT_GT(onFacing, 0) << "some hits lie on the facing page";
+}
+
 // ---------------------------------------------------------------------------
 // Page turn
 
