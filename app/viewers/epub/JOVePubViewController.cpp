@@ -456,13 +456,17 @@ void JOVePubViewController::layoutSubviews()
     percenText->setGeometry(w / 2 - 40, h - BottomHeight + 18, 80, 24);
     for (QWidget *p : {viewTocSet, viewAnnoSet, viewSearchSet, configMenuView})
         p->setGeometry(0, HeaderHeight, SidePanelWidth, middle);
-    if (searchPanelOnRight)
-        viewSearchSet->move(std::max(0, w - SidePanelWidth), HeaderHeight);
+    placeSearchPanel();
     uBlockActionBaseAlertView->setGeometry(0, 0, w, h);
     layoutSidePanels();
     layoutEngineView();
     if (orvelIndicatorView)
         layoutChanged();
+}
+
+void JOVePubViewController::placeSearchPanel()
+{
+    viewSearchSet->move(searchPanelOnRight ? std::max(0, rootView->width() - SidePanelWidth) : 0, HeaderHeight);
 }
 
 QRect JOVePubViewController::engineViewFrame() const

@@ -640,6 +640,9 @@ private:
     void addAllNotification();
     void connectNavigationAndLayout();
     void layoutSidePanels();
+    // Puts the search panel on its side of the spread; nothing else moves
+    // (the laid-out book keeps its frame).
+    void placeSearchPanel();
     // The resize, window-state and window-change handling of the viewer.
     void navigationLayoutEvent(QObject *watched, QEvent *event);
     // A click on a blocking layer itself (not on the editor or alert it

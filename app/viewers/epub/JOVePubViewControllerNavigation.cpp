@@ -485,7 +485,7 @@ void JOVePubViewController::searchAfterPageChange()
         chosenHitPage = -1;
         if (hitOnLeft != searchPanelOnRight) {
             searchPanelOnRight = hitOnLeft;
-            layoutSubviews();
+            placeSearchPanel();
         }
         return;
     }
@@ -681,7 +681,7 @@ void JOVePubViewController::onSearchPress()
     // A fresh panel (its results went when it closed) opens at the left.
     if (searchPanelOnRight) {
         searchPanelOnRight = false;
-        layoutSubviews();
+        placeSearchPanel();
     }
     showSidePanel(viewSearchSet);
     uSearchTabSearchTextField->setFocus();

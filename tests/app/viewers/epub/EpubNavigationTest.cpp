@@ -684,16 +684,21 @@ TEST_F(EpubNavigationTest, TheSearchPanelTakesTheSideOfTheSpreadAwayFromTheChose
     };
     const int width = viewer->view()->width();
     ASSERT_EQ(viewer->viewSearchSet->x(), 0);
+    // A laid-out book frames its view over the whole window; moving the
+    // panel must leave that frame alone.
+    viewer->uePubView->setGeometry(viewer->view()->rect());
 
     choose(0);
     pageReported(8, 9, 100);
     EXPECT_EQ(viewer->viewSearchSet->geometry().right(), width - 1) << "the hit starts the left page";
+    EXPECT_EQ(viewer->uePubView->geometry(), viewer->view()->rect()) << "the pages stay where they were";
     EXPECT_FALSE(viewer->viewSearchSet->isHidden());
     EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 2);
 
     choose(1);
     pageReported(10, 11, 100);
     EXPECT_EQ(viewer->viewSearchSet->x(), 0) << "the hit is on the right page";
+    EXPECT_EQ(viewer->uePubView->geometry(), viewer->view()->rect());
     EXPECT_EQ(viewer->searchTableView->model()->rowCount(), 2);
 
     choose(0);
