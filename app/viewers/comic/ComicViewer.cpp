@@ -598,6 +598,9 @@ void ComicViewer::showThumbnailList()
     m_thumbnailListViewController->setDelegate(this);
     m_thumbnailListViewController->view()->show();
     m_thumbnailListViewController->view()->raise();
+    // The list takes the keyboard so that Escape closes it; the page keys
+    // it leaves go on to the viewer's view beneath.
+    m_thumbnailListViewController->view()->setFocus();
     m_thumbnailListViewController->doStart();
 }
 

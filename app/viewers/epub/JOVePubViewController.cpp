@@ -208,6 +208,12 @@ void JOVePubViewController::buildView()
     leftArrowButton = new OrvelButton(root);
     rightArrowButton = new OrvelButton(root);
     uShowToolbarBtn = new OrvelButton(root);
+    // A click on one of these buttons leaves the keyboard with the page,
+    // where the arrows and Space turn pages; Tab still reaches them.
+    for (OrvelButton *b : {uCloseButton, uTwoPageViewButton, uOnePageViewButton, uTocButton, uAnnoButton,
+                           uConfigButton, uSearchButton, uBookmarkButton, uScreenButton, uPageUndoBtn, uPageRedoBtn,
+                           leftArrowButton, rightArrowButton, uShowToolbarBtn})
+        b->setFocusPolicy(Qt::TabFocus);
 
     percenText = label(root);
     percenText->setAlignment(Qt::AlignCenter);

@@ -551,8 +551,7 @@ void JOVePubViewController::onAnnoPress()
 
 void JOVePubViewController::closeAnnoSetView()
 {
-    viewAnnoSet->hide();
-    uBlockActionBaseAlertView->hide();
+    hideSidePanel(viewAnnoSet);
     if (uePubView)
         uePubView->setPreventInteraction(false);
 }

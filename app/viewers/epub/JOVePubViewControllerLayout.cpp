@@ -98,8 +98,15 @@ void JOVePubViewController::showSidePanel(QWidget *panel)
 
 void JOVePubViewController::hideSidePanel(QWidget *panel)
 {
+    // Hiding the panel that has the keyboard would pass it on to the next
+    // control in the tab chain; it goes back to the page instead, so that
+    // the page keys work at once.
+    const QWidget *focus = rootView->window()->focusWidget();
+    const bool panelHadKeyboard = focus && (focus == panel || panel->isAncestorOf(focus));
     panel->hide();
     uBlockActionBaseAlertView->hide();
+    if (panelHadKeyboard)
+        rootView->setFocus();
 }
 
 void JOVePubViewController::closeOtherViews(int kind)

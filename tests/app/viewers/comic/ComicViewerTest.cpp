@@ -737,6 +737,26 @@ TEST_F(ComicViewerTest, ThumbnailDoubleClickMovesAndLeavesThePanelOpen)
     EXPECT_FALSE(panel->view()->isHidden());
 }
 
+// The page list opened from its button closes on Escape, and the arrows turn
+// pages again at once.
+TEST_F(ComicViewerTest, EscapeClosesThePageListAndTheArrowsTurnPagesAgain)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("thumbkeys"), 8));
+    v->changePageMode(1);
+    QWidget *window = v->view()->window();
+    v->view()->setFocus();
+    QTest::mouseClick(v->chrome()->thumbnailButton, Qt::LeftButton);
+    ViewerThumbnailListViewController *panel = v->thumbnailListViewController();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(window->focusWidget());
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(v->thumbnailListViewController());
+    const int page = v->currentPage();
+    ASSERT_TRUE(window->focusWidget());
+    QTest::keyClick(window->focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(v->currentPage(), page + 1);
+}
+
 TEST_F(ComicViewerTest, APageListWithoutThumbnailFilesShowsThePagesThemselves)
 {
     // A comic the reader made carries no thumbnail files.

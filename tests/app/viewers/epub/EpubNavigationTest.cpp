@@ -530,6 +530,36 @@ TEST_F(EpubNavigationTest, ArrowAndPageKeysOnTheViewersViewReachTheEngine)
     EXPECT_TRUE(viewer->requests.isEmpty()) << "an open alert takes the key";
 }
 
+// A reader who opens a side panel with the mouse and closes it with Escape
+// turns the page with the next arrow: neither the tool bar button clicked
+// nor anything else keeps the keyboard from the page.
+TEST_F(EpubNavigationTest, AfterAPanelOpenedByItsButtonClosesOnEscapeTheArrowsTurnPages)
+{
+    const struct {
+        const char *name;
+        OrvelButton *button;
+        QWidget *panel;
+    } cases[] = {
+        {"contents", viewer->uTocButton, viewer->viewTocSet},
+        {"annotation list", viewer->uAnnoButton, viewer->viewAnnoSet},
+        {"search", viewer->uSearchButton, viewer->viewSearchSet},
+    };
+    QWidget *window = viewer->view()->window();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer->view()->setFocus();
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_FALSE(c.panel->isHidden());
+        ASSERT_TRUE(window->focusWidget());
+        QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(c.panel->isHidden());
+        viewer->requests.clear();
+        ASSERT_TRUE(window->focusWidget());
+        QTest::keyClick(window->focusWidget(), Qt::Key_Right);
+        EXPECT_EQ(viewer->requests, QStringList{"key 124"});
+    }
+}
+
 TEST_F(EpubNavigationTest, KeysOfAnotherViewerDoNotReachThisOne)
 {
     BaseKeyboardView other;
