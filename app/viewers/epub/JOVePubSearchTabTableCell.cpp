@@ -60,6 +60,9 @@ JOVePubSearchTabTableCell::JOVePubSearchTabTableCell(const QRect &frame, QWidget
     contentText->viewport()->setAutoFillBackground(false);
     setTextColor(contentText, Qt::white);
     contentTextView->setWidget(contentText);
+    // The scroll area makes the text fill its own background; the row's
+    // colour (the selection's included) shows through it instead.
+    contentText->setAutoFillBackground(false);
 
     pageText = new VCenterTextFieldCell(this);
     pageText->setAlingType(0);

@@ -738,6 +738,29 @@ TEST_F(EpubNavigationTest, TheSearchPanelTakesTheSideOfTheSpreadAwayFromTheChose
     EXPECT_EQ(viewer->viewSearchSet->x(), 0) << "a reopened panel starts at the left";
 }
 
+// A chosen row is drawn in the selection colour all across, behind its
+// text as well as around it.
+TEST_F(EpubNavigationTest, AChosenResultRowIsHighlightedBehindItsTextToo)
+{
+    viewer->onSearchPress();
+    typeSearch(QStringLiteral("whale"));
+    viewer->OnSearchStart();
+    viewer->OnSearchStatus(1, 1, {hit(QStringLiteral("a <b>whale</b>"), 8)});
+    viewer->OnSearchEnd();
+    JOVePubSearchTabTableCell *cell = viewer->makeSearchTableViewcell(0);
+    ASSERT_TRUE(cell);
+    cell->setRowSize(QSize(300, 40));
+    cell->setSelected(true);
+    QImage picture(cell->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    cell->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRect text = cell->contentTextView->geometry();
+    ASSERT_GT(text.width(), 100);
+    // The row's left margin, and a blank spot on the text's second line.
+    const QColor margin = picture.pixelColor(2, 20);
+    EXPECT_EQ(picture.pixelColor(text.right() - 4, text.bottom() - 4), margin);
+}
+
 TEST_F(EpubNavigationTest, ResultRowsShowEveryDigitOfThePageAndTheWordTheyWereFoundWith)
 {
     viewer->onSearchPress();
