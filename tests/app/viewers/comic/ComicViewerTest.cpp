@@ -968,15 +968,7 @@ TEST_F(ComicViewerTest, YesToTheNextVolumeOpensItInTheViewerOfItsOwnKind)
         auto three = comicBook(QStringLiteral("s3-%1").arg(n), 3);
         auto four = comicBook(QStringLiteral("s4-%1").arg(n), 3);
         four->contentsType = QString::fromLatin1(c.nextType);
-        auto set = std::make_shared<CoreBookInfo>();
-        const QString code = QStringLiteral("series%1").arg(n++);
-        for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
-            volume->parentCode = code;
-            volume->seriesCode = 2;
-            volume->serialNumber = number;
-            set->setEbookList << volume;
-        }
-        manager().m_BookList().insert(code, set);
+        ViewerTestBooks::twoVolumeSeries(manager().m_BookList(), QStringLiteral("series%1").arg(n++), three, four);
         three->lastReadFileIndex = 3;
         ComicViewer *v = open(three);
         v->changePageMode(1);

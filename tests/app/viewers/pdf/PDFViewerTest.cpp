@@ -123,16 +123,7 @@ protected:
     std::shared_ptr<CoreBookInfo> twoVolumeSeries(const QString &code, const std::shared_ptr<CoreBookInfo> &three,
                                                   const std::shared_ptr<CoreBookInfo> &four)
     {
-        auto set = std::make_shared<CoreBookInfo>();
-        set->uniqueId = code;
-        for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
-            volume->parentCode = code;
-            volume->seriesCode = 9;
-            volume->serialNumber = number;
-            set->setEbookList << volume;
-        }
-        manager().m_BookList().insert(code, set);
-        return set;
+        return ViewerTestBooks::twoVolumeSeries(manager().m_BookList(), code, three, four);
     }
 
     static bool waitForOutline(PDFViewer *v)
@@ -920,14 +911,7 @@ TEST_F(PDFViewerTest, YesToTheNextVolumeSyncsItAndOpensItInTheViewerOfItsKind)
         auto three = pdfBook(QStringLiteral("n3-%1").arg(n), pdfBytes(2));
         auto four = pdfBook(QStringLiteral("n4-%1").arg(n), pdfBytes(2));
         four->contentsType = QString::fromLatin1(c.contentsType);
-        auto set = std::make_shared<CoreBookInfo>();
-        for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
-            volume->parentCode = series;
-            volume->seriesCode = 2;
-            volume->serialNumber = number;
-            set->setEbookList << volume;
-        }
-        manager().m_BookList().insert(series, set);
+        twoVolumeSeries(series, three, four);
         three->lastReadFileIndex = 2;
         PDFViewer *v = open(three);
         v->changePageMode(1);

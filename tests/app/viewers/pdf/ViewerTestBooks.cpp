@@ -80,6 +80,22 @@ QByteArray deepOutlinePdf(int depth, int pages)
     return out;
 }
 
+std::shared_ptr<CoreBookInfo> twoVolumeSeries(QMap<QString, std::shared_ptr<CoreBookInfo>> &books,
+                                              const QString &code, const std::shared_ptr<CoreBookInfo> &three,
+                                              const std::shared_ptr<CoreBookInfo> &four)
+{
+    auto set = std::make_shared<CoreBookInfo>();
+    set->uniqueId = code;
+    for (const auto &[volume, number] : {std::pair{three, 3}, std::pair{four, 4}}) {
+        volume->parentCode = code;
+        volume->seriesCode = 9;
+        volume->serialNumber = number;
+        set->setEbookList << volume;
+    }
+    books.insert(code, set);
+    return set;
+}
+
 } // namespace ViewerTestBooks
 
 ViewerHostWindow::ViewerHostWindow(QWidget *viewerView)

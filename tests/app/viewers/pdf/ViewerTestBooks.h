@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -25,6 +26,11 @@ QString pdfThumbnailPath(const QString &pdfPath, int index);
 // page (n - 1) % pages. Written object by object (no nested lists in
 // memory), so that any depth can be made.
 QByteArray deepOutlinePdf(int depth, int pages = 3);
+// Makes `three` and `four` volumes 3 and 4 of one series whose set `books`
+// holds under `code`; answers the set.
+std::shared_ptr<CoreBookInfo> twoVolumeSeries(QMap<QString, std::shared_ptr<CoreBookInfo>> &books,
+                                              const QString &code, const std::shared_ptr<CoreBookInfo> &three,
+                                              const std::shared_ptr<CoreBookInfo> &four);
 
 } // namespace ViewerTestBooks
 
