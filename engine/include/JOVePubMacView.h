@@ -522,6 +522,9 @@ private:
     QRectF rightHalf() const;
     // Shows or hides the facing page for the main web view's spread.
     void updateFacingPage();
+    // Draws the highlights and underlines of `spine` into the facing page
+    // when it has that item laid out; it only draws, the shown view measures.
+    void drawFacingMarks(int spine);
 
     // counting
     bool isCountingView(const JOVWebView *webView) const;

@@ -87,6 +87,7 @@ void JOVePubMacView::CreateAnnotation(int type, int drawType, const QString &col
             annotation->set_pageNo(answer.at(2).toInt());
             annotation->setPageNo(_totalPageCountAtSpine(s, annotation->_pageNo()));
             m_arrAnnotation.append(annotation);
+            drawFacingMarks(s);
             if (!notify(Op::OnAnnotationCreated,
                         [&annotation](JOVePubMacViewDelegate &host) { host.OnAnnotationCreated(true, annotation); }))
                 return;
@@ -119,6 +120,7 @@ void JOVePubMacView::DeleteAnnotation(const QString &annotationId)
         if (uAnnotationWebView && mark->SpineID().toInt() == uAnnotationWebView->currentSpine())
             uAnnotationWebView->removeMemo(annotationId);
         m_arrAnnotation.removeOne(mark);
+        drawFacingMarks(mark->SpineID().toInt());
         if (!notify(Op::OnAnnotationDeleted,
                     [&annotationId](JOVePubMacViewDelegate &host) { host.OnAnnotationDeleted(annotationId); }))
             return;
@@ -136,6 +138,7 @@ void JOVePubMacView::DeleteAnyAnnotation(const QString &annotationId)
         if (JOVWebView *holder = _findWebViewAtSpine(mark->SpineID().toInt()))
             holder->removeMemo(annotationId);
         m_arrAnnotation.removeOne(mark);
+        drawFacingMarks(mark->SpineID().toInt());
         if (!notify(Op::OnAnnotationDeleted,
                     [&annotationId](JOVePubMacViewDelegate &host) { host.OnAnnotationDeleted(annotationId); }))
             return;
@@ -154,6 +157,7 @@ void JOVePubMacView::ChangeAnnotationColor(const QString &annotationId, int draw
         mark->setDrawType(drawType);
         if (uAnnotationWebView && uAnnotationWebView->currentSpine() == mark->SpineID().toInt())
             uAnnotationWebView->changeBackColorHightlight(annotationId, color, drawType);
+        drawFacingMarks(mark->SpineID().toInt());
         if (!notify(Op::OnAnnotationInfo, [&mark](JOVePubMacViewDelegate &host) { host.OnAnnotationInfo(mark); }))
             return;
     }
@@ -167,6 +171,7 @@ void JOVePubMacView::ChangeAnnotationType(const QString &annotationId, int type,
     if (const std::shared_ptr<JOVePubAnnotation> mark = findMark(annotationId)) {
         mark->setType(type);
         mark->setMemo(memo);
+        drawFacingMarks(mark->SpineID().toInt());
         if (!notify(Op::OnAnnotationInfo, [&mark](JOVePubMacViewDelegate &host) { host.OnAnnotationInfo(mark); }))
             return;
     }
@@ -184,6 +189,7 @@ void JOVePubMacView::ChangeAnnotationType(const QString &annotationId, int type,
         mark->setDrawType(drawType);
         if (uAnnotationWebView && uAnnotationWebView->currentSpine() == mark->SpineID().toInt())
             uAnnotationWebView->changeBackColorHightlight(annotationId, color, drawType);
+        drawFacingMarks(mark->SpineID().toInt());
         if (!notify(Op::OnAnnotationInfo, [&mark](JOVePubMacViewDelegate &host) { host.OnAnnotationInfo(mark); }))
             return;
     }

@@ -124,6 +124,27 @@ void JOVePubMacView::_updateMemoInWebView(JOVWebView *webView)
     }
 }
 
+// The facing page shows the second page of a vertical spread. Its item's
+// marks are drawn there as the reader sees them on the shown page; their
+// places and reports are the shown view's, which lays the item out first and
+// converts what is still held as XPath, so only converted marks are drawn.
+void JOVePubMacView::drawFacingMarks(int spine)
+{
+    JOVWebView *webView = facingWebView();
+    // A facing page loading now draws its marks once it is laid out.
+    if (m_closed || !webView || spine < 0 || webView->currentSpine() != spine || webView->numberOfPages() <= 0)
+        return;
+    const QPointer<JOVWebView> alive(webView);
+    webView->removeAllHighlightingAndMemo();
+    const QList<std::shared_ptr<JOVePubAnnotation>> annotations = m_arrAnnotation;
+    for (const std::shared_ptr<JOVePubAnnotation> &a : annotations) {
+        if (!alive || m_closed)
+            return;
+        if ((a->Type() == 2 || a->Type() == 3) && a->Version() == 1 && TextValue::intValue(a->SpineID()) == spine)
+            webView->highlightingHLId(a->AnnotationId(), a->StartPos(), a->EndPos(), a->Color(), a->drawType());
+    }
+}
+
 void JOVePubMacView::_updateAllAnnotation()
 {
     if (m_closed || m_arrAnnotation.isEmpty())

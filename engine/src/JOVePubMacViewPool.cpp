@@ -71,7 +71,12 @@ void JOVePubMacView::updateFacingPage()
     if (!m_facing) {
         m_facing = std::make_unique<JOVFacingPage>(
             uCaptureView, [this](JOVWebView *webView, int spine) { return _loadHTMLWebView(webView, spine); },
-            [this](JOVWebView *webView) { showSearchMark(webView); });
+            [this](JOVWebView *webView) {
+                const QPointer<JOVWebView> alive(webView);
+                drawFacingMarks(webView->currentSpine());
+                if (alive)
+                    showSearchMark(webView);
+            });
         m_facing->webView()->setDebug(m_Debug);
     }
     setWebViewFrame(m_facing->webView(), main->pageFlow() == 2 ? rightHalf() : leftHalf());

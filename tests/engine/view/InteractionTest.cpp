@@ -548,6 +548,110 @@ TEST_F(InteractionTest, AChosenSearchHitIsMarkedOnBothPagesOfAVerticalSpread)
     EXPECT_GT(onFacing, 0) << "some hits lie on the facing page";
 }
 
+// The highlights a page web view shows: "id|colour|opacity" of each mark with
+// a box inside the view's visible area, in drawing order.
+QStringList shownHighlightsIn(JOVWebView *webView)
+{
+    if (!webView)
+        return {};
+    JOVScriptBridge bridge(webView->page());
+    return bridge
+        .evaluate(QStringLiteral(
+            "(function(){var out=[];document.querySelectorAll('#kavo-mark-layer > .kavo-mark').forEach(function(m){"
+            "var seen=Array.prototype.some.call(m.children,function(b){var r=b.getBoundingClientRect();"
+            "return r.width>0&&r.left>=0&&r.right<=innerWidth+1&&r.top>=0&&r.bottom<=innerHeight+1;});"
+            "if(!seen)return;var s=getComputedStyle(m.firstChild);"
+            "out.push(m.dataset.markId+'|'+s.backgroundColor+'|'+s.opacity);});return out.join(';');})()"))
+        .toString()
+        .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// A vertical book in spreads: the highlights that lie on the second page of
+// a spread are drawn on the facing page, and making, recolouring, retyping
+// and deleting one shows there at once, without losing a chosen search hit.
+TEST_F(InteractionTest, HighlightsOnTheFacingPageOfAVerticalSpreadAreDrawnAndEdited)
+{
+    // The start of every other paragraph is highlighted, so some highlights
+    // fall on each page.
+    for (int p = 1; p <= 60; p += 2) {
+        const QString path = QStringLiteral("/HTML/BODY/P[%1]").arg(p);
+        annotations.append(annotation(QStringLiteral("hl%1").arg(p), 2, 0, path, path));
+    }
+    open(writeBook(QStringLiteral("highlight-vertical"),
+                   [](EpubFixture &book) {
+                       QByteArray chapter = zebraChapter("One", 60);
+                       chapter.replace("<body>", "<body style=\"writing-mode: vertical-rl\">");
+                       book.files["OEBPS/text/ch1.xhtml"] = chapter;
+                   }),
+         true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    // The book's first page stands alone; the next spread has two pages.
+    engine->MoveToPage(3);
+    JOVWebView *main = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        main = engine->m_uMainWebView;
+        JOVWebView *facing = engine->facingWebView();
+        return facing && engine->isWebViewShown(facing) && facing->bLoadFinished() && !facing->isLoading()
+            && main && main->bLoadFinished() && main->currentPage() > 1;
+    })) << "a vertical spread shows its second page in the facing page";
+    JOVWebView *facing = engine->facingWebView();
+    ASSERT_EQ(facing->currentPage(), main->currentPage() + 1);
+
+    const auto idOf = [](const QString &shown) { return shown.section(QLatin1Char('|'), 0, 0); };
+    const auto find = [&](const QString &id) -> QString {
+        for (const QString &shown : shownHighlightsIn(facing)) {
+            if (idOf(shown) == id)
+                return shown;
+        }
+        return QString();
+    };
+    const QStringList onFacing = shownHighlightsIn(facing);
+    ASSERT_FALSE(onFacing.isEmpty()) << "the highlights of the facing page are drawn there";
+    QStringList onMain;
+    for (const QString &shown : shownHighlightsIn(main))
+        onMain.append(idOf(shown));
+    ASSERT_FALSE(onMain.isEmpty());
+    const QString chosen = idOf(onFacing.first());
+    EXPECT_FALSE(onMain.contains(chosen)) << "it lies on the facing page only";
+    EXPECT_TRUE(onFacing.first().startsWith(chosen + QStringLiteral("|rgb(255, 215, 0)|0.")))
+        << onFacing.first().toStdString();
+
+    // A search hit chosen on the facing page stays marked through the edits.
+    std::shared_ptr<JOVePubAnnotation> held;
+    for (const auto &a : std::as_const(engine->m_arrAnnotation))
+        if (a->AnnotationId() == chosen)
+            held = a;
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->Version(), 1);
+    engine->MarkSearchResult(0, held->StartPos(), held->EndPos());
+    ASSERT_TRUE(searchMarkIn(facing).endsWith(QStringLiteral("|1")));
+
+    engine->ChangeAnnotationColor(chosen, 0, QStringLiteral("#00ff00"));
+    EXPECT_TRUE(find(chosen).startsWith(chosen + QStringLiteral("|rgb(0, 255, 0)|0."))) << find(chosen).toStdString();
+    engine->ChangeAnnotationType(chosen, 2, 1, QStringLiteral("#0000ff"));
+    EXPECT_EQ(find(chosen).toStdString(), (chosen + QStringLiteral("|rgb(0, 0, 255)|1")).toStdString()) << "an underline";
+    engine->DeleteAnnotation(chosen);
+    EXPECT_TRUE(find(chosen).isEmpty());
+    EXPECT_EQ(shownHighlightsIn(facing).size(), onFacing.size() - 1) << "the others stay";
+
+    // A highlight made from the shown page's selection of text that lies on
+    // the facing page.
+    const int paragraph = chosen.mid(2).toInt() - 1;
+    main->page()->runJavaScript(
+        QStringLiteral("window.getSelection().selectAllChildren(document.querySelectorAll('p')[%1]);").arg(paragraph));
+    ASSERT_TRUE(waitFor([&] { return !main->selectionText().isEmpty(); }, 5000));
+    engine->uAnnotationWebView = main;
+    engine->arrSelectionCfi = main->selectionCFI();
+    engine->strSelectionText = main->selectionText();
+    engine->CreateAnnotation(2, 0, QStringLiteral("#ff0000"), QString());
+    ASSERT_TRUE(host.has(QStringLiteral("OnAnnotationCreated:1")));
+    const QString made = host.lastAnnotation->AnnotationId();
+    EXPECT_TRUE(find(made).startsWith(made + QStringLiteral("|rgb(255, 0, 0)|0."))) << find(made).toStdString();
+
+    EXPECT_TRUE(searchMarkIn(facing).endsWith(QStringLiteral("|1"))) << "the chosen hit is still marked";
+}
+
 // ---------------------------------------------------------------------------
 // Page turn
 
