@@ -624,6 +624,26 @@ TEST_F(MyLibrarySidebarTest, TablesShowTheShelvesAndAChosenShelfSurvivesANewScre
     EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"a"}));
 }
 
+TEST_F(MyLibrarySidebarTest, TheDefaultShelfCellIsPaintedInTheColourOfWhetherItIsShown)
+{
+    addShelves({"One"});
+    screen->view()->show();
+    screen->doStart();
+    QCoreApplication::processEvents();
+    const auto paintedGround = [this] {
+        BasicBookshelfTableCellView *cell = screen->basicBookshelfCell();
+        const QImage image = cell->grab().toImage();
+        return QColor(image.pixel(4, image.height() / 2));
+    };
+    EXPECT_EQ(paintedGround(), QColor(0x59, 0x6C, 0x84)); // shown
+    screen->selectUserBookShelf(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paintedGround(), QColor(0x2E, 0x41, 0x58));
+    screen->onBtnSelectDefaultbookshelf();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paintedGround(), QColor(0x59, 0x6C, 0x84));
+}
+
 TEST_F(MyLibrarySidebarTest, AReusedCellTakesItsRowsShelfEvenWithoutAName)
 {
     addShelves({"First", "Second"});
@@ -877,6 +897,35 @@ TEST_F(MyLibrarySidebarTest, ShelfDragsReorderOnlyInTheSectionsEditMode)
     EXPECT_FALSE(screen->tableViewAcceptDrop(screen->basicBookshelvesTableView, table, data.get(), 0));
     EXPECT_TRUE(screen->tableViewAcceptDrop(table, table, data.get(), 3));
     EXPECT_EQ(userCellNames(), QStringList({"B", "C", "A"}));
+}
+
+TEST_F(MyLibrarySidebarTest, ReorderingShelvesKeepsTheShownShelfChosen)
+{
+    addShelves({"A", "B", "C"});
+    auto &m = manager();
+    auto book = shelved("x");
+    const auto b = m.GetUserBookShelfList().at(1);
+    ASSERT_TRUE(m.GetDefaultBookShlef()->MoveBook(*b, book));
+    screen->selectUserBookShelf(1); // "B" is shown
+    ASSERT_EQ(ids(screen->currentBooksArray()), QStringList({"x"}));
+
+    screen->editUserBookShelf();
+    ASSERT_TRUE(screen->reorderBookShelf(2, 0)); // "C" goes first: C, A, B
+    screen->editUserBookShelf();
+    ASSERT_EQ(userCellNames(), QStringList({"C", "A", "B"}));
+    // The shelf shown is still "B", wherever it now stands.
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), 2);
+    EXPECT_EQ(m.GetCurrentSelectedShelfIndex(), 2);
+    EXPECT_EQ(screen->userBookshelfCell(2)->backgroundColor(), QColor(0x59, 0x6C, 0x84));
+    EXPECT_EQ(screen->userBookshelfCell(1)->backgroundColor(), QColor(0x2E, 0x41, 0x58));
+
+    // So the move list moves the book away from "B".
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{book});
+    screen->moveSelectionToShelf(m.GetDefaultBookShlef()->bookshelfId);
+    EXPECT_TRUE(m.GetDefaultBookShlef()->bookList.contains(book));
+    EXPECT_FALSE(b->bookList.contains(book));
+    EXPECT_TRUE(screen->currentBooksArray().isEmpty());
 }
 
 TEST_F(MyLibrarySidebarTest, BooksDroppedOnTheDefaultShelfFromAUserShelf)
