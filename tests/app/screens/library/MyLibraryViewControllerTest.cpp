@@ -412,6 +412,54 @@ TEST_F(MyLibraryViewControllerTest, DeletingTheLastVolumeLeavesTheSet)
     EXPECT_EQ(stored("only"), nullptr);
 }
 
+TEST_F(MyLibraryViewControllerTest, AVolumeDeletedFromASetPaneAtShelfLevelIsDeleted)
+{
+    // The set pane of the grid and the set row of the list hand a volume to
+    // delete while the shelf level (with the set entry, not its volumes) is shown.
+    for (const int listType : {0, 1}) {
+        for (const int volumes : {2, 1}) {
+            SCOPED_TRACE(QStringLiteral("list type %1, %2 volumes").arg(listType).arg(volumes).toStdString());
+            auto &m = manager();
+            const QString id = QStringLiteral("set%1%2").arg(listType).arg(volumes);
+            auto set = book(id, m.GetDefaultBookShlef()->bookshelfId);
+            makeSet(*set, 1);
+            set->title = QStringLiteral("Set");
+            QList<std::shared_ptr<CoreBookInfo>> parts;
+            for (int i = 0; i < volumes; ++i) {
+                auto volume = saved(id + QStringLiteral("-%1").arg(i));
+                volume->parentCode = id;
+                ASSERT_TRUE(m.SaveBookInfo(volume));
+                set->setEbookList.append(volume);
+                parts << volume;
+            }
+            ASSERT_TRUE(m.SaveBookInfo(set));
+            ASSERT_TRUE(m.GetDefaultBookShlef()->addBookInfo(set));
+            screen->doStart();
+            if ((screen->listType() == 1) != (listType == 1))
+                screen->toggleListType();
+            ASSERT_FALSE(screen->isSetBookMode());
+            ASSERT_TRUE(screen->currentBooksArray().contains(set));
+
+            const auto doomed = parts.first();
+            if (listType == 0)
+                screen->deleteBookMyLibraryKCollectionViewController(doomed, screen->collecionViewKController());
+            else
+                screen->deleteBookMyLibraryTableViewController(doomed, screen->tableViewController());
+            screen->onBtnDeleteBookConfirm();
+
+            EXPECT_EQ(stored(doomed->uniqueId), nullptr);
+            EXPECT_FALSE(m.m_BookList().contains(doomed->uniqueId));
+            if (volumes == 1) {
+                EXPECT_FALSE(screen->currentBooksArray().contains(set)) << "the emptied set leaves the shelf";
+            } else {
+                EXPECT_TRUE(screen->currentBooksArray().contains(set));
+                EXPECT_EQ(set->setEbookList.size(), 1);
+                EXPECT_NE(stored(parts.last()->uniqueId), nullptr);
+            }
+        }
+    }
+}
+
 TEST_F(MyLibraryViewControllerTest, GridAndListFollowTheStoredViewType)
 {
     shelved("a");
