@@ -692,6 +692,27 @@ TEST_F(MyLibrarySidebarTest, TheDefaultShelfCellIsPaintedInTheColourOfWhetherItI
     EXPECT_EQ(paintedGround(), QColor(0x59, 0x6C, 0x84));
 }
 
+TEST_F(MyLibrarySidebarTest, ALongShelfNameReadsFromItsStartAndIsWholeForRenaming)
+{
+    const QString name = QStringLiteral("Very Long Bookshelf Name 12345 And Then Some More");
+    addShelves({name});
+    screen->view()->show();
+    screen->doStart();
+    QCoreApplication::processEvents();
+    QLineEdit *field = screen->userBookshelfCell(0)->bookshelfTitleLb;
+    const QString shown = field->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(name.startsWith(shown.chopped(1))) << "the start of the name shows: " << shown.toStdString();
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(shown), field->width() - 4) << "the name fits its field";
+
+    // Renaming edits the whole name, and the shelf keeps it.
+    screen->editUserBookShelf();
+    EXPECT_EQ(field->text(), name);
+    screen->editUserBookShelf();
+    EXPECT_EQ(manager().GetUserBookShelfList().at(0)->name, name);
+    EXPECT_EQ(field->text(), shown);
+}
+
 TEST_F(MyLibrarySidebarTest, AReusedCellTakesItsRowsShelfEvenWithoutAName)
 {
     addShelves({"First", "Second"});
