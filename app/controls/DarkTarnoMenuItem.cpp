@@ -1,6 +1,7 @@
 #include "DarkTarnoMenuItem.h"
 
 #include "AlertPanelParts.h"
+#include "ColorContrast.h"
 #include "ColorPalette.h"
 #include "FrameGeometry.h"
 #include "Images.h"
@@ -14,6 +15,13 @@ namespace {
 QColor hex(quint32 value)
 {
     return colorWithHexValue(value, 1.0);
+}
+
+// The marked title's blue reads poorly on the dark ground; it is lightened
+// just enough to read.
+QColor markedTitleColor()
+{
+    return ColorContrast::legibleOn(hex(0x006DD3), hex(0x091B2B));
 }
 
 } // namespace
@@ -77,7 +85,7 @@ void DarkTarnoMenuItem::setSelected(bool selected)
     const int x = selected ? 20 : 4;
     const int width = m_fittedTitleWidth + (selected ? 3 : 6);
     m_itemTitleLabel->setGeometry(x, m_itemTitleLabel->y(), width, m_itemTitleLabel->height());
-    setTitleColor(hex(selected ? 0x006DD3 : 0xF5F5F5));
+    setTitleColor(selected ? markedTitleColor() : hex(0xF5F5F5));
 }
 
 bool DarkTarnoMenuItem::isSelected() const
@@ -93,5 +101,5 @@ void DarkTarnoMenuItem::setHighlighted(bool highlighted)
     if (highlighted)
         setTitleColor(hex(0x1091F4));
     else
-        setTitleColor(hex(m_selected ? 0x006DD3 : 0xF5F5F5));
+        setTitleColor(m_selected ? markedTitleColor() : hex(0xF5F5F5));
 }

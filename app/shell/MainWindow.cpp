@@ -8,6 +8,7 @@
 #include "OrvelSplashWindow.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -51,17 +52,28 @@ void MainWindow::buildMenuBar()
 
     QMenu *edit = menuBar()->addMenu(text("MenuEdit"));
     const auto editAction = [this, edit](QAction *&action, const QString &title, QKeySequence::StandardKey key,
-                                         const QString &command) {
+                                         const QString &command, const std::function<void()> &otherwise = {}) {
         action = edit->addAction(title);
         action->setShortcut(key);
-        connect(action, &QAction::triggered, this, [command] { editFocusedText(command); });
+        connect(action, &QAction::triggered, this, [command, otherwise] {
+            if (!editFocusedText(command) && otherwise)
+                otherwise();
+        });
     };
     editAction(undoAction, text("MenuUndo"), QKeySequence::Undo, QStringLiteral("undo"));
     edit->addSeparator();
     editAction(cutAction, text("MenuCut"), QKeySequence::Cut, QStringLiteral("cut"));
     editAction(copyAction, text("MenuCopy"), QKeySequence::Copy, QStringLiteral("copy"));
     editAction(pasteAction, text("MenuPaste"), QKeySequence::Paste, QStringLiteral("paste"));
-    editAction(selectAllAction, text("MenuSelectAll"), QKeySequence::SelectAll, QStringLiteral("selectAll"));
+    // With no text field to act on, the shortcut is the key it was made of:
+    // it goes the window's key path, where the library's edit mode selects
+    // every book with it.
+    editAction(selectAllAction, text("MenuSelectAll"), QKeySequence::SelectAll, QStringLiteral("selectAll"), [this] {
+        if (!m_mainViewController)
+            return;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+        m_mainViewController->keyDown(&key);
+    });
 
     QMenu *view = menuBar()->addMenu(text("MenuView"));
     fullScreenAction = view->addAction(text("MenuFullScreen"));

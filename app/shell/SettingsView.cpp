@@ -167,6 +167,19 @@ void SettingsView::alertClose()
 {
     if (fileWarningAlert)
         fileWarningAlert->hide();
+    leaveWhenImportIsOver();
+}
+
+void SettingsView::leaveWhenImportIsOver()
+{
+    // Hidden, the hub still had the host's backdrop up, which took the
+    // reader's next click anywhere in the window.
+    if (!m_hiddenForImport || userBookAddViewController || !reqList.isEmpty() ||
+        (fileWarningAlert && !fileWarningAlert->isHidden()))
+        return;
+    m_hiddenForImport = false;
+    if (SettingsViewDelegate *d = delegate())
+        d->SettingsViewRemoved(this);
 }
 
 void SettingsView::removeImportPanel()
@@ -206,6 +219,7 @@ void SettingsView::userBookAddViewCall()
             // The drop-down has done its part: the import panel shows the
             // import from here. The hub stays behind it to run the import.
             self->hide();
+            self->m_hiddenForImport = true;
         }
         if (self->userBookAddViewController) {
             self->userBookAddViewController->view()->show();
@@ -345,6 +359,7 @@ void SettingsView::_completedUserBookAddProcess()
     removeImportPanel();
     if (SettingsViewDelegate *d = delegate())
         d->reloadBookshelfFromSettings(this);
+    leaveWhenImportIsOver();
 }
 
 bool SettingsView::_addUserEpubFile(const QString &filePath)

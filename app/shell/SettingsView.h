@@ -119,9 +119,13 @@ private:
     void showFileCautionAlert();
     // The view dialogs and panels are placed on: the hub's window.
     QWidget *contentView();
+    // The hub that hid itself for an import asks to go once the import and
+    // its caution alert are over, taking the host's backdrop with it.
+    void leaveWhenImportIsOver();
 
     WeakDelegate<SettingsViewDelegate> m_delegate;
     UserBookImporter *m_importer = nullptr;
     bool m_importing = false;
+    bool m_hiddenForImport = false;
     QStringList m_refusedFiles;
 };

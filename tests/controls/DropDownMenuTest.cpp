@@ -399,10 +399,26 @@ TEST(DarkTarnoMenuController, MarkedTitleMovesOnceFromItsFittedWidth)
     list->selectItemAtIndex(1);
     EXPECT_EQ(item->titleLabel()->x(), 20);
     EXPECT_EQ(item->titleLabel()->width(), fitted + 3);
-    EXPECT_EQ(rgbOf(item->titleColor()), 0x006DD3u);
+    EXPECT_EQ(item->titleColor(), ColorContrast::legibleOn(QColor(0x00, 0x6D, 0xD3), QColor(0x09, 0x1B, 0x2B)));
     list->selectItemAtIndex(0);
     EXPECT_EQ(item->titleLabel()->x(), 4);
     EXPECT_EQ(item->titleLabel()->width(), fitted + 6);
+}
+
+TEST(DarkTarnoMenuController, EveryTitleReadsOnTheDarkGroundMarkedOrUnderThePointer)
+{
+    Screen screen;
+    auto list = darkList(screen, kSortTitles);
+    list->selectItemAtIndex(1);
+    for (const int index : {0, 1}) {
+        TarnoMenuItem *item = list->itemViews().at(index);
+        for (const bool pointer : {false, true}) {
+            item->setHighlighted(pointer);
+            EXPECT_GE(ColorContrast::ratio(item->titleColor(), QColor(0x09, 0x1B, 0x2B)), ColorContrast::LegibleRatio)
+                << "item " << index << (pointer ? " under the pointer" : "");
+        }
+        item->setHighlighted(false);
+    }
 }
 
 TEST(DarkTarnoMenuController, SeparatorsTakeNoHighlightAndReportTheirIndex)
@@ -424,7 +440,8 @@ TEST(DarkTarnoMenuController, SeparatorsTakeNoHighlightAndReportTheirIndex)
     sendEnter(titled);
     EXPECT_EQ(rgbOf(titled->titleColor()), 0x1091F4u);
     sendLeave(titled);
-    EXPECT_EQ(rgbOf(titled->titleColor()), 0x006DD3u);
+    EXPECT_EQ(titled->titleColor(), ColorContrast::legibleOn(QColor(0x00, 0x6D, 0xD3), QColor(0x09, 0x1B, 0x2B)))
+        << "the marked colour again";
 
     TarnoMenuItem *separator = list->itemViews().at(3);
     separator->doSelect();

@@ -19,7 +19,6 @@ BasicBookshelfTableCellView::BasicBookshelfTableCellView(const QRect &frame, QWi
     basicBookshelvesButton->setGeometry(0, 0, frame.width(), frame.height());
     basicBookshelvesButton->setFlat(true);
     basicBookshelvesButton->setAutoFillBackground(true);
-    basicBookshelvesButton->setStyleSheet(QStringLiteral("text-align: left; padding-left: 12px; color: #F5F5F5;"));
     circleEllipseButton = new TarnoCounterButton(this);
     circleEllipseButton->setObjectName(QStringLiteral("circleEllipseButton"));
     circleEllipseButton->setGeometry(frame.width() - 36, (frame.height() - 20) / 2, 30, 20);
@@ -32,20 +31,27 @@ QColor BasicBookshelfTableCellView::backgroundColor() const
     return basicBookshelvesButton->palette().color(QPalette::Button);
 }
 
-void BasicBookshelfTableCellView::selectCellColor()
+void BasicBookshelfTableCellView::setCellColor(const QColor &color)
 {
     QPalette pal = basicBookshelvesButton->palette();
-    pal.setColor(QPalette::Button, colorWithHexValue(0x596C84, 1.0));
-    pal.setColor(QPalette::Window, colorWithHexValue(0x596C84, 1.0));
+    pal.setColor(QPalette::Button, color);
+    pal.setColor(QPalette::Window, color);
     basicBookshelvesButton->setPalette(pal);
+    // The button's style sheet (for its left-aligned title) paints its
+    // ground, so the colour goes there too; the palette alone never shows.
+    basicBookshelvesButton->setStyleSheet(
+        QStringLiteral("text-align: left; padding-left: 12px; color: #F5F5F5; border: none; background-color: %1;")
+            .arg(color.name()));
+}
+
+void BasicBookshelfTableCellView::selectCellColor()
+{
+    setCellColor(colorWithHexValue(0x596C84, 1.0));
 }
 
 void BasicBookshelfTableCellView::deselectCellColor()
 {
-    QPalette pal = basicBookshelvesButton->palette();
-    pal.setColor(QPalette::Button, colorWithHexValue(0x2E4158, 1.0));
-    pal.setColor(QPalette::Window, colorWithHexValue(0x2E4158, 1.0));
-    basicBookshelvesButton->setPalette(pal);
+    setCellColor(colorWithHexValue(0x2E4158, 1.0));
 }
 
 void BasicBookshelfTableCellView::setButtonCount(quint64 count)

@@ -21,4 +21,7 @@ public:
 
     QPushButton *basicBookshelvesButton = nullptr;
     TarnoCounterButton *circleEllipseButton = nullptr;
+
+private:
+    void setCellColor(const QColor &color);
 };

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPixmapCache>
+#include <QTextLayout>
 
 namespace {
 
@@ -135,6 +136,47 @@ QPixmap BookshelfCollectionViewItem::coverPixmap(const Cover &cover, const QSize
         [guard, path] { return guard && guard->showsCoverPath(path); });
 }
 
+QString BookshelfCollectionViewItem::fittedTitle(const QString &title, const QFont &font, const QTextOption &option,
+                                                 const QSizeF &room)
+{
+    // A title longer than the lines that fit ends with an ellipsis on the
+    // last whole line, rather than in a line cut through by the room's edge.
+    // Answers where the first line that does not fit starts (-1: all fit)
+    // and where the last line that fits starts.
+    const auto overflow = [&](const QString &text, int *lastFitting) {
+        QTextLayout layout(text, font);
+        layout.setTextOption(option);
+        qreal height = 0;
+        int cut = -1;
+        *lastFitting = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room.width());
+            height += line.height();
+            if (height > room.height() + 0.5) {
+                cut = line.textStart();
+                break;
+            }
+            *lastFitting = line.textStart();
+        }
+        layout.endLayout();
+        return cut;
+    };
+    int lastStart = 0;
+    const int cut = overflow(title, &lastStart);
+    if (cut < 0)
+        return title;
+    const QString ellipsis = QString(QChar(0x2026));
+    // Shorten the last whole line until it holds the ellipsis as well.
+    int ignored = 0;
+    for (int end = cut; end > lastStart; --end) {
+        const QString candidate = title.left(end).trimmed() + ellipsis;
+        if (overflow(candidate, &ignored) < 0)
+            return candidate;
+    }
+    return title.left(lastStart).trimmed() + ellipsis;
+}
+
 void BookshelfCollectionViewItem::drawContent(QPainter *painter, const QRectF &bounds) const
 {
     // Covers stack to the upper left, each shifted by a few points, the first on top.
@@ -166,23 +208,19 @@ void BookshelfCollectionViewItem::drawContent(QPainter *painter, const QRectF &b
     // meant for light grounds and is not used here).
     painter->setPen(titleColor());
     if (titleLayoutWidth_ != titleRect.width()) {
-        titleText_.setText(bookTitle_);
-        titleText_.setTextFormat(Qt::PlainText);
-        titleText_.setTextWidth(titleRect.width());
         QTextOption option(Qt::AlignHCenter);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        titleText_.setText(fittedTitle(bookTitle_, painter->font(), option, titleRect.size()));
+        titleText_.setTextFormat(Qt::PlainText);
+        titleText_.setTextWidth(titleRect.width());
         titleText_.setTextOption(option);
         titleText_.prepare(QTransform(), painter->font());
         titleLayoutWidth_ = titleRect.width();
     }
-    if (titleText_.size().height() > titleRect.height()) {
-        painter->save();
-        painter->setClipRect(titleRect);
-        painter->drawStaticText(titleRect.topLeft(), titleText_);
-        painter->restore();
-    } else {
-        painter->drawStaticText(titleRect.topLeft(), titleText_);
-    }
+    painter->save();
+    painter->setClipRect(titleRect);
+    painter->drawStaticText(titleRect.topLeft(), titleText_);
+    painter->restore();
     if (editBookSelectedVisible())
         painter->drawPixmap(QRect(int(bounds.right()) - 30, int(bounds.top()) + 10, 20, 20),
                             cachedImage(QStringLiteral("menu_background_selectdropdown"), QSize(20, 20)));

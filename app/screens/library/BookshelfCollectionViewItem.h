@@ -3,6 +3,8 @@
 #include "OrvelCollectionViewItemBase.h"
 
 #include <QColor>
+#include <QFont>
+#include <QTextOption>
 #include <QStaticText>
 #include <QString>
 
@@ -56,6 +58,9 @@ public:
     bool editBookSelectedVisible() const { return selected() && edited(); }
     // The colour the title is painted in.
     static QColor titleColor();
+    // The title as it is painted in `room`: whole, or cut to the lines that
+    // fit with an ellipsis at the end.
+    static QString fittedTitle(const QString &title, const QFont &font, const QTextOption &option, const QSizeF &room);
 
     void prepareForReuse() override;
     bool showsCoverPath(const QString &path) const override;

@@ -314,6 +314,7 @@ private:
     void showListBeforeSearch();
     // The shown entries (the shelf's or the open set's) resolved by uniqueId.
     std::shared_ptr<CoreBookInfo> shownEntry(const QString &uniqueId) const;
+    std::shared_ptr<CoreBookInfo> shownEntryOrVolume(const QString &uniqueId) const;
     // The shelf shown (the default one or the chosen user shelf).
     std::shared_ptr<CoreBookShelfItem> shownShelf() const;
     void moveSelection(const std::shared_ptr<CoreBookShelfItem> &from, const std::shared_ptr<CoreBookShelfItem> &to);

@@ -187,8 +187,17 @@ bool MyLibraryViewController::reorderBookShelf(qint64 fromRow, qint64 toRow)
     const auto shelves = manager.GetUserBookShelfList();
     if (isSetBookMode_ || fromRow < 0 || fromRow >= shelves.size() || toRow < 0)
         return false;
+    const auto shown = selectedUserBookShelfIndex_ >= 0 && selectedUserBookShelfIndex_ < shelves.size()
+                           ? shelves.at(selectedUserBookShelfIndex_)
+                           : nullptr;
     const bool moved = manager.ChangeBookShelfSeq(shelves.at(fromRow), std::min<qint64>(toRow, shelves.size() - 1));
     userBookShelfList_ = manager.GetUserBookShelfList();
+    // The index names the shelf shown; it follows that shelf to its new row,
+    // or the sidebar would mark, and books would move from, another shelf.
+    if (shown) {
+        selectedUserBookShelfIndex_ = userBookShelfList_.indexOf(shown);
+        manager.SetCurrentSelectedShelfIndex(selectedUserBookShelfIndex_);
+    }
     reloadShelfTables();
     return moved;
 }

@@ -216,6 +216,21 @@ std::shared_ptr<CoreBookInfo> MyLibraryViewController::shownEntry(const QString 
     return nullptr;
 }
 
+std::shared_ptr<CoreBookInfo> MyLibraryViewController::shownEntryOrVolume(const QString &uniqueId) const
+{
+    if (auto entry = shownEntry(uniqueId))
+        return entry;
+    // A set's pane or row offers its volumes while the shelf shows the set.
+    for (const auto &entry : currentBooksArray_) {
+        if (!entry)
+            continue;
+        for (const auto &volume : entry->setEbookList)
+            if (volume && volume->uniqueId == uniqueId)
+                return std::dynamic_pointer_cast<CoreBookInfo>(volume);
+    }
+    return nullptr;
+}
+
 void MyLibraryViewController::onBtnDeleteBookConfirm()
 {
     setContentsLoadingUI(true);
@@ -226,7 +241,7 @@ void MyLibraryViewController::onBtnDeleteBookConfirm()
             if (!picked)
                 continue;
             // Only what the reader still sees is deleted.
-            const auto entry = shownEntry(picked->uniqueId);
+            const auto entry = shownEntryOrVolume(picked->uniqueId);
             if (!entry)
                 continue;
             const auto node = myLibraryProcess.myLibraryData();

@@ -120,7 +120,7 @@ bool UserBookshelfTableViewCell::setBookshelfItemBookCount(const std::shared_ptr
         bookshelfItemCount->setCounter(0);
         return false;
     }
-    bookshelfTitleLb->setText(shelf->name);
+    showName();
     bookshelfItemCount->setCounter(shelf->bookshelfItemCount() == 0 ? 0 : quint64(std::max<qint64>(0, count)));
     return !shelf->name.isEmpty();
 }
@@ -130,11 +130,28 @@ void UserBookshelfTableViewCell::setIsEditing(bool editing)
     isEditing_ = editing;
     bookshelfTitleBack->setVisible(editing);
     setFieldLook(bookshelfTitleLb, editing);
+    showName();
     if (!editing)
         setBackground(0x2E4158);
     bookshelfItemCount->setVisible(!editing);
     removeBtn->setVisible(editing);
     orderChanageImageView->setVisible(editing);
+}
+
+void UserBookshelfTableViewCell::showName()
+{
+    const QString name = bookshelfItem_ ? bookshelfItem_->name : QString();
+    if (isEditing_) {
+        if (bookshelfTitleLb->text() != name)
+            bookshelfTitleLb->setText(name);
+        return;
+    }
+    // A line edit scrolls a long text to its end; shown, not edited, the
+    // name reads from its start.
+    const QMargins margins = bookshelfTitleLb->textMargins();
+    const int room = bookshelfTitleLb->width() - margins.left() - margins.right() - 4;
+    bookshelfTitleLb->setText(bookshelfTitleLb->fontMetrics().elidedText(name, Qt::ElideRight, room));
+    bookshelfTitleLb->setCursorPosition(0);
 }
 
 void UserBookshelfTableViewCell::selectCellColor()

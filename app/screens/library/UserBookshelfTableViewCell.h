@@ -58,6 +58,9 @@ public:
 
 private:
     void setBackground(unsigned rgb);
+    // The shelf's name in the field: whole while it is edited, otherwise cut
+    // with an ellipsis to the field's width so that its start shows.
+    void showName();
 
     std::shared_ptr<CoreBookShelfItem> bookshelfItem_;
     WeakDelegate<UserBookshelfCellDelegate> delegate_;

@@ -161,6 +161,43 @@ TEST_F(LibraryImportTest, WhatIsNoFileIsRefusedWithTheCautionAlert)
     EXPECT_TRUE(controller->view()->fileWarningAlert->isVisible());
 }
 
+// The hub hides itself once files are chosen; when the import is over (and
+// the caution alert it raised is closed) it asks to go, so that the host
+// takes down the backdrop that would swallow the reader's next click.
+TEST_F(LibraryImportTest, TheHiddenHubAsksToGoWhenTheImportIsOver)
+{
+    ASSERT_TRUE(PdfFixture::standard().write(pick(QStringLiteral("manual.pdf"))));
+    ZipFixture notComic;
+    notComic.add("readme.txt", QByteArray("no pages"));
+    ASSERT_TRUE(notComic.write(pick(QStringLiteral("notes.zip"))));
+
+    panels.choices = {QStringList{pick(QStringLiteral("manual.pdf"))}};
+    controller->view()->userBookAddViewCall();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.reload > 0; }, 10000));
+    EXPECT_EQ(host.removed, 1);
+
+    // A refused comic's caution alert keeps the hub until the alert is closed.
+    host = Host();
+    controller.reset(SettingsViewController::initWithNibName(QStringLiteral("SettingsViewController"), window.get()));
+    controller->setDelegate(&host);
+    panels.choices = {QStringList{pick(QStringLiteral("notes.zip"))}};
+    controller->view()->userBookAddViewCall();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.reload > 0; }, 10000));
+    ASSERT_TRUE(controller->view()->fileWarningAlert);
+    EXPECT_EQ(host.removed, 0) << "the alert is still up";
+    controller->view()->alertClose();
+    EXPECT_EQ(host.removed, 1);
+
+    // A cancelled chooser leaves the hub shown, and it stays.
+    host = Host();
+    controller.reset(SettingsViewController::initWithNibName(QStringLiteral("SettingsViewController"), window.get()));
+    controller->setDelegate(&host);
+    panels.choices = {QStringList{}};
+    controller->view()->userBookAddViewCall();
+    QTest::qWait(50);
+    EXPECT_EQ(host.removed, 0);
+}
+
 TEST_F(LibraryImportTest, ExtensionsInCapitalsAreImported)
 {
     ASSERT_TRUE(PdfFixture::standard().write(pick(QStringLiteral("MANUAL.PDF"))));

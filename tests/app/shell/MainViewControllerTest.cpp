@@ -1,5 +1,8 @@
 #include "MainWindowTestSupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
+
 #include "Bundle.h"
 #include "CoreBookInfo.h"
 #include "CorePurchaseInfo.h"
@@ -19,8 +22,10 @@
 #include <QKeyEvent>
 #include <QAction>
 #include <QCursor>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -366,6 +371,34 @@ TEST_F(MainViewControllerTest, TheWindowRoutesEscapeByNameAndOtherKeysToKeyDown)
     log.calls.clear();
     sendKey(Qt::Key_Right);
     EXPECT_EQ(log.calls, QStringList{QStringLiteral("viewer:keyDown:%1").arg(int(Qt::Key_Right))});
+}
+
+TEST_F(MainViewControllerTest, SelectAllWithoutATextFieldGoesTheKeyPathAsCommandA)
+{
+    installFactories();
+    startWindow();
+    log.calls.clear();
+    mainWindow->selectAllAction->trigger();
+    EXPECT_EQ(log.calls, QStringList{QStringLiteral("library:keyDown:%1").arg(int(Qt::Key_A))});
+
+    // A text field with the focus takes it as its own: every character chosen.
+    auto *field = new QLineEdit(QStringLiteral("shelf"), main().view());
+    field->show();
+    field->setFocus();
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() != field)
+        GTEST_SKIP() << "the field could not take the focus on this platform";
+    log.calls.clear();
+    mainWindow->selectAllAction->trigger();
+    EXPECT_TRUE(log.calls.isEmpty());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("shelf"));
+    delete field;
+
+    // An open viewer takes it, as it takes every key.
+    postViewerRequest(QStringLiteral("ShowEPUBViewer"), epubBook(QStringLiteral("A")));
+    log.calls.clear();
+    mainWindow->selectAllAction->trigger();
+    EXPECT_EQ(log.calls, QStringList{QStringLiteral("viewer:keyDown:%1").arg(int(Qt::Key_A))});
 }
 
 TEST_F(MainViewControllerTest, ClosingTheWindowSavesTheViewerClosesTheDatabaseAndQuitsWithZero)

@@ -198,7 +198,7 @@ TEST_F(SettingsHubTest, EscapeKeepsTheHubWhileImporting)
     EXPECT_EQ(host.removed, 0);
     EXPECT_TRUE(hub()->userBookAddViewController) << "the hub goes on importing behind its closed drop-down";
     waitForImportEnd();
-    QTest::keyClick(hub(), Qt::Key_Escape);
+    // Its drop-down closed, the hub asks to go by itself once the import is over.
     EXPECT_EQ(host.removed, 1);
 }
 

@@ -412,6 +412,54 @@ TEST_F(MyLibraryViewControllerTest, DeletingTheLastVolumeLeavesTheSet)
     EXPECT_EQ(stored("only"), nullptr);
 }
 
+TEST_F(MyLibraryViewControllerTest, AVolumeDeletedFromASetPaneAtShelfLevelIsDeleted)
+{
+    // The set pane of the grid and the set row of the list hand a volume to
+    // delete while the shelf level (with the set entry, not its volumes) is shown.
+    for (const int listType : {0, 1}) {
+        for (const int volumes : {2, 1}) {
+            SCOPED_TRACE(QStringLiteral("list type %1, %2 volumes").arg(listType).arg(volumes).toStdString());
+            auto &m = manager();
+            const QString id = QStringLiteral("set%1%2").arg(listType).arg(volumes);
+            auto set = book(id, m.GetDefaultBookShlef()->bookshelfId);
+            makeSet(*set, 1);
+            set->title = QStringLiteral("Set");
+            QList<std::shared_ptr<CoreBookInfo>> parts;
+            for (int i = 0; i < volumes; ++i) {
+                auto volume = saved(id + QStringLiteral("-%1").arg(i));
+                volume->parentCode = id;
+                ASSERT_TRUE(m.SaveBookInfo(volume));
+                set->setEbookList.append(volume);
+                parts << volume;
+            }
+            ASSERT_TRUE(m.SaveBookInfo(set));
+            ASSERT_TRUE(m.GetDefaultBookShlef()->addBookInfo(set));
+            screen->doStart();
+            if ((screen->listType() == 1) != (listType == 1))
+                screen->toggleListType();
+            ASSERT_FALSE(screen->isSetBookMode());
+            ASSERT_TRUE(screen->currentBooksArray().contains(set));
+
+            const auto doomed = parts.first();
+            if (listType == 0)
+                screen->deleteBookMyLibraryKCollectionViewController(doomed, screen->collecionViewKController());
+            else
+                screen->deleteBookMyLibraryTableViewController(doomed, screen->tableViewController());
+            screen->onBtnDeleteBookConfirm();
+
+            EXPECT_EQ(stored(doomed->uniqueId), nullptr);
+            EXPECT_FALSE(m.m_BookList().contains(doomed->uniqueId));
+            if (volumes == 1) {
+                EXPECT_FALSE(screen->currentBooksArray().contains(set)) << "the emptied set leaves the shelf";
+            } else {
+                EXPECT_TRUE(screen->currentBooksArray().contains(set));
+                EXPECT_EQ(set->setEbookList.size(), 1);
+                EXPECT_NE(stored(parts.last()->uniqueId), nullptr);
+            }
+        }
+    }
+}
+
 TEST_F(MyLibraryViewControllerTest, GridAndListFollowTheStoredViewType)
 {
     shelved("a");
@@ -622,6 +670,47 @@ TEST_F(MyLibrarySidebarTest, TablesShowTheShelvesAndAChosenShelfSurvivesANewScre
     screen->basicBookshelfCell()->basicBookshelvesButton->click();
     EXPECT_EQ(screen->selectedUserBookShelfIndex(), -1);
     EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"a"}));
+}
+
+TEST_F(MyLibrarySidebarTest, TheDefaultShelfCellIsPaintedInTheColourOfWhetherItIsShown)
+{
+    addShelves({"One"});
+    screen->view()->show();
+    screen->doStart();
+    QCoreApplication::processEvents();
+    const auto paintedGround = [this] {
+        BasicBookshelfTableCellView *cell = screen->basicBookshelfCell();
+        const QImage image = cell->grab().toImage();
+        return QColor(image.pixel(4, image.height() / 2));
+    };
+    EXPECT_EQ(paintedGround(), QColor(0x59, 0x6C, 0x84)); // shown
+    screen->selectUserBookShelf(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paintedGround(), QColor(0x2E, 0x41, 0x58));
+    screen->onBtnSelectDefaultbookshelf();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paintedGround(), QColor(0x59, 0x6C, 0x84));
+}
+
+TEST_F(MyLibrarySidebarTest, ALongShelfNameReadsFromItsStartAndIsWholeForRenaming)
+{
+    const QString name = QStringLiteral("Very Long Bookshelf Name 12345 And Then Some More");
+    addShelves({name});
+    screen->view()->show();
+    screen->doStart();
+    QCoreApplication::processEvents();
+    QLineEdit *field = screen->userBookshelfCell(0)->bookshelfTitleLb;
+    const QString shown = field->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(name.startsWith(shown.chopped(1))) << "the start of the name shows: " << shown.toStdString();
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(shown), field->width() - 4) << "the name fits its field";
+
+    // Renaming edits the whole name, and the shelf keeps it.
+    screen->editUserBookShelf();
+    EXPECT_EQ(field->text(), name);
+    screen->editUserBookShelf();
+    EXPECT_EQ(manager().GetUserBookShelfList().at(0)->name, name);
+    EXPECT_EQ(field->text(), shown);
 }
 
 TEST_F(MyLibrarySidebarTest, AReusedCellTakesItsRowsShelfEvenWithoutAName)
@@ -877,6 +966,35 @@ TEST_F(MyLibrarySidebarTest, ShelfDragsReorderOnlyInTheSectionsEditMode)
     EXPECT_FALSE(screen->tableViewAcceptDrop(screen->basicBookshelvesTableView, table, data.get(), 0));
     EXPECT_TRUE(screen->tableViewAcceptDrop(table, table, data.get(), 3));
     EXPECT_EQ(userCellNames(), QStringList({"B", "C", "A"}));
+}
+
+TEST_F(MyLibrarySidebarTest, ReorderingShelvesKeepsTheShownShelfChosen)
+{
+    addShelves({"A", "B", "C"});
+    auto &m = manager();
+    auto book = shelved("x");
+    const auto b = m.GetUserBookShelfList().at(1);
+    ASSERT_TRUE(m.GetDefaultBookShlef()->MoveBook(*b, book));
+    screen->selectUserBookShelf(1); // "B" is shown
+    ASSERT_EQ(ids(screen->currentBooksArray()), QStringList({"x"}));
+
+    screen->editUserBookShelf();
+    ASSERT_TRUE(screen->reorderBookShelf(2, 0)); // "C" goes first: C, A, B
+    screen->editUserBookShelf();
+    ASSERT_EQ(userCellNames(), QStringList({"C", "A", "B"}));
+    // The shelf shown is still "B", wherever it now stands.
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), 2);
+    EXPECT_EQ(m.GetCurrentSelectedShelfIndex(), 2);
+    EXPECT_EQ(screen->userBookshelfCell(2)->backgroundColor(), QColor(0x59, 0x6C, 0x84));
+    EXPECT_EQ(screen->userBookshelfCell(1)->backgroundColor(), QColor(0x2E, 0x41, 0x58));
+
+    // So the move list moves the book away from "B".
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{book});
+    screen->moveSelectionToShelf(m.GetDefaultBookShlef()->bookshelfId);
+    EXPECT_TRUE(m.GetDefaultBookShlef()->bookList.contains(book));
+    EXPECT_FALSE(b->bookList.contains(book));
+    EXPECT_TRUE(screen->currentBooksArray().isEmpty());
 }
 
 TEST_F(MyLibrarySidebarTest, BooksDroppedOnTheDefaultShelfFromAUserShelf)
