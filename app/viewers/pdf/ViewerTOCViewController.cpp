@@ -92,7 +92,10 @@ void ViewerTOCViewController::doStartWithSourceData(const QList<Entry> &sourceDa
     // Row heights: expandable rows 49 points; the others 30 when the entry
     // asked about first (the first one) has children, else 49.
     const int leafHeight = !sourceData.isEmpty() && !sourceData.first().children.isEmpty() ? 30 : 49;
-    m_model->invisibleRootItem()->appendRows(makeRows(sourceData, leafHeight));
+    // Inserted as the model's one column: unlike appendRows, this hands the
+    // model to every nested entry too, without which a section's change of
+    // mark would never reach the tree and its old mark stayed drawn.
+    m_model->invisibleRootItem()->appendColumn(makeRows(sourceData, leafHeight));
     m_selectedObject = m_model->rowCount() > 0 ? QPersistentModelIndex(m_model->index(0, 0)) : QPersistentModelIndex();
 
     // Descend from the root: at each level the entry whose span holds the

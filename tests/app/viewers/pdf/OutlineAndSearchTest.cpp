@@ -127,6 +127,46 @@ TEST(OutlinePanel, ChoicesGoToPagesOrActionsAndEscapeCloses)
     EXPECT_EQ(delegate.closed, 1);
 }
 
+// Choosing a section of another chapter moves the mark there, and the list
+// is told of both rows: the section marked at the start is drawn unmarked
+// again, not left looking chosen beside the new one.
+TEST(OutlinePanel, ChoosingANestedEntryRedrawsTheEntryThatLosesTheMark)
+{
+    const QList<Entry> entries{
+        {QStringLiteral("Chapter 1"), 1, {}, {{QStringLiteral("1.1"), 1, {}, {}}, {QStringLiteral("1.2"), 6, {}, {}}}},
+        {QStringLiteral("Chapter 2"), 11, {}, {{QStringLiteral("2.1"), 11, {}, {}}, {QStringLiteral("2.2"), 16, {}, {}}}}};
+    RecordingOutline delegate;
+    ViewerTOCViewController panel;
+    panel.setDelegate(&delegate);
+    panel.setPageCount(30);
+    panel.resize(800, 600);
+    panel.show();
+    panel.doStartWithSourceData(entries, 4);
+    QStandardItemModel *model = panel.model();
+    const QModelIndex first = model->index(0, 0, model->index(0, 0));
+    const QModelIndex chosen = model->index(1, 0, model->index(1, 0));
+    ASSERT_EQ(panel.markedIndex(), first);
+    QTreeView *tree = panel.outlineView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->isExpanded(model->index(1, 0)); }, 2000));
+    QList<QModelIndex> redrawn;
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &from, const QModelIndex &) { redrawn << from; });
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(chosen).center());
+    EXPECT_EQ(delegate.pages, QList<int>{16});
+    EXPECT_TRUE(redrawn.contains(first)) << "the list is not told that 1.1 lost the mark";
+    EXPECT_TRUE(redrawn.contains(chosen));
+    QStringList marked;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex top = model->index(r, 0);
+        for (int c = -1; c < model->rowCount(top); ++c) {
+            const QModelIndex row = c < 0 ? top : model->index(c, 0, top);
+            if (row.data(ViewerTOCViewTableCell::MarkedRole).toBool())
+                marked << row.data().toString();
+        }
+    }
+    EXPECT_EQ(marked, QStringList{QStringLiteral("2.2")});
+}
+
 TEST(OutlinePanel, ReadsTheOutlineOfAFile)
 {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(PdfFixture::standard().bytes());
