@@ -7,6 +7,7 @@
 #include "ImageViewerChrome.h"
 #include "Localized.h"
 #include "NotificationCenter.h"
+#include "OrvelButton.h"
 #include "OrvelIndicatorView.h"
 #include "PDFViewer.h"
 #include "PagePairing.h"
@@ -733,6 +734,44 @@ TEST_F(PDFViewerTest, ANoToTheNextVolumeGivesTheKeysBackToThePages)
     EXPECT_EQ(keyboard, v->view());
     QTest::keyClick(keyboard, Qt::Key_Left);
     EXPECT_EQ(v->currentPage(), 2);
+}
+
+// A reader without a mouse reaches every tool bar button with Tab, sees
+// which one has the keyboard, and presses it with Space; a click still
+// leaves the keyboard with the page.
+TEST_F(PDFViewerTest, TabReachesTheToolBarButtonsWhichShowTheKeyboardAndPressWithSpace)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("tab"), PdfFixture::standard().bytes()));
+    ViewerHostWindow host(v->view());
+    if (!host.showActive())
+        GTEST_SKIP() << "the viewer's window never became active, so no widget has the keyboard";
+    ImageViewerChrome *c = v->chrome();
+    const QList<QWidget *> chain = host.tabChain();
+    for (QWidget *button : {static_cast<QWidget *>(c->showBookshelfButton.data()),
+                            static_cast<QWidget *>(c->changeToSinglePageModeButton.data()),
+                            static_cast<QWidget *>(c->changeToTwoPageModeButton.data()),
+                            static_cast<QWidget *>(c->shrinkButton.data()),
+                            static_cast<QWidget *>(c->scalePopupMenuButton.data()),
+                            static_cast<QWidget *>(c->expandButton.data()), static_cast<QWidget *>(c->tocButton.data()),
+                            static_cast<QWidget *>(c->scrapButton.data()), static_cast<QWidget *>(c->searchButton.data()),
+                            static_cast<QWidget *>(c->bookMarkButton.data()),
+                            static_cast<QWidget *>(c->settingsButton.data()),
+                            static_cast<QWidget *>(c->showFullScreenButton.data())})
+        EXPECT_TRUE(chain.contains(button)) << button->toolTip().toStdString();
+
+    OrvelButton *toc = c->tocButton;
+    v->view()->setFocus();
+    const QImage resting = toc->grab().toImage();
+    while (QApplication::focusWidget() != toc && chain.contains(toc))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(toc->grab().toImage(), resting) << "the button with the keyboard looks like the others";
+    QTest::keyClick(toc, Qt::Key_Space);
+    EXPECT_TRUE(v->tocViewController());
+    v->closeSideView(0);
+
+    v->view()->setFocus();
+    QTest::mouseClick(c->bookMarkButton, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), v->view());
 }
 
 TEST_F(PDFViewerTest, LinksOpenOnlyWebAddressesOnAPress)

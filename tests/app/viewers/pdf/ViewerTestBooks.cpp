@@ -6,6 +6,7 @@
 #include "PdfFixture.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
@@ -124,4 +125,17 @@ bool ViewerHostWindow::showActive()
     if (m_viewerView)
         m_viewerView->setFocus();
     return true;
+}
+
+QList<QWidget *> ViewerHostWindow::tabChain(int limit)
+{
+    QList<QWidget *> chain;
+    QWidget *start = QApplication::focusWidget();
+    for (int i = 0; i < limit && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == start)
+            break;
+        chain << QApplication::focusWidget();
+    }
+    return chain;
 }

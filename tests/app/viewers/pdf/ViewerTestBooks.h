@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -45,6 +46,10 @@ public:
     // Shows the window and waits until it has the keyboard; false when the
     // platform never activates it.
     bool showActive();
+    // The widgets that Tab gives the keyboard to, in order, starting from
+    // the one that has it, until the keyboard comes back there (at most
+    // `limit` presses).
+    QList<QWidget *> tabChain(int limit = 80);
 
 private:
     QPointer<QWidget> m_viewerView;
