@@ -53,6 +53,7 @@ ViewerTOCViewController::ViewerTOCViewController(QWidget *parent)
     m_outlineView->setItemDelegate(new ViewerTOCViewTableCell(m_outlineView));
     m_outlineView->setUniformRowHeights(false);
     m_outlineView->setFocusPolicy(Qt::NoFocus);
+    m_outlineView->setStyleSheet(ImageViewerChrome::panelScrollBarStyle());
     fillBackground(m_outlineView->viewport(), 0x617A97);
     connect(m_outlineView, &QTreeView::clicked, this, &ViewerTOCViewController::selectEntry);
 

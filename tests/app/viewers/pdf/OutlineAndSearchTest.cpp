@@ -534,19 +534,9 @@ TEST_F(SearchPanelTest, TheResultListIsDarkThroughoutAndScrollsOnlyDownwards)
         }
         ASSERT_TRUE(bar->isVisible());
         // The groove is dark like the list; the handle stands out from it.
-        const QImage scroller = bar->grab().toImage();
-        QMap<QRgb, int> counts;
-        for (int y = 0; y < scroller.height(); ++y)
-            for (int x = 0; x < scroller.width(); ++x)
-                ++counts[scroller.pixel(x, y)];
-        const QRgb groove = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
-                                             [](auto a, auto b) { return a.second < b.second; })->first;
-        EXPECT_LT(QColor(groove).lightnessF(), 0.3) << "groove " << QColor(groove).name().toStdString();
-        double best = 1.0;
-        for (int y = 0; y < scroller.height(); ++y)
-            for (int x = 0; x < scroller.width(); ++x)
-                best = std::max(best, ColorContrast::ratio(scroller.pixelColor(x, y), QColor(groove)));
-        EXPECT_GE(best, 3.0) << "the handle shows against the groove";
+        const ViewerTestBooks::ScrollerLook look = ViewerTestBooks::scrollerLook(bar);
+        EXPECT_LT(look.grooveLightness, 0.3);
+        EXPECT_GE(look.handleContrast, 3.0) << "the handle shows against the groove";
     }
 }
 

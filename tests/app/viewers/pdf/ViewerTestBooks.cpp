@@ -1,5 +1,6 @@
 #include "ViewerTestBooks.h"
 
+#include "ColorContrast.h"
 #include "ComicFixture.h"
 #include "ContentsDataLoader.h"
 #include "CoreBookInfo.h"
@@ -8,8 +9,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QImage>
+#include <QMap>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
 
 namespace ViewerTestBooks {
 
@@ -95,6 +100,25 @@ std::shared_ptr<CoreBookInfo> twoVolumeSeries(QMap<QString, std::shared_ptr<Core
     }
     books.insert(code, set);
     return set;
+}
+
+ScrollerLook scrollerLook(QWidget *scrollBar)
+{
+    const QImage scroller = scrollBar->grab().toImage();
+    QMap<QRgb, int> counts;
+    for (int y = 0; y < scroller.height(); ++y)
+        for (int x = 0; x < scroller.width(); ++x)
+            ++counts[scroller.pixel(x, y)];
+    ScrollerLook look;
+    if (counts.isEmpty())
+        return look;
+    const QRgb groove = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                         [](auto a, auto b) { return a.second < b.second; })->first;
+    look.grooveLightness = QColor(groove).lightnessF();
+    for (int y = 0; y < scroller.height(); ++y)
+        for (int x = 0; x < scroller.width(); ++x)
+            look.handleContrast = std::max(look.handleContrast, ColorContrast::ratio(scroller.pixelColor(x, y), QColor(groove)));
+    return look;
 }
 
 } // namespace ViewerTestBooks

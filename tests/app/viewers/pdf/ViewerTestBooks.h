@@ -33,6 +33,15 @@ std::shared_ptr<CoreBookInfo> twoVolumeSeries(QMap<QString, std::shared_ptr<Core
                                               const QString &code, const std::shared_ptr<CoreBookInfo> &three,
                                               const std::shared_ptr<CoreBookInfo> &four);
 
+// The lightness of a scroll bar's groove (its commonest colour) and the
+// best contrast any of its pixels has against it: the viewers' panels use a
+// dark groove with a handle that stands out, never the platform's pale bar.
+struct ScrollerLook {
+    double grooveLightness = 1.0;
+    double handleContrast = 1.0;
+};
+ScrollerLook scrollerLook(QWidget *scrollBar);
+
 } // namespace ViewerTestBooks
 
 // A window holding a viewer's view as the main window does: over a screen
