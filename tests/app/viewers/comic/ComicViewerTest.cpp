@@ -43,6 +43,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace {
@@ -389,6 +390,22 @@ TEST_F(ComicViewerTest, TypedPagesStayCurrentInsideTheirSpread)
     EXPECT_EQ(v->currentPage(), 10);
     EXPECT_EQ(shown(), (QList<int>{10, 0}));
     EXPECT_FALSE(alert(ImageViewerBookState::LastPageNextBookAlert));
+}
+
+// The wheel over the page itself reaches the viewer: the page area's
+// scroll view passes it up to the viewer's view, through the page area
+// that holds it, and a notch at whole-page zoom turns the page.
+TEST_F(ComicViewerTest, AWheelOverThePageTurnsIt)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("wheelover"), 10));
+    v->changePageMode(1);
+    ASSERT_EQ(v->currentPage(), 1);
+    QWidget *page = v->pageScrollView()->viewport();
+    const QPointF at(page->width() / 2.0, page->height() / 2.0);
+    QWheelEvent notch(at, page->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(page, &notch);
+    EXPECT_EQ(v->currentPage(), 2);
 }
 
 TEST_F(ComicViewerTest, WheelArmsAtTheEdgeAtTwoHundredPercentAndTurnsAtOnceAtFitPage)
