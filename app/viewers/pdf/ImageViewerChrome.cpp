@@ -408,6 +408,8 @@ void ImageViewerChrome::configControlImages()
               m_options.leftArrowFocusImage);
     if (thumbnailButton)
         setStemImages(thumbnailButton, QStringLiteral("tooltop_button_thumbnail"));
+    // Shown in full screen only, where it must be seen to be found.
+    setStemImages(showToolbarButton, QStringLiteral("tooltop_button_showtoolbar"));
     setImages(rightArrowButton, QStringLiteral("contents_button_next_rollover"),
               QStringLiteral("contents_button_next_click"), QStringLiteral("contents_button_next_rollover"),
               QStringLiteral("contents_button_next_normal"));

@@ -774,6 +774,25 @@ TEST_F(PDFViewerTest, TabReachesTheToolBarButtonsWhichShowTheKeyboardAndPressWit
     EXPECT_EQ(QApplication::focusWidget(), v->view());
 }
 
+// In full screen the button that brings the tool bar back is there to be
+// seen, not an empty square that only its tooltip betrays.
+TEST_F(PDFViewerTest, TheShowToolbarButtonOfFullScreenIsDrawn)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("fs"), PdfFixture::standard().bytes()));
+    ImageViewerChrome *c = v->chrome();
+    c->applyFullScreen(true);
+    ASSERT_TRUE(c->showToolbarButton->isVisibleTo(v->view()));
+    const QImage button = c->showToolbarButton->grab().toImage();
+    const QColor header = c->headView->palette().color(QPalette::Window);
+    double best = 1.0;
+    for (int y = 0; y < button.height(); ++y)
+        for (int x = 0; x < button.width(); ++x)
+            if (button.pixelColor(x, y).alpha() > 200)
+                best = std::max(best, ColorContrast::ratio(button.pixelColor(x, y), header));
+    EXPECT_GE(best, 3.0) << "nothing on the button stands out";
+    c->applyFullScreen(false);
+}
+
 TEST_F(PDFViewerTest, LinksOpenOnlyWebAddressesOnAPress)
 {
     PDFViewer *v = open(pdfBook(QStringLiteral("l"), PdfFixture::standard().bytes()));
