@@ -529,6 +529,10 @@ void ImageViewerChrome::applyFullScreen(bool fullScreen)
     m_fullScreen = fullScreen;
     showFullScreenButton->mouseExited();
     showToolbarButton->setVisible(fullScreen);
+    // In full screen the tool bar, when brought back, leaves the top right
+    // corner to the button that puts it away again.
+    if (QLayout *bar = headView->layout())
+        bar->setContentsMargins(10, 10, fullScreen ? 10 + showToolbarButton->width() + 10 : 10, 10);
     setHeaderShown(!fullScreen);
     setStemImages(showFullScreenButton, fullScreen ? QStringLiteral("tooltop_button_smallscreen")
                                                    : QStringLiteral("tooltop_button_fullscreen"));

@@ -775,8 +775,9 @@ TEST_F(PDFViewerTest, TabReachesTheToolBarButtonsWhichShowTheKeyboardAndPressWit
 }
 
 // In full screen the button that brings the tool bar back is there to be
-// seen, not an empty square that only its tooltip betrays.
-TEST_F(PDFViewerTest, TheShowToolbarButtonOfFullScreenIsDrawn)
+// seen, not an empty square that only its tooltip betrays, and with the
+// tool bar brought back it covers none of its buttons.
+TEST_F(PDFViewerTest, TheShowToolbarButtonOfFullScreenIsDrawnAndCoversNoOtherButton)
 {
     PDFViewer *v = open(pdfBook(QStringLiteral("fs"), PdfFixture::standard().bytes()));
     ImageViewerChrome *c = v->chrome();
@@ -790,6 +791,17 @@ TEST_F(PDFViewerTest, TheShowToolbarButtonOfFullScreenIsDrawn)
             if (button.pixelColor(x, y).alpha() > 200)
                 best = std::max(best, ColorContrast::ratio(button.pixelColor(x, y), header));
     EXPECT_GE(best, 3.0) << "nothing on the button stands out";
+
+    v->showMenuOnFullScreen();
+    ASSERT_TRUE(c->headView->isVisibleTo(v->view()));
+    QCoreApplication::processEvents();
+    const QRect toggle = c->showToolbarButton->geometry();
+    for (QAbstractButton *button : c->headView->findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(v->view()))
+            continue;
+        const QRect place(button->mapTo(v->view(), QPoint(0, 0)), button->size());
+        EXPECT_FALSE(place.intersects(toggle)) << button->toolTip().toStdString();
+    }
     c->applyFullScreen(false);
 }
 
