@@ -53,6 +53,9 @@ ViewerTOCViewController::ViewerTOCViewController(QWidget *parent)
     m_outlineView->setItemDelegate(new ViewerTOCViewTableCell(m_outlineView));
     m_outlineView->setUniformRowHeights(false);
     m_outlineView->setFocusPolicy(Qt::NoFocus);
+    // The mark shows the chosen entry; a selection block of the list's own
+    // would only stand beside it in the indentation.
+    m_outlineView->setSelectionMode(QAbstractItemView::NoSelection);
     m_outlineView->setStyleSheet(ImageViewerChrome::panelScrollBarStyle());
     fillBackground(m_outlineView->viewport(), 0x617A97);
     connect(m_outlineView, &QTreeView::clicked, this, &ViewerTOCViewController::selectEntry);

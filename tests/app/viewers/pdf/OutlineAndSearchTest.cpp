@@ -130,7 +130,7 @@ TEST(OutlinePanel, ChoicesGoToPagesOrActionsAndEscapeCloses)
 // Choosing a section of another chapter moves the mark there, and the list
 // is told of both rows: the section marked at the start is drawn unmarked
 // again, not left looking chosen beside the new one.
-TEST(OutlinePanel, ChoosingANestedEntryRedrawsTheEntryThatLosesTheMark)
+TEST(OutlinePanel, ChoosingANestedEntryLeavesOnlyItsOwnMarkShowing)
 {
     const QList<Entry> entries{
         {QStringLiteral("Chapter 1"), 1, {}, {{QStringLiteral("1.1"), 1, {}, {}}, {QStringLiteral("1.2"), 6, {}, {}}}},
@@ -165,6 +165,15 @@ TEST(OutlinePanel, ChoosingANestedEntryRedrawsTheEntryThatLosesTheMark)
         }
     }
     EXPECT_EQ(marked, QStringList{QStringLiteral("2.2")});
+    // The mark alone shows the choice: no selection block of the list's own
+    // beside the row.
+    const QImage shown = tree->viewport()->grab().toImage();
+    const QRect row = tree->visualRect(chosen);
+    const QColor highlight = tree->palette().color(QPalette::Highlight);
+    int highlighted = 0;
+    for (int x = 0; x < row.left(); ++x)
+        highlighted += shown.pixelColor(x, row.center().y()) == highlight;
+    EXPECT_EQ(highlighted, 0);
 }
 
 TEST(OutlinePanel, ReadsTheOutlineOfAFile)
