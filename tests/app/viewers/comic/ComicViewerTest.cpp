@@ -320,20 +320,8 @@ TEST_F(ComicViewerTest, TabReachesEveryToolBarButtonAndSpacePressesIt)
         GTEST_SKIP() << "the viewer's window never became active, so no widget has the keyboard";
     ImageViewerChrome *c = v->chrome();
     const QList<QWidget *> chain = host.tabChain();
-    for (QWidget *button : {static_cast<QWidget *>(c->showBookshelfButton.data()),
-                            static_cast<QWidget *>(c->togglePageOrderButton.data()),
-                            static_cast<QWidget *>(c->changeToSinglePageModeButton.data()),
-                            static_cast<QWidget *>(c->changeToTwoPageModeButton.data()),
-                            static_cast<QWidget *>(c->shrinkButton.data()),
-                            static_cast<QWidget *>(c->scalePopupMenuButton.data()),
-                            static_cast<QWidget *>(c->expandButton.data()), static_cast<QWidget *>(c->syncButton.data()),
-                            static_cast<QWidget *>(c->thumbnailButton.data()),
-                            static_cast<QWidget *>(c->bookMarkButton.data()),
-                            static_cast<QWidget *>(c->settingsButton.data()),
-                            static_cast<QWidget *>(c->showFullScreenButton.data())}) {
-        ASSERT_TRUE(button);
-        EXPECT_TRUE(chain.contains(button)) << button->toolTip().toStdString();
-    }
+    ASSERT_TRUE(c->togglePageOrderButton && c->thumbnailButton);
+    EXPECT_EQ(ViewerHostWindow::unreachedButtons(c->headView, chain), QStringList());
     v->view()->setFocus();
     while (QApplication::focusWidget() != c->thumbnailButton && chain.contains(c->thumbnailButton))
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -747,17 +747,7 @@ TEST_F(PDFViewerTest, TabReachesTheToolBarButtonsWhichShowTheKeyboardAndPressWit
         GTEST_SKIP() << "the viewer's window never became active, so no widget has the keyboard";
     ImageViewerChrome *c = v->chrome();
     const QList<QWidget *> chain = host.tabChain();
-    for (QWidget *button : {static_cast<QWidget *>(c->showBookshelfButton.data()),
-                            static_cast<QWidget *>(c->changeToSinglePageModeButton.data()),
-                            static_cast<QWidget *>(c->changeToTwoPageModeButton.data()),
-                            static_cast<QWidget *>(c->shrinkButton.data()),
-                            static_cast<QWidget *>(c->scalePopupMenuButton.data()),
-                            static_cast<QWidget *>(c->expandButton.data()), static_cast<QWidget *>(c->tocButton.data()),
-                            static_cast<QWidget *>(c->scrapButton.data()), static_cast<QWidget *>(c->searchButton.data()),
-                            static_cast<QWidget *>(c->bookMarkButton.data()),
-                            static_cast<QWidget *>(c->settingsButton.data()),
-                            static_cast<QWidget *>(c->showFullScreenButton.data())})
-        EXPECT_TRUE(chain.contains(button)) << button->toolTip().toStdString();
+    EXPECT_EQ(ViewerHostWindow::unreachedButtons(c->headView, chain), QStringList());
 
     OrvelButton *toc = c->tocButton;
     v->view()->setFocus();

@@ -7,6 +7,7 @@
 #include "PdfFixture.h"
 #include "TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -162,4 +163,13 @@ QList<QWidget *> ViewerHostWindow::tabChain(int limit)
         chain << QApplication::focusWidget();
     }
     return chain;
+}
+
+QStringList ViewerHostWindow::unreachedButtons(QWidget *bar, const QList<QWidget *> &chain)
+{
+    QStringList missed;
+    for (QAbstractButton *button : bar->findChildren<QAbstractButton *>())
+        if (button->isVisibleTo(bar) && !chain.contains(button))
+            missed << button->toolTip();
+    return missed;
 }

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -59,6 +60,8 @@ public:
     // the one that has it, until the keyboard comes back there (at most
     // `limit` presses).
     QList<QWidget *> tabChain(int limit = 80);
+    // The tooltips of the buttons shown in `bar` that `chain` misses.
+    static QStringList unreachedButtons(QWidget *bar, const QList<QWidget *> &chain);
 
 private:
     QPointer<QWidget> m_viewerView;
