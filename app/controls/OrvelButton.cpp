@@ -131,6 +131,17 @@ void OrvelButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     m_cell->drawWithFrame(painter, rect());
+    // The pictures have no focused look of their own, so a button reached
+    // with the keyboard says so with a ring, as the platform's buttons do;
+    // a click gives none. Dark inside and light outside, it shows on the
+    // dark bars as on white panels.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0x8F, 0xD0, 0xFF), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        painter.setPen(QPen(QColor(0x0A, 0x10, 0x18), 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 3, 3);
+    }
 }
 
 void OrvelButton::enterEvent(QEnterEvent *event)

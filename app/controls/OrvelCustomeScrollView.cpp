@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QWheelEvent>
 
-#include <memory>
-
 OrvelCustomeScrollView::OrvelCustomeScrollView(QWidget *parent)
     : QScrollArea(parent)
 {
@@ -19,8 +17,18 @@ void OrvelCustomeScrollView::wheelEvent(QWheelEvent *event)
     QScrollArea::wheelEvent(event);
     // Accepted here so that Qt does not pass it on a second time.
     event->accept();
-    if (QWidget *next = parentWidget()) {
-        std::unique_ptr<QEvent> copy(event->clone());
-        QCoreApplication::sendEvent(next, copy.get());
+    // Then up to the enclosing views until one takes it. Qt passes on only
+    // the events the window system delivers, not one sent from here, so
+    // each enclosing view gets its own copy in turn (as a plain holder
+    // view ignores it, the viewer's view beyond it still receives it).
+    const QPointF global = event->globalPosition();
+    for (QWidget *next = parentWidget(); next; next = next->parentWidget()) {
+        QWheelEvent copy(next->mapFromGlobal(global), global, event->pixelDelta(), event->angleDelta(),
+                         event->buttons(), event->modifiers(), event->phase(), event->inverted(), event->source(),
+                         event->pointingDevice());
+        copy.setTimestamp(event->timestamp());
+        QCoreApplication::sendEvent(next, &copy);
+        if (copy.isAccepted() || next->isWindow())
+            break;
     }
 }

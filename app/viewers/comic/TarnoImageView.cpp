@@ -132,12 +132,21 @@ void TarnoImageView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (!shown.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, shown.size() != size() * devicePixelRatioF());
+        // The picture has the shape of the book's first page; a page of
+        // other proportions (a double page among single ones) is drawn
+        // whole and centred in it rather than squeezed into that shape.
+        QRectF page(QPointF(), QSizeF(shown.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio));
+        if (std::abs(page.width() - width()) <= 1 && std::abs(page.height() - height()) <= 1)
+            page = QRectF(rect());
+        page.moveCenter(QRectF(rect()).center());
         // Only the exposed part: the matching part of the image is scaled into it.
-        const QRectF target = QRectF(event->rect()).intersected(QRectF(rect()));
-        const double sx = shown.width() / double(width());
-        const double sy = shown.height() / double(height());
-        const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
-        painter.drawImage(target, shown, source);
+        const QRectF target = QRectF(event->rect()).intersected(page);
+        const double sx = shown.width() / page.width();
+        const double sy = shown.height() / page.height();
+        const QRectF source((target.x() - page.x()) * sx, (target.y() - page.y()) * sy, target.width() * sx,
+                            target.height() * sy);
+        if (!target.isEmpty())
+            painter.drawImage(target, shown, source);
     }
     // The selection's rectangles count from the bottom edge.
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

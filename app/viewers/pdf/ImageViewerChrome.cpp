@@ -111,7 +111,9 @@ OrvelButton *ImageViewerChrome::toolButton(QWidget *parent, const QString &stem)
 {
     auto *button = new OrvelButton(parent);
     button->setFixedSize(40, 40);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the buttons; a click leaves the keyboard with the page,
+    // where the arrows and Space turn pages.
+    button->setFocusPolicy(Qt::TabFocus);
     if (!stem.isEmpty())
         button->setObjectName(stem);
     return button;
@@ -141,7 +143,7 @@ ImageViewerChrome::ImageViewerChrome(QWidget *root, const Options &options, QObj
     shrinkButton = toolButton(headView);
     scalePopupMenuButton = new TarnoCounterButton(headView);
     scalePopupMenuButton->setFixedSize(100, 30);
-    scalePopupMenuButton->setFocusPolicy(Qt::NoFocus);
+    scalePopupMenuButton->setFocusPolicy(Qt::TabFocus);
     expandButton = toolButton(headView);
     for (QWidget *w : {static_cast<QWidget *>(changeToSinglePageModeButton.data()),
                        static_cast<QWidget *>(changeToTwoPageModeButton.data()), static_cast<QWidget *>(shrinkButton.data()),
@@ -182,7 +184,7 @@ ImageViewerChrome::ImageViewerChrome(QWidget *root, const Options &options, QObj
     nextHistoryButton = new QPushButton(footView);
     for (QPushButton *b : {prevHistoryButton.data(), nextHistoryButton.data()}) {
         b->setFlat(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         b->setEnabled(false);
         b->hide();
     }
@@ -266,7 +268,7 @@ ImageViewerChrome::ImageViewerChrome(QWidget *root, const Options &options, QObj
     }
     checkBoxButton = new QPushButton(viewerSettingView);
     checkBoxButton->setFlat(true);
-    checkBoxButton->setFocusPolicy(Qt::NoFocus);
+    checkBoxButton->setFocusPolicy(Qt::TabFocus);
     checkBoxButton->setGeometry(15, 105, 24, 24);
     pageSetupLabel = new QLabel(Localized::string(QStringLiteral("FirstPageTwoPageText")), viewerSettingView);
     pageSetupLabel->setTextFormat(Qt::PlainText);
@@ -406,6 +408,8 @@ void ImageViewerChrome::configControlImages()
               m_options.leftArrowFocusImage);
     if (thumbnailButton)
         setStemImages(thumbnailButton, QStringLiteral("tooltop_button_thumbnail"));
+    // Shown in full screen only, where it must be seen to be found.
+    setStemImages(showToolbarButton, QStringLiteral("tooltop_button_showtoolbar"));
     setImages(rightArrowButton, QStringLiteral("contents_button_next_rollover"),
               QStringLiteral("contents_button_next_click"), QStringLiteral("contents_button_next_rollover"),
               QStringLiteral("contents_button_next_normal"));
@@ -525,6 +529,10 @@ void ImageViewerChrome::applyFullScreen(bool fullScreen)
     m_fullScreen = fullScreen;
     showFullScreenButton->mouseExited();
     showToolbarButton->setVisible(fullScreen);
+    // In full screen the tool bar, when brought back, leaves the top right
+    // corner to the button that puts it away again.
+    if (QLayout *bar = headView->layout())
+        bar->setContentsMargins(10, 10, fullScreen ? 10 + showToolbarButton->width() + 10 : 10, 10);
     setHeaderShown(!fullScreen);
     setStemImages(showFullScreenButton, fullScreen ? QStringLiteral("tooltop_button_smallscreen")
                                                    : QStringLiteral("tooltop_button_fullscreen"));

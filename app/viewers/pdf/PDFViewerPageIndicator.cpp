@@ -1,11 +1,13 @@
 #include "PDFViewerPageIndicator.h"
 
 #include "ColorPalette.h"
+#include "ElidingLabel.h"
 
 PDFViewerPageIndicator::PDFViewerPageIndicator(QWidget *parent)
     : ViewerPageIndicator(QSize(135, 64), colorWithHexValue(0x2D4258, 0.9), parent)
 {
-    pageTitle = makeLabel(0xFFFFFF, 12, Qt::AlignCenter);
+    // Chapter titles can be longer than the panel is wide: cut at the end.
+    pageTitle = makeLabel(0xFFFFFF, 12, Qt::AlignCenter, new ElidingLabel(this));
     // The page texts sit on a white strip under the separator.
     m_pageStrip = makeWhiteStrip();
     m_pageStrip->lower();

@@ -25,9 +25,10 @@ ViewerPageIndicator::ViewerPageIndicator(const QSize &size, const QColor &backgr
     separator = makeWhiteStrip();
 }
 
-QLabel *ViewerPageIndicator::makeLabel(quint32 color, int pixelSize, Qt::Alignment alignment)
+QLabel *ViewerPageIndicator::makeLabel(quint32 color, int pixelSize, Qt::Alignment alignment, QLabel *label)
 {
-    auto *label = new QLabel(this);
+    if (!label)
+        label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
     QPalette palette = label->palette();

@@ -27,7 +27,8 @@ protected:
     ViewerPageIndicator(const QSize &size, const QColor &background, QWidget *parent);
 
     // A plain-text label in the given colour and pixel size.
-    QLabel *makeLabel(quint32 color, int pixelSize, Qt::Alignment alignment);
+    // Styles `label` (a new plain label when none) as one of the texts.
+    QLabel *makeLabel(quint32 color, int pixelSize, Qt::Alignment alignment, QLabel *label = nullptr);
     // A white filled strip (the separator and the PDF panel's page strip).
     QWidget *makeWhiteStrip();
     // Places the page and count texts side by side in `row`.

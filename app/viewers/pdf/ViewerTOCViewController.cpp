@@ -53,6 +53,10 @@ ViewerTOCViewController::ViewerTOCViewController(QWidget *parent)
     m_outlineView->setItemDelegate(new ViewerTOCViewTableCell(m_outlineView));
     m_outlineView->setUniformRowHeights(false);
     m_outlineView->setFocusPolicy(Qt::NoFocus);
+    // The mark shows the chosen entry; a selection block of the list's own
+    // would only stand beside it in the indentation.
+    m_outlineView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_outlineView->setStyleSheet(ImageViewerChrome::panelScrollBarStyle());
     fillBackground(m_outlineView->viewport(), 0x617A97);
     connect(m_outlineView, &QTreeView::clicked, this, &ViewerTOCViewController::selectEntry);
 
@@ -92,7 +96,10 @@ void ViewerTOCViewController::doStartWithSourceData(const QList<Entry> &sourceDa
     // Row heights: expandable rows 49 points; the others 30 when the entry
     // asked about first (the first one) has children, else 49.
     const int leafHeight = !sourceData.isEmpty() && !sourceData.first().children.isEmpty() ? 30 : 49;
-    m_model->invisibleRootItem()->appendRows(makeRows(sourceData, leafHeight));
+    // Inserted as the model's one column: unlike appendRows, this hands the
+    // model to every nested entry too, without which a section's change of
+    // mark would never reach the tree and its old mark stayed drawn.
+    m_model->invisibleRootItem()->appendColumn(makeRows(sourceData, leafHeight));
     m_selectedObject = m_model->rowCount() > 0 ? QPersistentModelIndex(m_model->index(0, 0)) : QPersistentModelIndex();
 
     // Descend from the root: at each level the entry whose span holds the

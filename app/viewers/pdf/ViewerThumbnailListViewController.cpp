@@ -4,6 +4,7 @@
 #include "ContentsDataLoader.h"
 #include "CoreBookInfo.h"
 #include "Dispatch.h"
+#include "ImageViewerChrome.h"
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "OrvelButton.h"
@@ -65,6 +66,7 @@ ViewerThumbnailListViewController::ViewerThumbnailListViewController(QWidget *pa
     tableViewBorderBox->setStyleSheet(QStringLiteral("#tableViewBorderBox { border: 1px solid #2B394A; }"));
     tableView = new ViewerThumbnailTableView(tableViewBorderBox);
     tableView->installEventFilter(this);
+    tableView->setStyleSheet(ImageViewerChrome::panelScrollBarStyle());
     m_model = new QStandardItemModel(this);
     tableView->setModel(m_model);
     m_cellView = new ViewerThumbnailListCellView(this, this);

@@ -145,6 +145,32 @@ TEST(ComicPageViews, APictureShowsAPdfPageAndPaintsItsSelectionOverIt)
     EXPECT_FALSE(picture.pdfPage());
 }
 
+// A page of other proportions than the book's first (a landscape double
+// page among portrait ones) keeps its own shape, whole and centred in its
+// picture, rather than being squeezed into the first page's shape.
+TEST(ComicPageViews, APageOfOtherProportionsKeepsItsShape)
+{
+    const struct {
+        const char *name;
+        QSize image;
+        QRect drawn; // where the page shows inside the 300 x 450 picture
+    } cases[] = {
+        {"landscape", QSize(600, 300), QRect(0, 150, 300, 150)},
+        {"narrow", QSize(100, 450), QRect(100, 0, 100, 450)},
+        {"same shape", QSize(600, 900), QRect(0, 0, 300, 450)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TarnoImageView picture(QRect(0, 0, 300, 450), QSizeF(300, 450));
+        QImage image(c.image, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        picture.setImage(image);
+        const QImage shown = picture.grab().toImage();
+        for (const QPoint &p : {QPoint(150, 5), QPoint(150, 444), QPoint(5, 225), QPoint(294, 225), QPoint(150, 225)})
+            EXPECT_EQ(QColor(shown.pixel(p)) == QColor(Qt::red), c.drawn.contains(p)) << p.x() << "," << p.y();
+    }
+}
+
 TEST(ComicPageViews, RectanglesReadFromTheirTextForm)
 {
     const std::pair<const char *, QRectF> cases[] = {

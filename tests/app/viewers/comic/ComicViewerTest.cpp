@@ -43,6 +43,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace {
@@ -309,6 +310,25 @@ TEST_F(ComicViewerTest, ClosingAnEndAlertGivesTheKeysBackToThePages)
     }
 }
 
+// Every tool bar button of the comic viewer, its own ones included, is
+// reached with Tab and pressed with Space.
+TEST_F(ComicViewerTest, TabReachesEveryToolBarButtonAndSpacePressesIt)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("tab"), 6));
+    ViewerHostWindow host(v->view());
+    if (!host.showActive())
+        GTEST_SKIP() << "the viewer's window never became active, so no widget has the keyboard";
+    ImageViewerChrome *c = v->chrome();
+    const QList<QWidget *> chain = host.tabChain();
+    ASSERT_TRUE(c->togglePageOrderButton && c->thumbnailButton);
+    EXPECT_EQ(ViewerHostWindow::unreachedButtons(c->headView, chain), QStringList());
+    v->view()->setFocus();
+    while (QApplication::focusWidget() != c->thumbnailButton && chain.contains(c->thumbnailButton))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(c->thumbnailButton, Qt::Key_Space);
+    EXPECT_TRUE(v->thumbnailListViewController());
+}
+
 TEST_F(ComicViewerTest, TwoPageTurnsShowTheSpreadOfTheCurrentPage)
 {
     const struct {
@@ -358,6 +378,22 @@ TEST_F(ComicViewerTest, TypedPagesStayCurrentInsideTheirSpread)
     EXPECT_EQ(v->currentPage(), 10);
     EXPECT_EQ(shown(), (QList<int>{10, 0}));
     EXPECT_FALSE(alert(ImageViewerBookState::LastPageNextBookAlert));
+}
+
+// The wheel over the page itself reaches the viewer: the page area's
+// scroll view passes it up to the viewer's view, through the page area
+// that holds it, and a notch at whole-page zoom turns the page.
+TEST_F(ComicViewerTest, AWheelOverThePageTurnsIt)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("wheelover"), 10));
+    v->changePageMode(1);
+    ASSERT_EQ(v->currentPage(), 1);
+    QWidget *page = v->pageScrollView()->viewport();
+    const QPointF at(page->width() / 2.0, page->height() / 2.0);
+    QWheelEvent notch(at, page->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(page, &notch);
+    EXPECT_EQ(v->currentPage(), 2);
 }
 
 TEST_F(ComicViewerTest, WheelArmsAtTheEdgeAtTwoHundredPercentAndTurnsAtOnceAtFitPage)

@@ -127,6 +127,55 @@ TEST(OutlinePanel, ChoicesGoToPagesOrActionsAndEscapeCloses)
     EXPECT_EQ(delegate.closed, 1);
 }
 
+// Choosing a section of another chapter moves the mark there, and the list
+// is told of both rows: the section marked at the start is drawn unmarked
+// again, not left looking chosen beside the new one.
+TEST(OutlinePanel, ChoosingANestedEntryLeavesOnlyItsOwnMarkShowing)
+{
+    const QList<Entry> entries{
+        {QStringLiteral("Chapter 1"), 1, {}, {{QStringLiteral("1.1"), 1, {}, {}}, {QStringLiteral("1.2"), 6, {}, {}}}},
+        {QStringLiteral("Chapter 2"), 11, {}, {{QStringLiteral("2.1"), 11, {}, {}}, {QStringLiteral("2.2"), 16, {}, {}}}}};
+    RecordingOutline delegate;
+    ViewerTOCViewController panel;
+    panel.setDelegate(&delegate);
+    panel.setPageCount(30);
+    panel.resize(800, 600);
+    panel.show();
+    panel.doStartWithSourceData(entries, 4);
+    QStandardItemModel *model = panel.model();
+    const QModelIndex first = model->index(0, 0, model->index(0, 0));
+    const QModelIndex chosen = model->index(1, 0, model->index(1, 0));
+    ASSERT_EQ(panel.markedIndex(), first);
+    QTreeView *tree = panel.outlineView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->isExpanded(model->index(1, 0)); }, 2000));
+    QList<QModelIndex> redrawn;
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &from, const QModelIndex &) { redrawn << from; });
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(chosen).center());
+    EXPECT_EQ(delegate.pages, QList<int>{16});
+    EXPECT_TRUE(redrawn.contains(first)) << "the list is not told that 1.1 lost the mark";
+    EXPECT_TRUE(redrawn.contains(chosen));
+    QStringList marked;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex top = model->index(r, 0);
+        for (int c = -1; c < model->rowCount(top); ++c) {
+            const QModelIndex row = c < 0 ? top : model->index(c, 0, top);
+            if (row.data(ViewerTOCViewTableCell::MarkedRole).toBool())
+                marked << row.data().toString();
+        }
+    }
+    EXPECT_EQ(marked, QStringList{QStringLiteral("2.2")});
+    // The mark alone shows the choice: no selection block of the list's own
+    // beside the row.
+    const QImage shown = tree->viewport()->grab().toImage();
+    const QRect row = tree->visualRect(chosen);
+    const QColor highlight = tree->palette().color(QPalette::Highlight);
+    int highlighted = 0;
+    for (int x = 0; x < row.left(); ++x)
+        highlighted += shown.pixelColor(x, row.center().y()) == highlight;
+    EXPECT_EQ(highlighted, 0);
+}
+
 TEST(OutlinePanel, ReadsTheOutlineOfAFile)
 {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(PdfFixture::standard().bytes());
@@ -494,19 +543,9 @@ TEST_F(SearchPanelTest, TheResultListIsDarkThroughoutAndScrollsOnlyDownwards)
         }
         ASSERT_TRUE(bar->isVisible());
         // The groove is dark like the list; the handle stands out from it.
-        const QImage scroller = bar->grab().toImage();
-        QMap<QRgb, int> counts;
-        for (int y = 0; y < scroller.height(); ++y)
-            for (int x = 0; x < scroller.width(); ++x)
-                ++counts[scroller.pixel(x, y)];
-        const QRgb groove = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
-                                             [](auto a, auto b) { return a.second < b.second; })->first;
-        EXPECT_LT(QColor(groove).lightnessF(), 0.3) << "groove " << QColor(groove).name().toStdString();
-        double best = 1.0;
-        for (int y = 0; y < scroller.height(); ++y)
-            for (int x = 0; x < scroller.width(); ++x)
-                best = std::max(best, ColorContrast::ratio(scroller.pixelColor(x, y), QColor(groove)));
-        EXPECT_GE(best, 3.0) << "the handle shows against the groove";
+        const ViewerTestBooks::ScrollerLook look = ViewerTestBooks::scrollerLook(bar);
+        EXPECT_LT(look.grooveLightness, 0.3);
+        EXPECT_GE(look.handleContrast, 3.0) << "the handle shows against the groove";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ImageViewerChrome.h"
 #include "Localized.h"
 #include "NotificationCenter.h"
+#include "OrvelButton.h"
 #include "OrvelIndicatorView.h"
 #include "PDFViewer.h"
 #include "PagePairing.h"
@@ -733,6 +734,65 @@ TEST_F(PDFViewerTest, ANoToTheNextVolumeGivesTheKeysBackToThePages)
     EXPECT_EQ(keyboard, v->view());
     QTest::keyClick(keyboard, Qt::Key_Left);
     EXPECT_EQ(v->currentPage(), 2);
+}
+
+// A reader without a mouse reaches every tool bar button with Tab, sees
+// which one has the keyboard, and presses it with Space; a click still
+// leaves the keyboard with the page.
+TEST_F(PDFViewerTest, TabReachesTheToolBarButtonsWhichShowTheKeyboardAndPressWithSpace)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("tab"), PdfFixture::standard().bytes()));
+    ViewerHostWindow host(v->view());
+    if (!host.showActive())
+        GTEST_SKIP() << "the viewer's window never became active, so no widget has the keyboard";
+    ImageViewerChrome *c = v->chrome();
+    const QList<QWidget *> chain = host.tabChain();
+    EXPECT_EQ(ViewerHostWindow::unreachedButtons(c->headView, chain), QStringList());
+
+    OrvelButton *toc = c->tocButton;
+    v->view()->setFocus();
+    const QImage resting = toc->grab().toImage();
+    while (QApplication::focusWidget() != toc && chain.contains(toc))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(toc->grab().toImage(), resting) << "the button with the keyboard looks like the others";
+    QTest::keyClick(toc, Qt::Key_Space);
+    EXPECT_TRUE(v->tocViewController());
+    v->closeSideView(0);
+
+    v->view()->setFocus();
+    QTest::mouseClick(c->bookMarkButton, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), v->view());
+}
+
+// In full screen the button that brings the tool bar back is there to be
+// seen, not an empty square that only its tooltip betrays, and with the
+// tool bar brought back it covers none of its buttons.
+TEST_F(PDFViewerTest, TheShowToolbarButtonOfFullScreenIsDrawnAndCoversNoOtherButton)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("fs"), PdfFixture::standard().bytes()));
+    ImageViewerChrome *c = v->chrome();
+    c->applyFullScreen(true);
+    ASSERT_TRUE(c->showToolbarButton->isVisibleTo(v->view()));
+    const QImage button = c->showToolbarButton->grab().toImage();
+    const QColor header = c->headView->palette().color(QPalette::Window);
+    double best = 1.0;
+    for (int y = 0; y < button.height(); ++y)
+        for (int x = 0; x < button.width(); ++x)
+            if (button.pixelColor(x, y).alpha() > 200)
+                best = std::max(best, ColorContrast::ratio(button.pixelColor(x, y), header));
+    EXPECT_GE(best, 3.0) << "nothing on the button stands out";
+
+    v->showMenuOnFullScreen();
+    ASSERT_TRUE(c->headView->isVisibleTo(v->view()));
+    QCoreApplication::processEvents();
+    const QRect toggle = c->showToolbarButton->geometry();
+    for (QAbstractButton *button : c->headView->findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(v->view()))
+            continue;
+        const QRect place(button->mapTo(v->view(), QPoint(0, 0)), button->size());
+        EXPECT_FALSE(place.intersects(toggle)) << button->toolTip().toStdString();
+    }
+    c->applyFullScreen(false);
 }
 
 TEST_F(PDFViewerTest, LinksOpenOnlyWebAddressesOnAPress)

@@ -34,4 +34,28 @@ TEST(PageIndicator, PdfIndicatorKeepsItsTextsInItsFields)
     EXPECT_EQ(indicator.separator->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
+// A chapter title longer than the indicator shows its beginning and ends
+// in "…", whole letters inside the field, rather than losing both ends.
+TEST(PageIndicator, ALongChapterTitleIsCutAtItsEnd)
+{
+    PDFViewerPageIndicator indicator;
+    indicator.show();
+    indicator.setPageTitleString(QStringLiteral("Section 1.2 with a rather long title to check eliding"));
+    EXPECT_EQ(indicator.pageTitleString(), QStringLiteral("Section 1.2 with a rather long title to check eliding"));
+    const QImage title = indicator.pageTitle->grab().toImage();
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < title.width(); ++x)
+        for (int y = 0; y < title.height(); ++y)
+            if (title.pixelColor(x, y).lightnessF() > 0.6) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    ASSERT_GE(first, 0) << "no title drawn";
+    EXPECT_GT(first, 0) << "the title's beginning is cut off";
+    EXPECT_LT(last, title.width() - 1) << "letters run past the field's end";
+}
+
 } // namespace

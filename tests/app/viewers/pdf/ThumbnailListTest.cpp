@@ -1,6 +1,7 @@
 #include "ColorContrast.h"
 #include "ColorPalette.h"
 #include "OrvelButton.h"
+#include "ViewerTOCViewController.h"
 #include "ViewerTestBooks.h"
 #include "ViewerThumbnailListBaseView.h"
 #include "ViewerThumbnailListCellView.h"
@@ -13,6 +14,8 @@
 #include <QStandardItemModel>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QTest>
 
 namespace {
@@ -142,3 +145,31 @@ TEST_F(ThumbnailList, PdfRowsShowTheirOwnPictureOnlyOnceDelivered)
 }
 
 } // namespace
+
+// The page list of a long comic and a long PDF outline scroll with the
+// viewers' dark scroll bar, as the bookmark and search lists do, not with
+// the platform's pale one.
+TEST_F(ThumbnailList, LongListsScrollWithTheViewersScrollBar)
+{
+    ViewerTestBooks::loadComic(30);
+    open();
+    ViewerTOCViewController outline;
+    QList<ViewerTOCViewController::Entry> entries;
+    for (int i = 1; i <= 40; ++i)
+        entries << ViewerTOCViewController::Entry{QStringLiteral("Chapter %1").arg(i), i, {}, {}};
+    outline.resize(800, 600);
+    outline.show();
+    outline.doStartWithSourceData(entries, 1);
+    const struct {
+        const char *name;
+        QScrollBar *bar;
+    } cases[] = {{"page list", panel.tableView->verticalScrollBar()},
+                 {"outline", outline.outlineView()->verticalScrollBar()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.bar->isVisible(); }, 2000));
+        const ViewerTestBooks::ScrollerLook look = ViewerTestBooks::scrollerLook(c.bar);
+        EXPECT_LT(look.grooveLightness, 0.3);
+        EXPECT_GE(look.handleContrast, 3.0) << "the handle shows against the groove";
+    }
+}

@@ -1,14 +1,21 @@
 #include "ViewerTestBooks.h"
 
+#include "ColorContrast.h"
 #include "ComicFixture.h"
 #include "ContentsDataLoader.h"
 #include "CoreBookInfo.h"
 #include "PdfFixture.h"
 #include "TestEnvironment.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
+#include <QImage>
+#include <QMap>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
 
 namespace ViewerTestBooks {
 
@@ -96,6 +103,25 @@ std::shared_ptr<CoreBookInfo> twoVolumeSeries(QMap<QString, std::shared_ptr<Core
     return set;
 }
 
+ScrollerLook scrollerLook(QWidget *scrollBar)
+{
+    const QImage scroller = scrollBar->grab().toImage();
+    QMap<QRgb, int> counts;
+    for (int y = 0; y < scroller.height(); ++y)
+        for (int x = 0; x < scroller.width(); ++x)
+            ++counts[scroller.pixel(x, y)];
+    ScrollerLook look;
+    if (counts.isEmpty())
+        return look;
+    const QRgb groove = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                         [](auto a, auto b) { return a.second < b.second; })->first;
+    look.grooveLightness = QColor(groove).lightnessF();
+    for (int y = 0; y < scroller.height(); ++y)
+        for (int x = 0; x < scroller.width(); ++x)
+            look.handleContrast = std::max(look.handleContrast, ColorContrast::ratio(scroller.pixelColor(x, y), QColor(groove)));
+    return look;
+}
+
 } // namespace ViewerTestBooks
 
 ViewerHostWindow::ViewerHostWindow(QWidget *viewerView)
@@ -124,4 +150,26 @@ bool ViewerHostWindow::showActive()
     if (m_viewerView)
         m_viewerView->setFocus();
     return true;
+}
+
+QList<QWidget *> ViewerHostWindow::tabChain(int limit)
+{
+    QList<QWidget *> chain;
+    QWidget *start = QApplication::focusWidget();
+    for (int i = 0; i < limit && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == start)
+            break;
+        chain << QApplication::focusWidget();
+    }
+    return chain;
+}
+
+QStringList ViewerHostWindow::unreachedButtons(QWidget *bar, const QList<QWidget *> &chain)
+{
+    QStringList missed;
+    for (QAbstractButton *button : bar->findChildren<QAbstractButton *>())
+        if (button->isVisibleTo(bar) && !chain.contains(button))
+            missed << button->toolTip();
+    return missed;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -32,6 +34,15 @@ std::shared_ptr<CoreBookInfo> twoVolumeSeries(QMap<QString, std::shared_ptr<Core
                                               const QString &code, const std::shared_ptr<CoreBookInfo> &three,
                                               const std::shared_ptr<CoreBookInfo> &four);
 
+// The lightness of a scroll bar's groove (its commonest colour) and the
+// best contrast any of its pixels has against it: the viewers' panels use a
+// dark groove with a handle that stands out, never the platform's pale bar.
+struct ScrollerLook {
+    double grooveLightness = 1.0;
+    double handleContrast = 1.0;
+};
+ScrollerLook scrollerLook(QWidget *scrollBar);
+
 } // namespace ViewerTestBooks
 
 // A window holding a viewer's view as the main window does: over a screen
@@ -45,6 +56,12 @@ public:
     // Shows the window and waits until it has the keyboard; false when the
     // platform never activates it.
     bool showActive();
+    // The widgets that Tab gives the keyboard to, in order, starting from
+    // the one that has it, until the keyboard comes back there (at most
+    // `limit` presses).
+    QList<QWidget *> tabChain(int limit = 80);
+    // The tooltips of the buttons shown in `bar` that `chain` misses.
+    static QStringList unreachedButtons(QWidget *bar, const QList<QWidget *> &chain);
 
 private:
     QPointer<QWidget> m_viewerView;
