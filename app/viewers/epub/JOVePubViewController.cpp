@@ -361,6 +361,7 @@ void JOVePubViewController::setupButtons()
     setFamily(uConfigButton, QStringLiteral("tooltop_button_setupviewer"));
     setFamily(uBookmarkButton, QStringLiteral("tooltop_button_bookmark"));
     setFamily(uScreenButton, QStringLiteral("tooltop_button_fullscreen"));
+    setFamily(uShowToolbarBtn, QStringLiteral("tooltop_button_showtoolbar"));
     setImages(uPreviewBtn, QStringLiteral("viewermenu_button_preview_normal"),
               QStringLiteral("viewermenu_button_preview_click"), QStringLiteral("viewermenu_button_preview_rollover"),
               QStringLiteral("viewermenu_button_preview_normal"));
@@ -428,17 +429,8 @@ void JOVePubViewController::layoutSubviews()
     const int w = rootView->width();
     const int h = rootView->height();
     uHeaderView->setGeometry(0, 0, w, HeaderHeight);
-    const int buttonY = (HeaderHeight - 36) / 2;
-    uCloseButton->setGeometry(10, buttonY, 36, 36);
-    int x = w - 10;
-    for (OrvelButton *b : {uScreenButton, uConfigButton, uSearchButton, uAnnoButton, uTocButton, uBookmarkButton,
-                           uOnePageViewButton, uTwoPageViewButton}) {
-        x -= 40;
-        b->setGeometry(x, buttonY, 36, 36);
-    }
-    textBookTitle->setGeometry(60, 0, std::max(0, x - 70), HeaderHeight);
+    layoutHeaderButtons();
     headerTrackingView->setGeometry(0, 0, w, HeaderHeight);
-    uShowToolbarBtn->setGeometry(w - 46, 10, 36, 36);
 
     uBottomView->setGeometry(0, h - BottomHeight, w, BottomBarHeight);
     bottomTrackingView->setGeometry(0, h - BottomHeight, w, BottomHeight);
@@ -468,6 +460,21 @@ void JOVePubViewController::layoutSubviews()
     layoutEngineView();
     if (orvelIndicatorView)
         layoutChanged();
+}
+
+void JOVePubViewController::layoutHeaderButtons()
+{
+    const int w = rootView->width();
+    const int buttonY = (HeaderHeight - 36) / 2;
+    uCloseButton->setGeometry(10, buttonY, 36, 36);
+    uShowToolbarBtn->setGeometry(w - 46, 10, 36, 36);
+    int x = isFullScreen() ? uShowToolbarBtn->x() - 10 : w - 10;
+    for (OrvelButton *b : {uScreenButton, uConfigButton, uSearchButton, uAnnoButton, uTocButton, uBookmarkButton,
+                           uOnePageViewButton, uTwoPageViewButton}) {
+        x -= 40;
+        b->setGeometry(x, buttonY, 36, 36);
+    }
+    textBookTitle->setGeometry(60, 0, std::max(0, x - 70), HeaderHeight);
 }
 
 void JOVePubViewController::placeSearchPanel()

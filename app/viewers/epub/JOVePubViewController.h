@@ -643,6 +643,9 @@ private:
     // Puts the search panel on its side of the spread; nothing else moves
     // (the laid-out book keeps its frame).
     void placeSearchPanel();
+    // Places the header's buttons; in full screen they leave the top right
+    // corner to the button that shows and hides the header.
+    void layoutHeaderButtons();
     // The resize, window-state and window-change handling of the viewer.
     void navigationLayoutEvent(QObject *watched, QEvent *event);
     // A click on a blocking layer itself (not on the editor or alert it

@@ -334,6 +334,7 @@ void JOVePubViewController::checkFullScreen()
         m_headerHidden = false;
         setFamily(uScreenButton, QStringLiteral("tooltop_button_fullscreen"));
     }
+    layoutHeaderButtons();
     layoutEngineView();
 }
 

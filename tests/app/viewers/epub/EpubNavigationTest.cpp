@@ -1102,8 +1102,18 @@ TEST_F(EpubNavigationTest, FullScreenFromTheButtonWithTheContentsPanelOpen)
     EXPECT_EQ(viewer->uScreenButton->normalImageName(), QStringLiteral("tooltop_button_smallscreen_normal"));
     EXPECT_EQ(viewer->uePubView->geometry(), viewer->view()->rect()) << "the pages take the whole height";
 
+    EXPECT_EQ(viewer->uShowToolbarBtn->normalImageName(), QStringLiteral("tooltop_button_showtoolbar_normal"))
+        << "the button that brings the header back has a picture";
+
     viewer->uShowToolbarBtn->click();
     EXPECT_FALSE(viewer->uHeaderView->isHidden());
+    // The header's buttons leave the corner of the button that hides it.
+    const QRect toggle = viewer->uShowToolbarBtn->geometry();
+    for (const QAbstractButton *button : viewer->uHeaderView->findChildren<QAbstractButton *>()) {
+        if (button->isVisibleTo(viewer->view()))
+            EXPECT_FALSE(QRect(button->mapTo(viewer->view(), QPoint(0, 0)), button->size()).intersects(toggle))
+                << button->toolTip().toStdString();
+    }
     EXPECT_EQ(viewer->uePubView->y(), 65);
     EXPECT_EQ(viewer->view()->height() - viewer->uePubView->geometry().bottom() - 1, 60);
     viewer->uShowToolbarBtn->click();
