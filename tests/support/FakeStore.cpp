@@ -278,6 +278,12 @@ void FakeStore::setReply(const QString &path, const Reply &reply)
     m_routes[path.toUtf8()].standing = reply;
 }
 
+void FakeStore::setResponder(const QString &path, std::function<Reply(const Request &)> responder)
+{
+    QMutexLocker locker(&m_lock);
+    m_routes[path.toUtf8()].responder = std::make_shared<std::function<Reply(const Request &)>>(std::move(responder));
+}
+
 void FakeStore::queueReply(const QString &path, const Reply &reply)
 {
     QMutexLocker locker(&m_lock);
@@ -321,6 +327,13 @@ FakeStore::Reply FakeStore::replyFor(const Request &request)
     }
     if (route == m_routes.end())
         return Reply::json(QByteArray(), 404);
+    if (const auto responder = route->responder) {
+        // Outside the lock: one request at a time, however long it takes.
+        locker.unlock();
+        static std::mutex oneAtATime;
+        std::lock_guard serial(oneAtATime);
+        return (*responder)(request);
+    }
     return route->standing ? *route->standing : Reply::json(QByteArray(), 404);
 }
 
