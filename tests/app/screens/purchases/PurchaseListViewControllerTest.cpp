@@ -5,6 +5,7 @@
 #include "EbookPurchaseListTableView.h"
 #include "EbookPurchaseSetCollectionView.h"
 #include "EbookPurchaseSetCollectionViewItem.h"
+#include "Images.h"
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "OrvelButton.h"
@@ -309,6 +310,46 @@ TEST_F(PurchaseListTest, HidePanelOpensUntickedAndTheKeysCancelIt)
         EXPECT_TRUE(screen->backgroundButton->isHidden());
     }
     EXPECT_TRUE(requestsTo(HidePath).isEmpty());
+}
+
+// The ink of a label against what is painted around it, in the panel's own
+// picture: the pixel of the most contrast inside against the one at its
+// top-left corner.
+double labelContrast(QWidget *panel, QLabel *label)
+{
+    const QImage shot = panel->grab(QRect(label->mapTo(panel, QPoint(0, 0)), label->size())).toImage();
+    const QColor ground = shot.pixelColor(1, 1);
+    double best = 1.0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            best = std::max(best, contrast(shot.pixelColor(x, y), ground));
+    return best;
+}
+
+TEST_F(PurchaseListTest, TheHidePanelKeepsItsColoursAndItsTextsReadAtLeastFourAndAHalfToOne)
+{
+    auto record = title("a", "Alpha", day(1));
+    show({record});
+    screen->hideBook(record, nullptr);
+    const QImage panel = screen->bookHideView->grab().toImage();
+    EXPECT_EQ(panel.pixelColor(4, 4).name().toStdString(), "#282e38");
+    EXPECT_EQ(panel.pixelColor(4, panel.height() - 4).name().toStdString(), "#ffffff");
+    for (QLabel *label : {screen->bookHideTitleLabel, screen->bookHideMessageLabel, screen->bookHideNoticeLabel}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(labelContrast(screen->bookHideView, label), 4.5);
+    }
+    screen->onBtnHideBookCancel();
+}
+
+TEST_F(PurchaseListTest, TheEmptySearchAlertsConfirmButtonShowsItsPictureAtItsOwnSize)
+{
+    // The word on the button is part of its picture: squeezed into a smaller
+    // button it can no longer be read.
+    const QSize picture = Images::named(screen->searchEmptyAlertConfirmButton->normalImageName()).size();
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_EQ(screen->searchEmptyAlertConfirmButton->size(), picture);
+    EXPECT_TRUE(screen->searchEmptyAlertBackGroundView->rect().contains(
+        screen->searchEmptyAlertConfirmButton->geometry()));
 }
 
 TEST_F(PurchaseListTest, HidingWaitsForTheStoresHundred)
