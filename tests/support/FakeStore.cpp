@@ -275,13 +275,17 @@ QString FakeStore::baseUrl() const
 void FakeStore::setReply(const QString &path, const Reply &reply)
 {
     QMutexLocker locker(&m_lock);
-    m_routes[path.toUtf8()].standing = reply;
+    Route &route = m_routes[path.toUtf8()];
+    route.standing = reply;
+    route.responder.reset();
 }
 
 void FakeStore::setResponder(const QString &path, std::function<Reply(const Request &)> responder)
 {
     QMutexLocker locker(&m_lock);
-    m_routes[path.toUtf8()].responder = std::make_shared<std::function<Reply(const Request &)>>(std::move(responder));
+    Route &route = m_routes[path.toUtf8()];
+    route.standing.reset();
+    route.responder = std::make_shared<std::function<Reply(const Request &)>>(std::move(responder));
 }
 
 void FakeStore::queueReply(const QString &path, const Reply &reply)

@@ -101,7 +101,7 @@ public:
 
     void setReply(const QString &path, const Reply &reply);
     // Answers a path from what is asked, as a store that keeps what it is
-    // sent would; it stands in for the path's standing reply. The responder
+    // sent would; it and the path's standing reply replace each other. The responder
     // runs on the server's thread, one request at a time.
     void setResponder(const QString &path, std::function<Reply(const Request &)> responder);
     void queueReply(const QString &path, const Reply &reply);
