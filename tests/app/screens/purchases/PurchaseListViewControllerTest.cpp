@@ -13,7 +13,9 @@
 #include "TarnoGhostButton.h"
 #include "URLImageView.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QDir>
 #include <QImage>
 #include <QSet>
@@ -450,6 +452,29 @@ TEST_F(PurchaseListTest, ClicksAndKeysReachTheRows)
     ASSERT_EQ(screen->m_PrevSelectedRow, 0);
     screen->cellAtRow(0)->detailCloseButton->click();
     EXPECT_EQ(screen->m_PrevSelectedRow, -1);
+}
+
+TEST_F(PurchaseListTest, ADoubleClickOnASetShowsItsVolumesWithNoRowOpen)
+{
+    auto set = setOf("s", "Set", day(1), {title("v1", "A", day(1)), title("v2", "B", day(1))});
+    show({set, title("t", "Tale", day(2))});
+    // What a widget receives of a double click: the first press opens the
+    // set's row, and the second press comes as the double click.
+    QWidget *target = screen->cellAtRow(0)->bookTitle;
+    QTest::mouseClick(target, Qt::LeftButton);
+    ASSERT_EQ(screen->tableView->rowHeight(0), PurchaseListViewController::OpenRowHeight);
+    const QPointF at = QPointF(target->rect().center());
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(target, &dbl);
+    QTest::mouseRelease(target, Qt::LeftButton);
+    ASSERT_TRUE(screen->isSetBookMode);
+    ASSERT_EQ(ids(screen->currentPurchaseList).size(), 2);
+    EXPECT_EQ(screen->m_PrevSelectedRow, -1);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(screen->tableView->rowHeight(row), PurchaseListViewController::RowHeight);
+    }
 }
 
 TEST_F(PurchaseListTest, TheSetStripShowsTheRecordsOwnVolumesAndAClickChoosesOne)
