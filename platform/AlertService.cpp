@@ -53,7 +53,11 @@ private:
         box.setTextFormat(Qt::PlainText);
         box.setText(request.messageText);
         box.setInformativeText(request.informativeText);
-        const QStringList titles = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
+        // With no button named, Qt's own confirmation, translated as its
+        // other dialogs are.
+        const QStringList titles = request.buttons.isEmpty()
+            ? QStringList{QCoreApplication::translate("QPlatformTheme", "OK")}
+            : request.buttons;
         for (int i = 0; i < titles.size(); ++i) {
             QPushButton *b = box.addButton(titles.at(i), QMessageBox::ActionRole);
             b->setProperty("_alertIndex", i);

@@ -66,6 +66,9 @@ void BookOpener::openBook(const QString &uniqueId)
     OpeningFeedback feedback;
 
     if (book->saleType != OwnFileSaleType) {
+        // The store's position starts out as the book's own: a store that
+        // holds none for the book leaves it so, and nothing differs.
+        takeOwnPositionAsStores(*book);
         // Asked whatever the setting, so that the record learns the
         // store's sequence numbers.
         const bool answered = manager.SyncBookLastReadInfo(book, QStringLiteral("S"));
@@ -98,6 +101,16 @@ bool BookOpener::positionsDiffer(const CoreBookInfo &book)
     if (book.isEpub())
         return book.tempLastReadFileIndex != book.lastReadFileIndex || book.tempLastReadCFI != book.lastReadCFI;
     return false;
+}
+
+void BookOpener::takeOwnPositionAsStores(CoreBookInfo &book)
+{
+    book.tempLastReadPercent = book.lastReadPercent;
+    book.tempLastReadFileIndex = book.lastReadFileIndex;
+    book.tempLastReadCFI = book.lastReadCFI;
+    book.tempLastReadXPath = book.lastReadXPath;
+    book.tempLastReadOffset = book.lastReadOffset;
+    book.tempLastReadPosType = book.lastReadPosType;
 }
 
 void BookOpener::takeStorePosition(CoreBookInfo &book)

@@ -47,4 +47,6 @@ private:
     // Takes the store's position into the record (memory only: the viewer
     // saves it when it closes).
     static void takeStorePosition(CoreBookInfo &book);
+    // The reverse, before the store is asked.
+    static void takeOwnPositionAsStores(CoreBookInfo &book);
 };

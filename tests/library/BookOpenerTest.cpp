@@ -131,6 +131,25 @@ TEST_F(BookOpenerTest, OtherSpineItemAsksForAPdfToo)
     EXPECT_EQ(posted, QStringList{BookOpener::ShowPDFViewer});
 }
 
+TEST_F(BookOpenerTest, AStoreWithoutAPositionForTheBookAsksNothing)
+{
+    // Read here while the store was out of reach: the store has no position
+    // to offer, and the reader keeps their place without a question.
+    store.setReply(PositionPath, FakeStore::Reply::json(R"({"resultCode":"100","syncEbookList":[]})"));
+    for (const char *kind : {"EPUB", "PDF"}) {
+        SCOPED_TRACE(kind);
+        alerts.shown.clear();
+        alerts.answers = {AlertService::FirstButtonReturn + 1};
+        reading->contentsType = QString::fromLatin1(kind);
+        reading->lastReadFileIndex = 3;
+        reading->lastReadCFI = QStringLiteral("epubcfi(/6/8!/4/2:0)");
+        BookOpener::openBook(reading->uniqueId);
+        EXPECT_TRUE(alerts.shown.isEmpty());
+        EXPECT_EQ(reading->lastReadFileIndex, 3);
+        EXPECT_EQ(reading->lastReadCFI, QStringLiteral("epubcfi(/6/8!/4/2:0)"));
+    }
+}
+
 TEST_F(BookOpenerTest, ViewerByKind)
 {
     manager().m_AppInfo()->isSyncLastReadInfo = false;

@@ -275,7 +275,17 @@ QString FakeStore::baseUrl() const
 void FakeStore::setReply(const QString &path, const Reply &reply)
 {
     QMutexLocker locker(&m_lock);
-    m_routes[path.toUtf8()].standing = reply;
+    Route &route = m_routes[path.toUtf8()];
+    route.standing = reply;
+    route.responder.reset();
+}
+
+void FakeStore::setResponder(const QString &path, std::function<Reply(const Request &)> responder)
+{
+    QMutexLocker locker(&m_lock);
+    Route &route = m_routes[path.toUtf8()];
+    route.standing.reset();
+    route.responder = std::make_shared<std::function<Reply(const Request &)>>(std::move(responder));
 }
 
 void FakeStore::queueReply(const QString &path, const Reply &reply)
@@ -321,6 +331,13 @@ FakeStore::Reply FakeStore::replyFor(const Request &request)
     }
     if (route == m_routes.end())
         return Reply::json(QByteArray(), 404);
+    if (const auto responder = route->responder) {
+        // Outside the lock: one request at a time, however long it takes.
+        locker.unlock();
+        static std::mutex oneAtATime;
+        std::lock_guard serial(oneAtATime);
+        return (*responder)(request);
+    }
     return route->standing ? *route->standing : Reply::json(QByteArray(), 404);
 }
 

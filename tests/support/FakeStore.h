@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,6 +100,10 @@ public:
     void overrideInfoKey(const QString &key, const QString &path = QString());
 
     void setReply(const QString &path, const Reply &reply);
+    // Answers a path from what is asked, as a store that keeps what it is
+    // sent would; it and the path's standing reply replace each other. The responder
+    // runs on the server's thread, one request at a time.
+    void setResponder(const QString &path, std::function<Reply(const Request &)> responder);
     void queueReply(const QString &path, const Reply &reply);
     // Answers the download-address call ("GetDownloadUrl" of the licence
     // service) for one book: a request whose "ebookId" is this one gets
@@ -118,6 +123,7 @@ private:
     struct Route {
         QList<Reply> queued;
         std::optional<Reply> standing;
+        std::shared_ptr<std::function<Reply(const Request &)>> responder;
     };
 
     Reply replyFor(const Request &request);

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace SampleStore {
 
 namespace {
@@ -79,6 +81,17 @@ QByteArray bookFile(const Title &title)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void slowBook(FakeStore &store, const Title &title, int chunkBytes, int chunkDelayMs, const QString &brokenEbookId)
+{
+    const QString id = QString::fromLatin1(title.ebookId);
+    FakeStore::Reply reply = FakeStore::Reply::bytes(bookFile(title));
+    reply.chunkBytes = chunkBytes;
+    reply.chunkDelayMs = chunkDelayMs;
+    if (id == brokenEbookId)
+        reply.cutAfter = reply.body.size() / 2;
+    store.setReply(QStringLiteral("/files/%1.epub").arg(id), reply);
+}
+
 // One element of a list reply under the store's own keys, with the size of
 // the book file it serves.
 QJsonObject record(FakeStore &store, const Title &title, int saleType)
@@ -117,6 +130,106 @@ QJsonObject listReply(const QJsonArray &books)
         {QStringLiteral("ebookList"), books},
     };
 }
+
+// What the store keeps of each book's reading, by e-book id: the book's
+// state, its last page and its bookmarks, highlights and memos.
+class KeptReading {
+public:
+    QJsonObject answer(const QString &method, const QJsonObject &request)
+    {
+        QJsonArray books;
+        for (const QJsonValue &value : request.value(QStringLiteral("syncEbookList")).toArray()) {
+            const QJsonObject sent = value.toObject();
+            const QString ebookId = sent.value(QStringLiteral("ebookId")).toString();
+            Book &book = m_books[ebookId];
+            QJsonObject kept;
+            if (method == QLatin1String("RequestScrapSync"))
+                kept = scraps(book, sent);
+            else if (method == QLatin1String("RequestLastReadPageSync"))
+                kept = lastPage(book, sent);
+            else
+                kept = state(book, sent);
+            if (!kept.isEmpty())
+                books.append(kept);
+        }
+        return QJsonObject{{QStringLiteral("resultCode"), QStringLiteral("100")}, {QStringLiteral("storeId"), StoreId},
+                           {QStringLiteral("userId"), UserId}, {QStringLiteral("userNo"), UserNo},
+                           {QStringLiteral("syncEbookList"), books}};
+    }
+
+private:
+    struct Book {
+        QJsonObject state;     // favourite, percent, finished
+        QJsonObject lastPage;  // the book's entry with its "syncLastpage"
+        QMap<int, QJsonObject> scraps[3];  // bookmarks, highlights, memos by seq
+    };
+
+    static bool isUpdate(const QJsonObject &sent)
+    {
+        return sent.value(QStringLiteral("statusCd")).toString() != QLatin1String("S");
+    }
+
+    QJsonObject state(Book &book, const QJsonObject &sent)
+    {
+        if (isUpdate(sent)) {
+            book.state = sent;
+            book.state.insert(QStringLiteral("statusCd"), QStringLiteral("U"));
+        }
+        return book.state;
+    }
+
+    QJsonObject lastPage(Book &book, const QJsonObject &sent)
+    {
+        if (isUpdate(sent) && sent.value(QStringLiteral("syncLastpage")).isObject()) {
+            book.lastPage = sent;
+            QJsonObject page = sent.value(QStringLiteral("syncLastpage")).toObject();
+            page.insert(QStringLiteral("seq"), ++m_lastSeq);
+            page.insert(QStringLiteral("statusCd"), QStringLiteral("U"));
+            book.lastPage.insert(QStringLiteral("syncLastpage"), page);
+            book.lastPage.insert(QStringLiteral("statusCd"), QStringLiteral("U"));
+        }
+        return book.lastPage;
+    }
+
+    QJsonObject scraps(Book &book, const QJsonObject &sent)
+    {
+        static const QString Lists[3] = {QStringLiteral("syncBookmarkList"), QStringLiteral("syncHighlightList"),
+                                         QStringLiteral("syncMemoList")};
+        QJsonArray statuses;
+        for (int kind = 0; kind < 3; ++kind) {
+            for (const QJsonValue &value : sent.value(Lists[kind]).toArray()) {
+                QJsonObject item = value.toObject();
+                const QString status = item.value(QStringLiteral("statusCd")).toString();
+                int seq = item.value(QStringLiteral("seq")).toVariant().toInt();
+                if (status == QLatin1String("D")) {
+                    book.scraps[kind].remove(seq);
+                    continue;
+                }
+                if (status == QLatin1String("C"))
+                    seq = ++m_lastSeq;
+                item.insert(QStringLiteral("seq"), seq);
+                item.insert(QStringLiteral("statusCd"), QStringLiteral("U"));
+                book.scraps[kind].insert(seq, item);
+                statuses.append(QJsonObject{{QStringLiteral("syncTypeCd"), QString::number(kind + 1)},
+                                            {QStringLiteral("lastUpdateSeq"), QString::number(seq)}});
+            }
+        }
+        QJsonObject answer{{QStringLiteral("ebookId"), sent.value(QStringLiteral("ebookId"))},
+                           {QStringLiteral("seq"), sent.value(QStringLiteral("seq"))},
+                           {QStringLiteral("statusCd"), QStringLiteral("U")},
+                           {QStringLiteral("syncStatusList"), statuses}};
+        for (int kind = 0; kind < 3; ++kind) {
+            QJsonArray list;
+            for (const QJsonObject &item : std::as_const(book.scraps[kind]))
+                list.append(item);
+            answer.insert(Lists[kind], list);
+        }
+        return answer;
+    }
+
+    QMap<QString, Book> m_books;
+    int m_lastSeq = 0;
+};
 
 } // namespace
 
@@ -179,13 +292,25 @@ void install(FakeStore &store)
     store.setReply(Product + QStringLiteral("RequestHiddenProduct"), FakeStore::Reply::json(done));
     store.setReply(License + QStringLiteral("SetDownloadSuccess"), FakeStore::Reply::json(done));
 
-    // Reading positions and annotations: the store has none yet.
-    const QByteArray nothingKept = compact(QJsonObject{
-        {QStringLiteral("resultCode"), QStringLiteral("100")}, {QStringLiteral("storeId"), StoreId},
-        {QStringLiteral("userId"), UserId}, {QStringLiteral("userNo"), UserNo},
-        {QStringLiteral("syncEbookList"), QJsonArray()}});
-    for (const char *method : {"RequestSelectedEbookSync", "RequestLastReadPageSync", "RequestScrapSync"})
-        store.setReply(Sync + QString::fromLatin1(method), FakeStore::Reply::json(nothingKept));
+    // Reading positions, book states and annotations: kept as they are sent,
+    // so that a reader signing in on another computer finds them again.
+    const auto kept = std::make_shared<KeptReading>();
+    for (const char *method : {"RequestSelectedEbookSync", "RequestLastReadPageSync", "RequestScrapSync"}) {
+        const QString name = QString::fromLatin1(method);
+        store.setResponder(Sync + name, [kept, name](const FakeStore::Request &request) {
+            return FakeStore::Reply::json(compact(kept->answer(name, request.json())));
+        });
+    }
+}
+
+void slowBooks(FakeStore &store, int chunkBytes, int chunkDelayMs, const QString &brokenEbookId)
+{
+    for (const Title &title : Purchases)
+        slowBook(store, title, chunkBytes, chunkDelayMs, brokenEbookId);
+    for (const Title &title : Volumes)
+        slowBook(store, title, chunkBytes, chunkDelayMs, brokenEbookId);
+    for (const Title &title : ClubTitles)
+        slowBook(store, title, chunkBytes, chunkDelayMs, brokenEbookId);
 }
 
 } // namespace SampleStore

@@ -1,8 +1,10 @@
 // orvel_sample_store: the sample store on 127.0.0.1 as a program of its own,
 // so that the purchase and book-club screens can be tried by hand.
 //
-//     orvel_sample_store [--port N]
+//     orvel_sample_store [--port N] [--slow] [--broken EBOOK_ID]
 //
+// --slow serves the book files slowly, so that downloads can be watched and
+// cancelled; --broken breaks off the file of one book half-way.
 // It prints the environment the program needs to use it and, while it runs,
 // one line per request it answers. Ctrl+C ends it.
 #include "Bundle.h"
@@ -36,6 +38,10 @@ int main(int argc, char **argv)
         return 1;
     }
     SampleStore::install(store);
+    const QString broken = args.indexOf(QStringLiteral("--broken")) >= 0
+        ? args.value(args.indexOf(QStringLiteral("--broken")) + 1) : QString();
+    if (args.contains(QStringLiteral("--slow")) || !broken.isEmpty())
+        SampleStore::slowBooks(store, 128, args.contains(QStringLiteral("--slow")) ? 250 : 0, broken);
 
     out << "Sample store on " << store.baseUrl() << "\n"
         << "Start the program with:\n";

@@ -285,7 +285,8 @@ void PurchaseListViewController::buildSearchEmptyAlert()
     searchEmptyAlertSeperatorView->setGeometry(0, 62, 388, 1);
     PurchaseLook::fill(searchEmptyAlertSeperatorView, 0x9DAEBF);
     searchEmptyAlertConfirmButton = skinned(searchEmptyAlertBackGroundView, QStringLiteral("gnb_button_confirmoverlay"));
-    searchEmptyAlertConfirmButton->setGeometry(144, 72, 100, 34);
+    // At its picture's own size: the word on it is part of the picture.
+    searchEmptyAlertConfirmButton->setGeometry(34, 70, 320, 40);
     connect(searchEmptyAlertCloseButton, &QAbstractButton::clicked, this, [this] { searchEmptyAlertClose(); });
     connect(searchEmptyAlertConfirmButton, &QAbstractButton::clicked, this, [this] { searchEmptyAlertClose(); });
 }

@@ -2,6 +2,7 @@
 #include "PurchaseListViewController.h"
 
 #include "EbookPurchaseListTableCellView.h"
+#include "EbookPurchaseListTableView.h"
 #include "PurchaseRowModel.h"
 #include "RowWidgetPool.h"
 
@@ -20,6 +21,12 @@ void PurchaseListViewController::reloadTable()
     isSelected = false;
     isDetail = false;
     m_model->reset();
+    // The table keeps a row's height across a reset, and callers may have
+    // let go of the open row already: any row still grown shrinks here.
+    for (int row = 0; row < currentPurchaseList.size(); ++row) {
+        if (tableView->rowHeight(row) != RowHeight)
+            m_pool->setRowHeight(row, RowHeight);
+    }
 }
 
 QWidget *PurchaseListViewController::viewForRow(int row)

@@ -14,6 +14,8 @@
 void PurchaseLook::fill(QWidget *view, quint32 rgb)
 {
     view->setAutoFillBackground(true);
+    // A view inside a button would otherwise fill with the button's role.
+    view->setBackgroundRole(QPalette::Window);
     QPalette palette = view->palette();
     palette.setColor(QPalette::Window, colorWithHexValue(rgb, 1.0));
     view->setPalette(palette);

@@ -1,6 +1,9 @@
 #include "ShellTestSupport.h"
 
+#include "CoreBookAnnotation.h"
 #include "CoreBookClubBookInfo.h"
+#include "CoreBookInfo.h"
+#include "OrvelDB.h"
 #include "CorePurchaseInfo.h"
 #include "CoreUserInfo.h"
 #include "SampleStore.h"
@@ -134,6 +137,45 @@ TEST_F(SampleStoreTest, ServesEveryBookAndCoverItLists)
         EXPECT_GT(record->dFileSize, 0.0);
         EXPECT_EQ(record->dFileSize, volumes);
     }
+}
+
+TEST_F(SampleStoreTest, KeepsAReadersPositionAndMarksForTheNextComputer)
+{
+    const std::shared_ptr<CoreUserInfo> account = signInAsReader();
+    ASSERT_TRUE(account);
+    const auto book = [&] {
+        auto b = std::make_shared<CoreBookInfo>();
+        b->storeId = account->storeId;
+        b->userId = account->userId;
+        b->userNo = account->userNo;
+        b->ebookId = QStringLiteral("S-B3001");
+        b->contentsType = QStringLiteral("EPUB");
+        b->saleType = 3;
+        return b;
+    };
+    const std::shared_ptr<CoreBookInfo> here = book();
+    here->lastReadFileIndex = 2;
+    here->lastReadPosType = 1;
+    here->lastReadCFI = QStringLiteral("epubcfi(/6/6!/4/2/1:0)");
+    ASSERT_TRUE(manager().BookLastReadInfoSyncToServer(here, QStringLiteral("U")));
+    CoreBookAnnotation memo(here->ebookId, 3);
+    memo.startPos = QStringLiteral("/4/4/1:24");
+    memo.endPos = QStringLiteral("/4/4/1:41");
+    memo.memo = QStringLiteral("다시 읽을 곳");
+    manager().ScrapItemSyncToServer(here, memo, QStringLiteral("C"));
+    EXPECT_GT(memo.seq, 0);
+
+    // Another computer: nothing of the book is kept there yet.
+    ASSERT_TRUE(db().DeleteBookAnnotationById(here->ebookId));
+    const std::shared_ptr<CoreBookInfo> there = book();
+    ASSERT_TRUE(manager().BookLastReadInfoSyncToServer(there, QStringLiteral("S")));
+    EXPECT_EQ(there->tempLastReadFileIndex, 2);
+    EXPECT_EQ(there->tempLastReadCFI, here->lastReadCFI);
+    manager().ScrapListSyncToServer(there, QStringLiteral("S"), {});
+    const CoreBookAnnotationList marks = db().LoadBookAnnotationInfo(there->ebookId).value_or(CoreBookAnnotationList());
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks.first()->memo, memo.memo);
+    EXPECT_EQ(marks.first()->seq, memo.seq);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 #include <algorithm>
@@ -287,6 +288,18 @@ void ScreenTourTest::tourLists()
             visit(QStringLiteral("purchase-list-open-row"), e);
             purchases->tableViewClick(row);
             pause(300);
+            // Its hide question over the dimmed list: a white title on the dark bar.
+            purchases->hideBook(record, nullptr);
+            pause(300);
+            Expectations hide;
+            hide.inks.append({QStringLiteral("hide panel title"), purchases->bookHideTitleLabel, Qt::white});
+            // The question holds the window: the list and the top bar wait under their covers.
+            hide.panels.append({QStringLiteral("hide panel"), purchases->bookHideView});
+            hide.panels.append({QStringLiteral("list cover"), QPointer<QWidget>(purchases->backgroundButton)});
+            hide.panels.append({QStringLiteral("top bar cover"), QPointer<QWidget>(content().blockActionHeaderView)});
+            visit(QStringLiteral("purchase-hide-panel"), hide);
+            purchases->onBtnHideBookCancel();
+            pause(200);
         }
         // Download the set's volumes (they make a set in the library) and
         // start the slow book, then look at the download panel.

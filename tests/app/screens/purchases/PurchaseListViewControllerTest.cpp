@@ -5,6 +5,7 @@
 #include "EbookPurchaseListTableView.h"
 #include "EbookPurchaseSetCollectionView.h"
 #include "EbookPurchaseSetCollectionViewItem.h"
+#include "Images.h"
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "OrvelButton.h"
@@ -12,7 +13,9 @@
 #include "TarnoGhostButton.h"
 #include "URLImageView.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QDir>
 #include <QImage>
 #include <QSet>
@@ -311,6 +314,46 @@ TEST_F(PurchaseListTest, HidePanelOpensUntickedAndTheKeysCancelIt)
     EXPECT_TRUE(requestsTo(HidePath).isEmpty());
 }
 
+// The ink of a label against what is painted around it, in the panel's own
+// picture: the pixel of the most contrast inside against the one at its
+// top-left corner.
+double labelContrast(QWidget *panel, QLabel *label)
+{
+    const QImage shot = panel->grab(QRect(label->mapTo(panel, QPoint(0, 0)), label->size())).toImage();
+    const QColor ground = shot.pixelColor(1, 1);
+    double best = 1.0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            best = std::max(best, contrast(shot.pixelColor(x, y), ground));
+    return best;
+}
+
+TEST_F(PurchaseListTest, TheHidePanelKeepsItsColoursAndItsTextsReadAtLeastFourAndAHalfToOne)
+{
+    auto record = title("a", "Alpha", day(1));
+    show({record});
+    screen->hideBook(record, nullptr);
+    const QImage panel = screen->bookHideView->grab().toImage();
+    EXPECT_EQ(panel.pixelColor(4, 4).name().toStdString(), "#282e38");
+    EXPECT_EQ(panel.pixelColor(4, panel.height() - 4).name().toStdString(), "#ffffff");
+    for (QLabel *label : {screen->bookHideTitleLabel, screen->bookHideMessageLabel, screen->bookHideNoticeLabel}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(labelContrast(screen->bookHideView, label), 4.5);
+    }
+    screen->onBtnHideBookCancel();
+}
+
+TEST_F(PurchaseListTest, TheEmptySearchAlertsConfirmButtonShowsItsPictureAtItsOwnSize)
+{
+    // The word on the button is part of its picture: squeezed into a smaller
+    // button it can no longer be read.
+    const QSize picture = Images::named(screen->searchEmptyAlertConfirmButton->normalImageName()).size();
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_EQ(screen->searchEmptyAlertConfirmButton->size(), picture);
+    EXPECT_TRUE(screen->searchEmptyAlertBackGroundView->rect().contains(
+        screen->searchEmptyAlertConfirmButton->geometry()));
+}
+
 TEST_F(PurchaseListTest, HidingWaitsForTheStoresHundred)
 {
     auto record = title("a", "Alpha", day(1));
@@ -409,6 +452,29 @@ TEST_F(PurchaseListTest, ClicksAndKeysReachTheRows)
     ASSERT_EQ(screen->m_PrevSelectedRow, 0);
     screen->cellAtRow(0)->detailCloseButton->click();
     EXPECT_EQ(screen->m_PrevSelectedRow, -1);
+}
+
+TEST_F(PurchaseListTest, ADoubleClickOnASetShowsItsVolumesWithNoRowOpen)
+{
+    auto set = setOf("s", "Set", day(1), {title("v1", "A", day(1)), title("v2", "B", day(1))});
+    show({set, title("t", "Tale", day(2))});
+    // What a widget receives of a double click: the first press opens the
+    // set's row, and the second press comes as the double click.
+    QWidget *target = screen->cellAtRow(0)->bookTitle;
+    QTest::mouseClick(target, Qt::LeftButton);
+    ASSERT_EQ(screen->tableView->rowHeight(0), PurchaseListViewController::OpenRowHeight);
+    const QPointF at = QPointF(target->rect().center());
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(target, &dbl);
+    QTest::mouseRelease(target, Qt::LeftButton);
+    ASSERT_TRUE(screen->isSetBookMode);
+    ASSERT_EQ(ids(screen->currentPurchaseList).size(), 2);
+    EXPECT_EQ(screen->m_PrevSelectedRow, -1);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(screen->tableView->rowHeight(row), PurchaseListViewController::RowHeight);
+    }
 }
 
 TEST_F(PurchaseListTest, TheSetStripShowsTheRecordsOwnVolumesAndAClickChoosesOne)
