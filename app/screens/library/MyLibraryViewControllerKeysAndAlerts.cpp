@@ -113,7 +113,8 @@ void MyLibraryViewController::buildSearchEmptyBookAlert()
     AlertPanelParts::setFill(searchEmptyAlertSeperatorView, colorWithHexValue(0x9DAEBF, 1.0));
     searchEmptyAlertConfirmButton = headButton(searchEmptyAlertBackGroundView, "searchEmptyAlertConfirmButton");
     setPictures(searchEmptyAlertConfirmButton, QStringLiteral("gnb_button_confirmoverlay"));
-    searchEmptyAlertConfirmButton->setGeometry(144, 72, 100, 34);
+    // At its picture's own size: the word on it is part of the picture.
+    searchEmptyAlertConfirmButton->setGeometry(34, 70, 320, 40);
     connect(searchEmptyAlertCloseButton, &QAbstractButton::clicked, this, &MyLibraryViewController::searchEmptyAlertClose);
     connect(searchEmptyAlertConfirmButton, &QAbstractButton::clicked, this,
             &MyLibraryViewController::searchEmptyAlertClose);

@@ -1,6 +1,7 @@
 #include "LibraryScreenStoreTest.h"
 
 #include "BasicBookshelfTableCellView.h"
+#include "Images.h"
 #include "KeyCodes.h"
 #include "ModalService.h"
 #include "MoveBookshelfTableCellView.h"
@@ -148,6 +149,17 @@ TEST_F(MyLibraryViewControllerTest, FiltersPassASetByOneVolumeAndSetModeFiltersN
     screen->_titleOrderType = 1;
     screen->setBookList(set);
     EXPECT_EQ(ids(screen->currentBooksArray()), QStringList({"v2", "v1"}));
+}
+
+TEST_F(MyLibraryViewControllerTest, TheEmptySearchAlertsConfirmButtonShowsItsPictureAtItsOwnSize)
+{
+    // The word on the button is part of its picture: squeezed into a smaller
+    // button it can no longer be read.
+    const QSize picture = Images::named(screen->searchEmptyAlertConfirmButton->normalImageName()).size();
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_EQ(screen->searchEmptyAlertConfirmButton->size(), picture);
+    EXPECT_TRUE(screen->searchEmptyAlertBackGroundView->rect().contains(
+        screen->searchEmptyAlertConfirmButton->geometry()));
 }
 
 TEST_F(MyLibraryViewControllerTest, SortKeysInBothDirections)
