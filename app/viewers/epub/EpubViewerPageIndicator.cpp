@@ -2,14 +2,16 @@
 
 #include "ColorContrast.h"
 #include "ColorPalette.h"
+#include "ElidingLabel.h"
 
 #include <QLabel>
 
 namespace {
 
-QLabel *field(QWidget *parent, quint32 rgb, int pixelSize, Qt::Alignment alignment)
+QLabel *field(QWidget *parent, quint32 rgb, int pixelSize, Qt::Alignment alignment, QLabel *label = nullptr)
 {
-    auto *label = new QLabel(parent);
+    if (!label)
+        label = new QLabel(parent);
     // Chapter titles come from the book: plain text only.
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
@@ -41,7 +43,8 @@ EpubViewerPageIndicator::EpubViewerPageIndicator(QWidget *parent)
     palette.setColor(QPalette::Window, ground);
     setPalette(palette);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    pageTitle = field(this, 0xFFFFFF, 12, Qt::AlignCenter);
+    // Chapter titles can be longer than the indicator is wide: cut at the end.
+    pageTitle = field(this, 0xFFFFFF, 12, Qt::AlignCenter, new ElidingLabel(this));
     pageTitle->setTextFormat(Qt::PlainText);
     pageInfo = field(this, 0x0E88DD, 15, Qt::AlignRight | Qt::AlignVCenter);
     pageWhole = field(this, 0x2D4258, 15, Qt::AlignLeft | Qt::AlignVCenter);

@@ -965,6 +965,34 @@ TEST(EpubViewerPageIndicator, EveryTextReadsOnItsGround)
     }
 }
 
+// A chapter title longer than the indicator shows its beginning and ends in
+// "…", whole letters inside the field, rather than losing both ends.
+TEST(EpubViewerPageIndicator, ALongChapterTitleIsCutAtItsEnd)
+{
+    QWidget page;
+    page.resize(300, 200);
+    EpubViewerPageIndicator *indicator = EpubViewerPageIndicator::initWithNibName(QStringLiteral("EpubViewerPageIndicator"), &page);
+    ASSERT_TRUE(indicator);
+    indicator->setGeometry(20, 20, EpubViewerPageIndicator::kWidth, EpubViewerPageIndicator::kHeight);
+    const QString title = QStringLiteral("Chapter 42. The Whiteness of the Whale, and what it meant to me");
+    indicator->setPageTitleString(title);
+    EXPECT_EQ(indicator->pageTitleString(), title);
+    const QImage image = indicator->pageTitleField()->grab().toImage();
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y).lightnessF() > 0.6) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    ASSERT_GE(first, 0) << "no title drawn";
+    EXPECT_GT(first, 0) << "the title's beginning is cut off";
+    EXPECT_LT(last, image.width() - 1) << "letters run past the field's end";
+}
+
 TEST_F(EpubNavigationTest, SlideShowsPageTitleAndMovesOnceAtRelease)
 {
     viewer->m_arrTocDatas = {entry(QStringLiteral("Loomings"), 3, 0), entry(QStringLiteral("The Carpet-Bag"), 30, 0),
@@ -1110,9 +1138,10 @@ TEST_F(EpubNavigationTest, FullScreenFromTheButtonWithTheContentsPanelOpen)
     // The header's buttons leave the corner of the button that hides it.
     const QRect toggle = viewer->uShowToolbarBtn->geometry();
     for (const QAbstractButton *button : viewer->uHeaderView->findChildren<QAbstractButton *>()) {
-        if (button->isVisibleTo(viewer->view()))
-            EXPECT_FALSE(QRect(button->mapTo(viewer->view(), QPoint(0, 0)), button->size()).intersects(toggle))
-                << button->toolTip().toStdString();
+        if (!button->isVisibleTo(viewer->view()))
+            continue;
+        EXPECT_FALSE(QRect(button->mapTo(viewer->view(), QPoint(0, 0)), button->size()).intersects(toggle))
+            << button->toolTip().toStdString();
     }
     EXPECT_EQ(viewer->uePubView->y(), 65);
     EXPECT_EQ(viewer->view()->height() - viewer->uePubView->geometry().bottom() - 1, 60);
