@@ -12,6 +12,7 @@
 #include "JOVePubSearchTabTableCell.h"
 #include "JOVePubViewController.h"
 #include "KeyCodes.h"
+#include "LightColumns.h"
 #include "Localized.h"
 #include "ModalService.h"
 #include "NotificationCenter.h"
@@ -978,16 +979,7 @@ TEST(EpubViewerPageIndicator, ALongChapterTitleIsCutAtItsEnd)
     indicator->setPageTitleString(title);
     EXPECT_EQ(indicator->pageTitleString(), title);
     const QImage image = indicator->pageTitleField()->grab().toImage();
-    int first = -1;
-    int last = -1;
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (image.pixelColor(x, y).lightnessF() > 0.6) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
+    const auto [first, last] = lightColumns(image);
     ASSERT_GE(first, 0) << "no title drawn";
     EXPECT_GT(first, 0) << "the title's beginning is cut off";
     EXPECT_LT(last, image.width() - 1) << "letters run past the field's end";

@@ -1,4 +1,5 @@
 #include "ColorPalette.h"
+#include "LightColumns.h"
 #include "PDFViewerPageIndicator.h"
 #include "ViewerPageIndicator.h"
 
@@ -43,16 +44,7 @@ TEST(PageIndicator, ALongChapterTitleIsCutAtItsEnd)
     indicator.setPageTitleString(QStringLiteral("Section 1.2 with a rather long title to check eliding"));
     EXPECT_EQ(indicator.pageTitleString(), QStringLiteral("Section 1.2 with a rather long title to check eliding"));
     const QImage title = indicator.pageTitle->grab().toImage();
-    int first = -1;
-    int last = -1;
-    for (int x = 0; x < title.width(); ++x)
-        for (int y = 0; y < title.height(); ++y)
-            if (title.pixelColor(x, y).lightnessF() > 0.6) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
+    const auto [first, last] = lightColumns(title);
     ASSERT_GE(first, 0) << "no title drawn";
     EXPECT_GT(first, 0) << "the title's beginning is cut off";
     EXPECT_LT(last, title.width() - 1) << "letters run past the field's end";
