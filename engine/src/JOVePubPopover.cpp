@@ -27,8 +27,13 @@ JOVePubPopover::JOVePubPopover(QWidget *parent)
 
 void JOVePubPopover::setContentViewController(QWidget *content)
 {
-    if (m_content == content)
+    if (m_content == content) {
+        // The menus hide themselves before each showing; the same menu
+        // shown again must come back with its buttons.
+        if (content)
+            content->show();
         return;
+    }
     if (m_content) {
         m_content->hide();
         m_content->setParent(nullptr);

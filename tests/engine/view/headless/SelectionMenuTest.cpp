@@ -204,6 +204,24 @@ TEST(SelectionMenu, MainMenuByKeyboardAndColourChoice)
     EXPECT_EQ(m.engine.strSelectionText, QStringLiteral("whale")) << "the memo is made on the same selection";
 }
 
+TEST(SelectionMenu, SameMenuOpenedAgainShowsItsButtons)
+{
+    // A second selection after the first menu closed (a click on the page, a
+    // cancelled memo) brings back the same menu: it must not come up empty.
+    MenuEngine m;
+    for (int round = 0; round < 3; ++round) {
+        m.select(300, 300);
+        m.engine._setDefaultMenuItem();
+        ASSERT_EQ(m.shownMenu(), m.engine.mainMenuController) << "round " << round;
+        EXPECT_TRUE(m.engine.mainMenuController->isVisible()) << "round " << round;
+        EXPECT_TRUE(m.engine.mainMenuController->uAddHighlight->isVisible()) << "round " << round;
+        EXPECT_EQ(m.engine.popOver()->focusWidget(), m.engine.mainMenuController->uAddHighlight)
+            << "round " << round;
+        m.engine._closePopupMenu(true);
+        EXPECT_EQ(m.shownMenu(), nullptr);
+    }
+}
+
 TEST(SelectionMenu, DefaultColourDecidesMemoAtOnce)
 {
     struct Case {
