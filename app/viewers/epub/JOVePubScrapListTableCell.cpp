@@ -202,7 +202,7 @@ void JOVePubScrapListTableCell::setEditMode(bool editing, bool checked)
     isEditing_ = editing;
     isCheckedMark_ = editing && checked;
     editCheckMarkBtn->setVisible(editing);
-    editCheckMarkBtn->setChecked(isCheckedMark_);
+    showMark();
     layoutSubviews();
 }
 
@@ -243,10 +243,19 @@ void JOVePubScrapListTableCell::showSentence()
     contentTextView->verticalScrollBar()->setValue(0);
 }
 
+void JOVePubScrapListTableCell::showMark()
+{
+    // The button draws its "on" image only while pressed; a marked row shows
+    // it at rest too.
+    editCheckMarkBtn->setChecked(isCheckedMark_);
+    editCheckMarkBtn->setNormalImageName(isCheckedMark_ ? QStringLiteral("menu_scraplist_checkbox_on")
+                                                        : QStringLiteral("menu_scraplist_checkbox_off"));
+}
+
 void JOVePubScrapListTableCell::onBtnEditCheck()
 {
     isCheckedMark_ = !isCheckedMark_;
-    editCheckMarkBtn->setChecked(isCheckedMark_);
+    showMark();
     if (delegate_)
         delegate_->checkedScrapListItem(isCheckedMark_, scrapData_, cellIdx_);
 }

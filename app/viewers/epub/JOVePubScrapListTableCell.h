@@ -68,6 +68,7 @@ private:
     void layoutSubviews();
     void place(QWidget *view, int x, int y, int width, int height);
     void showSentence();
+    void showMark();
 
     std::shared_ptr<CoreBookAnnotation> scrapData_;
     EPubScrapListTableCellDelegate *delegate_ = nullptr;

@@ -163,6 +163,28 @@ TEST(EpubScrapListRow, ShowsPlaceDateAndTime)
     EXPECT_EQ(cell.contentTextView->geometry(), reading);
 }
 
+TEST(EpubScrapListRow, MarkStaysVisibleOnceTheMouseLeaves)
+{
+    // The reader must see which rows are marked without hovering over them,
+    // or a second click on a marked row unmarks it unseen.
+    JOVePubScrapListTableCell cell;
+    auto record = std::make_shared<CoreBookAnnotation>(QStringLiteral("E-1"), QStringLiteral("a"), 2);
+    ASSERT_TRUE(cell.setScrapData(record));
+    const QString off = QStringLiteral("menu_scraplist_checkbox_off");
+    const QString on = QStringLiteral("menu_scraplist_checkbox_on");
+    cell.setEditMode(true, false);
+    EXPECT_EQ(cell.editCheckMarkBtn->normalImageName(), off);
+    cell.editCheckMarkBtn->click();
+    EXPECT_TRUE(cell.isCheckedMark());
+    EXPECT_EQ(cell.editCheckMarkBtn->normalImageName(), on);
+    cell.editCheckMarkBtn->click();
+    EXPECT_EQ(cell.editCheckMarkBtn->normalImageName(), off);
+    cell.setEditMode(true, true);
+    EXPECT_EQ(cell.editCheckMarkBtn->normalImageName(), on) << "a row rebuilt for a marked record";
+    cell.setEditMode(false);
+    EXPECT_EQ(cell.editCheckMarkBtn->normalImageName(), off);
+}
+
 TEST_F(EpubAnnotationListTest, DeleteAllOnTheMemoTabDeletesOnlyMemos)
 {
     viewer->onAnnoPress();
