@@ -13,6 +13,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString kReuseIdentifier = QStringLiteral("OrvelCollectionViewItem");
@@ -228,6 +231,23 @@ void MyLibraryKCollectionViewController::collectionViewDidClickItemAtIndexInSect
     detailArrowPlace_ = int(index % columns);
     detailIsSetPane_ = entry && (entry->productType == 1 || entry->productType == 2) && entry->ebookId.isEmpty();
     showPane(entry, index % columns);
+    revealPane();
+}
+
+// A pane opened under the last visible row would open out of sight, and the
+// click would seem to do nothing: the grid scrolls just far enough to show
+// it, never so far that the clicked item leaves the top.
+void MyLibraryKCollectionViewController::revealPane()
+{
+    OrvelCollectionView *grid = bookshelfCollectionView_;
+    if (!grid || detailFrame_.isEmpty() || detailBookIndex_ < 0)
+        return;
+    const QRectF clip = grid->clippedRect();
+    const double paneBottom = detailFrame_.bottom() + 10;
+    if (paneBottom <= clip.bottom())
+        return;
+    const double itemTop = grid->rectForItemAtIndex(detailBookIndex_).top();
+    grid->verticalScrollBar()->setValue(int(std::ceil(std::min(paneBottom - clip.height(), itemTop))));
 }
 
 void MyLibraryKCollectionViewController::showPane(const std::shared_ptr<CoreBookInfo> &entry, qint64 column)

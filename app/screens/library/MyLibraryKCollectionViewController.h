@@ -94,6 +94,7 @@ private:
     // Fills and shows the pane of the open entry at its place in the grid.
     void showPane(const std::shared_ptr<CoreBookInfo> &entry, qint64 column);
     void placePane();
+    void revealPane();
 
     QPointer<OrvelCollectionView> bookshelfCollectionView_;
     MyLibraryKCollectionViewControllerDelegate *delegate_ = nullptr;

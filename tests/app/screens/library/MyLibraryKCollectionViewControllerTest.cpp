@@ -163,6 +163,42 @@ TEST(LibraryGridPane, OpensUnderTheRowAndClosesOnASecondClick)
     EXPECT_TRUE(pane->isVisible());
 }
 
+// A click on the last visible row opens its pane out of sight unless the
+// grid brings it in; the clicked item stays on screen above it.
+TEST(LibraryGridPane, APaneOpenedBelowTheVisibleAreaIsScrolledIntoView)
+{
+    QList<std::shared_ptr<CoreBookInfo>> books;
+    for (int i = 0; i < 40; ++i)
+        books << book(QString::number(i));
+    const struct {
+        const char *name;
+        int gridHeight;
+        qint64 index;
+    } cases[] = {
+        {"room for item and pane", 600, 5},
+        {"room for the pane only below the item's top", 400, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerFixture f(books);
+        f.grid->resize(4 * 198, c.gridHeight);
+        f.grid->updateVisibleRect();
+        f.grid->selectItemAtIndex(c.index, 0);
+        f.controller->collectionViewDidClickItemAtIndexInSection(f.grid, c.index, 0);
+        MyLibraryCollectionListDetailView *pane = f.controller->detailView();
+        ASSERT_TRUE(pane->isVisible());
+        const QRect viewport(QPoint(), f.grid->viewport()->size());
+        const int scroll = f.grid->verticalScrollBar()->value();
+        const QRectF item = f.grid->rectForItemAtIndex(c.index).translated(0, -scroll);
+        EXPECT_GE(item.top(), 0) << "the clicked item left the top";
+        if (item.height() + pane->height() + 10 <= viewport.height())
+            EXPECT_TRUE(viewport.contains(pane->geometry())) << "pane at " << pane->y() << ".." << pane->geometry().bottom();
+        else
+            EXPECT_EQ(item.top(), 0);
+        EXPECT_LT(pane->y(), viewport.bottom());
+    }
+}
+
 TEST(LibraryGridInput, DoubleClickOpensASetOrABook)
 {
     ControllerFixture f({set("s", 2), book("b")});
