@@ -237,6 +237,7 @@ void MyLibraryTableViewController::showDetailView(int row)
         cell->bottomLine->hide();
     }
     pool_->setRowHeight(row, kOpenRowHeight);
+    pool_->revealRow(row);
 }
 
 void MyLibraryTableViewController::closeDetailView(int row)

@@ -99,6 +99,16 @@ void RowWidgetPool::setRowHeight(int row, int height)
     refresh();
 }
 
+void RowWidgetPool::revealRow(int row)
+{
+    if (!table_ || row < 0 || !table_->model() || row >= table_->model()->rowCount())
+        return;
+    const bool taller = table_->rowHeight(row) > table_->viewport()->height();
+    table_->scrollTo(table_->model()->index(row, 0),
+                     taller ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
+    refresh();
+}
+
 void RowWidgetPool::scheduleRefresh()
 {
     if (refreshQueued_)

@@ -48,6 +48,10 @@ public:
 
     // Changes one row's height; the rows that come into view get widgets.
     void setRowHeight(int row, int height);
+    // Scrolls just far enough that the row is whole in view; a row taller
+    // than the view shows its top. A row opened to show its detail at the
+    // bottom of the list would otherwise open out of sight.
+    void revealRow(int row);
     // Makes widgets for the rows in view and takes back the others.
     void refresh();
     // Asks the data source again for the cells of the rows in view.

@@ -104,6 +104,7 @@ void PurchaseListViewController::showDetailView(int row)
         cell->bottomLine->hide();
     }
     m_pool->setRowHeight(row, heightOfRow(row));
+    m_pool->revealRow(row);
 }
 
 void PurchaseListViewController::closeDetailView(int row)

@@ -106,6 +106,29 @@ TEST_F(MyLibraryTableViewControllerTest, AtMostOneRowIsOpen)
     EXPECT_TRUE(sentStatusCodes().contains(QStringLiteral("S")));
 }
 
+// A row opened at the bottom of the view brings its detail into sight; in a
+// view lower than the open row, its top stays in sight.
+TEST_F(MyLibraryTableViewControllerTest, ARowOpenedAtTheBottomIsScrolledIntoView)
+{
+    for (int viewHeight : {600, 300}) {
+        SCOPED_TRACE(viewHeight);
+        controller->tableView()->setGeometry(0, 0, 900, viewHeight);
+        controller->reloadData(plainBooks(100));
+        QCoreApplication::processEvents();
+        const int lastInView = controller->tableView()->rowAt(controller->tableView()->viewport()->height() - 1);
+        ASSERT_GT(lastInView, 0);
+        controller->tableViewSelectedCell(lastInView);
+        ASSERT_EQ(height(lastInView), 335);
+        const QRect row = controller->tableView()->visualRect(controller->tableView()->model()->index(lastInView, 0));
+        const QRect view = controller->tableView()->viewport()->rect();
+        if (row.height() <= view.height())
+            EXPECT_TRUE(view.contains(row)) << "row at " << row.top() << ".." << row.bottom();
+        else
+            EXPECT_EQ(row.top(), 0);
+        EXPECT_NE(controller->cellAtRow(lastInView), nullptr);
+    }
+}
+
 TEST_F(MyLibraryTableViewControllerTest, AReloadClosesTheRowAndScrollsToTheTop)
 {
     controller->reloadData(plainBooks(100));

@@ -454,6 +454,23 @@ TEST_F(PurchaseListTest, ClicksAndKeysReachTheRows)
     EXPECT_EQ(screen->m_PrevSelectedRow, -1);
 }
 
+// A row opened at the bottom of the list brings its detail into sight.
+TEST_F(PurchaseListTest, ARowOpenedAtTheBottomIsScrolledIntoView)
+{
+    CorePurchaseInfoList records;
+    for (int i = 0; i < 40; ++i)
+        records << title(QStringLiteral("t%1").arg(i), QStringLiteral("Title %1").arg(i), day(i % 28 + 1));
+    show(records);
+    QCoreApplication::processEvents();
+    QTableView *table = screen->tableView;
+    const int lastInView = table->rowAt(table->viewport()->height() - 1);
+    ASSERT_GT(lastInView, 0);
+    screen->tableViewClick(lastInView);
+    ASSERT_EQ(table->rowHeight(lastInView), PurchaseListViewController::OpenRowHeight);
+    const QRect row = table->visualRect(table->model()->index(lastInView, 0));
+    EXPECT_TRUE(table->viewport()->rect().contains(row)) << "row at " << row.top() << ".." << row.bottom();
+}
+
 TEST_F(PurchaseListTest, ADoubleClickOnASetShowsItsVolumesWithNoRowOpen)
 {
     auto set = setOf("s", "Set", day(1), {title("v1", "A", day(1)), title("v2", "B", day(1))});
