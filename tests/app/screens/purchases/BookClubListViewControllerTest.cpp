@@ -307,3 +307,18 @@ TEST_F(BookClubTest, ARowShowsTheDatesTheStoreSentAndTheChoiceItsStateOffers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BookClubTest, TheHeadsPictureButtonsSayWhatTheyDo)
+{
+    show({club("a", "Alpha", 3)});
+    // The round arrow fetches the list from the store again; it resets no filter.
+    ASSERT_TRUE(Localized::contains(QStringLiteral("PurchaseTipSync")));
+    EXPECT_EQ(screen->syncButton->toolTip(), Localized::string(QStringLiteral("PurchaseTipSync")));
+    screen->searchViewCall();
+    ASSERT_TRUE(screen->searchViewCloseButton->isVisibleTo(screen.get()));
+    EXPECT_EQ(screen->searchViewCloseButton->toolTip(), Localized::string(QStringLiteral("libraryToolTipSearchClose")));
+}
+
+} // namespace
