@@ -310,6 +310,24 @@ TEST_F(BookClubTest, ARowShowsTheDatesTheStoreSentAndTheChoiceItsStateOffers)
 
 namespace {
 
+TEST_F(BookClubTest, AnOpenedRowShowsTheClubsPaneNotThePurchaseOne)
+{
+    user->BookClubEndDate = QStringLiteral("2027-01-31");
+    auto chosen = club("a", "Alpha", 3);
+    chosen->orderDateStr = QStringLiteral("2026-12-01 09:00:00");
+    show({chosen, club("b", "Beta", 2)});
+    ASSERT_EQ(ids(screen->currentPurchaseList).first(), QStringLiteral("a"));
+    screen->showDetailView(0);
+    auto *row = dynamic_cast<EBookClubBookListTableCellView *>(screen->cellAtRow(0));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->detailBackgroundView->isVisibleTo(row));
+    // The pane reads the membership's end, as the club's rows do, never an order date.
+    EXPECT_EQ(row->detailDatePurchasedNdateDownload->text(),
+              Localized::string(QStringLiteral("useperiodformat")).replace(QStringLiteral("%@"), QStringLiteral("2027-01-31")));
+    EXPECT_TRUE(row->deSelectedButton->isVisibleTo(row));
+    EXPECT_FALSE(row->selectedButton->isVisibleTo(row));
+}
+
 TEST_F(BookClubTest, TheHeadsPictureButtonsSayWhatTheyDo)
 {
     show({club("a", "Alpha", 3)});
