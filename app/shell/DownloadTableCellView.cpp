@@ -4,6 +4,7 @@
 #include "ColorPalette.h"
 #include "CorePurchaseInfo.h"
 #include "DownloadProcess.h"
+#include "ElidingLabel.h"
 #include "OrvelButton.h"
 #include "ProgressBarAnimation.h"
 #include "StringFormat.h"
@@ -19,7 +20,14 @@ DownloadTableCellView::DownloadTableCellView(QWidget *parent)
     resize(380, kHeight);
     backgroundView = new QWidget(this);
     backgroundView->setGeometry(0, 0, 380, kHeight);
-    titleLabel = AlertPanelParts::plainLabel(this, 13, Qt::white);
+    // A title longer than the row ends in "…" and shows whole as a tooltip.
+    titleLabel = new ElidingLabel(this);
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setFont(AlertPanelParts::systemFont(13));
+    QPalette titleColours = titleLabel->palette();
+    titleColours.setColor(QPalette::WindowText, Qt::white);
+    titleColours.setColor(QPalette::Text, Qt::white);
+    titleLabel->setPalette(titleColours);
     titleLabel->setGeometry(12, 8, 310, 20);
     fileSizeLabel = AlertPanelParts::plainLabel(this, 11, colorWithHexValue(0x9DAEBF, 1.0));
     fileSizeLabel->setGeometry(12, 30, 200, 16);
@@ -39,6 +47,21 @@ DownloadTableCellView::DownloadTableCellView(QWidget *parent)
     downloadCancelButton->hide();
     connect(downloadReadyButton, &QAbstractButton::clicked, this, [this] { downloadCancel(); });
     connect(downloadCancelButton, &QAbstractButton::clicked, this, [this] { downloadCancel(); });
+}
+
+void DownloadTableCellView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The row follows the list's width: the cancel buttons keep to its
+    // right edge and the texts and the bar end before them.
+    const int w = width();
+    backgroundView->setGeometry(0, 0, w, kHeight);
+    const int buttonX = w - 40;
+    downloadReadyButton->move(buttonX, 22);
+    downloadCancelButton->move(buttonX, 22);
+    const int textWidth = qMax(0, buttonX - 18 - 12);
+    titleLabel->resize(textWidth, titleLabel->height());
+    progressIndicator->resize(textWidth, progressIndicator->height());
 }
 
 QString DownloadTableCellView::fileSizeText(qint64 bytes)

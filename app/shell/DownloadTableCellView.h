@@ -43,6 +43,9 @@ public:
     OrvelButton *downloadCancelButton = nullptr;
     QProgressBar *progressIndicator = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     bool isOwn(const std::shared_ptr<CorePurchaseInfo> &purchaseInfo) const;
 

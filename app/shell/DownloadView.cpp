@@ -31,6 +31,9 @@ DownloadView::DownloadView(QWidget *parent)
     downloadTableView->setFrameShape(QFrame::NoFrame);
     downloadTableView->setSelectionMode(QAbstractItemView::NoSelection);
     downloadTableView->setFocusPolicy(Qt::NoFocus);
+    // A long queue scrolls down; the rows take the list's width, so the
+    // vertical bar never pushes their cancel buttons out of sight.
+    downloadTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The list's own ground matches the panel: the platform's white would
     // show an empty queue as a blank sheet, and the rows' white text is
     // drawn for the dark panel.
@@ -52,7 +55,7 @@ void DownloadView::reloadData()
     for (const std::shared_ptr<CorePurchaseInfo> &record : records) {
         auto *item = new QListWidgetItem(downloadTableView);
         auto *row = new DownloadTableCellView;
-        item->setSizeHint(QSize(380, DownloadTableCellView::kHeight));
+        item->setSizeHint(QSize(1, DownloadTableCellView::kHeight));
         downloadTableView->setItemWidget(item, row);
         row->initWithDownloadInfo(record, record->progress);
     }

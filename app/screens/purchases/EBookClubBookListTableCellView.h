@@ -20,6 +20,10 @@ public:
     explicit EBookClubBookListTableCellView(QWidget *parent = nullptr);
 
     void initWithBookClubBookInfo(const std::shared_ptr<CoreBookClubBookInfo> &info, bool isSelected);
+    void configureRow(const std::shared_ptr<CorePurchaseInfo> &info, bool isSelected) override
+    {
+        initWithBookClubBookInfo(std::static_pointer_cast<CoreBookClubBookInfo>(info), isSelected);
+    }
     void reset();
     void detailReset();
     void setDetailReset(bool build);

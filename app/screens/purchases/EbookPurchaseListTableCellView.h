@@ -40,6 +40,12 @@ public:
 
     // Configures the row for a record; with `isSelected` the pane is filled.
     void initWithPurchaseInfo(const std::shared_ptr<CorePurchaseInfo> &info, bool isSelected);
+    // The same through the row of the list it belongs to (the book club's
+    // row fills its own texts and panes).
+    virtual void configureRow(const std::shared_ptr<CorePurchaseInfo> &info, bool isSelected)
+    {
+        initWithPurchaseInfo(info, isSelected);
+    }
     void setCellViewUI();
     void setDetailViewUI();
     void setSetDetailViewUI(bool build);

@@ -173,6 +173,7 @@ void PurchaseListViewController::buildHeader()
     connect(searchTextField, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
     searchViewCloseButton = skinned(searchView, QStringLiteral("menu_button_cancel"));
     searchViewCloseButton->setFixedSize(24, 24);
+    searchViewCloseButton->setToolTip(Localized::string(QStringLiteral("libraryToolTipSearchClose")));
     connect(searchViewCloseButton, &QAbstractButton::clicked, this, [this] { searchViewClose(); });
     bar->addWidget(searchTextField);
     bar->addWidget(searchViewCloseButton);
@@ -197,6 +198,8 @@ void PurchaseListViewController::buildHeader()
 
     syncButton = skinned(header, QStringLiteral("menu_button_reset"));
     syncButton->setFixedSize(32, 32);
+    // The picture's own name would call it a filter reset; it fetches the list again.
+    syncButton->setToolTip(Localized::string(QStringLiteral("PurchaseTipSync")));
     connect(syncButton, &QAbstractButton::clicked, this, [this] { syncButtonAction(); });
     downloadAllButton = new TarnoGhostButton(header);
     downloadAllButton->setTarnoButtonType(2);

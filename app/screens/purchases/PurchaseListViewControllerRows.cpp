@@ -99,7 +99,7 @@ void PurchaseListViewController::showDetailView(int row)
     m_PrevSelectedRow = row;
     const std::shared_ptr<CorePurchaseInfo> info = currentPurchaseList.value(row);
     if (EbookPurchaseListTableCellView *cell = cellAtRow(row); cell && info) {
-        cell->initWithPurchaseInfo(info, true);
+        cell->configureRow(info, true);
         cell->arrow->show();
         cell->bottomLine->hide();
     }

@@ -4,13 +4,18 @@
 #include "ShellTestSupport.h"
 
 #include "CorePurchaseInfo.h"
+#include "ElidingLabel.h"
 #include "DownloadProcess.h"
 #include "OrvelButton.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -83,6 +88,54 @@ TEST_F(DownloadPanelTest, RowsFollowTheQueueAndCancelAWaitingBook)
     EXPECT_FALSE(DownloadProcess::sharedDownloadProcess().isExist(records[2]));
     controller->downloadDataList();
     EXPECT_EQ(controller->selfView()->downloadTableView->count(), 2);
+}
+
+TEST_F(DownloadPanelTest, AFullPanelScrollsOnlyDownWithEveryRowInsideTheList)
+{
+    FakeStore::Reply hang;
+    hang.hang = true;
+    store.setReply(QStringLiteral("/Service/License/LicenseService/GetDownloadUrl"), hang);
+    for (int i = 0; i < 6; ++i) {
+        auto record = purchase(QStringLiteral("book%1").arg(i));
+        record->title = QStringLiteral("A title long enough to run past the right-hand side of its row, %1").arg(i);
+        manager().m_PurchaseList().insert(record->uniqueId, record);
+        DownloadProcess::sharedDownloadProcess().addDownload(record);
+    }
+    window->resize(1280, 800);
+    window->show();
+    QWidget *button = new QWidget(window.get());
+    button->setGeometry(1200, 20, 40, 40);
+    controller.reset(DownloadViewController::initWithNibName(QStringLiteral("DownloadViewController"), window.get(),
+                                                             button));
+    QListWidget *list = controller->selfView()->downloadTableView;
+    ASSERT_EQ(list->count(), 6);
+    QTest::qWait(20);
+    // More rows than fit: the list scrolls down, never sideways.
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    const QRect viewport = list->viewport()->rect();
+    for (int i = 0; i < list->count(); ++i) {
+        DownloadTableCellView *r = row(i);
+        ASSERT_TRUE(r);
+        for (QWidget *part : {static_cast<QWidget *>(r->downloadReadyButton), static_cast<QWidget *>(r->downloadCancelButton),
+                              static_cast<QWidget *>(r->progressIndicator), static_cast<QWidget *>(r->titleLabel)}) {
+            const QRect inViewport(part->mapTo(list->viewport(), QPoint(0, 0)), part->size());
+            EXPECT_GE(inViewport.left(), viewport.left()) << i;
+            EXPECT_LE(inViewport.right(), viewport.right()) << i << " " << part->metaObject()->className();
+        }
+        // A title longer than the row ends in "…" and offers the whole of it.
+        const QString title = r->titleLabel->text();
+        if (r->titleLabel->fontMetrics().horizontalAdvance(title) > r->titleLabel->width()) {
+            auto *eliding = qobject_cast<ElidingLabel *>(r->titleLabel);
+            ASSERT_TRUE(eliding) << "a long title is cut off mid-letter";
+            EXPECT_TRUE(eliding->shownText().endsWith(QChar(0x2026)));
+            QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), eliding->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(eliding, &tip);
+            EXPECT_EQ(QToolTip::text(), title);
+            QToolTip::hideText();
+        }
+    }
 }
 
 TEST_F(DownloadPanelTest, ProgressForAnotherRecordIsIgnored)

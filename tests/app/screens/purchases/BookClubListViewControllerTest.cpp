@@ -307,3 +307,36 @@ TEST_F(BookClubTest, ARowShowsTheDatesTheStoreSentAndTheChoiceItsStateOffers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BookClubTest, AnOpenedRowShowsTheClubsPaneNotThePurchaseOne)
+{
+    user->BookClubEndDate = QStringLiteral("2027-01-31");
+    auto chosen = club("a", "Alpha", 3);
+    chosen->orderDateStr = QStringLiteral("2026-12-01 09:00:00");
+    show({chosen, club("b", "Beta", 2)});
+    ASSERT_EQ(ids(screen->currentPurchaseList).first(), QStringLiteral("a"));
+    screen->showDetailView(0);
+    auto *row = dynamic_cast<EBookClubBookListTableCellView *>(screen->cellAtRow(0));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->detailBackgroundView->isVisibleTo(row));
+    // The pane reads the membership's end, as the club's rows do, never an order date.
+    EXPECT_EQ(row->detailDatePurchasedNdateDownload->text(),
+              Localized::string(QStringLiteral("useperiodformat")).replace(QStringLiteral("%@"), QStringLiteral("2027-01-31")));
+    EXPECT_TRUE(row->deSelectedButton->isVisibleTo(row));
+    EXPECT_FALSE(row->selectedButton->isVisibleTo(row));
+}
+
+TEST_F(BookClubTest, TheHeadsPictureButtonsSayWhatTheyDo)
+{
+    show({club("a", "Alpha", 3)});
+    // The round arrow fetches the list from the store again; it resets no filter.
+    ASSERT_TRUE(Localized::contains(QStringLiteral("PurchaseTipSync")));
+    EXPECT_EQ(screen->syncButton->toolTip(), Localized::string(QStringLiteral("PurchaseTipSync")));
+    screen->searchViewCall();
+    ASSERT_TRUE(screen->searchViewCloseButton->isVisibleTo(screen.get()));
+    EXPECT_EQ(screen->searchViewCloseButton->toolTip(), Localized::string(QStringLiteral("libraryToolTipSearchClose")));
+}
+
+} // namespace
