@@ -3,6 +3,7 @@
 #include "MainViewControllerPrivate.h"
 
 #include "Bundle.h"
+#include "ColorPalette.h"
 #include "Dispatch.h"
 #include "DownloadProcess.h"
 #include "Localized.h"
@@ -152,6 +153,14 @@ void MainViewController::buildTopBar()
     downloadButtonProgressBar->setValue(0);
     downloadButtonProgressBar->setTextVisible(false);
     downloadButtonProgressBar->setGeometry(2, 39, 32, 4);
+    // At rest the bar is empty: its track keeps to the bar's dark ground, so
+    // that it does not read as a mark under the button; the filled part is
+    // the interface's blue.
+    QPalette barColours = downloadButtonProgressBar->palette();
+    barColours.setColor(QPalette::Base, colorWithHexValue(0x2E4158, 1.0));
+    barColours.setColor(QPalette::Window, colorWithHexValue(0x2E4158, 1.0));
+    barColours.setColor(QPalette::Highlight, colorWithHexValue(0x1091F4, 1.0));
+    downloadButtonProgressBar->setPalette(barColours);
     goBookStoreButton->setObjectName(QStringLiteral("goBookStoreButton"));
     accountAdminButton->setObjectName(QStringLiteral("accountAdminButton"));
     setupButton->setObjectName(QStringLiteral("setupButton"));

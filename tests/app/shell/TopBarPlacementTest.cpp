@@ -1,5 +1,6 @@
 #include "MainWindowTestSupport.h"
 
+#include "ColorContrast.h"
 #include "DownloadView.h"
 #include "DownloadViewController.h"
 #include "Localized.h"
@@ -9,6 +10,7 @@
 
 #include <QLayout>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QTest>
 
 // The main window's top bar as a reader meets it: the window fits the
@@ -166,6 +168,30 @@ TEST_F(TopBarPlacementTest, PictureButtonsNameTheirAction)
     // Every tooltip is a real text, not a key left untranslated.
     for (OrvelButton *button : topBarButtons())
         EXPECT_FALSE(button->toolTip().contains(QLatin1String("Tip"))) << button->objectName().toStdString();
+}
+
+// The download progress under its button: empty at rest, it stays in the
+// bar's dark ground instead of reading as a bright mark under the button;
+// filled, it shows plainly.
+TEST_F(TopBarPlacementTest, TheRestingDownloadBarKeepsToTheGroundAndAFullOneShows)
+{
+    startAt(QSize(1280, 800));
+    QProgressBar *bar = main().downloadButtonProgressBar;
+    ASSERT_TRUE(bar);
+    const QPoint barMiddle = bar->mapTo(main().view(), bar->rect().center());
+    const QPoint groundAt = main().topBar->mapTo(main().view(), QPoint(2, 2));
+    QColor ground;
+    const auto middle = [&] {
+        const QImage shot = main().view()->grab().toImage();
+        ground = shot.pixelColor(groundAt);
+        return shot.pixelColor(barMiddle);
+    };
+    bar->setValue(0);
+    const QColor resting = middle();
+    EXPECT_LT(ColorContrast::ratio(resting, ground), 2.5) << resting.name().toStdString();
+    bar->setValue(100);
+    const QColor full = middle();
+    EXPECT_GE(ColorContrast::ratio(full, ground), 3.0) << full.name().toStdString();
 }
 
 } // namespace
