@@ -76,7 +76,11 @@ qreal pixelRatio()
 
 QSize devicePixels(const QSize &size)
 {
-    const qreal ratio = pixelRatio();
+    return devicePixels(size, pixelRatio());
+}
+
+QSize devicePixels(const QSize &size, qreal ratio)
+{
     return QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
 }
 

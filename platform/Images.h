@@ -27,5 +27,7 @@ qreal pixelRatio();
 // picture decoded at its view's own size looks blurred on a high-density
 // display.
 QSize devicePixels(const QSize &size);
+// The same for a device of the given pixel ratio.
+QSize devicePixels(const QSize &size, qreal ratio);
 
 } // namespace Images
