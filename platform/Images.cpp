@@ -6,6 +6,8 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
+#include <cmath>
+
 namespace Images {
 
 namespace {
@@ -17,8 +19,8 @@ QPixmap renderSvg(const QString &path, QSize size)
         return QPixmap();
     if (size.isEmpty())
         size = renderer.defaultSize();
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(size * ratio);
+    const qreal ratio = pixelRatio();
+    QPixmap pixmap(devicePixels(size));
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -65,6 +67,21 @@ QIcon icon(const QString &name)
 {
     const QString file = path(name);
     return file.isEmpty() ? QIcon() : QIcon(file);
+}
+
+qreal pixelRatio()
+{
+    return qApp ? qApp->devicePixelRatio() : 1.0;
+}
+
+QSize devicePixels(const QSize &size)
+{
+    return devicePixels(size, pixelRatio());
+}
+
+QSize devicePixels(const QSize &size, qreal ratio)
+{
+    return QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
 }
 
 } // namespace Images

@@ -1,6 +1,7 @@
 #include "CoverImageLoader.h"
 
 #include "CoreDataManagerInterface.h"
+#include "Images.h"
 #include "OrvelNetworkThread.h"
 
 #include <QBuffer>
@@ -186,6 +187,9 @@ void CoverImageLoader::readImage(const QString &path, const QSize &size, QObject
     auto read = std::make_shared<PendingRead>();
     read->path = path;
     read->size = size;
+    // Decoded for the screen's pixels, so that a cover stays sharp on a
+    // high-density display; the pixmap still measures `size` in points.
+    read->pixels = size.isValid() && !size.isEmpty() ? Images::devicePixels(size) : size;
     read->waiters.append({QPointer<QObject>(receiver), std::move(handler)});
     read->stillWanted = std::move(stillWanted);
     reads_.insert(key, read);
@@ -208,7 +212,7 @@ void CoverImageLoader::startReads()
         ++runningReads_;
         ++startedReads_;
         const QString path = read->path;
-        const QSize size = read->size;
+        const QSize size = read->pixels;
         pool_->start([this, key, path, size] {
             ReadResult result = ReadResult::Missing;
             QImage image;
@@ -241,6 +245,8 @@ void CoverImageLoader::finishRead(const QString &key, ReadResult result, const Q
     QPixmap pixmap;
     if (read && result == ReadResult::Loaded) {
         pixmap = QPixmap::fromImage(image);
+        if (read->size.isValid() && !read->size.isEmpty())
+            pixmap.setDevicePixelRatio(qreal(read->pixels.width()) / read->size.width());
         insertCache(key, read->path, pixmap);
     }
     if (read) {

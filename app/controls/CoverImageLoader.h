@@ -115,6 +115,8 @@ private:
     struct PendingRead {
         QString path;
         QSize size;
+        // What is decoded: `size` in the screen's device pixels.
+        QSize pixels;
         QList<std::pair<QPointer<QObject>, ReadHandler>> waiters;
         std::function<bool()> stillWanted;
     };

@@ -1,6 +1,7 @@
 #include "CoverImageLoader.h"
 #include "FakeStore.h"
 #include "GeneratedPictures.h"
+#include "Images.h"
 #include "URLImageView.h"
 
 #include <QBuffer>
@@ -97,6 +98,24 @@ TEST_F(URLImageViewTest, ACachedFileShowsWithoutARequest)
     EXPECT_EQ(shown(view), colorOf(Qt::red));
     EXPECT_EQ(view.image().size(), QSize(40, 60)); // stretched to the view
     EXPECT_TRUE(store.requests().isEmpty());
+}
+
+// On a high-density display a cover is decoded for the screen's pixels: a
+// cover decoded at the view's size in points is drawn blurred.
+TEST_F(URLImageViewTest, AtDoubleScaleACoverUsesEveryPixelOfTheScreen)
+{
+    if (Images::pixelRatio() < 2.0)
+        GTEST_SKIP() << "runs as test_controls_scaled, with QT_SCALE_FACTOR=2";
+    QFile file(cachePath(QStringLiteral("striped.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(stripedPng(QSize(80, 120)));
+    file.close();
+    view.setThumbnailPath(file.fileName());
+    ASSERT_TRUE(waitUntil([&] { return !view.showsPlaceholder(); }));
+    EXPECT_EQ(view.image().deviceIndependentSize(), QSizeF(40, 60));
+    const QImage seen = view.grab().toImage();
+    ASSERT_EQ(seen.size(), QSize(80, 120));
+    EXPECT_GE(sharpestStep(seen, seen.rect()), 200) << "the cover's stripes were blurred";
 }
 
 TEST_F(URLImageViewTest, AMissingFileIsDownloadedOnceAndShown)

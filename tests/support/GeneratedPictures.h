@@ -1,7 +1,8 @@
 #pragma once
 
 // Small pictures built in memory for tests and benchmarks: a PNG of one
-// colour, and PCX pages that are tiny on disk but large once decoded.
+// colour, fine stripes that show whether a picture was blurred, and PCX
+// pages that are tiny on disk but large once decoded.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace GeneratedPictures {
 
@@ -22,6 +24,38 @@ inline QByteArray filledPng(const QColor &color, QSize size = QSize(12, 16))
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// Black and white columns one pixel wide: decoded below its size it turns
+// into an even grey, so a picture that keeps them shows every pixel it has.
+inline QImage stripedImage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int x = 0; x < size.width(); ++x)
+        for (int y = 0; y < size.height(); ++y)
+            image.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return image;
+}
+
+inline QByteArray stripedPng(QSize size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    stripedImage(size).save(&buffer, "PNG");
+    return bytes;
+}
+
+// The largest brightness step between neighbouring pixels along the middle
+// row of `area`: about 255 where one-pixel stripes survive, small where they
+// were blurred.
+inline int sharpestStep(const QImage &image, const QRect &area)
+{
+    const int y = area.center().y();
+    int step = 0;
+    for (int x = area.left() + 1; x <= area.right(); ++x)
+        step = std::max(step, std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y))));
+    return step;
 }
 
 // A whole PCX page of the stated size whose lines are each one colour: a

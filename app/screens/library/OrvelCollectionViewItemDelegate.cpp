@@ -1,5 +1,6 @@
 #include "OrvelCollectionViewItemDelegate.h"
 
+#include "Images.h"
 #include "OrvelCollectionView.h"
 #include "OrvelCollectionViewItemBase.h"
 
@@ -33,7 +34,10 @@ namespace {
 // The rounded background (and ring) of an item, drawn once per look and
 // size: filling an antialiased path for every cell of every paint costs far
 // more than drawing a ready image.
-QImage itemShape(const OrvelCollectionViewItemLayout &layout, const QSize &size, bool ring, const QColor &background)
+// It is drawn for the screen's pixels (`ratio`), so that the corners and
+// the ring stay sharp on a high-density display.
+QImage itemShape(const OrvelCollectionViewItemLayout &layout, const QSize &size, qreal ratio, bool ring,
+                 const QColor &background)
 {
     const bool opaque = background.isValid() && background.alpha() == 255;
     const QColor fill = layout.backgroundColor();
@@ -42,6 +46,7 @@ QImage itemShape(const OrvelCollectionViewItemLayout &layout, const QSize &size,
     // up without building a text key for every cell.
     struct Shape {
         QSize size;
+        qreal ratio;
         QRgb fill, ringColor, background;
         double inset, radius, ringWidth;
         bool ring;
@@ -54,14 +59,15 @@ QImage itemShape(const OrvelCollectionViewItemLayout &layout, const QSize &size,
     const QRgb ringRgb = ring ? ringColor.rgba() : 0;
     const QRgb backgroundRgb = opaque ? background.rgba() : 0;
     for (const Shape &shape : shapes)
-        if (shape.size == size && shape.fill == fill.rgba() && shape.ringColor == ringRgb &&
+        if (shape.size == size && shape.ratio == ratio && shape.fill == fill.rgba() && shape.ringColor == ringRgb &&
             shape.background == backgroundRgb && shape.inset == inset && shape.radius == radius &&
             shape.ringWidth == ringWidth && shape.ring == ring)
             return shape.image;
     if (shapes.size() >= 32)
         shapes.clear();
     // Opaque over a known background: a plain copy when drawn, no blending.
-    QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QImage image(Images::devicePixels(size, ratio), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(opaque ? background : QColor(Qt::transparent));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -76,7 +82,7 @@ QImage itemShape(const OrvelCollectionViewItemLayout &layout, const QSize &size,
         painter.drawPath(path);
     }
     painter.end();
-    shapes.push_back(Shape{size, fill.rgba(), ringRgb, backgroundRgb, inset, radius, ringWidth, ring, image});
+    shapes.push_back(Shape{size, ratio, fill.rgba(), ringRgb, backgroundRgb, inset, radius, ringWidth, ring, image});
     return image;
 }
 
@@ -88,7 +94,9 @@ void OrvelCollectionViewItemDelegate::paintItem(QPainter *painter, const OrvelCo
     auto layout = item.currentLayout();
     painter->save();
     if (layout)
-        painter->drawImage(rect.topLeft(), itemShape(*layout, rect.size().toSize(), item.selected(), background));
+        painter->drawImage(rect.topLeft(), itemShape(*layout, rect.size().toSize(),
+                                                     painter->device() ? painter->device()->devicePixelRatioF() : 1.0,
+                                                     item.selected(), background));
     item.drawContent(painter, rect);
     painter->restore();
 }

@@ -7,6 +7,7 @@
 #include "CoreBookInfo.h"
 #include "FrameGeometry.h"
 #include "ImageViewerChrome.h"
+#include "Images.h"
 #include "KeyCodes.h"
 #include "OrvelButton.h"
 #include "OrvelCustomeScrollView.h"
@@ -569,7 +570,9 @@ QVariant ComicViewer::bookmarkPicture(int page) const
         return QString();
     m_bookmarkPicturesAsked.insert(page);
     auto *self = const_cast<ComicViewer *>(this);
-    PageImageCache::sharedCache().request(path, ScraplistTableCellView::pictureSize(), PageImageCache::Thumbnail, self,
+    // In the screen's pixels, so that the row's picture stays sharp.
+    PageImageCache::sharedCache().request(path, Images::devicePixels(ScraplistTableCellView::pictureSize()),
+                                          PageImageCache::Thumbnail, self,
                                           [self, page](const QImage &picture) { self->bookmarkPictureArrived(page, picture); });
     const auto answered = m_bookmarkPictures.constFind(page);
     return answered != m_bookmarkPictures.constEnd() ? QVariant(answered.value()) : QVariant(QString());

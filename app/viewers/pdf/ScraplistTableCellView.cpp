@@ -5,6 +5,7 @@
 #include "CoreBookAnnotation.h"
 #include "CoreBookInfo.h"
 #include "Dispatch.h"
+#include "Images.h"
 #include "OrvelButton.h"
 #include "Utilities.h"
 
@@ -149,7 +150,10 @@ void ScraplistTableCellView::setPicture(const QImage &image)
         thumnailView->clear();
         return;
     }
-    const QImage scaled = image.scaled(kPictureWidth, kPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Scaled for the screen's pixels: the picture keeps its place and size
+    // and stays sharp on a high-density display.
+    QImage scaled = image.scaled(Images::devicePixels(pictureSize()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(Images::pixelRatio());
     thumnailView->setPixmap(QPixmap::fromImage(scaled));
 }
 

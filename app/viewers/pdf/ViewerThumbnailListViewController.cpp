@@ -5,6 +5,7 @@
 #include "CoreBookInfo.h"
 #include "Dispatch.h"
 #include "ImageViewerChrome.h"
+#include "Images.h"
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "OrvelButton.h"
@@ -153,7 +154,8 @@ void ViewerThumbnailListViewController::rowWillDisplay(int row)
 QImage ViewerThumbnailListViewController::pictureForPath(const QString &path)
 {
     PageImageCache &cache = PageImageCache::sharedCache();
-    const QSize size = ViewerThumbnailListCellView::kPictureSize;
+    // Decoded for the screen's pixels; the row draws it into kPictureSize.
+    const QSize size = Images::devicePixels(ViewerThumbnailListCellView::kPictureSize);
     const QImage image = cache.cached(path, size);
     if (!image.isNull() || m_pendingPictures.contains(path))
         return image;

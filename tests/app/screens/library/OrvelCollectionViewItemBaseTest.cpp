@@ -1,4 +1,8 @@
 #include "OrvelCollectionViewItemBase.h"
+#include "OrvelCollectionViewItemDelegate.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,30 @@ TEST(ItemBase, DraggingImageHasTheItemSize)
 {
     OrvelCollectionViewItemBase item;
     EXPECT_EQ(item.draggingImageRepresentation(QSizeF(198, 270)).size(), QSize(198, 270));
+}
+
+// On a high-density display an item's rounded background and selection
+// ring are drawn in the screen's pixels, not as a picture of the item in
+// points doubled up: such a picture is made of 2 × 2 blocks of one colour.
+TEST(ItemBase, AtDoubleScaleTheSelectedItemsCornerIsDrawnInDevicePixels)
+{
+    OrvelCollectionViewItemBase item;
+    item.setSelected(true);
+    const QSize size(198, 270);
+    QImage screen(size * 2, QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(2);
+    screen.fill(Qt::black);
+    QPainter painter(&screen);
+    OrvelCollectionViewItemDelegate::paintItem(&painter, item, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    int finerBlocks = 0;
+    for (int y = 0; y < 40; y += 2)
+        for (int x = 0; x < 40; x += 2) {
+            const QRgb corner = screen.pixel(x, y);
+            finerBlocks += screen.pixel(x + 1, y) != corner || screen.pixel(x, y + 1) != corner
+                           || screen.pixel(x + 1, y + 1) != corner;
+        }
+    EXPECT_GT(finerBlocks, 0) << "the corner was drawn at half the screen's resolution";
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "CoreBookConfig.h"
 #include "CoreBookInfo.h"
 #include "CoreDefaultInfo.h"
+#include "GeneratedPictures.h"
 #include "ImageViewerChrome.h"
+#include "Images.h"
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
 #include "OrvelCustomeScrollView.h"
@@ -595,6 +597,28 @@ TEST_F(ComicViewerTest, BookmarksOnTheCurrentPageAndTheirListPictures)
     EXPECT_TRUE(v->bookmarkShown());
     v->bookmark();
     EXPECT_EQ(v->bookState()->scrapListArray().size(), 2);
+}
+
+// On a high-density display a bookmark row's picture is decoded for the
+// screen's pixels, not at its size in points and then drawn blurred.
+TEST_F(ComicViewerTest, AtDoubleScaleBookmarkPicturesKeepTheirPagesDetail)
+{
+    if (Images::pixelRatio() < 2.0)
+        GTEST_SKIP() << "runs as test_viewers_comic_scaled, with QT_SCALE_FACTOR=2";
+    auto record = comicBook(QStringLiteral("bm-sharp"), 3);
+    record->lastReadFileIndex = 2;
+    ComicViewer *v = open(record);
+    v->changePageMode(1);
+    PageImageCache::sharedCache().waitForDone();
+    // The row's picture box in device pixels, striped column by column.
+    ASSERT_TRUE(TestEnvironment::writeFile(ContentsDataLoader::sharedInstance().pagePath(2),
+                                           GeneratedPictures::stripedPng(ScraplistTableCellView::pictureSize() * 2)));
+    v->bookmark();
+    v->onClickScrapListView();
+    ASSERT_TRUE(v->scrapListViewController());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowPictures(v) == 1; }, 10000));
+    const QImage seen = v->scrapListViewController()->rowView(0)->thumnailView->grab().toImage();
+    EXPECT_GE(GeneratedPictures::sharpestStep(seen, seen.rect()), 200) << "the page's stripes were blurred";
 }
 
 // Bookmarks on large flat pages: their row pictures are decoded on the page

@@ -1,5 +1,7 @@
 #include "ContentsDataLoader.h"
 #include "CoreBookAnnotation.h"
+#include "GeneratedPictures.h"
+#include "Images.h"
 #include "OrvelButton.h"
 #include "ScraplistTableCellView.h"
 #include "ViewerScrapListViewController.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -95,6 +98,21 @@ TEST_F(ScrapList, TwoBookmarksOnOnePageKeepTheirOwnTimesAndPictures)
     EXPECT_EQ(panel.rowView(0)->picture().pixel(0, 0), qRgb(2, 0, 0));
     EXPECT_EQ(panel.rowView(1)->picture().pixel(0, 0), qRgb(1, 0, 0));
     EXPECT_EQ(panel.rowView(2)->picture().pixel(0, 0), qRgb(3, 0, 0));
+}
+
+// On a high-density display a row's picture is scaled for the screen's
+// pixels: scaled to its box in points, it is drawn blurred.
+TEST_F(ScrapList, AtDoubleScaleARowsPictureKeepsItsDetail)
+{
+    if (Images::pixelRatio() < 2.0)
+        GTEST_SKIP() << "runs as test_viewers_pdf_scaled, with QT_SCALE_FACTOR=2";
+    const QSize box = ScraplistTableCellView::pictureSize();
+    panel.doStartWithSourceData({bookmark(1)}, {pictureEntry(1, GeneratedPictures::stripedImage(box * 2))});
+    ASSERT_EQ(panel.rowCount(), 1);
+    QLabel *shown = panel.rowView(0)->thumnailView;
+    ASSERT_EQ(shown->size(), box);
+    const QImage seen = shown->grab().toImage();
+    EXPECT_GE(GeneratedPictures::sharpestStep(seen, seen.rect()), 200) << "the picture's stripes were blurred";
 }
 
 TEST_F(ScrapList, UnreadableTimeAndMissingPictureGiveEmptyFields)

@@ -1,6 +1,9 @@
 #include "ColorContrast.h"
 #include "ColorPalette.h"
+#include "GeneratedPictures.h"
+#include "Images.h"
 #include "OrvelButton.h"
+#include "TestEnvironment.h"
 #include "ViewerTOCViewController.h"
 #include "ViewerTestBooks.h"
 #include "ViewerThumbnailListBaseView.h"
@@ -142,6 +145,21 @@ TEST_F(ThumbnailList, PdfRowsShowTheirOwnPictureOnlyOnceDelivered)
             EXPECT_EQ(path, ViewerTestBooks::pdfThumbnailPath(pdf, i));
         }
     }
+}
+
+// On a high-density display the page list's pictures are decoded for the
+// screen's pixels: decoded at their box in points, they are drawn blurred.
+TEST_F(ThumbnailList, AtDoubleScalePicturesAreDecodedForTheScreensPixels)
+{
+    if (Images::pixelRatio() < 2.0)
+        GTEST_SKIP() << "runs as test_viewers_pdf_scaled, with QT_SCALE_FACTOR=2";
+    const QSize box = ViewerThumbnailListCellView::kPictureSize;
+    const QString path = TestEnvironment::freshFolder(QStringLiteral("sharp-thumbnail")) + QStringLiteral("/page.png");
+    ASSERT_TRUE(TestEnvironment::writeFile(path, GeneratedPictures::stripedPng(box * 2)));
+    QImage picture;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(picture = panel.pictureForPath(path)).isNull(); }, 10000));
+    EXPECT_EQ(picture.size(), box * 2);
+    EXPECT_GE(GeneratedPictures::sharpestStep(picture, picture.rect()), 200) << "the picture's stripes were blurred";
 }
 
 } // namespace
