@@ -28,6 +28,7 @@
 #include "UrlOpener.h"
 #include "ViewerAlert.h"
 #include "ViewerAnchorAlert.h"
+#include "ViewerPanelScrollBar.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTableWidget>
 #include <QPlainTextEdit>
@@ -316,6 +318,11 @@ void JOVePubViewController::awakeFromNib()
         table->verticalHeader()->hide();
     }
     tocTableView->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: red; }"));
+    // The panels are dark: their lists scroll with the viewers' dark bar,
+    // not the platform's pale one.
+    for (QAbstractScrollArea *list : std::initializer_list<QAbstractScrollArea *>{
+             tocTableView, annoTableView, searchTableView, uFontListTableView})
+        list->verticalScrollBar()->setStyleSheet(ViewerPanelScrollBar::styleSheet());
     // The contents rows lie on the panel's navy; the chosen row is a lighter
     // navy so that the current chapter's blue still reads on it.
     QPalette tocPalette = tocTableView->palette();

@@ -9,11 +9,14 @@
 #include "JOVePubPopupPosition.h"
 #include "JOVePubScrapListTableCell.h"
 #include "OrvelButton.h"
+#include "ScrollerLook.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QListView>
 #include <QTableWidget>
 
 namespace {
@@ -199,6 +202,33 @@ TEST_F(EpubViewerScreenTest, PanelTitlesAndContentsRowsAreLegible)
                 EXPECT_GE(ColorContrast::ratio(cell.contentTextColor(), list.color(behind)), ColorContrast::LegibleRatio)
                     << "depth " << depth << " current " << current << " role " << behind;
         }
+    }
+}
+
+// The side panels are dark: a long list scrolls with a dark groove and a
+// handle that stands out, never the platform's pale bar.
+TEST_F(EpubViewerScreenTest, PanelListsScrollWithTheViewersDarkScrollBar)
+{
+    const struct {
+        const char *name;
+        QAbstractScrollArea *list;
+    } cases[] = {{"contents", viewer->tocTableView},
+                 {"annotations", viewer->annoTableView},
+                 {"search results", static_cast<QAbstractScrollArea *>(viewer->searchTableView)},
+                 {"fonts", viewer->uFontListTableView}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Rows enough to scroll, whatever the panel's height.
+        if (auto *table = qobject_cast<QTableWidget *>(c.list)) {
+            table->setColumnCount(1);
+            table->setRowCount(200);
+        }
+        QScrollBar *bar = c.list->verticalScrollBar();
+        bar->setRange(0, 6000);
+        bar->setPageStep(600);
+        const ScrollerLook look = scrollerLook(bar);
+        EXPECT_LT(look.grooveLightness, 0.3);
+        EXPECT_GE(look.handleContrast, 3.0) << "the handle shows against the groove";
     }
 }
 

@@ -103,25 +103,6 @@ std::shared_ptr<CoreBookInfo> twoVolumeSeries(QMap<QString, std::shared_ptr<Core
     return set;
 }
 
-ScrollerLook scrollerLook(QWidget *scrollBar)
-{
-    const QImage scroller = scrollBar->grab().toImage();
-    QMap<QRgb, int> counts;
-    for (int y = 0; y < scroller.height(); ++y)
-        for (int x = 0; x < scroller.width(); ++x)
-            ++counts[scroller.pixel(x, y)];
-    ScrollerLook look;
-    if (counts.isEmpty())
-        return look;
-    const QRgb groove = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
-                                         [](auto a, auto b) { return a.second < b.second; })->first;
-    look.grooveLightness = QColor(groove).lightnessF();
-    for (int y = 0; y < scroller.height(); ++y)
-        for (int x = 0; x < scroller.width(); ++x)
-            look.handleContrast = std::max(look.handleContrast, ColorContrast::ratio(scroller.pixelColor(x, y), QColor(groove)));
-    return look;
-}
-
 } // namespace ViewerTestBooks
 
 ViewerHostWindow::ViewerHostWindow(QWidget *viewerView)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScrollerLook.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -37,11 +39,8 @@ std::shared_ptr<CoreBookInfo> twoVolumeSeries(QMap<QString, std::shared_ptr<Core
 // The lightness of a scroll bar's groove (its commonest colour) and the
 // best contrast any of its pixels has against it: the viewers' panels use a
 // dark groove with a handle that stands out, never the platform's pale bar.
-struct ScrollerLook {
-    double grooveLightness = 1.0;
-    double handleContrast = 1.0;
-};
-ScrollerLook scrollerLook(QWidget *scrollBar);
+using ::ScrollerLook;
+using ::scrollerLook;
 
 } // namespace ViewerTestBooks
 
