@@ -13,6 +13,7 @@
 #include "NetworkReachability.h"
 #include "OrvelButton.h"
 #include "OrvelIndicatorView.h"
+#include "PanelKeys.h"
 #include "StringFormat.h"
 #include "TarnoGhostButton.h"
 #include "UrlOpener.h"
@@ -982,18 +983,39 @@ void AccountManagementView::alertConfirmReturn()
 
 // ---- Input
 
-void AccountManagementView::keyPressEvent(QKeyEvent *event)
+OrvelAccountMagamentAlert *AccountManagementView::keyAlert() const
 {
     for (OrvelAccountMagamentAlert *open : {warningAlert.data(), alert.data(), myLibraryNpurchaseMove.data(),
                                             registOKAlert.data()}) {
-        if (open) {
-            QApplication::sendEvent(open, event);
-            return;
-        }
+        if (open)
+            return open;
+    }
+    return nullptr;
+}
+
+void AccountManagementView::keyPressEvent(QKeyEvent *event)
+{
+    if (OrvelAccountMagamentAlert *open = keyAlert()) {
+        QApplication::sendEvent(open, event);
+        return;
+    }
+    if (PanelKeys::pressFocusedButton(this, event)) {
+        event->accept();
+        return;
     }
     if (parentView)
         parentView->keyDown(KeyCodes::keyCode(event));
     event->accept();
+}
+
+bool AccountManagementView::focusNextPrevChild(bool next)
+{
+    // Tab goes round an open alert's buttons, else round the window's
+    // controls; never to the screen behind the window.
+    QWidget *scope = keyAlert();
+    if (!scope)
+        scope = firstLoginAlert.data();
+    return PanelKeys::focusNextInside(scope ? scope : this, next);
 }
 
 void AccountManagementView::mousePressEvent(QMouseEvent *event)
