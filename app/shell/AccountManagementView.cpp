@@ -210,6 +210,7 @@ void AccountManagementView::buildUI()
         connect(f, &QLineEdit::returnPressed, this, [this, f] { controlTextDidEndEditing(f, ReturnTextMovement); });
     }
     identifyTextField->installEventFilter(this);
+    couponNumber->installEventFilter(this);
 }
 
 void AccountManagementView::resizeEvent(QResizeEvent *event)
@@ -577,6 +578,17 @@ bool AccountManagementView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // Return in the number field registers it, as the register button does.
+    // The key ends here: passed on, it would answer the alert the
+    // registration has just shown.
+    if (watched == couponNumber && event->type() == QEvent::KeyPress && !keyAlert()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            bookClubCouponRegisterButton();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -683,8 +695,7 @@ void AccountManagementView::onClickBookClubRegister()
     returnButton->show();
     setBookClubCouponUI(1);
     buttonToggle();
-    bookClubCouponRegisterView->show();
-    bookClubCouponRegisterView->raise();
+    showCouponEntry();
 }
 
 void AccountManagementView::onClickCouponRegister()
@@ -692,8 +703,15 @@ void AccountManagementView::onClickCouponRegister()
     returnButton->show();
     setBookClubCouponUI(0);
     buttonToggle();
+    showCouponEntry();
+}
+
+void AccountManagementView::showCouponEntry()
+{
     bookClubCouponRegisterView->show();
     bookClubCouponRegisterView->raise();
+    // The number is what the reader came to type.
+    couponNumber->setFocus();
 }
 
 void AccountManagementView::bookClubRadioButtonSelected(QObject *sender)
