@@ -137,7 +137,8 @@ void AccountManagementView::buildUI()
     oneTimeAccountRegisterView = area(contentView, body);
     oneTimeAuthNumberTextField = field(oneTimeAccountRegisterView, QRect(40, 60, 320, 34),
                                        QStringLiteral("eBook 앱에서 생성한 인증번호 6자리 입력"));
-    oneTimeAuthErrorLabel = label(oneTimeAccountRegisterView, QRect(40, 100, 320, 22), 12, 0xE0393E);
+    // A dark red: the view's grey leaves a bright red at 2.3:1.
+    oneTimeAuthErrorLabel = label(oneTimeAccountRegisterView, QRect(40, 100, 320, 22), 12, 0x8B0000);
     oneTimeAuthConfirmButton = pictureButton(oneTimeAccountRegisterView, QRect(40, 134, 320, 40), QStringLiteral("확인"));
 
     myAccountView = area(contentView, body);

@@ -1,4 +1,5 @@
 #include "AccountManagementViewController.h"
+#include "ColorContrast.h"
 #include "ShellTestSupport.h"
 
 #include "NetworkReachability.h"
@@ -236,6 +237,10 @@ TEST_F(AccountWindowTest, OneTimeNumberErrors)
         } else {
             EXPECT_TRUE(view->oneTimeAuthErrorLabel->isVisibleTo(view));
             EXPECT_EQ(view->oneTimeAuthErrorLabel->text(), c.text);
+            // and reads on the view's grey
+            EXPECT_GE(ColorContrast::ratio(view->oneTimeAuthErrorLabel->palette().color(QPalette::WindowText),
+                                           view->oneTimeAccountRegisterView->palette().color(QPalette::Window)),
+                      ColorContrast::LegibleRatio);
         }
         EXPECT_TRUE(view->oneTimeAuthConfirmButton->isEnabled());
     }
