@@ -1034,7 +1034,7 @@ bool AccountManagementView::focusNextPrevChild(bool next)
     QWidget *scope = keyAlert();
     if (!scope)
         scope = firstLoginAlert.data();
-    return PanelKeys::focusNextInside(scope ? scope : this, next);
+    return PanelKeys::focusNextInside(scope ? scope : this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void AccountManagementView::mousePressEvent(QMouseEvent *event)

@@ -9,7 +9,8 @@ namespace PanelKeys {
 
 bool focusNextInside(QWidget *panel, bool next)
 {
-    if (!panel)
+    // A panel going out of sight hands the focus on as any widget does.
+    if (!panel || !panel->isVisible())
         return false;
     // The window's focus chain in its order, cut down to the panel's shown
     // and enabled controls.

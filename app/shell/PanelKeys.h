@@ -11,7 +11,9 @@ namespace PanelKeys {
 
 // Moves the focus to the next (or the previous) control of `panel` that
 // takes the focus by Tab, from the last one back to the first. Answers
-// true: the move is the panel's, also when it has nothing to move to.
+// true: the move is the panel's, also when it has nothing to move to; false
+// for a panel that is not shown (being hidden, it gives the focus away as
+// Qt does).
 bool focusNextInside(QWidget *panel, bool next);
 
 // Return or Enter with a button of `panel` in focus clicks that button and

@@ -423,7 +423,7 @@ bool SettingsView::focusNextPrevChild(bool next)
 {
     // The drop-down's entries take Tab in turn; the library it lies over
     // does not.
-    return PanelKeys::focusNextInside(this, next);
+    return PanelKeys::focusNextInside(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void SettingsView::mousePressEvent(QMouseEvent *event)

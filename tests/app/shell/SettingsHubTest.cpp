@@ -7,6 +7,7 @@
 #include "SettingMenuButton.h"
 #include "UserBookImporter.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -266,6 +267,23 @@ TEST_F(SettingsHubTest, TabGoesRoundTheEntriesAndReturnOpensTheOneInFocus)
     QTest::keyClick(window->focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(hub()->programInfoViewController) << "Return opens the entry in focus";
     EXPECT_EQ(modal.shown.size(), 1);
+}
+
+TEST_F(SettingsHubTest, AHubThatHidesForAnImportGivesTheFocusAway)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *behind = new QPushButton(QStringLiteral("behind"), window.get());
+    behind->show();
+    hub()->raise();
+    hub()->synchroSettingViewCallButton->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), hub()->synchroSettingViewCallButton);
+    panels.choices = {QStringList{QStringLiteral("/nowhere/a.epub")}};
+    hub()->userBookAddViewCall();
+    ASSERT_FALSE(hub()->isVisible()) << "the drop-down hid for the import";
+    EXPECT_FALSE(hub()->isAncestorOf(QApplication::focusWidget()))
+        << "Space or Return would open an entry no one sees";
+    waitForImportEnd();
 }
 
 } // namespace
