@@ -3,6 +3,7 @@
 #include "Localized.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,9 @@ QPointer<QWidget> &defaultWindowSlot()
     static QPointer<QWidget> window;
     return window;
 }
+
+// The widest an alert's explanation is laid out before it wraps.
+constexpr int ExplanationWidth = 420;
 
 // Alerts as Qt message boxes; a sheet is a window-modal box on its window.
 class MessageBoxAlertService : public AlertService {
@@ -53,6 +57,17 @@ private:
         box.setTextFormat(Qt::PlainText);
         box.setText(request.messageText);
         box.setInformativeText(request.informativeText);
+        // Qt gives a wrapping explanation the width of a guess that leaves
+        // Korean text, with its few spaces, in a column of a few syllables:
+        // it takes the width of its longest line, up to a usual reading width.
+        if (auto *explanation = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            const QFontMetrics metrics = explanation->fontMetrics();
+            int longest = 0;
+            for (const QString &line : request.informativeText.split(u'\n'))
+                longest = qMax(longest, metrics.horizontalAdvance(line));
+            // A line laid out to the pixel may still break: a character's room to spare.
+            explanation->setMinimumWidth(qMin(longest + metrics.averageCharWidth(), ExplanationWidth));
+        }
         // With no button named, Qt's own confirmation, translated as its
         // other dialogs are.
         const QStringList titles = request.buttons.isEmpty()

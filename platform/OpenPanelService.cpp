@@ -55,11 +55,17 @@ private:
             return;
         QHeaderView *header = details->header();
         const int nameColumn = 0;
+        const int sizeColumn = 1;
+        const int kindColumn = 2;
         const int dateColumn = 3;
         const QDateTime longest(QDate(2000, 12, 28), QTime(22, 22, 22));
         const QString text = QLocale::system().toString(longest, QLocale::ShortFormat);
         const int margins = 4 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details) + 8;
         header->resizeSection(dateColumn, details->fontMetrics().horizontalAdvance(text) + margins);
+        // A size ("157.05 KiB") and a kind ("PDF 문서") cut in the middle
+        // say nothing: those two columns follow what they hold.
+        header->setSectionResizeMode(sizeColumn, QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(kindColumn, QHeaderView::ResizeToContents);
         header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
     }
 

@@ -13,6 +13,7 @@
 #include "NetworkReachability.h"
 #include "OrvelButton.h"
 #include "OrvelIndicatorView.h"
+#include "PanelKeys.h"
 #include "StringFormat.h"
 #include "TarnoGhostButton.h"
 #include "UrlOpener.h"
@@ -136,7 +137,8 @@ void AccountManagementView::buildUI()
     oneTimeAccountRegisterView = area(contentView, body);
     oneTimeAuthNumberTextField = field(oneTimeAccountRegisterView, QRect(40, 60, 320, 34),
                                        QStringLiteral("eBook 앱에서 생성한 인증번호 6자리 입력"));
-    oneTimeAuthErrorLabel = label(oneTimeAccountRegisterView, QRect(40, 100, 320, 22), 12, 0xE0393E);
+    // A dark red: the view's grey leaves a bright red at 2.3:1.
+    oneTimeAuthErrorLabel = label(oneTimeAccountRegisterView, QRect(40, 100, 320, 22), 12, 0x8B0000);
     oneTimeAuthConfirmButton = pictureButton(oneTimeAccountRegisterView, QRect(40, 134, 320, 40), QStringLiteral("확인"));
 
     myAccountView = area(contentView, body);
@@ -209,6 +211,7 @@ void AccountManagementView::buildUI()
         connect(f, &QLineEdit::returnPressed, this, [this, f] { controlTextDidEndEditing(f, ReturnTextMovement); });
     }
     identifyTextField->installEventFilter(this);
+    couponNumber->installEventFilter(this);
 }
 
 void AccountManagementView::resizeEvent(QResizeEvent *event)
@@ -576,6 +579,17 @@ bool AccountManagementView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // Return in the number field registers it, as the register button does.
+    // The key ends here: passed on, it would answer the alert the
+    // registration has just shown.
+    if (watched == couponNumber && event->type() == QEvent::KeyPress && !keyAlert()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            bookClubCouponRegisterButton();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -682,8 +696,7 @@ void AccountManagementView::onClickBookClubRegister()
     returnButton->show();
     setBookClubCouponUI(1);
     buttonToggle();
-    bookClubCouponRegisterView->show();
-    bookClubCouponRegisterView->raise();
+    showCouponEntry();
 }
 
 void AccountManagementView::onClickCouponRegister()
@@ -691,8 +704,15 @@ void AccountManagementView::onClickCouponRegister()
     returnButton->show();
     setBookClubCouponUI(0);
     buttonToggle();
+    showCouponEntry();
+}
+
+void AccountManagementView::showCouponEntry()
+{
     bookClubCouponRegisterView->show();
     bookClubCouponRegisterView->raise();
+    // The number is what the reader came to type.
+    couponNumber->setFocus();
 }
 
 void AccountManagementView::bookClubRadioButtonSelected(QObject *sender)
@@ -982,18 +1002,39 @@ void AccountManagementView::alertConfirmReturn()
 
 // ---- Input
 
-void AccountManagementView::keyPressEvent(QKeyEvent *event)
+OrvelAccountMagamentAlert *AccountManagementView::keyAlert() const
 {
     for (OrvelAccountMagamentAlert *open : {warningAlert.data(), alert.data(), myLibraryNpurchaseMove.data(),
                                             registOKAlert.data()}) {
-        if (open) {
-            QApplication::sendEvent(open, event);
-            return;
-        }
+        if (open)
+            return open;
+    }
+    return nullptr;
+}
+
+void AccountManagementView::keyPressEvent(QKeyEvent *event)
+{
+    if (OrvelAccountMagamentAlert *open = keyAlert()) {
+        QApplication::sendEvent(open, event);
+        return;
+    }
+    if (PanelKeys::pressFocusedButton(this, event)) {
+        event->accept();
+        return;
     }
     if (parentView)
         parentView->keyDown(KeyCodes::keyCode(event));
     event->accept();
+}
+
+bool AccountManagementView::focusNextPrevChild(bool next)
+{
+    // Tab goes round an open alert's buttons, else round the window's
+    // controls; never to the screen behind the window.
+    QWidget *scope = keyAlert();
+    if (!scope)
+        scope = firstLoginAlert.data();
+    return PanelKeys::focusNextInside(scope ? scope : this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void AccountManagementView::mousePressEvent(QMouseEvent *event)

@@ -182,9 +182,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildUI();
+    // The alert that takes the keys, the first one open in the order Esc
+    // and Return reach them; null with none open.
+    OrvelAccountMagamentAlert *keyAlert() const;
+    // Shows the coupon and voucher entry over the account view, its number
+    // field in focus.
+    void showCouponEntry();
     void deferredSetUp();
     OrvelAccountMagamentAlert *showAlert(bool yes, bool no, bool confirm, const QString &message1,
                                          const QString &message2, const QString &icon);

@@ -5,7 +5,47 @@
 #include "FrameGeometry.h"
 #include "ModalService.h"
 
+#include "PanelKeys.h"
+
 #include <QDialog>
+#include <QKeyEvent>
+
+namespace {
+
+// The dialogs' window. Its buttons are no push buttons, so the window
+// presses the focused one for Return and Enter itself; Escape (and any other
+// way the window is dismissed) goes through the dialog's close button, so
+// that the hub forgets the dialog as the button would have it.
+class ModalWindow : public QDialog {
+public:
+    explicit ModalWindow(ModalViewController *controller)
+        : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_controller(controller)
+    {
+    }
+
+    void reject() override
+    {
+        if (m_controller)
+            m_controller->closeButtonPress();
+        else
+            QDialog::reject();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (PanelKeys::pressFocusedButton(this, event)) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+private:
+    QPointer<ModalViewController> m_controller;
+};
+
+} // namespace
 
 ModalViewController::ModalViewController(QWidget *onView, const QSize &windowSize, const QRect &viewFrame)
     : m_view(new QWidget), m_parentView(onView), m_windowSize(windowSize), m_viewFrame(viewFrame)
@@ -23,7 +63,7 @@ ModalViewController::~ModalViewController()
 void ModalViewController::show()
 {
     if (!m_window) {
-        m_window = new QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+        m_window = new ModalWindow(this);
         m_window->setWindowModality(Qt::ApplicationModal);
         m_window->setFixedSize(m_windowSize);
         // The view sits at the window's bottom; the strip above it continues

@@ -28,6 +28,9 @@ public:
     void show();
     // Removes the view, closes the window and ends the modal run.
     void close();
+    // The dialog's close button: ends the run and tells the hub. Escape
+    // closes the dialog the same way.
+    virtual void closeButtonPress() = 0;
 
 protected:
     ModalViewController(QWidget *onView, const QSize &windowSize, const QRect &viewFrame);

@@ -21,7 +21,7 @@ public:
     void setDelegate(ProgramInfoViewControllerDelegate *delegate) { m_delegate.set(delegate); }
     ProgramInfoViewControllerDelegate *delegate() const { return m_delegate.get(); }
 
-    void closeButtonPress();
+    void closeButtonPress() override;
     // The text the version label shows for a version and build.
     static QString versionLabelText(const QString &shortVersion, int buildNumber);
 

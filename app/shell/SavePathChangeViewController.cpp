@@ -81,6 +81,13 @@ void SavePathChangeViewController::awakeFromNib()
     currentSavePathLabel->setText(currentSavePath);
 }
 
+QString SavePathChangeViewController::folderInForce()
+{
+    CoreDataManager &manager = CoreDataManager::sharedInstance();
+    const QString current = manager.m_BookDataPath();
+    return current.isEmpty() ? manager.m_BookDataBasePath() : current;
+}
+
 // Whether a file can be made in the folder: the permission bits do not tell
 // for a read-only file system or for the super-user, a try does.
 static bool acceptsFiles(const QString &folder)
@@ -97,10 +104,7 @@ bool SavePathChangeViewController::changeFolder(const QString &folder)
         currentSavePathLabel->setText(folder);
         return true;
     }
-    QString inForce = manager.m_BookDataPath();
-    if (inForce.isEmpty())
-        inForce = manager.m_BookDataBasePath();
-    currentSavePathLabel->setText(inForce);
+    currentSavePathLabel->setText(folderInForce());
     AlertRequest request;
     request.messageText = Localized::string(QStringLiteral("SavePathUnusableMessage"));
     request.informativeText = folder;
@@ -122,6 +126,9 @@ void SavePathChangeViewController::otherPathnoButtonPress()
     request.title = Localized::string(QStringLiteral("savePathTitle"));
     request.canChooseFiles = false;
     request.canChooseDirectories = true;
+    // The chooser opens where the books go now, not in the program's
+    // working folder.
+    request.directory = folderInForce();
     const QStringList folders = OpenPanelService::shared().runModal(request, window());
     for (const QString &folder : folders)
         changeFolder(folder);

@@ -25,7 +25,7 @@ public:
 
     void basicPathButtonPress();
     void otherPathnoButtonPress();
-    void closeButtonPress();
+    void closeButtonPress() override;
 
     QString baseSavePath;
     QString currentSavePath;
@@ -46,6 +46,8 @@ private:
     // books, or one the data manager could not store, is refused with an
     // alert and the label keeps the folder in force.
     bool changeFolder(const QString &folder);
+    // The folder books go to now: the current one, else the default.
+    static QString folderInForce();
 
     WeakDelegate<SavePathChangeViewControllerDelegate> m_delegate;
 };

@@ -7,6 +7,7 @@
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "OpenPanelService.h"
+#include "PanelKeys.h"
 #include "SettingMenuButton.h"
 #include "UserBookImporter.h"
 #include "Utilities.h"
@@ -411,7 +412,18 @@ void SettingsView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (PanelKeys::pressFocusedButton(this, event)) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool SettingsView::focusNextPrevChild(bool next)
+{
+    // The drop-down's entries take Tab in turn; the library it lies over
+    // does not.
+    return PanelKeys::focusNextInside(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void SettingsView::mousePressEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 #include "OrvelButton.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace {
 
@@ -55,12 +56,15 @@ void SynchroSettingViewController::buildUI()
     lineView = new QWidget(v);
     lineView->setGeometry(0, 44, 450, 2);
 
-    auto row = [v](const QString &text, int y) {
+    auto row = [this, v](const QString &text, int y) {
         auto *button = new OrvelButton(v);
         button->setGeometry(24, y, 20, 20);
         QLabel *label = AlertPanelParts::plainLabel(v, 13, colorWithHexValue(0x282E38, 1.0));
         label->setGeometry(52, y, 360, 20);
         label->setText(text);
+        // A click on a choice's words is a click on its box.
+        label->installEventFilter(this);
+        m_labelButtons.insert(label, button);
         return std::make_pair(button, label);
     };
     checkButton = row(QStringLiteral("마지막 읽은 위치 동기화"), 66).first;
@@ -164,6 +168,20 @@ void SynchroSettingViewController::checkBoxState(QObject *sender)
         }
     }
     manager.saveAppInfo();
+}
+
+bool SynchroSettingViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *release = static_cast<QMouseEvent *>(event);
+        auto *label = qobject_cast<QLabel *>(watched);
+        OrvelButton *button = m_labelButtons.value(watched);
+        if (button && label && release->button() == Qt::LeftButton && label->rect().contains(release->position().toPoint())) {
+            button->click();
+            return true;
+        }
+    }
+    return ModalViewController::eventFilter(watched, event);
 }
 
 void SynchroSettingViewController::yesButtonPress()

@@ -4,6 +4,8 @@
 #include "ModalViewController.h"
 #include "WeakDelegate.h"
 
+#include <QHash>
+
 class OrvelButton;
 class QAbstractButton;
 class QLabel;
@@ -28,7 +30,7 @@ public:
 
     void checkBoxState(QObject *sender);
     void yesButtonPress();
-    void closeButtonPress();
+    void closeButtonPress() override;
 
     static inline const QString CheckOn = QStringLiteral("gnb__button_checkbox_viewerset_on");
     static inline const QString CheckOff = QStringLiteral("gnb__button_checkbox_viewerset_off");
@@ -53,6 +55,9 @@ public:
     OrvelButton *closeButton = nullptr;
     OrvelButton *yesButton = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     explicit SynchroSettingViewController(QWidget *onView);
     void buildUI();
@@ -60,4 +65,6 @@ private:
     void chooseRadio(OrvelButton *chosen);
 
     WeakDelegate<SynchroSettingViewControllerDelegate> m_delegate;
+    // The words beside each check and radio button, and their button.
+    QHash<QObject *, OrvelButton *> m_labelButtons;
 };

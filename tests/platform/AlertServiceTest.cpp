@@ -3,9 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTranslator>
 #include <QWidget>
 
@@ -56,6 +58,33 @@ TEST(AlertService, TheRealAlertsOwnButtonSpeaksTheProgramsLanguage)
     box->defaultButton()->click();
     QApplication::processEvents();
     QCoreApplication::removeTranslator(&korean);
+}
+
+// A short message over a long explanation: the explanation reads in lines
+// of a usual width, not in a column of a few syllables (Qt's guess for a
+// wrapping label, with the few spaces of Korean text), and the program's
+// name in the title bar is whole.
+TEST(AlertService, ALongExplanationUnderAShortMessageReadsInWideLines)
+{
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    AlertRequest request;
+    request.messageText = QStringLiteral("임시 파일 삭제");
+    request.informativeText = QStringLiteral("임시 파일을 삭제 하시면, 도서 설정 데이터도 삭제 됩니다.삭제 하시겠습니까?");
+    request.buttons = QStringList{QStringLiteral("확인"), QStringLiteral("취소")};
+    AlertService::shared().beginSheet(request, &window, [](int) {});
+    auto *box = window.findChild<QMessageBox *>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    auto *explanation = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(explanation, nullptr);
+    const QFontMetrics metrics = explanation->fontMetrics();
+    const QMargins margins = explanation->contentsMargins();
+    const int lines = (explanation->height() - margins.top() - margins.bottom()) / metrics.lineSpacing();
+    EXPECT_LE(lines, 2) << "the explanation takes " << lines << " lines, " << explanation->width() << " wide";
+    box->reject();
+    QApplication::processEvents();
 }
 
 } // namespace

@@ -6,20 +6,23 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Qt's file chooser as the program opens it shows each file's date whole,
-// not cut in the middle by a column narrower than the date.
-TEST(OpenPanelService, TheFileChoosersDatesShowWhole)
+// Qt's file chooser as the program opens it shows each file's date, size
+// and kind whole, not cut in the middle by a column narrower than the text.
+TEST(OpenPanelService, TheFileChoosersDatesSizesAndKindsShowWhole)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QFile book(folder.filePath(QStringLiteral("book.epub")));
     ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    // Large enough for a size with a unit and decimals ("157.05 KiB").
+    book.write(QByteArray(160817, 'x'));
     book.close();
 
     OpenPanelRequest request;
@@ -49,6 +52,19 @@ TEST(OpenPanelService, TheFileChoosersDatesShowWhole)
         }, 5000));
         EXPECT_GE(details->header()->sectionSize(3), details->fontMetrics().horizontalAdvance(date) + 8)
             << date.toStdString();
+        // so are its size and its kind: their columns are as wide as the
+        // list's own measure of the cell
+        for (int column : {1, 2}) {
+            const QModelIndex cell = details->model()->index(0, column, details->rootIndex());
+            EXPECT_FALSE(cell.data().toString().isEmpty());
+            QStyleOptionViewItem option;
+            option.initFrom(details);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return details->header()->sectionSize(column) >= details->itemDelegate()->sizeHint(option, cell).width(); },
+                2000))
+                << "column " << column << ": " << cell.data().toString().toStdString() << " in "
+                << details->header()->sectionSize(column);
+        }
         // and the column lies inside the list, not past its right edge
         EXPECT_LE(details->header()->sectionViewportPosition(3) + details->header()->sectionSize(3),
                   details->viewport()->width());

@@ -244,6 +244,18 @@ TEST_F(AccountSignOutTest, CouponAndVoucherAnswers)
     }
 }
 
+TEST_F(AccountSignOutTest, TheCouponEntryTakesTheNumberAtOnceAndReturnRegistersIt)
+{
+    store.setReply(CouponPath, FakeStore::Reply::json(R"({"resultCode":"201"})"));
+    AccountManagementView *view = open();
+    view->onClickCouponRegister();
+    EXPECT_EQ(window->focusWidget(), view->couponNumber) << "the number field is ready for typing";
+    QTest::keyClicks(window->focusWidget(), QStringLiteral("ABC-123"));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(view->warningAlert) << "Return sent the number";
+    EXPECT_EQ(view->warningAlert->messageLabel1->text(), QStringLiteral("쿠폰 등록 중 오류가 발생하였습니다."));
+}
+
 TEST_F(AccountSignOutTest, MembershipEndDateShowsSeconds)
 {
     user->isBookClubUsed = true;

@@ -1,4 +1,5 @@
 #include "AccountManagementViewController.h"
+#include "ColorContrast.h"
 #include "ShellTestSupport.h"
 
 #include "NetworkReachability.h"
@@ -10,6 +11,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -235,6 +237,10 @@ TEST_F(AccountWindowTest, OneTimeNumberErrors)
         } else {
             EXPECT_TRUE(view->oneTimeAuthErrorLabel->isVisibleTo(view));
             EXPECT_EQ(view->oneTimeAuthErrorLabel->text(), c.text);
+            // and reads on the view's grey
+            EXPECT_GE(ColorContrast::ratio(view->oneTimeAuthErrorLabel->palette().color(QPalette::WindowText),
+                                           view->oneTimeAccountRegisterView->palette().color(QPalette::Window)),
+                      ColorContrast::LegibleRatio);
         }
         EXPECT_TRUE(view->oneTimeAuthConfirmButton->isEnabled());
     }
@@ -346,6 +352,44 @@ TEST_F(AccountWindowTest, TheSignedInAccountRowShowsNoEmptyPicturePlace)
         EXPECT_EQ(text->x(), view->bookClubInfoView->x());
         EXPECT_LE(text->geometry().right(), view->paxelRegisterClearButton->x());
     }
+}
+
+TEST_F(AccountWindowTest, TabGoesRoundTheWindowAndReturnPressesTheButtonInFocus)
+{
+    signIn(CoreDataManager::StoreAccountId, QStringLiteral("reader01"), QStringLiteral("U-77"));
+    AccountManagementView *view = open();
+    ASSERT_TRUE(view && view->isPaxelID);
+    // A control of the screen the window covers, next in the window's chain.
+    auto *behind = new QPushButton(QStringLiteral("behind"), window.get());
+    behind->show();
+    view->raise();
+    view->cancelButton->setFocus();
+    QList<QWidget *> visited;
+    for (int step = 0; step < 8; ++step) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        visited.append(window->focusWidget());
+        EXPECT_TRUE(view->isAncestorOf(window->focusWidget())) << "Tab number " << step + 1 << " left the window";
+    }
+    EXPECT_TRUE(visited.contains(view->paxelRegisterClearButton));
+    EXPECT_TRUE(visited.contains(view->paxelCouponRegisterButton));
+    EXPECT_TRUE(visited.contains(view->cancelButton)) << "Tab comes back round";
+
+    view->paxelCouponRegisterButton->setFocus();
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(view->bookClubCouponRegisterView->isVisibleTo(view)) << "Return opens the coupon entry";
+    view->returnButton->setFocus();
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(view->bookClubCouponRegisterView->isVisibleTo(view)) << "Return on the back button goes back";
+    EXPECT_FALSE(view->returnButton->toolTip().isEmpty()) << "the back button names its action";
+
+    // With the sign-out question open, Tab stays on its buttons.
+    view->onClickLogOut();
+    ASSERT_TRUE(view->alert);
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(view->alert->isAncestorOf(window->focusWidget())) << "Tab number " << step + 1;
+    }
+    EXPECT_EQ(host.removed, 0);
 }
 
 } // namespace

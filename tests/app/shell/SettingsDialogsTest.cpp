@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -215,6 +216,67 @@ TEST_F(SettingsDialogsTest, NoGreyBandAboveTheTitleBar)
             EXPECT_EQ(shot.pixelColor(shot.width() / 2, y).rgb() & 0xFFFFFF, ModalViewController::TitleBarColor)
                 << "row " << y << " of " << dialog->view()->metaObject()->className();
     }
+}
+
+TEST_F(SettingsDialogsTest, ReturnPressesTheButtonInFocusAndEscapeIsTheCloseButton)
+{
+    std::unique_ptr<SynchroSettingViewController> dialog(
+        SynchroSettingViewController::initWithNibName(QStringLiteral("x"), window.get()));
+    Closer closer;
+    dialog->setDelegate(&closer);
+    CoreDefaultInfo &info = *manager().m_AppInfo();
+    const bool before = info.isPdfApplyGlobalConfig;
+    modal.respond = [&](QDialog &window) {
+        dialog->pdfCheckButton->setFocus();
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        EXPECT_NE(info.isPdfApplyGlobalConfig, before) << "Return on a check button ticks it";
+        dialog->yesButton->setFocus();
+        QTest::keyClick(window.focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        return int(QDialog::Accepted);
+    };
+    dialog->show();
+    EXPECT_EQ(closer.closed, 1) << "Enter on the confirm button closes the dialog through its delegate";
+
+    modal.respond = [](QDialog &window) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        return int(QDialog::Rejected);
+    };
+    dialog->show();
+    EXPECT_EQ(closer.closed, 2) << "Escape closes the dialog as its close button does";
+}
+
+TEST_F(SettingsDialogsTest, AClickOnAChoiceWordsClicksItsButton)
+{
+    std::unique_ptr<SynchroSettingViewController> dialog(
+        SynchroSettingViewController::initWithNibName(QStringLiteral("x"), window.get()));
+    CoreDefaultInfo &info = *manager().m_AppInfo();
+    const bool before = info.isSyncLastReadInfo;
+    auto *words = qobject_cast<QLabel *>(dialog->view()->childAt(dialog->checkButton->geometry().center()
+                                                                  + QPoint(60, 0)));
+    ASSERT_TRUE(words);
+    QTest::mouseClick(words, Qt::LeftButton);
+    EXPECT_NE(info.isSyncLastReadInfo, before);
+    EXPECT_EQ(dialog->checkButton->normalImageName(),
+              before ? SynchroSettingViewController::CheckOff : SynchroSettingViewController::CheckOn);
+
+    QTest::mouseClick(dialog->allRadioButtonText, Qt::LeftButton);
+    EXPECT_EQ(info.epubShowInfoType, 2);
+    EXPECT_TRUE(dialog->allRadioButton->isChecked());
+}
+
+TEST_F(SettingsDialogsTest, TheFolderChooserOpensInTheFolderInForce)
+{
+    CoreDataManager &m = manager();
+    std::unique_ptr<SavePathChangeViewController> dialog(
+        SavePathChangeViewController::initWithNibName(QStringLiteral("x"), window.get()));
+    dialog->basicPathButtonPress();
+    const QString other = TestEnvironment::freshFolder(QStringLiteral("ChooserStart"));
+    panels.choices = {QStringList{other}, QStringList{}};
+    dialog->otherPathnoButtonPress();
+    dialog->otherPathnoButtonPress();
+    ASSERT_EQ(panels.shown.size(), 2);
+    EXPECT_EQ(panels.shown.at(0).directory, m.m_BookDataBasePath()) << "first the default folder";
+    EXPECT_EQ(panels.shown.at(1).directory, other) << "then the folder chosen";
 }
 
 } // namespace

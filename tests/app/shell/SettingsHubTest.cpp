@@ -7,7 +7,10 @@
 #include "SettingMenuButton.h"
 #include "UserBookImporter.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTest>
 #include <QUrl>
@@ -225,6 +228,62 @@ TEST_F(SettingsHubTest, DialogsRunModallyAndCloseThroughTheHub)
     EXPECT_EQ(host.removed, 0);
     controller->keyEvent(QStringLiteral("ESC"));
     EXPECT_EQ(host.removed, 1);
+}
+
+TEST_F(SettingsHubTest, EscapeInADialogClosesItThroughTheHubSoTheNextEscapeClosesTheHub)
+{
+    for (SettingMenuButton *entry : {hub()->synchroSettingViewCallButton, hub()->savePathChangeViewCallButton,
+                                     hub()->programInfoViewCallButton}) {
+        modal.respond = [](QDialog &dialog) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return int(QDialog::Rejected);
+        };
+        entry->click();
+        EXPECT_FALSE(hub()->synchroSettingViewController || hub()->savePathChangeViewController
+                     || hub()->programInfoViewController)
+            << qPrintable(entry->text()) << ": the hub forgets a dialog Escape closed";
+    }
+    EXPECT_EQ(host.removed, 0);
+    controller->keyEvent(QStringLiteral("ESC"));
+    EXPECT_EQ(host.removed, 1);
+}
+
+TEST_F(SettingsHubTest, TabGoesRoundTheEntriesAndReturnOpensTheOneInFocus)
+{
+    // A control of the screen the hub lies over, next in the window's chain.
+    auto *behind = new QPushButton(QStringLiteral("behind"), window.get());
+    behind->show();
+    hub()->raise();
+    const QList<SettingMenuButton *> entries{hub()->synchroSettingViewCallButton, hub()->savePathChangeViewCallButton,
+                                             hub()->userBookAddViewCallButton, hub()->programInfoViewCallButton};
+    entries.first()->setFocus();
+    for (int step = 1; step <= entries.size(); ++step) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(window->focusWidget(), entries.at(step % entries.size())) << "Tab number " << step;
+    }
+    QTest::keyClick(window->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window->focusWidget(), entries.last()) << "Shift+Tab goes back round";
+
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(hub()->programInfoViewController) << "Return opens the entry in focus";
+    EXPECT_EQ(modal.shown.size(), 1);
+}
+
+TEST_F(SettingsHubTest, AHubThatHidesForAnImportGivesTheFocusAway)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *behind = new QPushButton(QStringLiteral("behind"), window.get());
+    behind->show();
+    hub()->raise();
+    hub()->synchroSettingViewCallButton->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), hub()->synchroSettingViewCallButton);
+    panels.choices = {QStringList{QStringLiteral("/nowhere/a.epub")}};
+    hub()->userBookAddViewCall();
+    ASSERT_FALSE(hub()->isVisible()) << "the drop-down hid for the import";
+    EXPECT_FALSE(hub()->isAncestorOf(QApplication::focusWidget()))
+        << "Space or Return would open an entry no one sees";
+    waitForImportEnd();
 }
 
 } // namespace
