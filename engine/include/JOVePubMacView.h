@@ -565,6 +565,13 @@ private:
     void _updatePageCount();
     // Moves the spread again to the page the main web view shows.
     void realignToShownPage();
+    // Pages of the items before the item, or -1 while one of them is not counted.
+    int pagesBeforeItem(int spine);
+    // While counting runs: once the items before the shown one are counted,
+    // moves a spread that begins on an odd book page back by one page, so
+    // that it pairs its pages as it will once counting ends. True when it moved.
+    bool alignSpreadWhileCounting();
+    void scheduleSpreadAlignment();
     void _updatePosition();
     void _updateBookmark();
     std::shared_ptr<JOVePubAnnotation> _containBookmark();
@@ -664,6 +671,8 @@ private:
     QHash<const JOVWebView *, int> m_countingSpine;
     int m_countingViewCount = 4;
     bool m_countingScheduled = false;
+    bool m_aligningSpread = false;
+    bool m_alignmentScheduled = false;
     // Counting views' pages built off the GUI thread; a re-layout starts a
     // new generation, whose views take no page built for an older one.
     std::unique_ptr<JOVCountingPages> m_countingPages;

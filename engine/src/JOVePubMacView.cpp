@@ -517,6 +517,11 @@ void JOVePubMacView::handleDisplayFinish(JOVWebView *webView)
         if (_isDualMode() && main->currentSpine() == 0
             && (m_nCurrentPageCount == 1 || (countingRuns() && main->numberOfPages() == 1)))
             setWebViewFrame(main, rightHalf());
+        if (countingRuns() && webView == main) {
+            alignSpreadWhileCounting();
+            if (m_closed)
+                return;
+        }
         if (_isDualMode() && !countingRuns()) {
             const auto moveToMain = [this] {
                 m_ForceDrawPage = false;

@@ -25,7 +25,9 @@ void JOVePubMacView::_updatePageCount()
         _showMemoIcon();
     };
     if (countingRuns()) {
-        reportPlace();
+        // A spread paired anew has reported its place with its move.
+        if (!alignSpreadWhileCounting())
+            reportPlace();
         return;
     }
     const int previous = m_nCurrentPageCount;

@@ -300,3 +300,45 @@ TEST_F(EngineViewTest, ALinkToANonLinearDocumentOpensIt)
 }
 
 } // namespace
+
+// In a spread the left page has an even book page number. While counting
+// runs, a step from the first page of an item whose items before it hold an
+// even number of pages lands on its third page, an odd book page: once
+// those items are counted the spread is paired as it will stay after
+// counting, not one page off until counting ends.
+TEST_F(EngineViewTest, WhileCountingASpreadPairsItsPagesAsTheBookDoes)
+{
+    const QString folder = writeBook(QStringLiteral("spread-pairing"), [](EpubFixture &book) {
+        book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 1);
+        book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 1);
+        book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 80);
+        // Many items and one counting view keep counting running for a while.
+        addChapters(book, 4, 60, 30);
+    });
+    open(folder, true, 1, [](JOVePubMacView &, JOVePubContent &content) { content.setLastSpineID(QStringLiteral("2")); });
+    ASSERT_TRUE(waitForReady());
+    const auto countOf = [this](const char *idref) { return engine->m_dictSpine.value(QString::fromLatin1(idref)); };
+    ASSERT_TRUE(waitFor([&] { return engine->m_bLoadFinished || (countOf("ch1").isValid() && countOf("ch2").isValid()); }));
+    if (engine->m_bLoadFinished)
+        GTEST_SKIP() << "counting ended before the turn could be made";
+    ASSERT_EQ(countOf("ch1").toInt() + countOf("ch2").toInt(), 2);
+    JOVWebView *main = engine->m_uMainWebView;
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->currentSpine(), 2);
+    ASSERT_EQ(main->currentPage(), 1);
+    ASSERT_GT(main->numberOfPages(), 6);
+    engine->MoveToNextPage();
+    ASSERT_TRUE(waitFor([&] { return engine->m_uMainWebView && engine->m_uMainWebView->currentPage() > 1; }));
+    pause(300);
+    if (engine->m_bLoadFinished)
+        GTEST_SKIP() << "counting ended during the turn";
+    // Book pages 4 and 5: the item's pages 2 and 3.
+    EXPECT_EQ(engine->m_uMainWebView->currentPage(), 2);
+    // The next step keeps the pairing.
+    engine->MoveToNextPage();
+    ASSERT_TRUE(waitFor([&] { return engine->m_uMainWebView && engine->m_uMainWebView->currentPage() > 2; }));
+    pause(300);
+    if (engine->m_bLoadFinished)
+        GTEST_SKIP() << "counting ended during the turn";
+    EXPECT_EQ(engine->m_uMainWebView->currentPage(), 4);
+}
