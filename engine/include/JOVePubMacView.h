@@ -503,6 +503,8 @@ private:
     void showWebView(JOVWebView *webView);
     void hideWebView(JOVWebView *webView);
     void setWebViewFrame(JOVWebView *webView, const QRectF &frame);
+    // Ends a spread shown by two web views: the right one leaves.
+    void dropSubWebView();
     void releaseWebView(JOVWebView *webView);
     JOVWebView *makePageWebView();
     void growPool(int spine);

@@ -549,6 +549,9 @@ void JOVePubMacView::handleDisplayFinish(JOVWebView *webView)
             if (m_closed)
                 return;
         }
+    } else if (main && countingRuns() && webView->currentSpine() == main->currentSpine() - 1) {
+        // The left page of a spread of two items may now be shown.
+        scheduleSpreadAlignment();
     }
     // Neighbours load once the shown page has drawn (finishReady), so that
     // nothing competes with its first paint.

@@ -236,8 +236,8 @@ int JOVePubMacView::pagesBeforeItem(int spine)
 // right page of its spread; the end of counting would then move every
 // spread by one page. As soon as the pages before the shown item are
 // known the spread is paired as it will stay. A first page of an item that
-// belongs on the right shares its spread with the previous item: that
-// spread is put together once counting ends.
+// belongs on the right shares its spread with the previous item's last
+// page, as soon as a page web view has laid that item out.
 bool JOVePubMacView::alignSpreadWhileCounting()
 {
     JOVWebView *main = m_uMainWebView;
@@ -245,11 +245,25 @@ bool JOVePubMacView::alignSpreadWhileCounting()
         || !isLaidOut(main) || main->pageFlow() != 0)
         return false;
     const int page = main->currentPage();
-    if (page <= 1 || page > main->numberOfPages())
+    if (page < 1 || page > main->numberOfPages())
         return false;
-    const int before = pagesBeforeItem(main->currentSpine());
+    const int spine = main->currentSpine();
+    const int before = pagesBeforeItem(spine);
     if (before < 0 || (before + page) % 2 == 0)
         return false;
+    if (page == 1) {
+        // The right page of a spread whose left page is the previous
+        // item's last: shown together once that item is laid out.
+        JOVWebView *previous = _findWebViewAtSpine(spine - 1);
+        if (!previous || !isLaidOut(previous))
+            return false;
+        m_aligningSpread = true;
+        _setMainWebView(previous);
+        if (!m_closed)
+            _setSubWebView(main);
+        m_aligningSpread = false;
+        return !m_closed && m_uMainWebView == previous && m_uSubWebView == main;
+    }
     m_aligningSpread = true;
     main->moveToPage(page - 1);
     m_aligningSpread = false;

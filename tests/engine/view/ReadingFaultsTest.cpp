@@ -302,10 +302,11 @@ TEST_F(EngineViewTest, ALinkToANonLinearDocumentOpensIt)
 } // namespace
 
 // In a spread the left page has an even book page number. While counting
-// runs, a step from the first page of an item whose items before it hold an
-// even number of pages lands on its third page, an odd book page: once
-// those items are counted the spread is paired as it will stay after
-// counting, not one page off until counting ends.
+// runs, a spread is shown from the page its load or step reached; once the
+// items before it are counted it is paired as it will stay after counting,
+// not one page off until counting ends. Here two one-page items come first:
+// the third item's first page is book page 3, the right page of a spread
+// whose left page is the second item's.
 TEST_F(EngineViewTest, WhileCountingASpreadPairsItsPagesAsTheBookDoes)
 {
     const QString folder = writeBook(QStringLiteral("spread-pairing"), [](EpubFixture &book) {
@@ -313,32 +314,64 @@ TEST_F(EngineViewTest, WhileCountingASpreadPairsItsPagesAsTheBookDoes)
         book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 1);
         book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 80);
         // Many items and one counting view keep counting running for a while.
-        addChapters(book, 4, 60, 30);
+        addChapters(book, 4, 150, 30);
     });
     open(folder, true, 1, [](JOVePubMacView &, JOVePubContent &content) { content.setLastSpineID(QStringLiteral("2")); });
     ASSERT_TRUE(waitForReady());
     const auto countOf = [this](const char *idref) { return engine->m_dictSpine.value(QString::fromLatin1(idref)); };
-    ASSERT_TRUE(waitFor([&] { return engine->m_bLoadFinished || (countOf("ch1").isValid() && countOf("ch2").isValid()); }));
+    // The spread of the second item's page and the third item's first page.
+    const auto shown = [this](int mainSpine, int mainPage, int subSpine, int subPage) {
+        JOVWebView *main = engine->m_uMainWebView;
+        JOVWebView *sub = engine->m_uSubWebView;
+        return main && main->currentSpine() == mainSpine && main->currentPage() == mainPage
+            && (subSpine < 0 ? !sub : sub && sub->currentSpine() == subSpine && sub->currentPage() == subPage);
+    };
+    const auto describe = [this] {
+        JOVWebView *main = engine->m_uMainWebView;
+        JOVWebView *sub = engine->m_uSubWebView;
+        return QStringLiteral("main %1:%2, sub %3:%4")
+            .arg(main ? main->currentSpine() : -1)
+            .arg(main ? main->currentPage() : -1)
+            .arg(sub ? sub->currentSpine() : -1)
+            .arg(sub ? sub->currentPage() : -1)
+            .toStdString();
+    };
+    // Checked only while counting runs: afterwards every spread is paired by book pages anyway.
+    const auto expectShown = [&](int mainSpine, int mainPage, int subSpine, int subPage) {
+        const bool found =
+            waitFor([&] { return engine->m_bLoadFinished || shown(mainSpine, mainPage, subSpine, subPage); }, 1500);
+        if (engine->m_bLoadFinished)
+            return false;
+        EXPECT_TRUE(found) << mainSpine << ":" << mainPage << " wanted, " << describe();
+        return true;
+    };
+    // Once the first two items are counted and the second is laid out.
+    ASSERT_TRUE(waitFor([&] {
+        if (engine->m_bLoadFinished)
+            return true;
+        bool secondLaidOut = false;
+        for (JOVWebView *webView : std::as_const(engine->m_arrWebView))
+            secondLaidOut |= webView->currentSpine() == 1 && laidOut(webView);
+        return countOf("ch1").isValid() && countOf("ch2").isValid() && secondLaidOut;
+    }));
     if (engine->m_bLoadFinished)
-        GTEST_SKIP() << "counting ended before the turn could be made";
+        GTEST_SKIP() << "counting ended before the spread could be looked at";
     ASSERT_EQ(countOf("ch1").toInt() + countOf("ch2").toInt(), 2);
-    JOVWebView *main = engine->m_uMainWebView;
-    ASSERT_NE(main, nullptr);
-    ASSERT_EQ(main->currentSpine(), 2);
-    ASSERT_EQ(main->currentPage(), 1);
-    ASSERT_GT(main->numberOfPages(), 6);
-    engine->MoveToNextPage();
-    ASSERT_TRUE(waitFor([&] { return engine->m_uMainWebView && engine->m_uMainWebView->currentPage() > 1; }));
-    pause(300);
-    if (engine->m_bLoadFinished)
-        GTEST_SKIP() << "counting ended during the turn";
-    // Book pages 4 and 5: the item's pages 2 and 3.
-    EXPECT_EQ(engine->m_uMainWebView->currentPage(), 2);
-    // The next step keeps the pairing.
-    engine->MoveToNextPage();
-    ASSERT_TRUE(waitFor([&] { return engine->m_uMainWebView && engine->m_uMainWebView->currentPage() > 2; }));
-    pause(300);
-    if (engine->m_bLoadFinished)
-        GTEST_SKIP() << "counting ended during the turn";
-    EXPECT_EQ(engine->m_uMainWebView->currentPage(), 4);
+    if (!expectShown(1, 1, 2, 1))
+        GTEST_SKIP() << "counting ended before the spread could be looked at";
+    // Forward: book pages 4 and 5 (the item's pages 2 and 3), then 6 and 7;
+    // back again, to the spread of two items.
+    struct Step {
+        bool forward;
+        int mainSpine, mainPage, subSpine, subPage;
+    };
+    const Step steps[] = {{true, 2, 2, -1, -1}, {true, 2, 4, -1, -1}, {false, 2, 2, -1, -1}, {false, 1, 1, 2, 1}};
+    for (const Step &step : steps) {
+        if (step.forward)
+            engine->MoveToNextPage();
+        else
+            engine->MoveToPrevPage();
+        if (!expectShown(step.mainSpine, step.mainPage, step.subSpine, step.subPage))
+            GTEST_SKIP() << "counting ended during the turns";
+    }
 }
