@@ -912,6 +912,10 @@ void JOVePubViewController::OnPageCalEnd(int, int total)
 void JOVePubViewController::fetchContents()
 {
     getTocDataFromEngine();
+    // An open contents list shows the pages of the new layout (none while
+    // they are counted), not those of the layout before.
+    if (!viewTocSet->isHidden())
+        reloadTocTable();
     if (!m_countingPages && leftPageNo > 0 && totalPageNo > 0)
         showBookInfoLine(showsTwoPages(), leftPageNo, totalPageNo);
 }
