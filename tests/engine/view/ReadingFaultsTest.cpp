@@ -375,3 +375,32 @@ TEST_F(EngineViewTest, WhileCountingASpreadPairsItsPagesAsTheBookDoes)
             GTEST_SKIP() << "counting ended during the turns";
     }
 }
+
+// A bookmark made while the pages are counted has no book page yet: once
+// counting ends it gets the page it was made on, and that page shows it.
+TEST_F(EngineViewTest, ABookmarkMadeWhileCountingGetsItsPageOnceCounted)
+{
+    const QString folder = writeBook(QStringLiteral("bookmark-while-counting"), [](EpubFixture &book) {
+        book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 80);
+        addChapters(book, 4, 150, 30);
+    });
+    open(folder, true, 1, [](JOVePubMacView &, JOVePubContent &content) { content.setLastSpineID(QStringLiteral("2")); });
+    ASSERT_TRUE(waitForReady());
+    if (engine->m_bLoadFinished)
+        GTEST_SKIP() << "counting ended before the bookmark could be made";
+    engine->MoveToNextPage();
+    ASSERT_TRUE(waitFor([&] { return engine->m_bLoadFinished || engine->m_uMainWebView->currentPage() > 1; }));
+    if (engine->m_bLoadFinished)
+        GTEST_SKIP() << "counting ended before the bookmark could be made";
+    engine->CreateBookmark();
+    ASSERT_TRUE(host.lastAnnotation);
+    const std::shared_ptr<JOVePubAnnotation> bookmark = host.lastAnnotation;
+    EXPECT_EQ(bookmark->pageNo(), 0);
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return engine->m_nCurrentPageCount > 0; }));
+    const int shown = engine->m_nCurrentPageCount;
+    EXPECT_TRUE(bookmark->pageNo() == shown || bookmark->pageNo() == shown + 1)
+        << bookmark->pageNo() << " on the spread of " << shown;
+    EXPECT_TRUE(lastReport(QStringLiteral("OnBookmarkExist:")).startsWith(QStringLiteral("OnBookmarkExist:1")))
+        << lastReport(QStringLiteral("OnBookmarkExist:")).toStdString();
+}
