@@ -287,6 +287,16 @@ public:
     QString m_searchMarkEnd;
     // idref → invalid while the item is not searched, then its page count.
     QVariantMap m_dictSearch;
+    // Hits found while the pages before their item were still being
+    // counted: they go out with page 0 and get their book page once
+    // counting ends.
+    struct HitToNumber {
+        int spine = -1;
+        int pageInItem = 0;
+        std::shared_ptr<JOVePubSearchItem> hit;
+    };
+    QList<HitToNumber> m_hitsToNumber;
+    void numberHitsFoundWhileCounting();
 
     // ---- page-turn animation: T (the turn) and L (the lead time), in seconds;
     // both 0 unless a spread turns with the paging effect on.

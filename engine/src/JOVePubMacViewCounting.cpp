@@ -310,6 +310,7 @@ void JOVePubMacView::_allSpineLoadFinished()
     const QVariant cachedToc = m_gDataMgr->getContentInfo(content_, tocKey);
     m_dictTocCalList.clear();
     findTocAllLoaded(m_arrToc, cachedToc.toMap());
+    numberHitsFoundWhileCounting();
     _updateAllAnnotation();
     if (content_) {
         // One write of the book's cache file for the contents pages, the

@@ -17,6 +17,7 @@
 #include "JOVePubContent.h"
 #include "JOVePubMacView.h"
 #include "JOVePubPosition.h"
+#include "JOVePubSearchResultModel.h"
 #include "Localized.h"
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
@@ -902,6 +903,9 @@ void JOVePubViewController::OnPageCalEnd(int, int total)
     uPositionSlider->setValue(1);
     m_countingPages = false;
     fetchContents();
+    // Hits found while counting ran now have their pages.
+    if (searchResultModel)
+        searchResultModel->pagesChanged();
 }
 
 // A reopened book's counts come from the cache, and its page is shown in

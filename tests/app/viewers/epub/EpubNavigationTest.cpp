@@ -844,6 +844,29 @@ TEST_F(EpubNavigationTest, ResultRowsShowEveryDigitOfThePageAndTheWordTheyWereFo
     EXPECT_EQ(viewer->makeSearchTableViewcell(0)->keyword, QStringLiteral("sea"));
 }
 
+// A hit found while the pages are counted comes without its page (0): its
+// row shows none, and the page once counting ends.
+TEST_F(EpubNavigationTest, AHitFoundWhileCountingShowsItsPageOnceCounted)
+{
+    viewer->onSearchPress();
+    typeSearch(QStringLiteral("whale"));
+    viewer->OnPageCalStart();
+    viewer->OnSearchStart();
+    const auto found = hit(QStringLiteral("the <b>whale</b> and the sea"), 0);
+    viewer->OnSearchStatus(1, 2, {found});
+    viewer->OnSearchEnd();
+    viewer->searchTableView->grab();
+    JOVePubSearchTabTableCell *cell = viewer->makeSearchTableViewcell(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->pageText->text(), QString());
+    found->setPageNo(QStringLiteral("475"));
+    viewer->OnPageCalEnd(1, 900);
+    viewer->searchTableView->grab();
+    cell = viewer->makeSearchTableViewcell(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->pageText->text(), QStringLiteral("475"));
+}
+
 TEST_F(EpubNavigationTest, EveryResultRowOnScreenShowsItsTextWhereverTheListIsScrolled)
 {
     viewer->onSearchPress();
