@@ -390,14 +390,7 @@ QString zebraBook(const QString &name)
 // a page counted within its item.
 TEST_F(InteractionTest, HitsFoundWhileCountingGetTheirBookPages)
 {
-    const QString folder = writeBook(QStringLiteral("zebra-counting"), [](EpubFixture &book) {
-        book.files["OEBPS/text/ch1.xhtml"] = zebraChapter("One", 40);
-        book.files["OEBPS/text/ch2.xhtml"] = zebraChapter("Two", 3);
-        book.files["OEBPS/text/ch3.xhtml"] = zebraChapter("Three", 70);
-        // Many items and one counting view keep counting running for a while.
-        addChapters(book, 4, 150, 30);
-    });
-    open(folder, true, 1);
+    open(slowlyCountedBook(QStringLiteral("zebra-counting"), zebraChapter, 40, 3, 70), true, 1);
     ASSERT_TRUE(waitForReady());
     engine->Search(QStringLiteral("zebra"));
     // Every hit lies in the first three items.

@@ -309,13 +309,7 @@ TEST_F(EngineViewTest, ALinkToANonLinearDocumentOpensIt)
 // whose left page is the second item's.
 TEST_F(EngineViewTest, WhileCountingASpreadPairsItsPagesAsTheBookDoes)
 {
-    const QString folder = writeBook(QStringLiteral("spread-pairing"), [](EpubFixture &book) {
-        book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 1);
-        book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 1);
-        book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 80);
-        // Many items and one counting view keep counting running for a while.
-        addChapters(book, 4, 150, 30);
-    });
+    const QString folder = slowlyCountedBook(QStringLiteral("spread-pairing"), chapter, 1, 1, 80);
     open(folder, true, 1, [](JOVePubMacView &, JOVePubContent &content) { content.setLastSpineID(QStringLiteral("2")); });
     ASSERT_TRUE(waitForReady());
     const auto countOf = [this](const char *idref) { return engine->m_dictSpine.value(QString::fromLatin1(idref)); };
@@ -380,10 +374,7 @@ TEST_F(EngineViewTest, WhileCountingASpreadPairsItsPagesAsTheBookDoes)
 // counting ends it gets the page it was made on, and that page shows it.
 TEST_F(EngineViewTest, ABookmarkMadeWhileCountingGetsItsPageOnceCounted)
 {
-    const QString folder = writeBook(QStringLiteral("bookmark-while-counting"), [](EpubFixture &book) {
-        book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 80);
-        addChapters(book, 4, 150, 30);
-    });
+    const QString folder = slowlyCountedBook(QStringLiteral("bookmark-while-counting"), chapter, 12, 3, 80);
     open(folder, true, 1, [](JOVePubMacView &, JOVePubContent &content) { content.setLastSpineID(QStringLiteral("2")); });
     ASSERT_TRUE(waitForReady());
     if (engine->m_bLoadFinished)
