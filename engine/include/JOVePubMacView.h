@@ -287,6 +287,16 @@ public:
     QString m_searchMarkEnd;
     // idref → invalid while the item is not searched, then its page count.
     QVariantMap m_dictSearch;
+    // Hits found while the pages before their item were still being
+    // counted: they go out with page 0 and get their book page once
+    // counting ends.
+    struct HitToNumber {
+        int spine = -1;
+        int pageInItem = 0;
+        std::shared_ptr<JOVePubSearchItem> hit;
+    };
+    QList<HitToNumber> m_hitsToNumber;
+    void numberHitsFoundWhileCounting();
 
     // ---- page-turn animation: T (the turn) and L (the lead time), in seconds;
     // both 0 unless a spread turns with the paging effect on.
@@ -503,6 +513,8 @@ private:
     void showWebView(JOVWebView *webView);
     void hideWebView(JOVWebView *webView);
     void setWebViewFrame(JOVWebView *webView, const QRectF &frame);
+    // Ends a spread shown by two web views: the right one leaves.
+    void dropSubWebView();
     void releaseWebView(JOVWebView *webView);
     JOVWebView *makePageWebView();
     void growPool(int spine);
@@ -565,6 +577,13 @@ private:
     void _updatePageCount();
     // Moves the spread again to the page the main web view shows.
     void realignToShownPage();
+    // Pages of the items before the item, or -1 while one of them is not counted.
+    int pagesBeforeItem(int spine);
+    // While counting runs: once the items before the shown one are counted,
+    // moves a spread that begins on an odd book page back by one page, so
+    // that it pairs its pages as it will once counting ends. True when it moved.
+    bool alignSpreadWhileCounting();
+    void scheduleSpreadAlignment();
     void _updatePosition();
     void _updateBookmark();
     std::shared_ptr<JOVePubAnnotation> _containBookmark();
@@ -664,6 +683,8 @@ private:
     QHash<const JOVWebView *, int> m_countingSpine;
     int m_countingViewCount = 4;
     bool m_countingScheduled = false;
+    bool m_aligningSpread = false;
+    bool m_alignmentScheduled = false;
     // Counting views' pages built off the GUI thread; a re-layout starts a
     // new generation, whose views take no page built for an older one.
     std::unique_ptr<JOVCountingPages> m_countingPages;

@@ -517,6 +517,11 @@ void JOVePubMacView::handleDisplayFinish(JOVWebView *webView)
         if (_isDualMode() && main->currentSpine() == 0
             && (m_nCurrentPageCount == 1 || (countingRuns() && main->numberOfPages() == 1)))
             setWebViewFrame(main, rightHalf());
+        if (countingRuns() && webView == main) {
+            alignSpreadWhileCounting();
+            if (m_closed)
+                return;
+        }
         if (_isDualMode() && !countingRuns()) {
             const auto moveToMain = [this] {
                 m_ForceDrawPage = false;
@@ -544,6 +549,9 @@ void JOVePubMacView::handleDisplayFinish(JOVWebView *webView)
             if (m_closed)
                 return;
         }
+    } else if (main && countingRuns() && webView->currentSpine() == main->currentSpine() - 1) {
+        // The left page of a spread of two items may now be shown.
+        scheduleSpreadAlignment();
     }
     // Neighbours load once the shown page has drawn (finishReady), so that
     // nothing competes with its first paint.

@@ -251,16 +251,13 @@ JOVePubMacView::memoIconPlace(const JOVePubAnnotation &a, bool dual, const Shown
     } else if (!main.exists) {
         return std::nullopt;
     } else if (sub.exists) {
-        if (counted) {
-            if (page == main.page && spine == main.spine)
-                left = true;
-            else if (!(page == sub.page && spine == sub.spine))
-                return std::nullopt;
-        } else {
-            if ((spine != main.spine && spine != sub.spine) || (page != main.page && page != sub.page))
-                return std::nullopt;
-            left = odd(page);
-        }
+        // The main web view shows the left page and the sub web view the
+        // right one, counted or not: while counting runs a spread need not
+        // begin on an odd page of its item.
+        if (page == main.page && spine == main.spine)
+            left = true;
+        else if (!(page == sub.page && spine == sub.spine))
+            return std::nullopt;
         image = left ? LeftIcon : RightIcon;
     } else {
         if (spine != main.spine || (page != main.page && page != main.page + 1))
@@ -270,7 +267,9 @@ JOVePubMacView::memoIconPlace(const JOVePubAnnotation &a, bool dual, const Shown
             left = !odd(a.pageNo());
             image = left ? RightIcon : LeftIcon;
         } else {
-            left = odd(page);
+            // The shown page is the left one of the spread, whichever page
+            // of its item it is.
+            left = page == main.page;
             image = left ? LeftIcon : RightIcon;
         }
     }

@@ -215,6 +215,80 @@ void JOVePubMacView::realignToShownPage()
         setPreventInteraction(false);
 }
 
+int JOVePubMacView::pagesBeforeItem(int spine)
+{
+    const QStringList idrefs = spineIdrefs();
+    if (spine < 0 || spine >= idrefs.size())
+        return -1;
+    int pages = 0;
+    for (int i = 0; i < spine; ++i) {
+        const QVariant count = m_dictSpine.value(idrefs.at(i));
+        if (!count.isValid() || count.isNull())
+            return -1;
+        pages += ObjectValue::intValue(count);
+    }
+    return pages;
+}
+
+// In a spread the left page has an even book page number. While counting
+// runs, a spread is first shown from the page its load or step reached (a
+// place after a resize, a contents entry, a search hit), which may be the
+// right page of its spread; the end of counting would then move every
+// spread by one page. As soon as the pages before the shown item are
+// known the spread is paired as it will stay. A first page of an item that
+// belongs on the right shares its spread with the previous item's last
+// page, as soon as a page web view has laid that item out.
+bool JOVePubMacView::alignSpreadWhileCounting()
+{
+    JOVWebView *main = m_uMainWebView;
+    if (m_aligningSpread || m_closed || !countingRuns() || !_isDualMode() || !main || m_uSubWebView
+        || !isLaidOut(main) || main->pageFlow() != 0)
+        return false;
+    const int page = main->currentPage();
+    if (page < 1 || page > main->numberOfPages())
+        return false;
+    const int spine = main->currentSpine();
+    const int before = pagesBeforeItem(spine);
+    if (before < 0 || (before + page) % 2 == 0)
+        return false;
+    if (page == 1) {
+        // The right page of a spread whose left page is the previous
+        // item's last: shown together once that item is laid out.
+        JOVWebView *previous = _findWebViewAtSpine(spine - 1);
+        if (!previous || !isLaidOut(previous))
+            return false;
+        m_aligningSpread = true;
+        _setMainWebView(previous);
+        if (!m_closed)
+            _setSubWebView(main);
+        m_aligningSpread = false;
+        return !m_closed && m_uMainWebView == previous && m_uSubWebView == main;
+    }
+    m_aligningSpread = true;
+    main->moveToPage(page - 1);
+    m_aligningSpread = false;
+    return !m_closed && m_uMainWebView == main && main->currentPage() == page - 1;
+}
+
+// Counts arrive while a page or a script call may be busy: the spread is
+// paired again from the event loop.
+void JOVePubMacView::scheduleSpreadAlignment()
+{
+    if (m_alignmentScheduled || m_closed || !_isDualMode())
+        return;
+    m_alignmentScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_alignmentScheduled = false;
+        if (m_closed || !countingRuns())
+            return;
+        if (JOVScriptBridge::anyWaiting()) {
+            QTimer::singleShot(1, this, [this] { scheduleSpreadAlignment(); });
+            return;
+        }
+        alignSpreadWhileCounting();
+    });
+}
+
 void JOVePubMacView::_allSpineLoadFinished()
 {
     if (m_bLoadFinished) {
@@ -236,6 +310,7 @@ void JOVePubMacView::_allSpineLoadFinished()
     const QVariant cachedToc = m_gDataMgr->getContentInfo(content_, tocKey);
     m_dictTocCalList.clear();
     findTocAllLoaded(m_arrToc, cachedToc.toMap());
+    numberHitsFoundWhileCounting();
     _updateAllAnnotation();
     if (content_) {
         // One write of the book's cache file for the contents pages, the
@@ -340,8 +415,10 @@ void JOVePubMacView::finishCountingView(JOVWebView *webView)
 {
     if (m_countingSpine.value(webView, -2) != webView->currentSpine())
         return;
-    recordCount(webView, webView->numberOfPages());
+    const bool counted = recordCount(webView, webView->numberOfPages());
     findToc(m_arrToc, webView);
     m_countingSpine.remove(webView);
+    if (counted && m_uMainWebView && webView->currentSpine() < m_uMainWebView->currentSpine())
+        scheduleSpreadAlignment();
     continueCounting();
 }

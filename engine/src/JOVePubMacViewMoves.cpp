@@ -46,12 +46,7 @@ bool JOVePubMacView::_moveToPageIndex(int page)
     if (countingRuns())
         return true;
     const QRectF r = pageRect();
-    if (m_uSubWebView) {
-        removeObserverView(m_uSubWebView);
-        setWebViewFrame(m_uSubWebView, r);
-        hideWebView(m_uSubWebView);
-        m_uSubWebView = nullptr;
-    }
+    dropSubWebView();
     if (m_uMainWebView)
         setWebViewFrame(m_uMainWebView, r);
     const auto at = [this](int p) -> std::optional<std::pair<int, int>> {
@@ -207,6 +202,18 @@ bool JOVePubMacView::_moveToNextPage()
         return false;
     if (!_isDualMode())
         return stepped(main, main->moveToNextPage());
+    if (JOVWebView *sub = m_uSubWebView; sub && isLaidOut(sub)) {
+        // A spread of two items: the next one begins on the right item's
+        // second page.
+        _setMainWebView(sub);
+        if (m_closed)
+            return true;
+        if (sub->numberOfPages() >= 2) {
+            sub->moveToPage(2);
+            return true;
+        }
+        main = sub;
+    }
     const int s = main->currentSpine();
     const int c = main->currentPage();
     const int n = main->numberOfPages();
@@ -236,8 +243,16 @@ bool JOVePubMacView::_moveToPrevPage()
         return false;
     if (!_isDualMode())
         return stepped(main, main->moveToPrevPage());
+    // Back from a spread of two items: its left item steps on alone.
+    dropSubWebView();
     const int s = main->currentSpine();
     const int c = main->currentPage();
+    // A spread paired from the item's second page: its first page shares
+    // the spread before with the previous item (alignSpreadWhileCounting).
+    if (c == 2 && s > 0 && pagesBeforeItem(s) % 2 == 0) {
+        main->moveToPage(1);
+        return true;
+    }
     if (c != 1 && c != 2) {
         setWebViewFrame(main, pageRect());
         return stepped(main, main->moveToMorePrevPage());

@@ -442,6 +442,8 @@ void JOVePubMacView::_initNumberOfSpine(bool reset)
         return;
     m_nCurrentPageCount = 0;
     m_emptyLoads.clear();
+    // Hits of the layout before: their pages are not this layout's.
+    m_hitsToNumber.clear();
     const QStringList idrefs = spineIdrefs();
     const QVariant cached = m_gDataMgr ? m_gDataMgr->getContentInfo(content_, _bookInfoKey()) : QVariant();
     const QVariantMap cachedToc =

@@ -413,6 +413,9 @@ void JOVePubMacView::_setMainWebView(JOVWebView *webView)
         return;
     }
     const bool hadMain = !m_uMainWebView.isNull();
+    // Another page is shown: a spread of two items ends with it.
+    if (m_uSubWebView && m_uSubWebView != webView)
+        dropSubWebView();
     if (m_uMainWebView) {
         removeObserverView(m_uMainWebView);
         setWebViewFrame(m_uMainWebView, r);
@@ -427,6 +430,17 @@ void JOVePubMacView::_setMainWebView(JOVWebView *webView)
     if (hadMain && !_isDualMode())
         _checkNeedLoadWebView(webView->currentSpine());
     updateFacingPage();
+}
+
+void JOVePubMacView::dropSubWebView()
+{
+    JOVWebView *sub = m_uSubWebView;
+    if (!sub)
+        return;
+    removeObserverView(sub);
+    setWebViewFrame(sub, pageRect());
+    hideWebView(sub);
+    m_uSubWebView = nullptr;
 }
 
 void JOVePubMacView::_setSubWebView(JOVWebView *webView)

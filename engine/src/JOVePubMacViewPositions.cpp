@@ -25,7 +25,9 @@ void JOVePubMacView::_updatePageCount()
         _showMemoIcon();
     };
     if (countingRuns()) {
-        reportPlace();
+        // A spread paired anew has reported its place with its move.
+        if (!alignSpreadWhileCounting())
+            reportPlace();
         return;
     }
     const int previous = m_nCurrentPageCount;
@@ -223,6 +225,9 @@ void JOVePubMacView::CreateBookmark()
     bookmark->setEndXPath(normalisedXPath(fields.at(1)));
     bookmark->setStartXPathOffset(fields.at(2).toInt());
     bookmark->setEndXPathOffset(fields.at(2).toInt());
+    // The page within the item: what the book page is worked out from once
+    // the pages are counted, when the bookmark is made while they are.
+    bookmark->set_pageNo(main->currentPage());
     bookmark->setPageNo(_totalPageCountAtSpine(s, main->currentPage()));
     bookmark->setType(1);
     bookmark->setVersion(1);

@@ -8,6 +8,8 @@
 #include "JOVePubSearchParser.h"
 #include "ObjectValue.h"
 
+#include <algorithm>
+
 namespace {
 
 const int TraceErrors = 2;
@@ -23,6 +25,7 @@ void JOVePubMacView::Search(const QString &keyword)
     // A new search forgets the hit chosen from the last one.
     UnmarkSearchResult();
     m_dictSearch.clear();
+    m_hitsToNumber.clear();
     m_bSearchStop = false;
     const QStringList idrefs = spineIdrefs();
     for (const QString &idref : idrefs)
@@ -132,12 +135,21 @@ void JOVePubMacView::takeSearchResult(JOVWebView *webView, const QString &answer
     const QString key = _spineKey(spine);
     JOVePubSearchParser parser(answer.toUtf8());
     parser.setNSpineID(spine);
-    parser.setNPrevTotalPage(ObjectValue::intValue(m_dictSpineTotal.value(key)));
+    // While counting runs, the pages before the item are known once its
+    // items are counted; until then a hit's book page is not known.
+    const int before = countingRuns() ? pagesBeforeItem(spine) : ObjectValue::intValue(m_dictSpineTotal.value(key));
+    parser.setNPrevTotalPage(std::max(0, before));
     // A malformed answer reports nothing for the item; the search goes on.
     if (!answer.isEmpty() && parser.parse()) {
         const int index = spine + 1;
         const int total = int(_arrSpine().size());
         const QList<std::shared_ptr<JOVePubSearchItem>> result = parser.arrResultList();
+        if (before < 0) {
+            for (const std::shared_ptr<JOVePubSearchItem> &hit : result) {
+                m_hitsToNumber.append({spine, hit->PageNo().toInt(), hit});
+                hit->setPageNo(QStringLiteral("0"));
+            }
+        }
         if (!notify(Op::OnSearchStatus,
                     [&](JOVePubMacViewDelegate &host) { host.OnSearchStatus(index, total, result); }))
             return;
@@ -146,6 +158,15 @@ void JOVePubMacView::takeSearchResult(JOVWebView *webView, const QString &answer
         m_dictSearch.insert(key, webView->numberOfPages());
     if (!_loadSearchWebView())
         _allSearchLoad();
+}
+
+void JOVePubMacView::numberHitsFoundWhileCounting()
+{
+    for (const HitToNumber &found : std::as_const(m_hitsToNumber)) {
+        const int before = ObjectValue::intValue(m_dictSpineTotal.value(_spineKey(found.spine)));
+        found.hit->setPageNo(QString::number(found.pageInItem + before));
+    }
+    m_hitsToNumber.clear();
 }
 
 void JOVePubMacView::_allSearchLoad()

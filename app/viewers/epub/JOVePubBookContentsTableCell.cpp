@@ -107,7 +107,9 @@ void JOVePubBookContentsTableCell::setBookContentsTableItem(const QVariantMap &i
     setPixelSize(contentText, 15 - depth);
     m_title = item.value(QStringLiteral("text")).toString();
     setPixelSize(pageText, 14 - depth);
-    pageText->setPlainText(QString::number(item.value(QStringLiteral("page")).toInt()));
+    // While the pages are counted an entry's page is not known yet (0).
+    const int page = item.value(QStringLiteral("page")).toInt();
+    pageText->setPlainText(page > 0 ? QString::number(page) : QString());
     placeTexts();
     setSelected(currentToc);
 }

@@ -29,6 +29,12 @@ void JOVePubSearchResultModel::reload()
     endResetModel();
 }
 
+void JOVePubSearchResultModel::pagesChanged()
+{
+    if (m_count > 0)
+        emit dataChanged(index(0), index(m_count - 1));
+}
+
 void JOVePubSearchResultModel::appended(int previousCount)
 {
     const int now = int(m_hits->size());

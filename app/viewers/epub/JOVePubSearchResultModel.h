@@ -23,6 +23,8 @@ public:
 
     // The hits were replaced or emptied.
     void reload();
+    // The hits' pages changed (counting ended): every row is drawn again.
+    void pagesChanged();
     // Hits were appended after the first `previousCount`.
     void appended(int previousCount);
 

@@ -132,7 +132,8 @@ void JOVePubSearchTabTableCell::setAdjustContentsText()
     fillContentText();
     contentTextView->verticalScrollBar()->setValue(0);
     contentTextView->horizontalScrollBar()->setValue(0);
-    pageText->setText(QString::number(page));
+    // A hit found while the pages are counted has no page yet (0).
+    pageText->setText(page > 0 ? QString::number(page) : QString());
 }
 
 void JOVePubSearchTabTableCell::setSelected(bool selected)

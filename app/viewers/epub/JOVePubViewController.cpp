@@ -17,6 +17,7 @@
 #include "JOVePubContent.h"
 #include "JOVePubMacView.h"
 #include "JOVePubPosition.h"
+#include "JOVePubSearchResultModel.h"
 #include "Localized.h"
 #include "NotificationCenter.h"
 #include "OrvelButton.h"
@@ -909,6 +910,9 @@ void JOVePubViewController::OnPageCalEnd(int, int total)
     uPositionSlider->setValue(1);
     m_countingPages = false;
     fetchContents();
+    // Hits found while counting ran now have their pages.
+    if (searchResultModel)
+        searchResultModel->pagesChanged();
 }
 
 // A reopened book's counts come from the cache, and its page is shown in
@@ -919,6 +923,10 @@ void JOVePubViewController::OnPageCalEnd(int, int total)
 void JOVePubViewController::fetchContents()
 {
     getTocDataFromEngine();
+    // An open contents list shows the pages of the new layout (none while
+    // they are counted), not those of the layout before.
+    if (!viewTocSet->isHidden())
+        reloadTocTable();
     if (!m_countingPages && leftPageNo > 0 && totalPageNo > 0)
         showBookInfoLine(showsTwoPages(), leftPageNo, totalPageNo);
 }

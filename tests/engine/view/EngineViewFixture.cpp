@@ -100,6 +100,17 @@ QString writeBook(const QString &name, const std::function<void(EpubFixture &)> 
     return folder;
 }
 
+QString slowlyCountedBook(const QString &name, const std::function<QByteArray(const QByteArray &, int)> &make,
+                          int first, int second, int third)
+{
+    return writeBook(name, [&](EpubFixture &book) {
+        book.files["OEBPS/text/ch1.xhtml"] = make("One", first);
+        book.files["OEBPS/text/ch2.xhtml"] = make("Two", second);
+        book.files["OEBPS/text/ch3.xhtml"] = make("Three", third);
+        addChapters(book, 4, 150, 30);
+    });
+}
+
 QString unpacked(const QString &epub)
 {
     const QString target = TestEnvironment::freshFolder(epub);

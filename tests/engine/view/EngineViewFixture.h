@@ -36,6 +36,10 @@ QByteArray chapter(const QByteArray &title, int paragraphs);
 void addChapters(EpubFixture &book, int first, int last, int paragraphs);
 // Three chapters of different lengths, written unpacked into a folder.
 QString writeBook(const QString &name, const std::function<void(EpubFixture &)> &change = {});
+// Three chapters made by `make` with the given numbers of paragraphs, then
+// the items "ch4" … "ch150": with one counting view, counting runs for a while.
+QString slowlyCountedBook(const QString &name, const std::function<QByteArray(const QByteArray &, int)> &make,
+                          int first, int second, int third);
 // A book of tests/fixtures/epub unpacked into a fresh folder; empty when it fails.
 QString unpacked(const QString &epub);
 std::shared_ptr<JOVePubConfig> readerSettings();

@@ -384,6 +384,32 @@ QString zebraBook(const QString &name)
     });
 }
 
+// A search that runs while the pages are counted: a hit goes out with its
+// book page as soon as the items before its own are counted, with no page
+// (0) until then, and every hit has its book page once counting ends, never
+// a page counted within its item.
+TEST_F(InteractionTest, HitsFoundWhileCountingGetTheirBookPages)
+{
+    open(slowlyCountedBook(QStringLiteral("zebra-counting"), zebraChapter, 40, 3, 70), true, 1);
+    ASSERT_TRUE(waitForReady());
+    engine->Search(QStringLiteral("zebra"));
+    // Every hit lies in the first three items.
+    ASSERT_TRUE(waitFor([&] { return host.searchHits.size() >= 9 || host.has(QStringLiteral("OnSearchEnd")); }, 120000));
+    if (engine->m_bLoadFinished)
+        GTEST_SKIP() << "counting ended before the hits were found";
+    ASSERT_EQ(host.searchHits.size(), 9);
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return host.has(QStringLiteral("OnSearchEnd")); }, 120000));
+    for (const auto &hit : std::as_const(host.searchHits)) {
+        const QString idref = QStringLiteral("ch%1").arg(hit->SpineID().toInt() + 1);
+        const int before = engine->m_dictSpineTotal.value(idref).toInt();
+        const int pages = engine->m_dictSpine.value(idref).toInt();
+        const int page = hit->PageNo().toInt();
+        EXPECT_GT(page, before) << idref.toStdString() << " " << hit->Text().toStdString();
+        EXPECT_LE(page, before + pages) << idref.toStdString() << " " << hit->Text().toStdString();
+    }
+}
+
 // Hits at the start, middle and end of every item, on the first and last
 // page of its columns, in two-page spreads: all are found, while counting
 // runs and after it, and each lies on the book page it names.

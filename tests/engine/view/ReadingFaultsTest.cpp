@@ -300,3 +300,98 @@ TEST_F(EngineViewTest, ALinkToANonLinearDocumentOpensIt)
 }
 
 } // namespace
+
+// In a spread the left page has an even book page number. While counting
+// runs, a spread is shown from the page its load or step reached; once the
+// items before it are counted it is paired as it will stay after counting,
+// not one page off until counting ends. Here two one-page items come first:
+// the third item's first page is book page 3, the right page of a spread
+// whose left page is the second item's.
+TEST_F(EngineViewTest, WhileCountingASpreadPairsItsPagesAsTheBookDoes)
+{
+    const QString folder = slowlyCountedBook(QStringLiteral("spread-pairing"), chapter, 1, 1, 80);
+    open(folder, true, 1, [](JOVePubMacView &, JOVePubContent &content) { content.setLastSpineID(QStringLiteral("2")); });
+    ASSERT_TRUE(waitForReady());
+    const auto countOf = [this](const char *idref) { return engine->m_dictSpine.value(QString::fromLatin1(idref)); };
+    // The spread of the second item's page and the third item's first page.
+    const auto shown = [this](int mainSpine, int mainPage, int subSpine, int subPage) {
+        JOVWebView *main = engine->m_uMainWebView;
+        JOVWebView *sub = engine->m_uSubWebView;
+        return main && main->currentSpine() == mainSpine && main->currentPage() == mainPage
+            && (subSpine < 0 ? !sub : sub && sub->currentSpine() == subSpine && sub->currentPage() == subPage);
+    };
+    const auto describe = [this] {
+        JOVWebView *main = engine->m_uMainWebView;
+        JOVWebView *sub = engine->m_uSubWebView;
+        return QStringLiteral("main %1:%2, sub %3:%4")
+            .arg(main ? main->currentSpine() : -1)
+            .arg(main ? main->currentPage() : -1)
+            .arg(sub ? sub->currentSpine() : -1)
+            .arg(sub ? sub->currentPage() : -1)
+            .toStdString();
+    };
+    // Checked only while counting runs: afterwards every spread is paired by book pages anyway.
+    const auto expectShown = [&](int mainSpine, int mainPage, int subSpine, int subPage) {
+        const bool found =
+            waitFor([&] { return engine->m_bLoadFinished || shown(mainSpine, mainPage, subSpine, subPage); }, 1500);
+        if (engine->m_bLoadFinished)
+            return false;
+        EXPECT_TRUE(found) << mainSpine << ":" << mainPage << " wanted, " << describe();
+        return true;
+    };
+    // Once the first two items are counted and the second is laid out.
+    ASSERT_TRUE(waitFor([&] {
+        if (engine->m_bLoadFinished)
+            return true;
+        bool secondLaidOut = false;
+        for (JOVWebView *webView : std::as_const(engine->m_arrWebView))
+            secondLaidOut |= webView->currentSpine() == 1 && laidOut(webView);
+        return countOf("ch1").isValid() && countOf("ch2").isValid() && secondLaidOut;
+    }));
+    if (engine->m_bLoadFinished)
+        GTEST_SKIP() << "counting ended before the spread could be looked at";
+    ASSERT_EQ(countOf("ch1").toInt() + countOf("ch2").toInt(), 2);
+    if (!expectShown(1, 1, 2, 1))
+        GTEST_SKIP() << "counting ended before the spread could be looked at";
+    // Forward: book pages 4 and 5 (the item's pages 2 and 3), then 6 and 7;
+    // back again, to the spread of two items.
+    struct Step {
+        bool forward;
+        int mainSpine, mainPage, subSpine, subPage;
+    };
+    const Step steps[] = {{true, 2, 2, -1, -1}, {true, 2, 4, -1, -1}, {false, 2, 2, -1, -1}, {false, 1, 1, 2, 1}};
+    for (const Step &step : steps) {
+        if (step.forward)
+            engine->MoveToNextPage();
+        else
+            engine->MoveToPrevPage();
+        if (!expectShown(step.mainSpine, step.mainPage, step.subSpine, step.subPage))
+            GTEST_SKIP() << "counting ended during the turns";
+    }
+}
+
+// A bookmark made while the pages are counted has no book page yet: once
+// counting ends it gets the page it was made on, and that page shows it.
+TEST_F(EngineViewTest, ABookmarkMadeWhileCountingGetsItsPageOnceCounted)
+{
+    const QString folder = slowlyCountedBook(QStringLiteral("bookmark-while-counting"), chapter, 12, 3, 80);
+    open(folder, true, 1, [](JOVePubMacView &, JOVePubContent &content) { content.setLastSpineID(QStringLiteral("2")); });
+    ASSERT_TRUE(waitForReady());
+    if (engine->m_bLoadFinished)
+        GTEST_SKIP() << "counting ended before the bookmark could be made";
+    engine->MoveToNextPage();
+    ASSERT_TRUE(waitFor([&] { return engine->m_bLoadFinished || engine->m_uMainWebView->currentPage() > 1; }));
+    if (engine->m_bLoadFinished)
+        GTEST_SKIP() << "counting ended before the bookmark could be made";
+    engine->CreateBookmark();
+    ASSERT_TRUE(host.lastAnnotation);
+    const std::shared_ptr<JOVePubAnnotation> bookmark = host.lastAnnotation;
+    EXPECT_EQ(bookmark->pageNo(), 0);
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return engine->m_nCurrentPageCount > 0; }));
+    const int shown = engine->m_nCurrentPageCount;
+    EXPECT_TRUE(bookmark->pageNo() == shown || bookmark->pageNo() == shown + 1)
+        << bookmark->pageNo() << " on the spread of " << shown;
+    EXPECT_TRUE(lastReport(QStringLiteral("OnBookmarkExist:")).startsWith(QStringLiteral("OnBookmarkExist:1")))
+        << lastReport(QStringLiteral("OnBookmarkExist:")).toStdString();
+}

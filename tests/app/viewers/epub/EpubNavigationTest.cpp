@@ -285,6 +285,38 @@ TEST_F(EpubNavigationTest, ContentsRowsShowEveryDigitOfTheirPageBesideTheScrollB
     }
 }
 
+// A new layout (another size, other settings) is counted anew: while it is,
+// the contents' pages are not known and the list shows none; an open list
+// shows the pages of each layout as they come, never those of the last one.
+TEST_F(EpubNavigationTest, AnOpenContentsListFollowsTheCountOfANewLayout)
+{
+    const auto withPages = [](int first, int second) {
+        return QVariantList{entry(QStringLiteral("Loomings"), first, 0), entry(QStringLiteral("The Carpet-Bag"), second, 0)};
+    };
+    const auto shownPages = [this] {
+        QStringList pages;
+        for (int row = 0; row < viewer->tocTableView->rowCount(); ++row) {
+            JOVePubBookContentsTableCell *cell = tocRow(row);
+            pages.append(cell ? cell->pageText->toPlainText() : QStringLiteral("?"));
+        }
+        return pages;
+    };
+    viewer->uePubView->m_arrToc = withPages(46, 62);
+    viewer->getTocDataFromEngine();
+    viewer->onTocPress();
+    EXPECT_EQ(shownPages(), (QStringList{QStringLiteral("46"), QStringLiteral("62")}));
+
+    viewer->uePubView->m_arrToc = withPages(0, 0);
+    viewer->OnPrepareContent();
+    viewer->OnPageCalStart();
+    viewer->OnReadyContent(true, QString());
+    EXPECT_EQ(shownPages(), (QStringList{QString(), QString()}));
+
+    viewer->uePubView->m_arrToc = withPages(48, 64);
+    viewer->OnPageCalEnd(1, 300);
+    EXPECT_EQ(shownPages(), (QStringList{QStringLiteral("48"), QStringLiteral("64")}));
+}
+
 // The history buttons carry "back to page N": the title is whole for the
 // book's largest page numbers, and the slider sits between the buttons.
 TEST_F(EpubNavigationTest, HistoryButtonsShowTheirWholeTitle)
@@ -360,16 +392,25 @@ TEST_F(EpubNavigationTest, TheSettingsPreviewDrawsTheHighlightsAndMemosOfItsItem
     const QRect frame(100, 80, 600, 500);
     viewer->drawPreviewAnnotations(3, 2, frame);
     EXPECT_EQ(viewer->marks, (QStringList{"preview bhl1", "preview bmm1"}));
-    // The memo's icon stands in the margin right of the page, level with it.
+    // The memo's icon stands in the margin beside the page that holds it,
+    // level with it: the two-page preview begins on the memo's page, the
+    // left one.
     ASSERT_EQ(viewer->previewMemoIcons.size(), 1);
-    const QPointer<QLabel> icon = viewer->previewMemoIcons.constFirst();
+    QPointer<QLabel> icon = viewer->previewMemoIcons.constFirst();
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->parentWidget(), viewer->rootView);
-    EXPECT_GT(icon->x(), frame.right());
+    EXPECT_LT(icon->geometry().right(), frame.left());
     EXPECT_EQ(icon->y(), frame.top() + 120);
     EXPECT_FALSE(icon->pixmap().isNull());
     EXPECT_EQ(icon->toolTip(), QStringLiteral("a note"));
-    // Drawn again on another page: the old icon goes, none is shown there.
+    // A preview from the page before: the memo's page is the right one.
+    viewer->drawPreviewAnnotations(3, 1, frame);
+    EXPECT_TRUE(icon.isNull());
+    ASSERT_EQ(viewer->previewMemoIcons.size(), 1);
+    icon = viewer->previewMemoIcons.constFirst();
+    ASSERT_TRUE(icon);
+    EXPECT_GT(icon->x(), frame.right());
+    // Drawn again on other pages: the old icon goes, none is shown there.
     viewer->drawPreviewAnnotations(3, 3, frame);
     EXPECT_TRUE(viewer->previewMemoIcons.isEmpty());
     EXPECT_TRUE(icon.isNull());
@@ -801,6 +842,29 @@ TEST_F(EpubNavigationTest, ResultRowsShowEveryDigitOfThePageAndTheWordTheyWereFo
     viewer->OnSearchStart();
     viewer->OnSearchStatus(1, 1, {hit(QStringLiteral("the whale and the <b>sea</b>"), 12)});
     EXPECT_EQ(viewer->makeSearchTableViewcell(0)->keyword, QStringLiteral("sea"));
+}
+
+// A hit found while the pages are counted comes without its page (0): its
+// row shows none, and the page once counting ends.
+TEST_F(EpubNavigationTest, AHitFoundWhileCountingShowsItsPageOnceCounted)
+{
+    viewer->onSearchPress();
+    typeSearch(QStringLiteral("whale"));
+    viewer->OnPageCalStart();
+    viewer->OnSearchStart();
+    const auto found = hit(QStringLiteral("the <b>whale</b> and the sea"), 0);
+    viewer->OnSearchStatus(1, 2, {found});
+    viewer->OnSearchEnd();
+    viewer->searchTableView->grab();
+    JOVePubSearchTabTableCell *cell = viewer->makeSearchTableViewcell(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->pageText->text(), QString());
+    found->setPageNo(QStringLiteral("475"));
+    viewer->OnPageCalEnd(1, 900);
+    viewer->searchTableView->grab();
+    cell = viewer->makeSearchTableViewcell(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->pageText->text(), QStringLiteral("475"));
 }
 
 TEST_F(EpubNavigationTest, EveryResultRowOnScreenShowsItsTextWhereverTheListIsScrolled)

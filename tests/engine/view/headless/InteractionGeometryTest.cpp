@@ -95,13 +95,17 @@ TEST(EngineAnnotations, MemoIconPlacement)
         {"spread of two items: main page", true, {true, 1, 7}, {true, 2, 1}, true, 1, 7, 20, true, 2, L},
         {"spread of two items: sub page", true, {true, 1, 7}, {true, 2, 1}, true, 2, 1, 21, true, 983, R},
         {"spread of two items: neither", true, {true, 1, 7}, {true, 2, 1}, true, 2, 2, 22, false, 0, nullptr},
-        {"two items, counting: odd page", true, {true, 1, 7}, {true, 2, 1}, false, 2, 1, 0, true, 2, L},
-        {"two items, counting: even page", true, {true, 1, 8}, {true, 2, 1}, false, 1, 8, 0, true, 983, R},
+        {"two items, counting: the sub page on an odd page is the right one", true, {true, 1, 7}, {true, 2, 1}, false, 2, 1, 0, true, 983, R},
+        {"two items, counting: the main page is the left one", true, {true, 1, 8}, {true, 2, 1}, false, 1, 8, 0, true, 2, L},
+        {"two items, counting: the sub item's page of the main page number", true, {true, 1, 8}, {true, 2, 1}, false, 2, 8, 0, false, 0, nullptr},
         {"one item: odd book page", true, {true, 2, 3}, {}, true, 2, 4, 11, true, 983, L},
         {"one item: even book page", true, {true, 2, 3}, {}, true, 2, 3, 10, true, 2, R},
         {"one item: page beyond the spread", true, {true, 2, 3}, {}, true, 2, 5, 12, false, 0, nullptr},
         {"one item, counting: odd in-item page", true, {true, 2, 3}, {}, false, 2, 3, 0, true, 2, L},
         {"one item, counting: even in-item page", true, {true, 2, 3}, {}, false, 2, 4, 0, true, 983, R},
+        // After a resize or a jump, a spread may begin on an even page of its item.
+        {"one item, counting: spread from an even page, its left page", true, {true, 2, 4}, {}, false, 2, 4, 0, true, 2, L},
+        {"one item, counting: spread from an even page, its right page", true, {true, 2, 4}, {}, false, 2, 5, 0, true, 983, R},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
