@@ -39,6 +39,9 @@ DownloadTableCellView::DownloadTableCellView(QWidget *parent)
     downloadReadyButton->setGeometry(340, 22, 24, 24);
     downloadCancelButton = new OrvelButton(this);
     downloadCancelButton->setGeometry(340, 22, 24, 24);
+    // The keyboard reaches a row's cancel button as the mouse does.
+    downloadReadyButton->setFocusPolicy(Qt::TabFocus);
+    downloadCancelButton->setFocusPolicy(Qt::TabFocus);
 
     AlertPanelParts::setFill(this, colorWithHexValue(0x202933, 1.0));
     AlertPanelParts::skinButton(downloadReadyButton, QStringLiteral("gnb_button_cancelwait"));

@@ -7,6 +7,7 @@
 #include "DownloadTableCellView.h"
 #include "Localized.h"
 #include "OrvelButton.h"
+#include "PanelKeys.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +27,7 @@ DownloadView::DownloadView(QWidget *parent)
     downloadAllRemoveButton = new OrvelButton(titleView);
     downloadAllRemoveButton->setGeometry(296, 8, 90, 28);
     AlertPanelParts::skinButton(downloadAllRemoveButton, QStringLiteral("gnb_button_canceldownloadall"));
+    downloadAllRemoveButton->setFocusPolicy(Qt::TabFocus);
     downloadTableView = new QListWidget(this);
     downloadTableView->setGeometry(10, 48, 380, 300);
     downloadTableView->setFrameShape(QFrame::NoFrame);
@@ -59,6 +61,12 @@ void DownloadView::reloadData()
         downloadTableView->setItemWidget(item, row);
         row->initWithDownloadInfo(record, record->progress);
     }
+}
+
+bool DownloadView::focusNextPrevChild(bool next)
+{
+    // Tab goes round the panel's buttons, never to the library it lies over.
+    return PanelKeys::focusNextInside(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void DownloadView::downloadAllCancel()

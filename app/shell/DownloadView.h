@@ -22,4 +22,7 @@ public:
     QLabel *titleLabel = nullptr;
     OrvelButton *downloadAllRemoveButton = nullptr;
     QListWidget *downloadTableView = nullptr;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 };

@@ -2,6 +2,7 @@
 
 #include "DownloadView.h"
 #include "KeyCodes.h"
+#include "PanelKeys.h"
 #include "PanelPlacement.h"
 
 #include <QKeyEvent>
@@ -42,7 +43,13 @@ DownloadViewController::~DownloadViewController()
 bool DownloadViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_selfView && event->type() == QEvent::KeyPress) {
-        keyDown(KeyCodes::keyCode(static_cast<QKeyEvent *>(event)));
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Tab goes round the panel's buttons (DownloadView); Return or Enter
+        // presses the one in focus.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return false;
+        if (!PanelKeys::pressFocusedButton(m_selfView, key))
+            keyDown(KeyCodes::keyCode(key));
         return true;
     }
     return QObject::eventFilter(watched, event);

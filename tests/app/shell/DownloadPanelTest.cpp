@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -166,6 +167,56 @@ TEST_F(DownloadPanelTest, EscapeClosesAndTellsTheHostOnce)
     EXPECT_EQ(host.removed, 1);
     EXPECT_FALSE(controller->selfView()->isVisible());
     EXPECT_EQ(DownloadViewController::initWithNibName(QString(), window.get()), nullptr);
+}
+
+// A keyboard reader reaches the panel's buttons with Tab, never the library
+// it lies over, and presses the one in focus with Return.
+TEST_F(DownloadPanelTest, TabGoesRoundThePanelsButtonsAndReturnPressesTheOneInFocus)
+{
+    FakeStore::Reply hang;
+    hang.hang = true;
+    store.setReply(QStringLiteral("/Service/License/LicenseService/GetDownloadUrl"), hang);
+    for (const char *id : {"a", "b"}) {
+        auto record = purchase(QString::fromLatin1(id));
+        record->ebookId = record->uniqueId;
+        manager().m_PurchaseList().insert(record->uniqueId, record);
+        DownloadProcess::sharedDownloadProcess().addDownload(record);
+    }
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *behind = new QPushButton(QStringLiteral("behind"), window.get());
+    behind->show();
+    QWidget *button = new QWidget(window.get());
+    button->setGeometry(700, 20, 40, 40);
+    controller.reset(DownloadViewController::initWithNibName(QStringLiteral("DownloadViewController"), window.get(),
+                                                             button));
+    controller->setDelegate(&host);
+    DownloadView *panel = controller->selfView();
+    panel->raise();
+    ASSERT_EQ(panel->downloadTableView->count(), 2);
+    QCoreApplication::processEvents();
+    const QList<QWidget *> order{panel->downloadAllRemoveButton, row(0)->downloadReadyButton,
+                                 row(1)->downloadReadyButton};
+    for (QWidget *w : order)
+        ASSERT_TRUE(w->isVisible());
+    panel->setFocus();
+    for (int step = 0; step <= order.size(); ++step) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(window->focusWidget(), order.at(step % order.size())) << "Tab number " << step + 1;
+    }
+    QTest::keyClick(window->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window->focusWidget(), order.last()) << "Shift+Tab goes back round";
+
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(DownloadProcess::sharedDownloadProcess().downloadingBookArray().size(), 1)
+        << "Return pressed the row's cancel button";
+    controller->downloadDataList();
+    panel->downloadAllRemoveButton->setFocus();
+    QTest::keyClick(window->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(DownloadProcess::sharedDownloadProcess().downloadingBookArray().isEmpty())
+        << "Return pressed the cancel-all button";
+    EXPECT_EQ(host.removed, 0) << "the panel stays";
 }
 
 } // namespace
