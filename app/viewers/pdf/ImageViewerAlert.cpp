@@ -4,6 +4,7 @@
 #include "Localized.h"
 #include "ViewerAlert.h"
 
+#include <QApplication>
 
 namespace {
 
@@ -88,9 +89,14 @@ void ImageViewerAlert::close()
         // after any of the viewer's panels closes.
         QWidget *keyboard = m_view->window()->focusWidget();
         QWidget *viewer = m_view->parentWidget();
-        if (viewer && keyboard && (keyboard == m_view || m_view->isAncestorOf(keyboard)))
+        const bool hadKeyboard = viewer && keyboard && (keyboard == m_view || m_view->isAncestorOf(keyboard));
+        if (hadKeyboard)
             viewer->setFocus();
         m_view->hide();
+        // Hiding a panel that still held the keyboard hands it on along the
+        // window's chain, possibly to the screen under the viewer.
+        if (hadKeyboard && QApplication::focusWidget() != viewer)
+            viewer->setFocus();
         m_view->deleteLater();
         m_view = nullptr;
     }
