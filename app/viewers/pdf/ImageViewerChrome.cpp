@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int HeaderHeight = 60;
-constexpr int FooterHeight = 50;
 constexpr int ArrowWidth = 60;
 
 const char *const ToolStems[] = {
@@ -89,6 +87,12 @@ QLabel *ImageViewerChrome::panelTitle(QWidget *titleView, const QString &key)
 QString ImageViewerChrome::panelScrollBarStyle()
 {
     return ViewerPanelScrollBar::styleSheet();
+}
+
+QRect ImageViewerChrome::sidePanelBox(const QSize &viewer, int width, int footRoom)
+{
+    const int w = std::min(width, viewer.width());
+    return QRect(viewer.width() - w, HeaderHeight, w, std::max(0, viewer.height() - HeaderHeight - footRoom));
 }
 
 QColor ImageViewerChrome::themeColor(int theme)

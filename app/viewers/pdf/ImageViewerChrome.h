@@ -38,6 +38,10 @@ public:
         QString leftArrowFocusImage = QStringLiteral("contents_button_preview_normal");
     };
 
+    // The tool bar's height and the foot's (slider and page history).
+    static constexpr int HeaderHeight = 60;
+    static constexpr int FooterHeight = 50;
+
     ImageViewerChrome(QWidget *rootView, const Options &options, QObject *parent = nullptr);
     ~ImageViewerChrome() override;
 
@@ -49,6 +53,10 @@ public:
     // Style-sheet rules for the scrollers of a side panel's list: a dark
     // groove and a light handle, in place of the desktop's light grey.
     static QString panelScrollBarStyle();
+    // A side panel's box on a viewer of `viewer`'s size: below the tool bar,
+    // `footRoom` above the foot, and against the right edge: a strip left
+    // beside it shows the page and the page's scroller through.
+    static QRect sidePanelBox(const QSize &viewer, int width, int footRoom = FooterHeight);
 
     // Places the page area and the bars for the root's size: 60 points
     // for the header and 50 for the footer while the header shows, none

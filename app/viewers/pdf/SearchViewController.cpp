@@ -254,9 +254,10 @@ void SearchViewController::keyPressEvent(QKeyEvent *event)
 
 void SearchViewController::resizeEvent(QResizeEvent *)
 {
-    const int w = 340;
-    const int h = std::max(240, height() - 120);
-    searchMainView->setGeometry(width() - w - 20, 60, w, h);
+    const QRect box = ImageViewerChrome::sidePanelBox(size(), 340);
+    const int w = box.width();
+    const int h = box.height();
+    searchMainView->setGeometry(box);
     titleView->setGeometry(0, 0, w, 40);
     titleLabel->setGeometry(12, 0, w - 60, 40);
     if (auto *close = titleView->findChild<OrvelButton *>(QStringLiteral("closeButton")))

@@ -326,10 +326,12 @@ void ViewerScrapListViewController::resizeEvent(QResizeEvent *)
 
 void ViewerScrapListViewController::layoutParts()
 {
-    const int boxWidth = std::min(kBoxWidth, width());
-    const int top = std::min(m_viewHeight, height());
-    const int boxHeight = std::max(0, height() - top);
-    scrapListMainView->setGeometry(width() - boxWidth, top, boxWidth, boxHeight);
+    // The room kept at the foot is the page-history bar's, where the
+    // viewer shows its history buttons.
+    const QRect box = ImageViewerChrome::sidePanelBox(size(), kBoxWidth, m_viewHeight);
+    const int boxWidth = box.width();
+    const int boxHeight = box.height();
+    scrapListMainView->setGeometry(box);
     titleView->setGeometry(1, 1, boxWidth - 2, kTitleHeight);
     editButton->move(boxWidth - 2 - 24 - 12 - 50 - 8, (kTitleHeight - 26) / 2);
     closeButton->move(boxWidth - 2 - 24 - 12, (kTitleHeight - 24) / 2);

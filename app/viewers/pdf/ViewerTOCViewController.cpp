@@ -198,9 +198,10 @@ void ViewerTOCViewController::keyPressEvent(QKeyEvent *event)
 
 void ViewerTOCViewController::resizeEvent(QResizeEvent *)
 {
-    const int w = 320;
-    const int h = std::max(200, height() - 120);
-    tocMainView->setGeometry(width() - w - 20, 60, w, h);
+    const QRect box = ImageViewerChrome::sidePanelBox(size(), 320);
+    const int w = box.width();
+    const int h = box.height();
+    tocMainView->setGeometry(box);
     titleView->setGeometry(0, 0, w, 40);
     titleLabel->setGeometry(12, 0, w - 60, 40);
     m_closeButton->setGeometry(w - 36, 6, 28, 28);

@@ -1,5 +1,6 @@
 #include "ColorContrast.h"
 #include "ContentsDataLoader.h"
+#include "ImageViewerChrome.h"
 #include "PdfFixture.h"
 #include "PdfOutlineLoader.h"
 #include "PdfTextFinder.h"
@@ -546,6 +547,64 @@ TEST_F(SearchPanelTest, TheResultListIsDarkThroughoutAndScrollsOnlyDownwards)
         const ViewerTestBooks::ScrollerLook look = ViewerTestBooks::scrollerLook(bar);
         EXPECT_LT(look.grooveLightness, 0.3);
         EXPECT_GE(look.handleContrast, 3.0) << "the handle shows against the groove";
+    }
+}
+
+// Each side panel over the viewer's chrome and a page of one loud colour,
+// with more rows than fit: its box opens below the tool bar and above the
+// foot, and is opaque from its left edge to the viewer's right edge, so
+// no strip of the page (nor the page's scroller) shows beside it.
+TEST_F(SearchPanelTest, SidePanelsOpenBelowTheToolBarAndHideThePageUpToTheViewersEdge)
+{
+    const QColor page(255, 0, 255);
+    for (const QSize size : {QSize(1280, 740), QSize(1600, 940)}) {
+        QWidget root;
+        root.resize(size);
+        ImageViewerChrome chrome(&root, {});
+        QPalette loud = chrome.pageView->palette();
+        loud.setColor(QPalette::Window, page);
+        chrome.pageView->setPalette(loud);
+
+        auto *outline = new ViewerTOCViewController(&root);
+        QList<Entry> entries;
+        for (int i = 1; i <= 40; ++i)
+            entries.append({QStringLiteral("Chapter %1").arg(i), i, {}, {}});
+        outline->doStartWithSourceData(entries, 1);
+        auto *search = new SearchViewController(book, &root);
+        for (int i = 0; i < 30; ++i) {
+            auto *item = new QStandardItem;
+            item->setData(i, SearchTableCellView::PageRole);
+            item->setData(QStringLiteral("alpha bravo"), SearchTableCellView::SnippetRole);
+            search->model()->appendRow(item);
+        }
+        auto *bookmarks = new ViewerScrapListViewController(&root);
+        bookmarks->redoUndoCheck(false);
+        const struct {
+            const char *name;
+            QWidget *panel;
+            QWidget *box;
+        } panels[] = {{"outline", outline, outline->tocMainView},
+                      {"search", search, search->searchMainView},
+                      {"bookmark list", bookmarks, bookmarks->scrapListMainView}};
+        root.show();
+        for (const auto &p : panels) {
+            SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(size.width()));
+            for (const auto &other : panels)
+                other.panel->setVisible(other.panel == p.panel);
+            p.panel->setGeometry(root.rect());
+            p.panel->raise();
+            QTest::qWait(20);
+            const QRect box(p.box->mapTo(&root, QPoint(0, 0)), p.box->size());
+            EXPECT_FALSE(box.intersects(chrome.headView->geometry())) << "covers the tool bar";
+            EXPECT_FALSE(box.intersects(chrome.footView->geometry())) << "covers the foot";
+            EXPECT_EQ(box.right(), root.width() - 1) << "against the viewer's right edge";
+            const QImage shot = root.grab().toImage();
+            int seeThrough = 0;
+            for (int y = box.top(); y <= box.bottom(); y += 7)
+                for (int x = box.left(); x < shot.width(); ++x)
+                    seeThrough += shot.pixelColor(x, y) == page;
+            EXPECT_EQ(seeThrough, 0) << "pixels of the page show through beside or inside the panel";
+        }
     }
 }
 
