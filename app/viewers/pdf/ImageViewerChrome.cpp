@@ -8,7 +8,6 @@
 #include "OrvelIndicatorView.h"
 #include "TarnoCounterButton.h"
 #include "ViewerPageSlider.h"
-#include "ViewerPanelScrollBar.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -82,11 +81,6 @@ QLabel *ImageViewerChrome::panelTitle(QWidget *titleView, const QString &key)
     palette.setColor(QPalette::WindowText, colorWithHexValue(0x0A1018, 1.0));
     title->setPalette(palette);
     return title;
-}
-
-QString ImageViewerChrome::panelScrollBarStyle()
-{
-    return ViewerPanelScrollBar::styleSheet();
 }
 
 QRect ImageViewerChrome::sidePanelBox(const QSize &viewer, int width, int footRoom)

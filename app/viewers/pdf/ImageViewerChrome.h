@@ -50,9 +50,6 @@ public:
     // A side panel's name (the localized text of `key`) on its blue title
     // bar, in dark text: white reads there at 3.8:1.
     static QLabel *panelTitle(QWidget *titleView, const QString &key);
-    // Style-sheet rules for the scrollers of a side panel's list: a dark
-    // groove and a light handle, in place of the desktop's light grey.
-    static QString panelScrollBarStyle();
     // A side panel's box on a viewer of `viewer`'s size: below the tool bar,
     // `footRoom` above the foot, and against the right edge: a strip left
     // beside it shows the page and the page's scroller through.

@@ -2,6 +2,7 @@
 
 #include "ColorPalette.h"
 #include "ImageViewerChrome.h"
+#include "ViewerPanelScrollBar.h"
 #include "CoreBookInfo.h"
 #include "Localized.h"
 #include "OrvelButton.h"
@@ -72,7 +73,7 @@ SearchViewController::SearchViewController(const std::shared_ptr<CoreBookInfo> &
     // The panel's border is a style sheet, under which a palette no longer
     // reaches the list's viewport: the list's ground is set the same way.
     tableView->setStyleSheet(QStringLiteral("QListView { background-color: #000000; border: none; }")
-                             + ImageViewerChrome::panelScrollBarStyle());
+                             + ViewerPanelScrollBar::styleSheet());
     connect(tableView, &QListView::clicked, this, [this](const QModelIndex &index) { doublClicked(index.row()); });
 
     searchEmptyLb = new QLabel(Localized::string(QStringLiteral("SearchEmptyText")), searchMainView);

@@ -3,6 +3,7 @@
 #include "ColorPalette.h"
 #include "CoreBookAnnotation.h"
 #include "ImageViewerChrome.h"
+#include "ViewerPanelScrollBar.h"
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "OrvelButton.h"
@@ -75,7 +76,7 @@ ViewerScrapListViewController::ViewerScrapListViewController(QWidget *parent)
     scraplistTableview->setFrameShape(QFrame::NoFrame);
     scraplistTableview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scraplistTableview->setFocusPolicy(Qt::NoFocus);
-    scraplistTableview->setStyleSheet(ImageViewerChrome::panelScrollBarStyle());
+    scraplistTableview->setStyleSheet(ViewerPanelScrollBar::styleSheet());
     m_rowsHost = new QWidget();
     // Below the last row the list shows the panel, not the desktop's grey.
     fill(m_rowsHost, 0x617A97);

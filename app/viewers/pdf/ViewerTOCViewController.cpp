@@ -2,6 +2,7 @@
 
 #include "ColorPalette.h"
 #include "ImageViewerChrome.h"
+#include "ViewerPanelScrollBar.h"
 #include "Dispatch.h"
 #include "Localized.h"
 #include "OrvelButton.h"
@@ -56,7 +57,7 @@ ViewerTOCViewController::ViewerTOCViewController(QWidget *parent)
     // The mark shows the chosen entry; a selection block of the list's own
     // would only stand beside it in the indentation.
     m_outlineView->setSelectionMode(QAbstractItemView::NoSelection);
-    m_outlineView->setStyleSheet(ImageViewerChrome::panelScrollBarStyle());
+    m_outlineView->setStyleSheet(ViewerPanelScrollBar::styleSheet());
     fillBackground(m_outlineView->viewport(), 0x617A97);
     connect(m_outlineView, &QTreeView::clicked, this, &ViewerTOCViewController::selectEntry);
 

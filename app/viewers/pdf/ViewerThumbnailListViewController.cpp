@@ -5,6 +5,7 @@
 #include "CoreBookInfo.h"
 #include "Dispatch.h"
 #include "ImageViewerChrome.h"
+#include "ViewerPanelScrollBar.h"
 #include "Images.h"
 #include "KeyCodes.h"
 #include "Localized.h"
@@ -67,7 +68,7 @@ ViewerThumbnailListViewController::ViewerThumbnailListViewController(QWidget *pa
     tableViewBorderBox->setStyleSheet(QStringLiteral("#tableViewBorderBox { border: 1px solid #2B394A; }"));
     tableView = new ViewerThumbnailTableView(tableViewBorderBox);
     tableView->installEventFilter(this);
-    tableView->setStyleSheet(ImageViewerChrome::panelScrollBarStyle());
+    tableView->setStyleSheet(ViewerPanelScrollBar::styleSheet());
     m_model = new QStandardItemModel(this);
     tableView->setModel(m_model);
     m_cellView = new ViewerThumbnailListCellView(this, this);
