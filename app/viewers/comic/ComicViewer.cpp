@@ -404,8 +404,18 @@ void ComicViewer::scaleAtFactor(int step)
     m_state->config()->fitMode = step;
     if (step < 0 || step >= ZoomSteps::Count)
         return;
-    if (m_imageBaseView)
-        m_imageBaseView->setScaleFactor(step, QSizeF(m_chrome->pageView->size()));
+    if (m_imageBaseView) {
+        QSizeF visible(m_chrome->pageView->size());
+        const QRectF frame = m_imageBaseView->setScaleFactor(step, visible);
+        // The vertical scroller takes its width from the page area, so a
+        // page fitted to the width but taller than the area is fitted to
+        // what is left beside it rather than scrolling sideways (step 2 is
+        // the page width).
+        if (step == 2 && m_verticalScroller && frame.height() > visible.height()) {
+            visible.rwidth() -= m_verticalScroller->sizeHint().width();
+            m_imageBaseView->setScaleFactor(step, visible);
+        }
+    }
     m_chrome->scalePopupMenuButton->setText(ZoomSteps::title(step));
     m_chrome->scalePopupMenuButton->setTag(step);
 }

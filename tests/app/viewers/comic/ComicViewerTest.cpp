@@ -436,6 +436,24 @@ TEST_F(ComicViewerTest, WheelArmsAtTheEdgeAtTwoHundredPercentAndTurnsAtOnceAtFit
     EXPECT_EQ(v->currentPage(), 4);
 }
 
+TEST_F(ComicViewerTest, FitWidthShowsThePageWholeAcrossBesideTheVerticalScroller)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("fitwidth"), 4));
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        v->changePageMode(mode);
+        v->adjustImageViewPositionForScaleFactor(2);
+        QCoreApplication::processEvents();
+        OrvelCustomeScrollView *scroll = v->pageScrollView();
+        // Taller than the page area, so the vertical scroller is needed ...
+        ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+        // ... but nothing of the page's width lies out of sight.
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(v->imageBaseView()->width(), scroll->viewport()->width());
+        EXPECT_GE(v->imageBaseView()->width(), scroll->viewport()->width() - 1);
+    }
+}
+
 TEST_F(ComicViewerTest, DraggingStopsAtTheEdgesAndASmallPageStaysCentred)
 {
     ComicViewer *v = open(comicBook(QStringLiteral("drag"), 4, QSize(3000, 400)));
