@@ -327,6 +327,24 @@ TEST_F(PDFViewerTest, KeysArrowsAndWheelTurnOnePageAtWholePageZoom)
     EXPECT_EQ(v->currentPage(), 3);
 }
 
+TEST_F(PDFViewerTest, FitWidthShowsThePageWholeAcrossBesideTheVerticalScroller)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("fw"), pdfBytes(4)));
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        v->changePageMode(mode);
+        v->menuItem(nullptr, 2, nullptr);
+        QCoreApplication::processEvents();
+        TarnoPDFView *view = v->pdfView();
+        // Taller than the page area, so the vertical scroller is needed ...
+        ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+        // ... but nothing of the page's width lies out of sight.
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(view->documentSize().width(), view->viewport()->width());
+        EXPECT_GE(view->documentSize().width(), view->viewport()->width() - 12);
+    }
+}
+
 TEST_F(PDFViewerTest, AtTwoHundredPercentTheWheelScrollsAndTurnsAtTheEnds)
 {
     PDFViewer *v = open(pdfBook(QStringLiteral("z"), pdfBytes(10)));
