@@ -409,9 +409,8 @@ void ComicViewer::scaleAtFactor(int step)
         const QRectF frame = m_imageBaseView->setScaleFactor(step, visible);
         // The vertical scroller takes its width from the page area, so a
         // page fitted to the width but taller than the area is fitted to
-        // what is left beside it rather than scrolling sideways (step 2 is
-        // the page width).
-        if (step == 2 && m_verticalScroller && frame.height() > visible.height()) {
+        // what is left beside it rather than scrolling sideways.
+        if (step == ZoomSteps::PageWidth && m_verticalScroller && frame.height() > visible.height()) {
             visible.rwidth() -= m_verticalScroller->sizeHint().width();
             m_imageBaseView->setScaleFactor(step, visible);
         }

@@ -175,8 +175,8 @@ QRect TarnoPDFView::setScaleFactor(int step, const QSizeF &viewSize)
     m_scale = ZoomSteps::scaleFor(step, m_rowSize, viewSize, m_scale);
     // The vertical scroller takes its width from the page area, so a page
     // fitted to the width but taller than the area is fitted to what is left
-    // beside it rather than scrolling sideways (step 2 is the page width).
-    if (step == 2 && documentSize().height() > viewSize.height())
+    // beside it rather than scrolling sideways.
+    if (step == ZoomSteps::PageWidth && documentSize().height() > viewSize.height())
         m_scale = ZoomSteps::scaleFor(
             step, m_rowSize, QSizeF(viewSize.width() - verticalScrollBar()->sizeHint().width(), viewSize.height()),
             m_scale);

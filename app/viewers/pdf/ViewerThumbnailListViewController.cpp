@@ -212,9 +212,12 @@ void ViewerThumbnailListViewController::layoutParts()
 {
     if (!m_view)
         return;
-    const int boxWidth = std::min(kBoxWidth, m_view->width());
-    const int boxHeight = std::max(0, m_view->height() - 100);
-    contentView->setGeometry(m_view->width() - boxWidth - 20, 50, boxWidth, boxHeight);
+    // Below the tool bar, above the foot and against the right edge, as the
+    // other side panels.
+    const QRect box = ImageViewerChrome::sidePanelBox(m_view->size(), kBoxWidth);
+    const int boxWidth = box.width();
+    const int boxHeight = box.height();
+    contentView->setGeometry(box);
     viewTitle->setGeometry(12, 0, boxWidth - 60, kTitleHeight);
     closeButton->move(boxWidth - 24 - 10, (kTitleHeight - 24) / 2);
     const int tableHeight = std::max(0, boxHeight - kTitleHeight - kFooterHeight);

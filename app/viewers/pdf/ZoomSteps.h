@@ -11,6 +11,7 @@
 class ZoomSteps {
 public:
     static constexpr int Count = 11;
+    static constexpr int PageWidth = 2;
 
     // The title of the zoom button for a step; null above 10 (the button
     // keeps its title).

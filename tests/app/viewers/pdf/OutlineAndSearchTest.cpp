@@ -12,6 +12,7 @@
 #include "ViewerScrapListViewController.h"
 #include "ViewerTOCViewController.h"
 #include "ViewerTOCViewTableCell.h"
+#include "ViewerThumbnailListViewController.h"
 #include "ViewerTestBooks.h"
 
 #include <QElapsedTimer>
@@ -579,13 +580,17 @@ TEST_F(SearchPanelTest, SidePanelsOpenBelowTheToolBarAndHideThePageUpToTheViewer
         }
         auto *bookmarks = new ViewerScrapListViewController(&root);
         bookmarks->redoUndoCheck(false);
+        // The comic viewer's page list: its view lies on the root, the
+        // controller goes before the root.
+        auto pages = std::make_unique<ViewerThumbnailListViewController>(&root);
         const struct {
             const char *name;
             QWidget *panel;
             QWidget *box;
         } panels[] = {{"outline", outline, outline->tocMainView},
                       {"search", search, search->searchMainView},
-                      {"bookmark list", bookmarks, bookmarks->scrapListMainView}};
+                      {"bookmark list", bookmarks, bookmarks->scrapListMainView},
+                      {"page list", pages->view(), pages->contentView}};
         root.show();
         for (const auto &p : panels) {
             SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(size.width()));
