@@ -1,6 +1,7 @@
 #include "EpubViewerTestSupport.h"
 
 #include "ColorContrast.h"
+#include "ColorPalette.h"
 #include "CoreBookConfig.h"
 #include "CoreDefaultInfo.h"
 #include "Font.h"
@@ -334,6 +335,32 @@ TEST_F(EpubReadingSettingsTest, FontListChoosesAFamily)
     viewer->closeConfigView();
     EXPECT_EQ(viewer->m_Config->Font(), QStringLiteral("NanumGothic"));
     EXPECT_EQ(storedConfig(reading->uniqueId)->fontPath, viewer->selectedFontPath);
+}
+
+TEST_F(EpubReadingSettingsTest, FontListRowsAreLightNamesOnTheListsNavy)
+{
+    viewer->view()->resize(1280, 800);
+    viewer->view()->show();
+    viewer->showConfigView();
+    viewer->onFontListPopup();
+    ASSERT_FALSE(viewer->uFontListTableView->isHidden());
+    ASSERT_GE(viewer->uFontListTableView->rowCount(), 2);
+    // A row as the reader sees it inside the list, not the bare cell.
+    const QImage list = viewer->uFontListTableView->grab().toImage();
+    const QRect row = viewer->uFontListTableView->visualRect(viewer->uFontListTableView->model()->index(1, 0));
+    const QImage picture = list.copy(row.adjusted(0, 0, -20, 0));
+    const QColor navy = colorWithHexValue(0x384A5D, 1.0);
+    EXPECT_EQ(picture.pixelColor(picture.width() - 4, picture.height() / 2).rgb(), navy.rgb())
+        << "the row's own navy, not the platform's white";
+    EXPECT_GE(pictureContrast(picture), ColorContrast::LegibleRatio);
+    int light = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).lightness() > 200)
+                ++light;
+    EXPECT_GT(light, 0) << "the name is drawn light on the navy";
+    EXPECT_LT(light, picture.width() * picture.height() / 3) << "a light name, not a light row";
+    viewer->closeConfigView();
 }
 
 TEST_F(EpubReadingSettingsTest, UnknownFamilyLeavesTheSelection)
