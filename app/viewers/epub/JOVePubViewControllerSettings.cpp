@@ -203,6 +203,23 @@ void JOVePubViewController::buildSettingsViews()
         button->setAccessibleName(button->toolTip());
     }
 
+    // The keyboard walks the panel as it reads, top to bottom and left to
+    // right, whatever order the controls were made in.
+    QList<QWidget *> reading{uPreviewBtn, uFontListPopupBtn, uFontSizeDownBtn, uFontSizeUpBtn};
+    auto appendRow = [&reading](const std::array<OrvelButton *, 5> &row) {
+        for (OrvelButton *button : row)
+            if (button)
+                reading.append(button);
+    };
+    appendRow(fontWeightButtons());
+    appendRow(uBGThemeIdxBtn);
+    reading << uLineSpacingDownBtn << uLineSpacingUpBtn;
+    for (const auto *row : {&uParagraphSpacingIdxBtn, &uTopBottomSpacingIdxBtn, &uLeftRightSpacingIdxBtn,
+                            &uParagraphAlignIdxBtn, &uParagraphIndentIdxBtn})
+        appendRow(*row);
+    for (qsizetype i = 1; i < reading.size(); ++i)
+        QWidget::setTabOrder(reading.at(i - 1), reading.at(i));
+
     // The font list drops down below its button, over the rows.
     uFontListTableView->setGeometry(35, fontListTop, 230, FontRowHeight * 6);
     uFontListTableView->setColumnCount(1);

@@ -363,6 +363,30 @@ TEST_F(EpubReadingSettingsTest, FontListRowsAreLightNamesOnTheListsNavy)
     viewer->closeConfigView();
 }
 
+TEST_F(EpubReadingSettingsTest, TabWalksThePanelTopToBottomAndLeftToRight)
+{
+    viewer->view()->resize(1280, 800);
+    viewer->view()->show();
+    viewer->showConfigView();
+    QWidget *panel = viewer->configMenuView;
+    QList<QWidget *> chain;
+    for (QWidget *w = panel->nextInFocusChain(); w != panel && chain.size() < 500; w = w->nextInFocusChain())
+        if (panel->isAncestorOf(w) && w->isVisibleTo(panel) && (w->focusPolicy() & Qt::TabFocus))
+            chain.append(w);
+    // The preview and font buttons, two steppers of two, three weights and six rows of five.
+    ASSERT_EQ(chain.size(), 39) << "every control of the panel takes the keyboard";
+    EXPECT_TRUE(chain.contains(viewer->uFontListPopupBtn));
+    QList<QWidget *> reading = chain;
+    std::stable_sort(reading.begin(), reading.end(), [panel](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(panel, QPoint()), pb = b->mapTo(panel, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (int i = 0; i < chain.size(); ++i)
+        EXPECT_EQ(chain.at(i), reading.at(i)) << "stop " << i << ": " << chain.at(i)->accessibleName().toStdString()
+                                              << " comes before " << reading.at(i)->accessibleName().toStdString();
+    viewer->closeConfigView();
+}
+
 TEST_F(EpubReadingSettingsTest, UnknownFamilyLeavesTheSelection)
 {
     viewer->setFontNamePath(QStringLiteral("Orvel No Such Family"));
