@@ -228,6 +228,17 @@ void JOVePubViewController::buildSettingsViews()
     uFontListTableView->horizontalHeader()->setStretchLastSection(true);
     uFontListTableView->verticalHeader()->setDefaultSectionSize(FontRowHeight);
     uFontListScrollView->setGeometry(uFontListTableView->geometry());
+    // The keyboard moves the mark through the open list and Return chooses.
+    QObject::connect(uFontListTableView, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (uFontListTableView->isHidden() || row < 0 || row >= fontArray.size() || row == selectedFontTableIdx)
+            return;
+        selectedFontTableIdx = row;
+        for (int i = 0; i < uFontListTableView->rowCount(); ++i)
+            if (auto *cell = qobject_cast<FontListPopUpTableCell *>(uFontListTableView->cellWidget(i, 0)))
+                cell->setSelected(i == row);
+    });
+    QObject::connect(uFontListTableView, &QTableWidget::activated, this,
+                     [this](const QModelIndex &index) { fontListTableViewClicked(index.row()); });
 
     QObject::connect(uConfigButton, &OrvelButton::clicked, this, &JOVePubViewController::onConfig);
     QObject::connect(uPreviewBtn, &OrvelButton::clicked, this, &JOVePubViewController::onPreview);
@@ -623,6 +634,9 @@ void JOVePubViewController::onFontListPopup()
         uFontListTableView->show();
         uFontListTableView->raise();
         reloadFontListTableView();
+        if (selectedFontTableIdx >= 0)
+            uFontListTableView->setCurrentCell(selectedFontTableIdx, 0);
+        uFontListTableView->setFocus();
     } else {
         selectedFontTableIdx = -1;
         uFontListTableView->hide();
@@ -659,7 +673,10 @@ void JOVePubViewController::fontListTableViewClicked(int row)
     if (uFontListTableView->isHidden() || row < 0 || row >= fontArray.size())
         return;
     selectedFontTableIdx = row;
+    const bool keyboard = uFontListTableView->hasFocus();
     uFontListTableView->hide();
+    if (keyboard)
+        uFontListPopupBtn->setFocus();
     setFontName(row);
 }
 

@@ -387,6 +387,28 @@ TEST_F(EpubReadingSettingsTest, TabWalksThePanelTopToBottomAndLeftToRight)
     viewer->closeConfigView();
 }
 
+TEST_F(EpubReadingSettingsTest, FontListIsChosenFromTheKeyboard)
+{
+    ASSERT_GE(viewer->fontArray.size(), 3);
+    viewer->showConfigView();
+    viewer->onFontListPopup();
+    QTableWidget *list = viewer->uFontListTableView;
+    ASSERT_FALSE(list->isHidden());
+    ASSERT_EQ(viewer->selectedFontTableIdx, 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(viewer->selectedFontTableIdx, 2) << "the arrows move the mark";
+    for (int row = 0; row < 3; ++row) {
+        auto *cell = qobject_cast<FontListPopUpTableCell *>(list->cellWidget(row, 0));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->isSelected(), row == 2) << row;
+    }
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(list->isHidden()) << "Return chooses and closes the list";
+    EXPECT_EQ(viewer->uFontListPopupBtn->text(), viewer->fontArray.at(2)->fontName);
+    viewer->closeConfigView();
+}
+
 TEST_F(EpubReadingSettingsTest, UnknownFamilyLeavesTheSelection)
 {
     viewer->setFontNamePath(QStringLiteral("Orvel No Such Family"));
