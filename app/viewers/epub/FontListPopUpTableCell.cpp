@@ -16,6 +16,10 @@ FontListPopUpTableCell::FontListPopUpTableCell(QWidget *parent)
     QPalette background = palette();
     background.setColor(QPalette::Window, colorWithHexValue(0x384A5D, 1.0));
     setPalette(background);
+    // Inside a list the row would take the list's white base and dark text
+    // roles; it keeps its own navy and light name.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
 
     FontNameTextField = new VCenterTextFieldCell(this);
     FontNameTextField->setGeometry(10, 0, 180, 30);
@@ -28,6 +32,7 @@ FontListPopUpTableCell::FontListPopUpTableCell(QWidget *parent)
     QPalette text = FontNameTextField->palette();
     text.setColor(QPalette::WindowText, colorWithHexValue(0xFAFAFA, 1.0));
     FontNameTextField->setPalette(text);
+    FontNameTextField->setForegroundRole(QPalette::WindowText);
     FontNameTextField->setTextInteractionFlags(Qt::NoTextInteraction);
 
     checkMarkImgView = new QLabel(this);

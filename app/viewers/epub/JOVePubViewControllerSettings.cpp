@@ -203,6 +203,23 @@ void JOVePubViewController::buildSettingsViews()
         button->setAccessibleName(button->toolTip());
     }
 
+    // The keyboard walks the panel as it reads, top to bottom and left to
+    // right, whatever order the controls were made in.
+    QList<QWidget *> reading{uPreviewBtn, uFontListPopupBtn, uFontSizeDownBtn, uFontSizeUpBtn};
+    auto appendRow = [&reading](const std::array<OrvelButton *, 5> &row) {
+        for (OrvelButton *button : row)
+            if (button)
+                reading.append(button);
+    };
+    appendRow(fontWeightButtons());
+    appendRow(uBGThemeIdxBtn);
+    reading << uLineSpacingDownBtn << uLineSpacingUpBtn;
+    for (const auto *row : {&uParagraphSpacingIdxBtn, &uTopBottomSpacingIdxBtn, &uLeftRightSpacingIdxBtn,
+                            &uParagraphAlignIdxBtn, &uParagraphIndentIdxBtn})
+        appendRow(*row);
+    for (qsizetype i = 1; i < reading.size(); ++i)
+        QWidget::setTabOrder(reading.at(i - 1), reading.at(i));
+
     // The font list drops down below its button, over the rows.
     uFontListTableView->setGeometry(35, fontListTop, 230, FontRowHeight * 6);
     uFontListTableView->setColumnCount(1);
@@ -211,6 +228,17 @@ void JOVePubViewController::buildSettingsViews()
     uFontListTableView->horizontalHeader()->setStretchLastSection(true);
     uFontListTableView->verticalHeader()->setDefaultSectionSize(FontRowHeight);
     uFontListScrollView->setGeometry(uFontListTableView->geometry());
+    // The keyboard moves the mark through the open list and Return chooses.
+    QObject::connect(uFontListTableView, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (uFontListTableView->isHidden() || row < 0 || row >= fontArray.size() || row == selectedFontTableIdx)
+            return;
+        selectedFontTableIdx = row;
+        for (int i = 0; i < uFontListTableView->rowCount(); ++i)
+            if (auto *cell = qobject_cast<FontListPopUpTableCell *>(uFontListTableView->cellWidget(i, 0)))
+                cell->setSelected(i == row);
+    });
+    QObject::connect(uFontListTableView, &QTableWidget::activated, this,
+                     [this](const QModelIndex &index) { fontListTableViewClicked(index.row()); });
 
     QObject::connect(uConfigButton, &OrvelButton::clicked, this, &JOVePubViewController::onConfig);
     QObject::connect(uPreviewBtn, &OrvelButton::clicked, this, &JOVePubViewController::onPreview);
@@ -606,6 +634,9 @@ void JOVePubViewController::onFontListPopup()
         uFontListTableView->show();
         uFontListTableView->raise();
         reloadFontListTableView();
+        if (selectedFontTableIdx >= 0)
+            uFontListTableView->setCurrentCell(selectedFontTableIdx, 0);
+        uFontListTableView->setFocus();
     } else {
         selectedFontTableIdx = -1;
         uFontListTableView->hide();
@@ -642,7 +673,10 @@ void JOVePubViewController::fontListTableViewClicked(int row)
     if (uFontListTableView->isHidden() || row < 0 || row >= fontArray.size())
         return;
     selectedFontTableIdx = row;
+    const bool keyboard = uFontListTableView->hasFocus();
     uFontListTableView->hide();
+    if (keyboard)
+        uFontListPopupBtn->setFocus();
     setFontName(row);
 }
 

@@ -1,6 +1,7 @@
 #include "EpubViewerTestSupport.h"
 
 #include "ColorContrast.h"
+#include "ColorPalette.h"
 #include "CoreBookConfig.h"
 #include "CoreDefaultInfo.h"
 #include "Font.h"
@@ -334,6 +335,78 @@ TEST_F(EpubReadingSettingsTest, FontListChoosesAFamily)
     viewer->closeConfigView();
     EXPECT_EQ(viewer->m_Config->Font(), QStringLiteral("NanumGothic"));
     EXPECT_EQ(storedConfig(reading->uniqueId)->fontPath, viewer->selectedFontPath);
+}
+
+TEST_F(EpubReadingSettingsTest, FontListRowsAreLightNamesOnTheListsNavy)
+{
+    viewer->view()->resize(1280, 800);
+    viewer->view()->show();
+    viewer->showConfigView();
+    viewer->onFontListPopup();
+    ASSERT_FALSE(viewer->uFontListTableView->isHidden());
+    ASSERT_GE(viewer->uFontListTableView->rowCount(), 2);
+    // A row as the reader sees it inside the list, not the bare cell.
+    const QImage list = viewer->uFontListTableView->grab().toImage();
+    const QRect row = viewer->uFontListTableView->visualRect(viewer->uFontListTableView->model()->index(1, 0));
+    const QImage picture = list.copy(row.adjusted(0, 0, -20, 0));
+    const QColor navy = colorWithHexValue(0x384A5D, 1.0);
+    EXPECT_EQ(picture.pixelColor(picture.width() - 4, picture.height() / 2).rgb(), navy.rgb())
+        << "the row's own navy, not the platform's white";
+    EXPECT_GE(pictureContrast(picture), ColorContrast::LegibleRatio);
+    int light = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).lightness() > 200)
+                ++light;
+    EXPECT_GT(light, 0) << "the name is drawn light on the navy";
+    EXPECT_LT(light, picture.width() * picture.height() / 3) << "a light name, not a light row";
+    viewer->closeConfigView();
+}
+
+TEST_F(EpubReadingSettingsTest, TabWalksThePanelTopToBottomAndLeftToRight)
+{
+    viewer->view()->resize(1280, 800);
+    viewer->view()->show();
+    viewer->showConfigView();
+    QWidget *panel = viewer->configMenuView;
+    QList<QWidget *> chain;
+    for (QWidget *w = panel->nextInFocusChain(); w != panel && chain.size() < 500; w = w->nextInFocusChain())
+        if (panel->isAncestorOf(w) && w->isVisibleTo(panel) && (w->focusPolicy() & Qt::TabFocus))
+            chain.append(w);
+    // The preview and font buttons, two steppers of two, three weights and six rows of five.
+    ASSERT_EQ(chain.size(), 39) << "every control of the panel takes the keyboard";
+    EXPECT_TRUE(chain.contains(viewer->uFontListPopupBtn));
+    QList<QWidget *> reading = chain;
+    std::stable_sort(reading.begin(), reading.end(), [panel](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(panel, QPoint()), pb = b->mapTo(panel, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (int i = 0; i < chain.size(); ++i)
+        EXPECT_EQ(chain.at(i), reading.at(i)) << "stop " << i << ": " << chain.at(i)->accessibleName().toStdString()
+                                              << " comes before " << reading.at(i)->accessibleName().toStdString();
+    viewer->closeConfigView();
+}
+
+TEST_F(EpubReadingSettingsTest, FontListIsChosenFromTheKeyboard)
+{
+    ASSERT_GE(viewer->fontArray.size(), 3);
+    viewer->showConfigView();
+    viewer->onFontListPopup();
+    QTableWidget *list = viewer->uFontListTableView;
+    ASSERT_FALSE(list->isHidden());
+    ASSERT_EQ(viewer->selectedFontTableIdx, 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(viewer->selectedFontTableIdx, 2) << "the arrows move the mark";
+    for (int row = 0; row < 3; ++row) {
+        auto *cell = qobject_cast<FontListPopUpTableCell *>(list->cellWidget(row, 0));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->isSelected(), row == 2) << row;
+    }
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(list->isHidden()) << "Return chooses and closes the list";
+    EXPECT_EQ(viewer->uFontListPopupBtn->text(), viewer->fontArray.at(2)->fontName);
+    viewer->closeConfigView();
 }
 
 TEST_F(EpubReadingSettingsTest, UnknownFamilyLeavesTheSelection)
