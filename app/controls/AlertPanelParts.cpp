@@ -154,7 +154,11 @@ void skinButton(OrvelButton *button, const QString &stem)
 
 QLabel *plainLabel(QWidget *parent, int pixelSize, const QColor &color, bool bold)
 {
-    auto *label = new QLabel(parent);
+    return stylePlainLabel(new QLabel(parent), pixelSize, color, bold);
+}
+
+QLabel *stylePlainLabel(QLabel *label, int pixelSize, const QColor &color, bool bold)
+{
     label->setTextFormat(Qt::PlainText);
     label->setFont(systemFont(pixelSize, bold));
     // Inside a list the label takes the list's text role (it inherits the

@@ -33,6 +33,8 @@ constexpr quint32 SecondaryTextColor = 0x5F7793;
 
 // A label that shows its text as it stands (never as markup).
 QLabel *plainLabel(QWidget *parent, int pixelSize, const QColor &color, bool bold = false);
+// The same look given to a label the caller made (an eliding one).
+QLabel *stylePlainLabel(QLabel *label, int pixelSize, const QColor &color, bool bold = false);
 
 // A child area filled with a colour, at a bottom-left based frame.
 QWidget *filledArea(QWidget *parent, const QColor &color, const QRectF &frame);

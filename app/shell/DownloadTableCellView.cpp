@@ -21,13 +21,7 @@ DownloadTableCellView::DownloadTableCellView(QWidget *parent)
     backgroundView = new QWidget(this);
     backgroundView->setGeometry(0, 0, 380, kHeight);
     // A title longer than the row ends in "…" and shows whole as a tooltip.
-    titleLabel = new ElidingLabel(this);
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFont(AlertPanelParts::systemFont(13));
-    QPalette titleColours = titleLabel->palette();
-    titleColours.setColor(QPalette::WindowText, Qt::white);
-    titleColours.setColor(QPalette::Text, Qt::white);
-    titleLabel->setPalette(titleColours);
+    titleLabel = AlertPanelParts::stylePlainLabel(new ElidingLabel(this), 13, Qt::white);
     titleLabel->setGeometry(12, 8, 310, 20);
     fileSizeLabel = AlertPanelParts::plainLabel(this, 11, colorWithHexValue(0x9DAEBF, 1.0));
     fileSizeLabel->setGeometry(12, 30, 200, 16);

@@ -287,16 +287,6 @@ public:
     QString m_searchMarkEnd;
     // idref → invalid while the item is not searched, then its page count.
     QVariantMap m_dictSearch;
-    // Hits found while the pages before their item were still being
-    // counted: they go out with page 0 and get their book page once
-    // counting ends.
-    struct HitToNumber {
-        int spine = -1;
-        int pageInItem = 0;
-        std::shared_ptr<JOVePubSearchItem> hit;
-    };
-    QList<HitToNumber> m_hitsToNumber;
-    void numberHitsFoundWhileCounting();
 
     // ---- page-turn animation: T (the turn) and L (the lead time), in seconds;
     // both 0 unless a spread turns with the paging effect on.
@@ -584,6 +574,8 @@ private:
     // that it pairs its pages as it will once counting ends. True when it moved.
     bool alignSpreadWhileCounting();
     void scheduleSpreadAlignment();
+    // Gives the hits found while counting ran their book pages.
+    void numberHitsFoundWhileCounting();
     void _updatePosition();
     void _updateBookmark();
     std::shared_ptr<JOVePubAnnotation> _containBookmark();
@@ -685,6 +677,15 @@ private:
     bool m_countingScheduled = false;
     bool m_aligningSpread = false;
     bool m_alignmentScheduled = false;
+    // Hits found while the pages before their item were still being
+    // counted: they go out with page 0 and get their book page once
+    // counting ends.
+    struct HitToNumber {
+        int spine = -1;
+        int pageInItem = 0;
+        std::shared_ptr<JOVePubSearchItem> hit;
+    };
+    QList<HitToNumber> m_hitsToNumber;
     // Counting views' pages built off the GUI thread; a re-layout starts a
     // new generation, whose views take no page built for an older one.
     std::unique_ptr<JOVCountingPages> m_countingPages;

@@ -104,9 +104,9 @@ void RowWidgetPool::revealRow(int row)
     if (!table_ || row < 0 || !table_->model() || row >= table_->model()->rowCount())
         return;
     const bool taller = table_->rowHeight(row) > table_->viewport()->height();
+    // A scroll places the rows' widgets through the scroll bar's signal.
     table_->scrollTo(table_->model()->index(row, 0),
                      taller ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
-    refresh();
 }
 
 void RowWidgetPool::scheduleRefresh()

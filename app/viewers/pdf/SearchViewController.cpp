@@ -1,14 +1,14 @@
 #include "SearchViewController.h"
 
 #include "ColorPalette.h"
-#include "ImageViewerChrome.h"
-#include "ViewerPanelScrollBar.h"
 #include "CoreBookInfo.h"
+#include "ImageViewerChrome.h"
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "PdfTextFinder.h"
 #include "SearchProgressViewController.h"
 #include "SearchTableCellView.h"
+#include "ViewerPanelScrollBar.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

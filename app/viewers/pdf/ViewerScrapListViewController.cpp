@@ -3,11 +3,11 @@
 #include "ColorPalette.h"
 #include "CoreBookAnnotation.h"
 #include "ImageViewerChrome.h"
-#include "ViewerPanelScrollBar.h"
 #include "KeyCodes.h"
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "ScraplistTableCellView.h"
+#include "ViewerPanelScrollBar.h"
 #include "ViewerScrapListViewControllerDelegate.h"
 
 #include <QKeyEvent>

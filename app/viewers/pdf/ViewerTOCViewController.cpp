@@ -1,11 +1,11 @@
 #include "ViewerTOCViewController.h"
 
 #include "ColorPalette.h"
-#include "ImageViewerChrome.h"
-#include "ViewerPanelScrollBar.h"
 #include "Dispatch.h"
+#include "ImageViewerChrome.h"
 #include "Localized.h"
 #include "OrvelButton.h"
+#include "ViewerPanelScrollBar.h"
 #include "ViewerTOCViewTableCell.h"
 
 #include <QHeaderView>
