@@ -224,6 +224,8 @@ TEST_F(BookClubTest, AnyPanelButtonRemovesEveryPanel)
     screen->showAlert(false, false, false, true, QStringLiteral("t"), QStringLiteral("m"), QString(""), QString());
     ASSERT_TRUE(screen->syncFailAlert());
     EXPECT_EQ(screen->syncFailAlert()->messageLabel2->text(), QStringLiteral("통신 오류가 발생 하였습니다."));
+    // The same message serves both lists, so it must not name the purchase list.
+    EXPECT_FALSE(screen->syncFailAlert()->messageLabel1->text().contains(QStringLiteral("구매")));
     // The close button answers "no".
     screen->alertButtonReturn(OrvelAccountMagamentAlert::No);
     EXPECT_FALSE(screen->syncFailAlert());
