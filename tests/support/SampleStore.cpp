@@ -169,11 +169,27 @@ private:
         return sent.value(QStringLiteral("statusCd")).toString() != QLatin1String("S");
     }
 
+    // The store keeps one reading progress and one favourite mark per book,
+    // whichever of the two requests last sent them. They go out as numbers,
+    // which both replies are read with.
+    static void shareProgress(const QJsonObject &from, QJsonObject &to)
+    {
+        if (to.isEmpty())
+            return;
+        for (const QString &key : {QStringLiteral("lastReadPercent"), QStringLiteral("favor")}) {
+            if (from.contains(key))
+                to.insert(key, from.value(key).toVariant().toInt());
+        }
+        if (from.contains(QStringLiteral("lastUpdateDate")))
+            to.insert(QStringLiteral("lastUpdateDate"), from.value(QStringLiteral("lastUpdateDate")));
+    }
+
     QJsonObject state(Book &book, const QJsonObject &sent)
     {
         if (isUpdate(sent)) {
             book.state = sent;
             book.state.insert(QStringLiteral("statusCd"), QStringLiteral("U"));
+            shareProgress(sent, book.lastPage);
         }
         return book.state;
     }
@@ -187,6 +203,7 @@ private:
             page.insert(QStringLiteral("statusCd"), QStringLiteral("U"));
             book.lastPage.insert(QStringLiteral("syncLastpage"), page);
             book.lastPage.insert(QStringLiteral("statusCd"), QStringLiteral("U"));
+            shareProgress(sent, book.state);
         }
         return book.lastPage;
     }

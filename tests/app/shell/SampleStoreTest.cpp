@@ -178,4 +178,43 @@ TEST_F(SampleStoreTest, KeepsAReadersPositionAndMarksForTheNextComputer)
     EXPECT_EQ(marks.first()->seq, memo.seq);
 }
 
+TEST_F(SampleStoreTest, KeepsOneProgressPerBookWhicheverRequestSentIt)
+{
+    const std::shared_ptr<CoreUserInfo> account = signInAsReader();
+    ASSERT_TRUE(account);
+    auto here = std::make_shared<CoreBookInfo>();
+    here->storeId = account->storeId;
+    here->userId = account->userId;
+    here->userNo = account->userNo;
+    here->ebookId = QStringLiteral("S-E1001");
+    here->contentsType = QStringLiteral("EPUB");
+    here->saleType = 1;
+
+    // Marked as a favourite early on, then read on and closed at 77%.
+    here->favor = 1;
+    here->lastReadPercent = 10;
+    manager().BookInfoSyncToServer(here, QStringLiteral("U"), nullptr, nullptr);
+    here->lastReadPercent = 77;
+    here->lastReadFileIndex = 2;
+    here->lastReadPosType = 1;
+    here->lastReadCFI = QStringLiteral("/4/14/1:0");
+    ASSERT_TRUE(manager().BookLastReadInfoSyncToServer(here, QStringLiteral("U")));
+
+    // The library's detail pane asks for the book's state: the progress is
+    // the last one sent, not the one that came with the favourite mark.
+    bool answered = false;
+    manager().BookInfoSyncToServer(here, QStringLiteral("S"),
+                                   [&](const std::shared_ptr<CoreBookInfo> &) { answered = true; }, nullptr);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(here->lastReadPercent, 77);
+    EXPECT_EQ(here->favor, 1);
+
+    // A later favourite change carries the progress over to the position too.
+    here->favor = 0;
+    manager().BookInfoSyncToServer(here, QStringLiteral("U"), nullptr, nullptr);
+    ASSERT_TRUE(manager().BookLastReadInfoSyncToServer(here, QStringLiteral("S")));
+    EXPECT_EQ(here->favor, 0);
+    EXPECT_EQ(here->tempLastReadPercent, 77);
+}
+
 } // namespace
