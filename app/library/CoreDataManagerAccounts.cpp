@@ -18,6 +18,7 @@
 #include "ReplyValue.h"
 
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 
@@ -54,15 +55,37 @@ bool CoreDataManager::LogOut(const QString &storeId)
     refreshAccountDirectory();
 
     // The account's annotations and reading settings must not reappear for
-    // the next account that opens the same title.
+    // the next account that opens the same title. They outlive a book the
+    // reader removed from the library, so every title the account bought or
+    // chose is swept, not only the installed ones.
     OrvelDB &db = database();
-    for (const std::shared_ptr<CoreBookInfo> &book : std::as_const(m_BookList_)) {
-        if (book->storeId != storeId)
-            continue;
-        if (!book->ebookId.isEmpty())
-            db.DeleteBookAnnotationById(book->ebookId);
-        db.DeleteBookConfig(book->uniqueId);
-    }
+    QSet<QString> ebookIds;
+    QSet<QString> uniqueIds;
+    const auto take = [&](const CorePurchaseInfo &record) {
+        if (record.storeId != storeId)
+            return;
+        if (!record.ebookId.isEmpty())
+            ebookIds.insert(record.ebookId);
+        if (!record.uniqueId.isEmpty())
+            uniqueIds.insert(record.uniqueId);
+    };
+    for (const std::shared_ptr<CoreBookInfo> &book : std::as_const(m_BookList_))
+        take(*book);
+    const auto takeWithVolumes = [&](const CorePurchaseInfo &record) {
+        take(record);
+        for (const std::shared_ptr<CorePurchaseInfo> &volume : record.setEbookList) {
+            if (volume)
+                take(*volume);
+        }
+    };
+    for (const std::shared_ptr<CorePurchaseInfo> &purchase : std::as_const(m_PurchaseList_))
+        takeWithVolumes(*purchase);
+    for (const std::shared_ptr<CoreBookClubBookInfo> &title : std::as_const(m_BookClubList_))
+        takeWithVolumes(*title);
+    for (const QString &ebookId : std::as_const(ebookIds))
+        db.DeleteBookAnnotationById(ebookId);
+    for (const QString &uniqueId : std::as_const(uniqueIds))
+        db.DeleteBookConfig(uniqueId);
     m_currentBookViewSetId.clear();
     m_currentPurchaseViewSetId.clear();
     m_currentBookClubViewSetId.clear();

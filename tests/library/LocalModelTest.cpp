@@ -225,6 +225,25 @@ TEST_F(LocalModelTest, SignOutForgetsTheAccountsReadingData)
         auto config = m.LoadBookConfig(b->uniqueId);
         ASSERT_TRUE(m.SaveBookConfig(*config));
     }
+    // Titles of the account whose books the reader removed from the library
+    // earlier: their notes and settings stay in the database until now.
+    auto bought = purchase(QStringLiteral("removed"));
+    auto volume = purchase(QStringLiteral("volume"));
+    auto chosen = clubTitle(QStringLiteral("chosen"));
+    bought->ebookId = QStringLiteral("E-removed");
+    volume->ebookId = QStringLiteral("E-volume");
+    chosen->ebookId = QStringLiteral("E-chosen");
+    auto set = purchase(QStringLiteral("set"));
+    set->setEbookList.append(volume);
+    m.m_PurchaseList().insert(bought->uniqueId, bought);
+    m.m_PurchaseList().insert(set->uniqueId, set);
+    m.m_BookClubList().insert(chosen->uniqueId, chosen);
+    for (const QString &id : {QStringLiteral("removed"), QStringLiteral("volume"), QStringLiteral("chosen")}) {
+        CoreBookAnnotation note(QStringLiteral("E-") + id, CoreBookAnnotation::Memo);
+        ASSERT_TRUE(m.SaveScrapItem(note));
+        auto config = m.LoadBookConfig(id);
+        ASSERT_TRUE(m.SaveBookConfig(*config));
+    }
     auto user = m.m_UserList().value(QStringLiteral("mivo_paxel"));
     ASSERT_TRUE(user);
     user->isRegistered = true;
@@ -243,5 +262,10 @@ TEST_F(LocalModelTest, SignOutForgetsTheAccountsReadingData)
     EXPECT_EQ(countOf(QStringLiteral("BookAnnotation"), QStringLiteral("ebookId = 'E-other'")), 1);
     EXPECT_EQ(countOf(QStringLiteral("BookConfig"), QStringLiteral("uniqueId = 'mine'")), 0);
     EXPECT_EQ(countOf(QStringLiteral("BookConfig"), QStringLiteral("uniqueId = 'other'")), 1);
+    for (const char *id : {"removed", "volume", "chosen"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(countOf(QStringLiteral("BookAnnotation"), QStringLiteral("ebookId = 'E-%1'").arg(QLatin1String(id))), 0);
+        EXPECT_EQ(countOf(QStringLiteral("BookConfig"), QStringLiteral("uniqueId = '%1'").arg(QLatin1String(id))), 0);
+    }
     EXPECT_TRUE(m.userInfoForStoreId(QStringLiteral("mivo_paxel"))->userNo.isEmpty());
 }
