@@ -107,9 +107,13 @@ void takeDate(const QVariant &value, QString &text, RecordDate &date)
     date = Utilities::dateFromString(text);
 }
 
+// The store's copy of a mark made here, whose number never came back. A memo
+// is the same only with the same text: another computer's memo on the same
+// words must not take the place of the reader's own.
 bool sameMark(const CoreBookAnnotation &a, const CoreBookAnnotation &b)
 {
-    return a.annotationType == b.annotationType && a.startPos == b.startPos && a.endPos == b.endPos;
+    return a.annotationType == b.annotationType && a.startPos == b.startPos && a.endPos == b.endPos &&
+           (a.annotationType != CoreBookAnnotation::Memo || a.memo == b.memo);
 }
 
 } // namespace

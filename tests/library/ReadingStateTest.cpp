@@ -175,6 +175,45 @@ TEST_F(ReadingStateTest, AnnotationListKeepsWhatTheStoreHasNotSeen)
     EXPECT_TRUE(QString::fromUtf8(sent.last().body).contains(QStringLiteral("오프라인 메모")));
 }
 
+TEST_F(ReadingStateTest, AnOfflineMemoIsDroppedOnlyForTheStoresCopyOfItself)
+{
+    CoreDataManager &m = manager();
+    // Two memos made here while the store could not be reached, on words that
+    // another computer also wrote a memo on; the first one did reach the
+    // store, but its number never came back.
+    const QString range = QStringLiteral("epubcfi(/6/8!/4/2/1:0)");
+    CoreBookAnnotation reached(reading->ebookId, CoreBookAnnotation::Memo);
+    reached.startPos = range;
+    reached.endPos = QStringLiteral("epubcfi(/6/8!/4/2/1:9)");
+    reached.memo = QStringLiteral("이미 보낸 메모");
+    CoreBookAnnotation mine(reading->ebookId, CoreBookAnnotation::Memo);
+    mine.startPos = range;
+    mine.endPos = reached.endPos;
+    mine.memo = QStringLiteral("내 메모");
+    for (const CoreBookAnnotation *note : {&reached, &mine})
+        ASSERT_TRUE(m.SaveScrapItem(*note));
+
+    store.queueReply(ScrapPath, FakeStore::Reply::json(
+        R"J({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","seq":7,"statusCd":"U",
+            "syncMemoList":[
+              {"seq":31,"chapterNo":4,"startPath":"epubcfi(/6/8!/4/2/1:0)","endPath":"epubcfi(/6/8!/4/2/1:9)",
+               "syncType":1,"backColor":"#ffcc00","memo":"이미 보낸 메모"},
+              {"seq":32,"chapterNo":4,"startPath":"epubcfi(/6/8!/4/2/1:0)","endPath":"epubcfi(/6/8!/4/2/1:9)",
+               "syncType":1,"backColor":"#ffcc00","memo":"다른 컴퓨터의 메모"}]}]})J"));
+    store.queueReply(ScrapPath, FakeStore::Reply::json(
+        R"J({"resultCode":"100","syncEbookList":[{"ebookId":"E-b","syncStatusList":[{"syncTypeCd":"3","lastUpdateSeq":"33"}]}]})J"));
+    m.ScrapListSyncToServer(reading, QStringLiteral("S"), {});
+
+    QStringList memos;
+    for (const auto &note : m.LoadScrapList(reading->ebookId).value_or(CoreBookAnnotationList()))
+        memos.append(QStringLiteral("%1:%2").arg(note->seq).arg(note->memo));
+    memos.sort();
+    EXPECT_EQ(memos, (QStringList{"31:이미 보낸 메모", "32:다른 컴퓨터의 메모", "33:내 메모"}));
+    const QList<FakeStore::Request> sent = requestsTo(ScrapPath);
+    ASSERT_EQ(sent.size(), 2) << "only the reader's own memo goes to the store";
+    EXPECT_TRUE(QString::fromUtf8(sent.last().body).contains(QStringLiteral("내 메모")));
+}
+
 TEST_F(ReadingStateTest, AMergeThatFailsHalfwayLeavesEveryLocalMark)
 {
     CoreDataManager &m = manager();
