@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <mutex>
 
 namespace SampleStore {
 
@@ -248,6 +249,46 @@ private:
     int m_lastSeq = 0;
 };
 
+// The book club's titles with the reader's choices.
+class ClubChoices {
+public:
+    QList<QJsonObject> titles;
+
+    // Every title, the one with the given code first.
+    QJsonArray list(int firstCode) const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        QJsonArray all;
+        for (const QJsonObject &title : titles) {
+            if (title.value(QStringLiteral("ebookCode")).toInt() == firstCode)
+                all.prepend(title);
+            else
+                all.append(title);
+        }
+        return all;
+    }
+
+    QJsonArray choose(int code, bool select)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (QJsonObject &title : titles) {
+                if (title.value(QStringLiteral("ebookCode")).toInt() != code)
+                    continue;
+                // The store marks a title let go with 2.
+                title.insert(QStringLiteral("userSelected"), select ? 1 : 2);
+                if (select)
+                    title.insert(QStringLiteral("selectDate"),
+                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            }
+        }
+        return list(code);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+};
+
 } // namespace
 
 void install(FakeStore &store)
@@ -292,7 +333,9 @@ void install(FakeStore &store)
     });
     store.setReply(Product + QStringLiteral("GetPurchaseList"), FakeStore::Reply::json(compact(listReply(purchases))));
 
-    QJsonArray club;
+    // The club's titles, each chosen or not as the reader last asked; the
+    // answer to a choice lists the chosen title first.
+    auto club = std::make_shared<ClubChoices>();
     for (const Title &title : ClubTitles) {
         QJsonObject item = record(store, title, 5);
         item.insert(QStringLiteral("userSelected"), 1);
@@ -300,12 +343,18 @@ void install(FakeStore &store)
         item.insert(QStringLiteral("selectDate"), QString::fromLatin1(title.date));
         item.insert(QStringLiteral("regDate"), QString::fromLatin1(title.date));
         item.insert(QStringLiteral("ebookDate"), QString::fromLatin1(title.published));
-        club.append(item);
+        club->titles.append(item);
     }
-    const QByteArray clubReply = compact(listReply(club));
-    store.setReply(ProductSvc + QStringLiteral("GetUserFlatRateList"), FakeStore::Reply::json(clubReply));
-    store.setReply(ProductSvc + QStringLiteral("SetFlatRateEbookSelect"), FakeStore::Reply::json(clubReply));
-    store.setReply(ProductSvc + QStringLiteral("SetFlatRateEbookDeSelect"), FakeStore::Reply::json(clubReply));
+    store.setResponder(ProductSvc + QStringLiteral("GetUserFlatRateList"), [club](const FakeStore::Request &) {
+        return FakeStore::Reply::json(compact(listReply(club->list(-1))));
+    });
+    for (const bool select : {true, false}) {
+        const QString method = select ? QStringLiteral("SetFlatRateEbookSelect") : QStringLiteral("SetFlatRateEbookDeSelect");
+        store.setResponder(ProductSvc + method, [club, select](const FakeStore::Request &request) {
+            const int code = request.json().value(QStringLiteral("ebook")).toObject().value(QStringLiteral("ebookCode")).toInt();
+            return FakeStore::Reply::json(compact(listReply(club->choose(code, select))));
+        });
+    }
     store.setReply(Product + QStringLiteral("RequestHiddenProduct"), FakeStore::Reply::json(done));
     store.setReply(License + QStringLiteral("SetDownloadSuccess"), FakeStore::Reply::json(done));
 

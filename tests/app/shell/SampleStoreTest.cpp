@@ -217,4 +217,34 @@ TEST_F(SampleStoreTest, KeepsOneProgressPerBookWhicheverRequestSentIt)
     EXPECT_EQ(here->tempLastReadPercent, 77);
 }
 
+TEST_F(SampleStoreTest, RemembersWhichClubTitlesTheReaderChose)
+{
+    const std::shared_ptr<CoreUserInfo> account = signInAsReader();
+    ASSERT_TRUE(account);
+    bool listed = false;
+    manager().GetBookClubListSyncToServer([&] { listed = true; }, [&](const std::shared_ptr<CoreError> &) {});
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(manager().m_BookClubList().size(), 2);
+
+    // The second title is let go, then chosen again: each answer is about it.
+    std::shared_ptr<CoreBookClubBookInfo> second;
+    for (const auto &title : std::as_const(manager().m_BookClubList()))
+        if (title->ebookId == QLatin1String("S-B3002"))
+            second = title;
+    ASSERT_TRUE(second);
+    for (const bool select : {false, true}) {
+        SCOPED_TRACE(select ? "chosen" : "let go");
+        std::shared_ptr<CoreBookClubBookInfo> answered;
+        manager().SetFlatRateBook(
+            account, second->ebookCode, select, [&](const std::shared_ptr<CoreBookClubBookInfo> &t) { answered = t; },
+            [](const std::shared_ptr<CoreError> &error) { ADD_FAILURE() << error->str().toStdString(); });
+        ASSERT_EQ(answered, second);
+        EXPECT_EQ(bool(second->userSelected), select);
+        int chosen = 0;
+        for (const auto &title : std::as_const(manager().m_BookClubList()))
+            chosen += title->userSelected ? 1 : 0;
+        EXPECT_EQ(chosen, select ? 2 : 1) << "the other title stays chosen";
+    }
+}
+
 } // namespace
