@@ -423,6 +423,10 @@ TEST_F(UserBookImportTest, ComicTable)
          [](ZipFixture &z) { z.add("a.png", JpegBytes).add("../x.jpg", JpegBytes); }, nullptr},
         {"a link entry", "link.zip",
          [](ZipFixture &z) { z.add("a.png", JpegBytes).addSymlink("b.jpg", "/etc/passwd"); }, nullptr},
+        // As Korean Windows zips them: names in its code page, unmarked.
+        {"page names in the Korean code page", "pages.zip",
+         [](ZipFixture &z) { z.addFromWindows("\xb0\xa1 01.jpg", JpegBytes).addFromWindows("\xb0\xa1 02.jpg", JpegBytes); },
+         "가 01.jpg"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,7 +449,7 @@ TEST_F(UserBookImportTest, ComicTable)
         EXPECT_EQ(book->contentsType, QStringLiteral("COMIC"));
         EXPECT_EQ(book->title, QStringLiteral("pages"));
         EXPECT_EQ(book->savePath, QDir(bookFolder()).filePath(QString::number(importer().FolderName())));
-        EXPECT_EQ(book->thumbnailPath, QDir(book->savePath).filePath(QString::fromLatin1(c.cover)));
+        EXPECT_EQ(book->thumbnailPath, QDir(book->savePath).filePath(QString::fromUtf8(c.cover)));
         EXPECT_EQ(book->fileSize, QFileInfo(url.toLocalFile()).size());
     }
 }
