@@ -197,6 +197,10 @@ UserBookInstallManager::Staged UserBookInstallManager::reserve(Kind kind, const 
     if (kind == Kind::Epub)
         return staged;
     CoreDataManager &manager = CoreDataManager::sharedInstance();
+    if (kind == Kind::Pdf && holdsOwnPdfTitled(pdfTitleOf(staged.path))) {
+        staged.refusal = Refusal::AlreadyInLibrary;
+        return staged;
+    }
     const QString folderName = QString::number(getFolderName());
     if (!manager.GetDefaultBookShlef()) {
         staged.refusal = Refusal::NoBookshelf;
@@ -221,11 +225,30 @@ UserBookInstallManager::Staged UserBookInstallManager::reserve(Kind kind, const 
     QString extension = QFileInfo(staged.path).suffix();
     if (extension.isEmpty())
         extension = QStringLiteral("pdf");
-    staged.pdfTitle = UserBookInfo::getPathFileName(staged.path) + u'.' + extension;
+    staged.pdfTitle = pdfTitleOf(staged.path);
     QString baseName = UserBookInfo::getPathFileName(staged.path);
     baseName = baseName.isEmpty() ? folderName : JOVUtil::safePathComponent(baseName);
     staged.pdfTarget = QDir(staged.folder).filePath(JOVUtil::safePathComponent(baseName + u'.' + extension));
     return staged;
+}
+
+QString UserBookInstallManager::pdfTitleOf(const QString &path)
+{
+    QString extension = QFileInfo(path).suffix();
+    if (extension.isEmpty())
+        extension = QStringLiteral("pdf");
+    return UserBookInfo::getPathFileName(path) + u'.' + extension;
+}
+
+bool UserBookInstallManager::holdsOwnPdfTitled(const QString &title)
+{
+    // A PDF is the reader's same file when its name up to the first full
+    // stop and its extension are the same ("a.b.pdf" and "a.c.pdf" both
+    // become "a.pdf"): importing it again would only show the book twice.
+    const CoreBookInfoList installed = CoreDataManager::sharedInstance().LoadBookInfo();
+    return std::any_of(installed.cbegin(), installed.cend(), [&title](const std::shared_ptr<CoreBookInfo> &book) {
+        return book->storeId == UserStoreId && book->isPDF() && book->title == title;
+    });
 }
 
 void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cancel)

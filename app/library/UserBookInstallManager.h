@@ -151,6 +151,11 @@ private:
     // saved.
     static bool shelve(const std::shared_ptr<CoreBookInfo> &book);
     static QString localPath(const QUrl &url);
+    // The title of a PDF import: the file's name up to its first full stop,
+    // a full stop and its extension ("pdf" when it has none).
+    static QString pdfTitleOf(const QString &path);
+    // True when the library holds a PDF of the reader's with that title.
+    static bool holdsOwnPdfTitled(const QString &title);
 
     SQLManager *m_sqlManager;
     qint64 FolderName_ = 0;

@@ -331,6 +331,30 @@ TEST_F(UserBookImportTest, PdfIsCopiedUnderItsNameUpToTheFirstFullStop)
     EXPECT_TRUE(cover.read(2) == QByteArray("\xff\xd8", 2));
 }
 
+TEST_F(UserBookImportTest, APdfNamedLikeOneInTheLibraryIsAddedOnce)
+{
+    using Refusal = UserBookInstallManager::Refusal;
+    ASSERT_TRUE(importer().addUserPdfFile(writePdf(QStringLiteral("a.b.pdf"))));
+    const auto first = onlyBook();
+    const QStringList folders = bookFolderEntries();
+    // The same file, or one whose name reads the same up to its first full
+    // stop, is already there.
+    for (const QString &again : {QStringLiteral("a.b.pdf"), QStringLiteral("a.c.pdf")}) {
+        SCOPED_TRACE(again.toStdString());
+        EXPECT_EQ(importer().importFile(UserBookInstallManager::Kind::Pdf, writePdf(again)), Refusal::AlreadyInLibrary);
+        EXPECT_EQ(manager().m_BookList().size(), 1);
+        EXPECT_EQ(bookFolderEntries(), folders);
+    }
+    // Another extension is another file.
+    EXPECT_TRUE(importer().addUserPdfFile(writePdf(QStringLiteral("a.PDF"))));
+    EXPECT_EQ(manager().m_BookList().size(), 2);
+    // Once the book is gone, its file may come back.
+    ASSERT_TRUE(waitForCovers(PdfCoverRender::CoverTimeLimitMs + 5000));
+    ASSERT_TRUE(manager().DeleteBookData(first));
+    EXPECT_TRUE(importer().addUserPdfFile(writePdf(QStringLiteral("a.b.pdf"))));
+    EXPECT_EQ(manager().m_BookList().size(), 2);
+}
+
 TEST_F(UserBookImportTest, EveryPdfHasAFolderOfItsOwnAndDeletionTakesOnlyItsOwnFile)
 {
     // The download folder "content" already holds a file of its own.
