@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtDebug>
@@ -336,13 +337,22 @@ void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cance
         const QStringList names =
             QDir(staged.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &name : names) {
+            const QString path = QDir(staged.folder).filePath(name);
             const QString extension = pathExtension(name).toLower();
-            if (imageExtensions.contains(extension))
-                staged.pages.append(QDir(staged.folder).filePath(name));
-            else if (!extension.isEmpty())
+            // A folder named like a picture is a folder, and no page.
+            if (imageExtensions.contains(extension) && QFileInfo(path).isFile())
+                staged.pages.append(path);
+            else if (!extension.isEmpty() && !imageExtensions.contains(extension))
                 foreign = true;
         }
-        if (foreign || staged.pages.isEmpty()) {
+        // Pictures of which not one can be read would make a book that
+        // never opens.
+        const auto readable = [](const QString &page) {
+            QImageReader reader(page);
+            reader.setDecideFormatFromContent(true);
+            return reader.size().isValid();
+        };
+        if (foreign || std::none_of(staged.pages.cbegin(), staged.pages.cend(), readable)) {
             staged.refusal = Refusal::NotABook;
             return;
         }

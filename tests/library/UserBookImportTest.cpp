@@ -16,6 +16,7 @@
 #include "UserBookInstallManager.h"
 #include "ZipFixture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -45,9 +46,20 @@ QString registryPath()
     return QDir(JOVUtil::dbDirectory()).filePath(QStringLiteral("kavoengine.db"));
 }
 
-// A JPEG's first bytes: the import looks at names only, the cover check at
-// the bytes written.
-const QByteArray JpegBytes("\xff\xd8\xff\xe0 page", 10);
+// A small picture in JPEG: a comic's pages must be pictures that read.
+QByteArray jpegPage()
+{
+    static const QByteArray bytes = [] {
+        QImage image(12, 18, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return jpeg;
+    }();
+    return bytes;
+}
 
 // How long an import may hold the GUI thread on the hostile files below;
 // the real ones take a few milliseconds.
@@ -437,19 +449,25 @@ TEST_F(UserBookImportTest, ComicTable)
     };
     const Case cases[] = {
         {"a foreign file refuses the archive", "mixed.zip",
-         [](ZipFixture &z) { z.add("01.JPG", JpegBytes).add("02.png", JpegBytes).add("readme.txt", "hello"); }, nullptr},
+         [](ZipFixture &z) { z.add("01.JPG", jpegPage()).add("02.png", jpegPage()).add("readme.txt", "hello"); }, nullptr},
         {"pages ordered without regard to case", "pages.zip",
-         [](ZipFixture &z) { z.add("B.jpg", JpegBytes).add("a.png", JpegBytes); }, "a.png"},
+         [](ZipFixture &z) { z.add("B.jpg", jpegPage()).add("a.png", jpegPage()); }, "a.png"},
         {"an extension in capitals is read like any other", "pages.ZIP",
-         [](ZipFixture &z) { z.add("a.png", JpegBytes); }, "a.png"},
-        {"images only in a sub-folder", "nested.zip", [](ZipFixture &z) { z.add("pages/a.png", JpegBytes); }, nullptr},
+         [](ZipFixture &z) { z.add("a.png", jpegPage()); }, "a.png"},
+        {"images only in a sub-folder", "nested.zip", [](ZipFixture &z) { z.add("pages/a.png", jpegPage()); }, nullptr},
         {"an entry leaving the folder", "escape.zip",
-         [](ZipFixture &z) { z.add("a.png", JpegBytes).add("../x.jpg", JpegBytes); }, nullptr},
+         [](ZipFixture &z) { z.add("a.png", jpegPage()).add("../x.jpg", jpegPage()); }, nullptr},
+        {"no page that reads as a picture", "broken.zip",
+         [](ZipFixture &z) { z.add("a.jpg", "not a picture").add("b.png", QByteArray("\x89PNG\r\n\x1a\n", 8)); },
+         nullptr},
+        {"a folder named like a picture", "folder.zip", [](ZipFixture &z) { z.add("x.jpg/notes", "x"); }, nullptr},
+        {"one readable page among broken ones", "pages.zip",
+         [](ZipFixture &z) { z.add("a.jpg", "not a picture").add("b.png", jpegPage()); }, "a.jpg"},
         {"a link entry", "link.zip",
-         [](ZipFixture &z) { z.add("a.png", JpegBytes).addSymlink("b.jpg", "/etc/passwd"); }, nullptr},
+         [](ZipFixture &z) { z.add("a.png", jpegPage()).addSymlink("b.jpg", "/etc/passwd"); }, nullptr},
         // As Korean Windows zips them: names in its code page, unmarked.
         {"page names in the Korean code page", "pages.zip",
-         [](ZipFixture &z) { z.addFromWindows("\xb0\xa1 01.jpg", JpegBytes).addFromWindows("\xb0\xa1 02.jpg", JpegBytes); },
+         [](ZipFixture &z) { z.addFromWindows("\xb0\xa1 01.jpg", jpegPage()).addFromWindows("\xb0\xa1 02.jpg", jpegPage()); },
          "가 01.jpg"},
     };
     for (const Case &c : cases) {
@@ -707,7 +725,7 @@ TEST_F(UserBookImportTest, FileNamedPdfThatIsNoReadableBookIsRefused)
 TEST_F(UserBookImportTest, ExtensionsAreReadInAnyLetterCase)
 {
     ZipFixture comic;
-    comic.add("a.png", JpegBytes);
+    comic.add("a.png", jpegPage());
     const struct {
         const char *name;
         std::function<QUrl(const QString &)> write;
@@ -813,7 +831,7 @@ TEST_F(UserBookImportTest, EveryImportRunsOffTheGuiThreadAndACancelLeavesNothing
     using Kind = UserBookInstallManager::Kind;
     using Refusal = UserBookInstallManager::Refusal;
     ZipFixture comic;
-    comic.add("a.png", JpegBytes).add("b.png", JpegBytes);
+    comic.add("a.png", jpegPage()).add("b.png", jpegPage());
     const struct {
         const char *name;
         Kind kind;
@@ -846,7 +864,7 @@ TEST_F(UserBookImportTest, EveryImportRunsOffTheGuiThreadAndACancelLeavesNothing
 TEST_F(UserBookImportTest, AFailedSaveIsAFailedImportThatLeavesNothingBehind)
 {
     ZipFixture comic;
-    comic.add("a.png", JpegBytes);
+    comic.add("a.png", jpegPage());
     const struct {
         const char *name;
         bool (UserBookInstallManager::*import)(const QUrl &);
