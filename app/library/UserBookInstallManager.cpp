@@ -252,6 +252,29 @@ bool UserBookInstallManager::holdsOwnPdfTitled(const QString &title)
     });
 }
 
+bool UserBookInstallManager::hasReadableDocument(const QVariantMap &book, const QString &packageFolder,
+                                                 const QString &bookFolder)
+{
+    if (packageFolder.isEmpty() || bookFolder.isEmpty())
+        return false;
+    const QString root = QDir::cleanPath(bookFolder) + u'/';
+    const QVariantMap manifest = book.value(QStringLiteral("manifest")).toMap();
+    QVariantList spine = book.value(QStringLiteral("spine")).toList();
+    spine += book.value(QStringLiteral("spine_nonlinear")).toList();
+    for (const QVariant &entry : std::as_const(spine)) {
+        const QString idref = entry.toMap().value(QStringLiteral("idref")).toString();
+        QString href = manifest.value(idref).toMap().value(QStringLiteral("href")).toString();
+        href = href.left(href.indexOf(u'#'));
+        if (href.isEmpty())
+            continue;
+        const QString path =
+            QDir::cleanPath(packageFolder + u'/' + QUrl::fromPercentEncoding(href.toUtf8()));
+        if (path.startsWith(root) && QFileInfo(path).isFile())
+            return true;
+    }
+    return false;
+}
+
 void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cancel)
 {
     if (staged.refusal != Refusal::None)
@@ -320,6 +343,12 @@ void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cance
             return;
         }
         staged.epub = parser.dictEpub();
+        // Handed over first, so that a refused book's unpacked copy goes too.
+        if (!hasReadableDocument(staged.epub, parser.strContentRootPath(),
+                                 staged.epub.value(QStringLiteral("epubpath")).toString())) {
+            staged.refusal = Refusal::NotABook;
+            return;
+        }
         break;
     }
     case Kind::Comic: {

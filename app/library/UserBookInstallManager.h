@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <atomic>
 #include <functional>
@@ -154,6 +155,11 @@ private:
     // The title of a PDF import: the file's name up to its first full stop,
     // a full stop and its extension ("pdf" when it has none).
     static QString pdfTitleOf(const QString &path);
+    // True when at least one document of the book's reading order (or one
+    // kept out of it) is a file inside the book's folder: a book without
+    // one opens on an empty page. Addresses resolve against the package's
+    // folder.
+    static bool hasReadableDocument(const QVariantMap &book, const QString &packageFolder, const QString &bookFolder);
     // True when the library holds a PDF of the reader's with that title.
     static bool holdsOwnPdfTitled(const QString &title);
 

@@ -298,6 +298,48 @@ TEST_F(UserBookImportTest, EpubWithoutCoverHasNoCoverPath)
     EXPECT_EQ(SQLManager::sharedManager().loadContents().first()->ThumbPath(), QStringLiteral(""));
 }
 
+TEST_F(UserBookImportTest, AnEpubWithNoDocumentToReadIsRefusedAndLeavesNothing)
+{
+    const QByteArray chapter = EpubFixture().files.at("OEBPS/text/ch1.xhtml");
+    const auto withSpine = [](const QByteArray &manifest, const QByteArray &spine) {
+        return EpubFixture::package("2.0", "<dc:title>T</dc:title><dc:identifier>spine-test</dc:identifier>", manifest,
+                                    "", spine);
+    };
+    const QByteArray item = "<item id=\"c1\" href=\"text/ch%201.xhtml#top\" media-type=\"application/xhtml+xml\"/>"
+                            "<item id=\"c2\" href=\"../../outside.xhtml\" media-type=\"application/xhtml+xml\"/>";
+    const struct {
+        const char *name;
+        QByteArray spine;
+        bool withChapter;
+        bool added;
+    } cases[] = {
+        {"an empty reading order", "", true, false},
+        {"an item the manifest lacks", "<itemref idref=\"zz\"/>", true, false},
+        {"documents missing from the archive", "<itemref idref=\"c1\"/>", false, false},
+        {"a document outside the book", "<itemref idref=\"c2\"/>", true, false},
+        {"one document of two there", "<itemref idref=\"c2\"/><itemref idref=\"c1\"/>", true, true},
+        {"a document kept out of the reading order", "<itemref idref=\"c1\" linear=\"no\"/>", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EpubFixture book;
+        book.files["OEBPS/content.opf"] = withSpine(item, c.spine);
+        if (c.withChapter)
+            book.files["OEBPS/text/ch 1.xhtml"] = chapter;
+        EXPECT_EQ(importer().addUserEpubFile(writeEpub(QStringLiteral("spine.epub"), book)), c.added);
+        if (!c.added) {
+            EXPECT_EQ(importer().importFile(UserBookInstallManager::Kind::Epub, writeEpub(QStringLiteral("spine.epub"), book)),
+                      UserBookInstallManager::Refusal::NotABook);
+            expectNothingImported();
+            continue;
+        }
+        EXPECT_EQ(manager().m_BookList().size(), 1);
+        for (const std::shared_ptr<CoreBookInfo> &added : manager().m_BookList().values())
+            manager().DeleteBookData(added);
+        SQLManager::sharedManager().removeAllDBContents();
+    }
+}
+
 TEST_F(UserBookImportTest, EpubTheEngineRefusesAddsNothing)
 {
     const QUrl url = pick(QStringLiteral("broken.epub"));
