@@ -304,10 +304,7 @@ void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cance
         } removeRefused{staged};
         // Checked on the copy, which is what the book keeps: a file merely
         // named ".pdf" would become a book that no viewer opens.
-        QFile head(source.openFilePath());
-        const bool pdfHeader = head.open(QIODevice::ReadOnly) && head.read(5) == QByteArrayLiteral("%PDF-");
-        head.close();
-        if (!pdfHeader) {
+        if (!hasPdfHeader(source.openFilePath())) {
             staged.refusal = Refusal::NotABook;
             return;
         }
@@ -608,16 +605,24 @@ bool UserBookInstallManager::isImportableFile(const QString &path)
     return S_ISREG(status.st_mode) && status.st_size <= MaxImportFileSize;
 }
 
+bool UserBookInstallManager::hasPdfHeader(const QString &path)
+{
+    // Readers look for the header within the file's first kilobyte: some
+    // writers put a line or a byte-order mark before it.
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(PdfHeaderWindow).contains(QByteArrayLiteral("%PDF-"));
+}
+
 bool UserBookInstallManager::isReadablePdf(const QString &path)
 {
     const ImportSource source(path, MaxImportFileSize);
     if (!source.isOpen())
         return false;
-    QFile file(source.openFilePath());
-    if (!file.open(QIODevice::ReadOnly) || file.read(5) != QByteArrayLiteral("%PDF-"))
+    if (!hasPdfHeader(source.openFilePath()))
         return false;
-    file.close();
-    return PdfCoverRender::checkReadable(source.openFilePath(), g_checkTimeLimitMs)
+    // The helper is another process: the descriptor's name in this one
+    // means nothing to it, so it is given the file's own path.
+    return PdfCoverRender::checkReadable(QFileInfo(path).canonicalFilePath(), g_checkTimeLimitMs)
            == PdfCoverRender::Readability::Readable;
 }
 

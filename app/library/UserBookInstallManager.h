@@ -87,8 +87,11 @@ public:
     // True for a regular file, reached through any links, of at most
     // MaxImportFileSize bytes: the only files an import reads.
     static bool isImportableFile(const QString &path);
-    // True for a file that starts with "%PDF-" and opens with at least one
-    // page, judged within PdfCoverRender::CheckTimeLimitMs and the helper's
+    // True for a file with "%PDF-" in its first PdfHeaderWindow bytes.
+    static bool hasPdfHeader(const QString &path);
+    static constexpr qint64 PdfHeaderWindow = 1024;
+    // True for a file with the PDF header (hasPdfHeader) that opens with at
+    // least one page, judged within PdfCoverRender::CheckTimeLimitMs and the helper's
     // memory limit: the only PDFs that become books. Blocks: call it off the
     // GUI thread.
     static bool isReadablePdf(const QString &path);

@@ -764,6 +764,27 @@ TEST_F(UserBookImportTest, FileNamedPdfThatIsNoReadableBookIsRefused)
     }
 }
 
+TEST_F(UserBookImportTest, APdfWithBytesBeforeItsHeaderIsABook)
+{
+    // Readers find the header anywhere in the first kilobyte.
+    const QByteArray pdf = PdfFixture::standard().bytes();
+    for (const QByteArray &before : {QByteArray("\xef\xbb\xbf"), QByteArray("Content-Type: application/pdf\r\n\r\n")}) {
+        SCOPED_TRACE(before.toStdString());
+        const QUrl url = writeBytes(QStringLiteral("prefixed.pdf"), before + pdf);
+        EXPECT_TRUE(UserBookInstallManager::isReadablePdf(url.toLocalFile()));
+        ASSERT_TRUE(importer().addUserPdfFile(url));
+        EXPECT_EQ(TestEnvironment::readFile(onlyBook()->savePath), before + pdf);
+        ASSERT_TRUE(waitForCovers(PdfCoverRender::CoverTimeLimitMs + 5000));
+        ASSERT_TRUE(manager().DeleteBookData(onlyBook()));
+    }
+    // Past the first kilobyte it is no PDF.
+    const QUrl late = writeBytes(QStringLiteral("late.pdf"), QByteArray(1100, ' ') + pdf);
+    EXPECT_FALSE(UserBookInstallManager::isReadablePdf(late.toLocalFile()));
+    EXPECT_FALSE(importer().addUserPdfFile(late));
+    EXPECT_TRUE(manager().m_BookList().isEmpty());
+    EXPECT_TRUE(bookFolderEntries().isEmpty()) << bookFolderEntries().join(u' ').toStdString();
+}
+
 TEST_F(UserBookImportTest, ExtensionsAreReadInAnyLetterCase)
 {
     ZipFixture comic;
