@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtDebug>
@@ -197,6 +198,10 @@ UserBookInstallManager::Staged UserBookInstallManager::reserve(Kind kind, const 
     if (kind == Kind::Epub)
         return staged;
     CoreDataManager &manager = CoreDataManager::sharedInstance();
+    if (kind == Kind::Pdf && holdsOwnPdfTitled(pdfTitleOf(staged.path))) {
+        staged.refusal = Refusal::AlreadyInLibrary;
+        return staged;
+    }
     const QString folderName = QString::number(getFolderName());
     if (!manager.GetDefaultBookShlef()) {
         staged.refusal = Refusal::NoBookshelf;
@@ -221,11 +226,53 @@ UserBookInstallManager::Staged UserBookInstallManager::reserve(Kind kind, const 
     QString extension = QFileInfo(staged.path).suffix();
     if (extension.isEmpty())
         extension = QStringLiteral("pdf");
-    staged.pdfTitle = UserBookInfo::getPathFileName(staged.path) + u'.' + extension;
+    staged.pdfTitle = pdfTitleOf(staged.path);
     QString baseName = UserBookInfo::getPathFileName(staged.path);
     baseName = baseName.isEmpty() ? folderName : JOVUtil::safePathComponent(baseName);
     staged.pdfTarget = QDir(staged.folder).filePath(JOVUtil::safePathComponent(baseName + u'.' + extension));
     return staged;
+}
+
+QString UserBookInstallManager::pdfTitleOf(const QString &path)
+{
+    QString extension = QFileInfo(path).suffix();
+    if (extension.isEmpty())
+        extension = QStringLiteral("pdf");
+    return UserBookInfo::getPathFileName(path) + u'.' + extension;
+}
+
+bool UserBookInstallManager::holdsOwnPdfTitled(const QString &title)
+{
+    // A PDF is the reader's same file when its name up to the first full
+    // stop and its extension are the same ("a.b.pdf" and "a.c.pdf" both
+    // become "a.pdf"): importing it again would only show the book twice.
+    const CoreBookInfoList installed = CoreDataManager::sharedInstance().LoadBookInfo();
+    return std::any_of(installed.cbegin(), installed.cend(), [&title](const std::shared_ptr<CoreBookInfo> &book) {
+        return book->storeId == UserStoreId && book->isPDF() && book->title == title;
+    });
+}
+
+bool UserBookInstallManager::hasReadableDocument(const QVariantMap &book, const QString &packageFolder,
+                                                 const QString &bookFolder)
+{
+    if (packageFolder.isEmpty() || bookFolder.isEmpty())
+        return false;
+    const QString root = QDir::cleanPath(bookFolder) + u'/';
+    const QVariantMap manifest = book.value(QStringLiteral("manifest")).toMap();
+    QVariantList spine = book.value(QStringLiteral("spine")).toList();
+    spine += book.value(QStringLiteral("spine_nonlinear")).toList();
+    for (const QVariant &entry : std::as_const(spine)) {
+        const QString idref = entry.toMap().value(QStringLiteral("idref")).toString();
+        QString href = manifest.value(idref).toMap().value(QStringLiteral("href")).toString();
+        href = href.left(href.indexOf(u'#'));
+        if (href.isEmpty())
+            continue;
+        const QString path =
+            QDir::cleanPath(packageFolder + u'/' + QUrl::fromPercentEncoding(href.toUtf8()));
+        if (path.startsWith(root) && QFileInfo(path).isFile())
+            return true;
+    }
+    return false;
 }
 
 void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cancel)
@@ -257,10 +304,7 @@ void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cance
         } removeRefused{staged};
         // Checked on the copy, which is what the book keeps: a file merely
         // named ".pdf" would become a book that no viewer opens.
-        QFile head(source.openFilePath());
-        const bool pdfHeader = head.open(QIODevice::ReadOnly) && head.read(5) == QByteArrayLiteral("%PDF-");
-        head.close();
-        if (!pdfHeader) {
+        if (!hasPdfHeader(source.openFilePath())) {
             staged.refusal = Refusal::NotABook;
             return;
         }
@@ -296,6 +340,12 @@ void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cance
             return;
         }
         staged.epub = parser.dictEpub();
+        // Handed over first, so that a refused book's unpacked copy goes too.
+        if (!hasReadableDocument(staged.epub, parser.strContentRootPath(),
+                                 staged.epub.value(QStringLiteral("epubpath")).toString())) {
+            staged.refusal = Refusal::NotABook;
+            return;
+        }
         break;
     }
     case Kind::Comic: {
@@ -313,13 +363,22 @@ void UserBookInstallManager::work(Staged &staged, const std::atomic<bool> *cance
         const QStringList names =
             QDir(staged.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &name : names) {
+            const QString path = QDir(staged.folder).filePath(name);
             const QString extension = pathExtension(name).toLower();
-            if (imageExtensions.contains(extension))
-                staged.pages.append(QDir(staged.folder).filePath(name));
-            else if (!extension.isEmpty())
+            // A folder named like a picture is a folder, and no page.
+            if (imageExtensions.contains(extension) && QFileInfo(path).isFile())
+                staged.pages.append(path);
+            else if (!extension.isEmpty() && !imageExtensions.contains(extension))
                 foreign = true;
         }
-        if (foreign || staged.pages.isEmpty()) {
+        // Pictures of which not one can be read would make a book that
+        // never opens.
+        const auto readable = [](const QString &page) {
+            QImageReader reader(page);
+            reader.setDecideFormatFromContent(true);
+            return reader.size().isValid();
+        };
+        if (foreign || std::none_of(staged.pages.cbegin(), staged.pages.cend(), readable)) {
             staged.refusal = Refusal::NotABook;
             return;
         }
@@ -546,16 +605,24 @@ bool UserBookInstallManager::isImportableFile(const QString &path)
     return S_ISREG(status.st_mode) && status.st_size <= MaxImportFileSize;
 }
 
+bool UserBookInstallManager::hasPdfHeader(const QString &path)
+{
+    // Readers look for the header within the file's first kilobyte: some
+    // writers put a line or a byte-order mark before it.
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(PdfHeaderWindow).contains(QByteArrayLiteral("%PDF-"));
+}
+
 bool UserBookInstallManager::isReadablePdf(const QString &path)
 {
     const ImportSource source(path, MaxImportFileSize);
     if (!source.isOpen())
         return false;
-    QFile file(source.openFilePath());
-    if (!file.open(QIODevice::ReadOnly) || file.read(5) != QByteArrayLiteral("%PDF-"))
+    if (!hasPdfHeader(source.openFilePath()))
         return false;
-    file.close();
-    return PdfCoverRender::checkReadable(source.openFilePath(), g_checkTimeLimitMs)
+    // The helper is another process: the descriptor's name in this one
+    // means nothing to it, so it is given the file's own path.
+    return PdfCoverRender::checkReadable(QFileInfo(path).canonicalFilePath(), g_checkTimeLimitMs)
            == PdfCoverRender::Readability::Readable;
 }
 

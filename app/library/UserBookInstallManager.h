@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <atomic>
 #include <functional>
@@ -86,8 +87,11 @@ public:
     // True for a regular file, reached through any links, of at most
     // MaxImportFileSize bytes: the only files an import reads.
     static bool isImportableFile(const QString &path);
-    // True for a file that starts with "%PDF-" and opens with at least one
-    // page, judged within PdfCoverRender::CheckTimeLimitMs and the helper's
+    // True for a file with "%PDF-" in its first PdfHeaderWindow bytes.
+    static bool hasPdfHeader(const QString &path);
+    static constexpr qint64 PdfHeaderWindow = 1024;
+    // True for a file with the PDF header (hasPdfHeader) that opens with at
+    // least one page, judged within PdfCoverRender::CheckTimeLimitMs and the helper's
     // memory limit: the only PDFs that become books. Blocks: call it off the
     // GUI thread.
     static bool isReadablePdf(const QString &path);
@@ -151,6 +155,16 @@ private:
     // saved.
     static bool shelve(const std::shared_ptr<CoreBookInfo> &book);
     static QString localPath(const QUrl &url);
+    // The title of a PDF import: the file's name up to its first full stop,
+    // a full stop and its extension ("pdf" when it has none).
+    static QString pdfTitleOf(const QString &path);
+    // True when at least one document of the book's reading order (or one
+    // kept out of it) is a file inside the book's folder: a book without
+    // one opens on an empty page. Addresses resolve against the package's
+    // folder.
+    static bool hasReadableDocument(const QVariantMap &book, const QString &packageFolder, const QString &bookFolder);
+    // True when the library holds a PDF of the reader's with that title.
+    static bool holdsOwnPdfTitled(const QString &title);
 
     SQLManager *m_sqlManager;
     qint64 FolderName_ = 0;

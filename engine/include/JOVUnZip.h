@@ -11,8 +11,8 @@ class JOVUnZipDelegate;
 // "current", "total" and "step" 101) before the first entry and after each.
 //
 // Only plain files and folders are unpacked: names that are absolute, hold
-// "..", a backslash or NUL, or are not UTF-8, link and device entries fail
-// the extraction, and nothing at a target is followed if it is a link. Zip
+// "..", a backslash or NUL, or are not UTF-8 (names that Windows stored
+// unmarked in the Korean code page are converted to UTF-8 first), link and device entries fail the extraction, and nothing at a target is followed if it is a link. Zip
 // bombs fail too: the entry count and the total unpacked size are capped,
 // the whole archive may not unpack to more than a set multiple of its own
 // size (small archives excepted), a large entry may not unpack to more than

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <iconv.h>
 #include <new>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -18,6 +19,9 @@ namespace {
 constexpr size_t ChunkSize = 8192;
 constexpr uLong MaxNameBytes = 2048;
 constexpr int HostUnix = 3;
+constexpr unsigned long HostMsDos = 0;
+constexpr unsigned long HostNtfs = 10;
+constexpr unsigned long HostVfat = 14;
 
 // The entry's kind as its Unix mode records it: links, devices and pipes
 // are refused; archives made elsewhere carry no mode.
@@ -107,6 +111,30 @@ bool isUtf8(const std::string &text)
     return true;
 }
 
+// General purpose flag bit 11: the entry's name is UTF-8.
+constexpr uLong NameIsUtf8 = 1u << 11;
+
+// A name in the Korean code page (CP949) converted to UTF-8; empty when the
+// bytes are no such name.
+std::string fromKoreanCodePage(const std::string &name)
+{
+    const iconv_t converter = ::iconv_open("UTF-8", "CP949");
+    if (converter == iconv_t(-1))
+        return std::string();
+    std::string in = name;
+    std::string out(name.size() * 3 + 4, '\0');
+    char *from = in.data();
+    char *to = out.data();
+    size_t fromLeft = in.size();
+    size_t toLeft = out.size();
+    const bool done = ::iconv(converter, &from, &fromLeft, &to, &toLeft) != size_t(-1) && fromLeft == 0;
+    ::iconv_close(converter);
+    if (!done)
+        return std::string();
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
 bool writeAll(int fd, const char *data, size_t size)
 {
     while (size > 0) {
@@ -139,6 +167,20 @@ qint64 ZipExtractor::allowedBytes(const JOVUnZip::Limits &limits, qint64 archive
         return limits.maxTotalBytes;
     const qint64 byRatio = std::max(limits.archiveRatioFloorBytes, archiveBytes * limits.maxArchiveRatio);
     return std::min(byRatio, limits.maxTotalBytes);
+}
+
+std::string ZipExtractor::entryName(const std::string &raw, unsigned long flag, unsigned long versionMadeBy)
+{
+    // Archives made on Windows (by its own "compressed folder" and most
+    // Korean archivers) store their names in the Korean code page without
+    // saying so; read as UTF-8 they would refuse the whole archive. A name
+    // marked as UTF-8, and one made elsewhere, stays as written.
+    const unsigned long host = versionMadeBy >> 8;
+    const bool madeOnWindows = host == HostMsDos || host == HostNtfs || host == HostVfat;
+    if ((flag & NameIsUtf8) || !madeOnWindows || isUtf8(raw))
+        return raw;
+    const std::string converted = fromKoreanCodePage(raw);
+    return converted.empty() ? raw : converted;
 }
 
 bool ZipExtractor::isSafeName(const std::string &name)
@@ -212,7 +254,7 @@ bool ZipExtractor::checkCurrent(void *archive, qint64 &declaredTotal)
                                 nullptr, 0) != UNZ_OK
         || info.size_filename > MaxNameBytes)
         return false;
-    const std::string name(nameBuffer.data(), info.size_filename);
+    const std::string name = entryName(std::string(nameBuffer.data(), info.size_filename), info.flag, info.version);
     if (!isSafeName(name) || !isPlainEntry(info))
         return false;
     // Sizes as the directory declares them; reading never goes past them.
@@ -266,7 +308,7 @@ bool ZipExtractor::extractCurrent(void *archive)
     // name another file than the archive says: both are refused.
     if (info.size_filename > MaxNameBytes)
         return false;
-    const std::string name(nameBuffer.data(), info.size_filename);
+    const std::string name = entryName(std::string(nameBuffer.data(), info.size_filename), info.flag, info.version);
     if (!isSafeName(name) || !isPlainEntry(info) || !makeFolders(name))
         return false;
     if (name.back() == '/')

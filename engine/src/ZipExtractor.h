@@ -25,6 +25,11 @@ public:
     // True when an entry name may be written below the destination: relative,
     // no "..", backslash or NUL, valid UTF-8, at most 2048 bytes.
     static bool isSafeName(const std::string &name);
+    // The entry's name as it is written below the destination: as stored
+    // when it is UTF-8, marked as such or made on another system than
+    // Windows; else read in the Korean code page (CP949) when it is a name
+    // there. What is not, is left as stored (and then refused by isSafeName).
+    static std::string entryName(const std::string &raw, unsigned long flag, unsigned long versionMadeBy);
     // The most the whole archive may unpack to: the total cap, or less
     // when the archive file is small for what it declares.
     static qint64 allowedBytes(const JOVUnZip::Limits &limits, qint64 archiveBytes);

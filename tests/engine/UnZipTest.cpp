@@ -252,6 +252,35 @@ TEST(JOVUnZipTest, RefusesBombsAndOddNamesBeforeWritingAnything)
     EXPECT_EQ(TestEnvironment::readFile(work.destination + QStringLiteral("/c.txt")), page);
 }
 
+TEST(JOVUnZipTest, NamesInTheKoreanCodePageUnpackUnderTheirUtf8Names)
+{
+    // As Korean Windows' own zip writes them: CP949, not marked as UTF-8.
+    Workspace work(QStringLiteral("unzip-cp949"));
+    ASSERT_TRUE(ZipFixture()
+                    .addFromWindows("\xb8\xb8\xc8\xad/\xb0\xa1 01.jpg", "page one")
+                    .addFromWindows("readme.txt", "ascii stays")
+                    .addFromWindows("\xea\xb0\x80.txt", "utf-8 stays")
+                    .write(work.archive));
+    JOVUnZip unzip;
+    ASSERT_EQ(unzip.unzipFile(work.archive, work.destination), 0);
+    EXPECT_EQ(TestEnvironment::readFile(work.destination + QStringLiteral("/만화/가 01.jpg")), QByteArray("page one"));
+    EXPECT_EQ(TestEnvironment::readFile(work.destination + QStringLiteral("/readme.txt")), QByteArray("ascii stays"));
+    EXPECT_EQ(TestEnvironment::readFile(work.destination + QStringLiteral("/가.txt")), QByteArray("utf-8 stays"));
+
+    // Converted names are checked like any other: no way out of the folder.
+    Workspace escape(QStringLiteral("unzip-cp949-escape"));
+    ASSERT_TRUE(ZipFixture().addFromWindows("ok.txt", "ok").addFromWindows("../\xb0\xa1.txt", "out").write(escape.archive));
+    EXPECT_EQ(unzip.unzipFile(escape.archive, escape.destination), JOVUnZip::Failed);
+    EXPECT_TRUE(QDir(escape.destination).isEmpty());
+    EXPECT_EQ(escape.rootItems(), (QStringList{QStringLiteral("archive.zip"), QStringLiteral("dest"), QStringLiteral("outside")}));
+
+    // The same bytes from a Unix archive name no file there: refused.
+    Workspace fromUnix(QStringLiteral("unzip-cp949-unix"));
+    ASSERT_TRUE(ZipFixture().add("ok.txt", "ok").add("\xb0\xa1.txt", "x").write(fromUnix.archive));
+    EXPECT_EQ(unzip.unzipFile(fromUnix.archive, fromUnix.destination), JOVUnZip::Failed);
+    EXPECT_TRUE(QDir(fromUnix.destination).isEmpty());
+}
+
 TEST(JOVUnZipTest, StopsBeforeTheDiskWouldBeNearlyFull)
 {
     Workspace work(QStringLiteral("unzip-disk"));

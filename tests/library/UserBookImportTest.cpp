@@ -16,6 +16,7 @@
 #include "UserBookInstallManager.h"
 #include "ZipFixture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -45,9 +46,20 @@ QString registryPath()
     return QDir(JOVUtil::dbDirectory()).filePath(QStringLiteral("kavoengine.db"));
 }
 
-// A JPEG's first bytes: the import looks at names only, the cover check at
-// the bytes written.
-const QByteArray JpegBytes("\xff\xd8\xff\xe0 page", 10);
+// A small picture in JPEG: a comic's pages must be pictures that read.
+QByteArray jpegPage()
+{
+    static const QByteArray bytes = [] {
+        QImage image(12, 18, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return jpeg;
+    }();
+    return bytes;
+}
 
 // How long an import may hold the GUI thread on the hostile files below;
 // the real ones take a few milliseconds.
@@ -286,6 +298,48 @@ TEST_F(UserBookImportTest, EpubWithoutCoverHasNoCoverPath)
     EXPECT_EQ(SQLManager::sharedManager().loadContents().first()->ThumbPath(), QStringLiteral(""));
 }
 
+TEST_F(UserBookImportTest, AnEpubWithNoDocumentToReadIsRefusedAndLeavesNothing)
+{
+    const QByteArray chapter = EpubFixture().files.at("OEBPS/text/ch1.xhtml");
+    const auto withSpine = [](const QByteArray &manifest, const QByteArray &spine) {
+        return EpubFixture::package("2.0", "<dc:title>T</dc:title><dc:identifier>spine-test</dc:identifier>", manifest,
+                                    "", spine);
+    };
+    const QByteArray item = "<item id=\"c1\" href=\"text/ch%201.xhtml#top\" media-type=\"application/xhtml+xml\"/>"
+                            "<item id=\"c2\" href=\"../../outside.xhtml\" media-type=\"application/xhtml+xml\"/>";
+    const struct {
+        const char *name;
+        QByteArray spine;
+        bool withChapter;
+        bool added;
+    } cases[] = {
+        {"an empty reading order", "", true, false},
+        {"an item the manifest lacks", "<itemref idref=\"zz\"/>", true, false},
+        {"documents missing from the archive", "<itemref idref=\"c1\"/>", false, false},
+        {"a document outside the book", "<itemref idref=\"c2\"/>", true, false},
+        {"one document of two there", "<itemref idref=\"c2\"/><itemref idref=\"c1\"/>", true, true},
+        {"a document kept out of the reading order", "<itemref idref=\"c1\" linear=\"no\"/>", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EpubFixture book;
+        book.files["OEBPS/content.opf"] = withSpine(item, c.spine);
+        if (c.withChapter)
+            book.files["OEBPS/text/ch 1.xhtml"] = chapter;
+        EXPECT_EQ(importer().addUserEpubFile(writeEpub(QStringLiteral("spine.epub"), book)), c.added);
+        if (!c.added) {
+            EXPECT_EQ(importer().importFile(UserBookInstallManager::Kind::Epub, writeEpub(QStringLiteral("spine.epub"), book)),
+                      UserBookInstallManager::Refusal::NotABook);
+            expectNothingImported();
+            continue;
+        }
+        EXPECT_EQ(manager().m_BookList().size(), 1);
+        for (const std::shared_ptr<CoreBookInfo> &added : manager().m_BookList().values())
+            manager().DeleteBookData(added);
+        SQLManager::sharedManager().removeAllDBContents();
+    }
+}
+
 TEST_F(UserBookImportTest, EpubTheEngineRefusesAddsNothing)
 {
     const QUrl url = pick(QStringLiteral("broken.epub"));
@@ -329,6 +383,30 @@ TEST_F(UserBookImportTest, PdfIsCopiedUnderItsNameUpToTheFirstFullStop)
     QFile cover(book->thumbnailPath);
     ASSERT_TRUE(cover.open(QIODevice::ReadOnly));
     EXPECT_TRUE(cover.read(2) == QByteArray("\xff\xd8", 2));
+}
+
+TEST_F(UserBookImportTest, APdfNamedLikeOneInTheLibraryIsAddedOnce)
+{
+    using Refusal = UserBookInstallManager::Refusal;
+    ASSERT_TRUE(importer().addUserPdfFile(writePdf(QStringLiteral("a.b.pdf"))));
+    const auto first = onlyBook();
+    const QStringList folders = bookFolderEntries();
+    // The same file, or one whose name reads the same up to its first full
+    // stop, is already there.
+    for (const QString &again : {QStringLiteral("a.b.pdf"), QStringLiteral("a.c.pdf")}) {
+        SCOPED_TRACE(again.toStdString());
+        EXPECT_EQ(importer().importFile(UserBookInstallManager::Kind::Pdf, writePdf(again)), Refusal::AlreadyInLibrary);
+        EXPECT_EQ(manager().m_BookList().size(), 1);
+        EXPECT_EQ(bookFolderEntries(), folders);
+    }
+    // Another extension is another file.
+    EXPECT_TRUE(importer().addUserPdfFile(writePdf(QStringLiteral("a.PDF"))));
+    EXPECT_EQ(manager().m_BookList().size(), 2);
+    // Once the book is gone, its file may come back.
+    ASSERT_TRUE(waitForCovers(PdfCoverRender::CoverTimeLimitMs + 5000));
+    ASSERT_TRUE(manager().DeleteBookData(first));
+    EXPECT_TRUE(importer().addUserPdfFile(writePdf(QStringLiteral("a.b.pdf"))));
+    EXPECT_EQ(manager().m_BookList().size(), 2);
 }
 
 TEST_F(UserBookImportTest, EveryPdfHasAFolderOfItsOwnAndDeletionTakesOnlyItsOwnFile)
@@ -413,16 +491,26 @@ TEST_F(UserBookImportTest, ComicTable)
     };
     const Case cases[] = {
         {"a foreign file refuses the archive", "mixed.zip",
-         [](ZipFixture &z) { z.add("01.JPG", JpegBytes).add("02.png", JpegBytes).add("readme.txt", "hello"); }, nullptr},
+         [](ZipFixture &z) { z.add("01.JPG", jpegPage()).add("02.png", jpegPage()).add("readme.txt", "hello"); }, nullptr},
         {"pages ordered without regard to case", "pages.zip",
-         [](ZipFixture &z) { z.add("B.jpg", JpegBytes).add("a.png", JpegBytes); }, "a.png"},
+         [](ZipFixture &z) { z.add("B.jpg", jpegPage()).add("a.png", jpegPage()); }, "a.png"},
         {"an extension in capitals is read like any other", "pages.ZIP",
-         [](ZipFixture &z) { z.add("a.png", JpegBytes); }, "a.png"},
-        {"images only in a sub-folder", "nested.zip", [](ZipFixture &z) { z.add("pages/a.png", JpegBytes); }, nullptr},
+         [](ZipFixture &z) { z.add("a.png", jpegPage()); }, "a.png"},
+        {"images only in a sub-folder", "nested.zip", [](ZipFixture &z) { z.add("pages/a.png", jpegPage()); }, nullptr},
         {"an entry leaving the folder", "escape.zip",
-         [](ZipFixture &z) { z.add("a.png", JpegBytes).add("../x.jpg", JpegBytes); }, nullptr},
+         [](ZipFixture &z) { z.add("a.png", jpegPage()).add("../x.jpg", jpegPage()); }, nullptr},
+        {"no page that reads as a picture", "broken.zip",
+         [](ZipFixture &z) { z.add("a.jpg", "not a picture").add("b.png", QByteArray("\x89PNG\r\n\x1a\n", 8)); },
+         nullptr},
+        {"a folder named like a picture", "folder.zip", [](ZipFixture &z) { z.add("x.jpg/notes", "x"); }, nullptr},
+        {"one readable page among broken ones", "pages.zip",
+         [](ZipFixture &z) { z.add("a.jpg", "not a picture").add("b.png", jpegPage()); }, "a.jpg"},
         {"a link entry", "link.zip",
-         [](ZipFixture &z) { z.add("a.png", JpegBytes).addSymlink("b.jpg", "/etc/passwd"); }, nullptr},
+         [](ZipFixture &z) { z.add("a.png", jpegPage()).addSymlink("b.jpg", "/etc/passwd"); }, nullptr},
+        // As Korean Windows zips them: names in its code page, unmarked.
+        {"page names in the Korean code page", "pages.zip",
+         [](ZipFixture &z) { z.addFromWindows("\xb0\xa1 01.jpg", jpegPage()).addFromWindows("\xb0\xa1 02.jpg", jpegPage()); },
+         "가 01.jpg"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,7 +533,7 @@ TEST_F(UserBookImportTest, ComicTable)
         EXPECT_EQ(book->contentsType, QStringLiteral("COMIC"));
         EXPECT_EQ(book->title, QStringLiteral("pages"));
         EXPECT_EQ(book->savePath, QDir(bookFolder()).filePath(QString::number(importer().FolderName())));
-        EXPECT_EQ(book->thumbnailPath, QDir(book->savePath).filePath(QString::fromLatin1(c.cover)));
+        EXPECT_EQ(book->thumbnailPath, QDir(book->savePath).filePath(QString::fromUtf8(c.cover)));
         EXPECT_EQ(book->fileSize, QFileInfo(url.toLocalFile()).size());
     }
 }
@@ -676,10 +764,31 @@ TEST_F(UserBookImportTest, FileNamedPdfThatIsNoReadableBookIsRefused)
     }
 }
 
+TEST_F(UserBookImportTest, APdfWithBytesBeforeItsHeaderIsABook)
+{
+    // Readers find the header anywhere in the first kilobyte.
+    const QByteArray pdf = PdfFixture::standard().bytes();
+    for (const QByteArray &before : {QByteArray("\xef\xbb\xbf"), QByteArray("Content-Type: application/pdf\r\n\r\n")}) {
+        SCOPED_TRACE(before.toStdString());
+        const QUrl url = writeBytes(QStringLiteral("prefixed.pdf"), before + pdf);
+        EXPECT_TRUE(UserBookInstallManager::isReadablePdf(url.toLocalFile()));
+        ASSERT_TRUE(importer().addUserPdfFile(url));
+        EXPECT_EQ(TestEnvironment::readFile(onlyBook()->savePath), before + pdf);
+        ASSERT_TRUE(waitForCovers(PdfCoverRender::CoverTimeLimitMs + 5000));
+        ASSERT_TRUE(manager().DeleteBookData(onlyBook()));
+    }
+    // Past the first kilobyte it is no PDF.
+    const QUrl late = writeBytes(QStringLiteral("late.pdf"), QByteArray(1100, ' ') + pdf);
+    EXPECT_FALSE(UserBookInstallManager::isReadablePdf(late.toLocalFile()));
+    EXPECT_FALSE(importer().addUserPdfFile(late));
+    EXPECT_TRUE(manager().m_BookList().isEmpty());
+    EXPECT_TRUE(bookFolderEntries().isEmpty()) << bookFolderEntries().join(u' ').toStdString();
+}
+
 TEST_F(UserBookImportTest, ExtensionsAreReadInAnyLetterCase)
 {
     ZipFixture comic;
-    comic.add("a.png", JpegBytes);
+    comic.add("a.png", jpegPage());
     const struct {
         const char *name;
         std::function<QUrl(const QString &)> write;
@@ -785,7 +894,7 @@ TEST_F(UserBookImportTest, EveryImportRunsOffTheGuiThreadAndACancelLeavesNothing
     using Kind = UserBookInstallManager::Kind;
     using Refusal = UserBookInstallManager::Refusal;
     ZipFixture comic;
-    comic.add("a.png", JpegBytes).add("b.png", JpegBytes);
+    comic.add("a.png", jpegPage()).add("b.png", jpegPage());
     const struct {
         const char *name;
         Kind kind;
@@ -818,7 +927,7 @@ TEST_F(UserBookImportTest, EveryImportRunsOffTheGuiThreadAndACancelLeavesNothing
 TEST_F(UserBookImportTest, AFailedSaveIsAFailedImportThatLeavesNothingBehind)
 {
     ZipFixture comic;
-    comic.add("a.png", JpegBytes);
+    comic.add("a.png", jpegPage());
     const struct {
         const char *name;
         bool (UserBookInstallManager::*import)(const QUrl &);

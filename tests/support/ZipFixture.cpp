@@ -12,6 +12,14 @@ ZipFixture &ZipFixture::add(const QByteArray &name, const QByteArray &data)
     return *this;
 }
 
+ZipFixture &ZipFixture::addFromWindows(const QByteArray &name, const QByteArray &data)
+{
+    Entry entry{name, data};
+    entry.windows = true;
+    m_entries.append(entry);
+    return *this;
+}
+
 ZipFixture &ZipFixture::addStored(const QByteArray &name, const QByteArray &data)
 {
     m_entries.append(Entry{name, data, true});
@@ -65,10 +73,10 @@ bool ZipFixture::write(const QString &path) const
         zip_fileinfo info{};
         info.tmz_date = tm_zip{9, 8, 7, 6, 4, 2020};  // 2020-05-06 07:08:09
         const uLong mode = entry.symlink ? (S_IFLNK | 0777) : entry.fileType ? (entry.fileType | 0644) : (S_IFREG | 0644);
-        info.external_fa = mode << 16;
+        info.external_fa = entry.windows ? 0x20 : mode << 16;  // the archive attribute alone
         const int method = entry.stored ? 0 : Z_DEFLATED;
         const int level = entry.stored ? 0 : Z_DEFAULT_COMPRESSION;
-        const uLong versionMadeBy = (3 << 8) | 20;  // made on Unix
+        const uLong versionMadeBy = entry.windows ? 20 : (3 << 8) | 20;  // made on MS-DOS or on Unix
         const bool raw = !entry.packed.isEmpty();
         const QByteArray &bytes = raw ? entry.packed : entry.data;
         ok = ok

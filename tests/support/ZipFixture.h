@@ -11,6 +11,9 @@ public:
     ZipFixture &add(const QByteArray &name, const QByteArray &data);
     // Stored without compression, so that the data appears verbatim in the file.
     ZipFixture &addStored(const QByteArray &name, const QByteArray &data);
+    // An entry as Korean Windows' own zip writes it: made on an MS-DOS
+    // host, no Unix mode, the name as given (its code page, CP949).
+    ZipFixture &addFromWindows(const QByteArray &name, const QByteArray &data);
     // A Unix symbolic link entry pointing at `target`.
     ZipFixture &addSymlink(const QByteArray &name, const QByteArray &target);
     // An entry whose Unix mode records another kind of file (S_IFIFO,
@@ -38,6 +41,7 @@ private:
         bool stored = false;
         bool symlink = false;
         unsigned fileType = 0;
+        bool windows = false;
         // Raw deflate data written as it stands, when not empty.
         QByteArray packed{};
         unsigned long crc = 0;

@@ -22,6 +22,7 @@
 #include "ViewerThumbnailListViewController.h"
 #include "ZoomSteps.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -150,8 +151,11 @@ void ComicViewer::start()
     m_pageCount = loader.numberOfPages();
     m_baseSize = readBaseSize();
     // No page, or no page that reads: nothing to show and no size to zoom by.
+    // A book folder that is gone from the disk is a missing file, as a PDF
+    // book's file is.
     if (m_pageCount <= 0 || m_baseSize.isEmpty()) {
-        loadFailed(ContentsDataLoaderRes::DocumentUnreadable, 0);
+        const bool gone = !QFileInfo(m_bookInfo->savePath).isDir();
+        loadFailed(gone ? ContentsDataLoaderRes::FileMissing : ContentsDataLoaderRes::DocumentUnreadable, 0);
         return;
     }
     // A stored position can lie outside this book (another edition, a

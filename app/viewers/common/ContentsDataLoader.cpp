@@ -149,7 +149,9 @@ void ContentsDataLoader::loadComicFolder(const QString &folder)
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString &name : names) {
         const QString path = QDir(folder).filePath(name);
-        if (!isPageImage(path))
+        // A folder named like a picture is no page: it would only show as
+        // one that never draws.
+        if (!isPageImage(path) || QFileInfo(path).isDir())
             continue;
         if (path.contains(QLatin1String(".thum")))
             m_thumbnailList.append(path);

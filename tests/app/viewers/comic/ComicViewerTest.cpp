@@ -539,18 +539,25 @@ TEST_F(ComicViewerTest, BooksWithoutReadablePagesShowTheLoadAlert)
         const char *name;
         int pages;
         bool awkward;
-    } cases[] = {{"no pages", 0, false}, {"only undecodable pages", 0, true}};
+        bool gone;
+        const char *code;
+    } cases[] = {{"no pages", 0, false, false, "E1120003"},
+                 {"only undecodable pages", 0, true, false, "E1120003"},
+                 // Removed from the disk after it was added: missing, like a PDF book's file.
+                 {"a folder that is gone", 3, false, true, "E1120006"}};
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto record = comicBook(QStringLiteral("none%1").arg(n++), c.pages);
         if (c.awkward)
             ComicFixture(record->savePath).addAwkwardEntries();
+        if (c.gone)
+            ASSERT_TRUE(QDir(record->savePath).removeRecursively());
         record->lastReadFileIndex = 4;
         ComicViewer *v = open(record);
         ImageViewerAlert *load = alert(ImageViewerBookState::LoadAlert);
         ASSERT_TRUE(load);
-        EXPECT_TRUE(load->message1().contains(QStringLiteral("E1120003"))) << load->message1().toStdString();
+        EXPECT_TRUE(load->message1().contains(QString::fromLatin1(c.code))) << load->message1().toStdString();
         EXPECT_FALSE(v->imageBaseView());
         // The back button is the way out: it is drawn, the controls for a book are not.
         EXPECT_FALSE(v->chrome()->showBookshelfButton->normalImageName().isEmpty());

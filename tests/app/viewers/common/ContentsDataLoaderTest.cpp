@@ -92,6 +92,9 @@ TEST_F(ContentsDataLoaderTest, ComicFolderSortsPagesAndThumbnailsApart)
     const QString folder = TestEnvironment::freshFolder(QStringLiteral("comic"));
     for (const char *name : {"b.png", "a.JPG", "c.txt", "a.thum.jpg", "d.jpg.thum"})
         TestEnvironment::writeFile(folder + QLatin1Char('/') + QLatin1String(name), "x");
+    // Folders named like pictures are no pages.
+    QDir(folder).mkpath(QStringLiteral("extra.jpg"));
+    QDir(folder).mkpath(QStringLiteral("z.thum.png"));
 
     const ContentsDataLoaderRes res = loader.load(makeBook(QStringLiteral("CPUB"), folder));
 
