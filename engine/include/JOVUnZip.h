@@ -12,8 +12,9 @@ class JOVUnZipDelegate;
 //
 // Only plain files and folders are unpacked: names that are absolute, hold
 // "..", a backslash or NUL, or are not UTF-8 (names that Windows stored
-// unmarked in the Korean code page are converted to UTF-8 first), link and device entries fail the extraction, and nothing at a target is followed if it is a link. Zip
-// bombs fail too: the entry count and the total unpacked size are capped,
+// unmarked in the Korean code page are converted to UTF-8 first), link and
+// device entries fail the extraction, and nothing at a target is followed if
+// it is a link. Zip bombs fail too: the entry count and the total unpacked size are capped,
 // the whole archive may not unpack to more than a set multiple of its own
 // size (small archives excepted), a large entry may not unpack to more than
 // a set multiple of its packed size, entries whose packed data overlap are
