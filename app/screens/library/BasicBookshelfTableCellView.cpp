@@ -1,6 +1,7 @@
 #include "BasicBookshelfTableCellView.h"
 
 #include "ColorPalette.h"
+#include "ShelfCountBadge.h"
 #include "TarnoCounterButton.h"
 
 #include <QPushButton>
@@ -21,7 +22,8 @@ BasicBookshelfTableCellView::BasicBookshelfTableCellView(const QRect &frame, QWi
     basicBookshelvesButton->setAutoFillBackground(true);
     circleEllipseButton = new TarnoCounterButton(this);
     circleEllipseButton->setObjectName(QStringLiteral("circleEllipseButton"));
-    circleEllipseButton->setGeometry(frame.width() - 36, (frame.height() - 20) / 2, 30, 20);
+    countRight_ = frame.width() - 6;
+    placeShelfCount(circleEllipseButton, countRight_, (frame.height() - 20) / 2);
     circleEllipseButton->setAttribute(Qt::WA_TransparentForMouseEvents);
     deselectCellColor();
 }
@@ -58,4 +60,5 @@ void BasicBookshelfTableCellView::setButtonCount(quint64 count)
 {
     circleEllipseButton->setButtonType(1);
     circleEllipseButton->setCounter(count);
+    placeShelfCount(circleEllipseButton, countRight_, circleEllipseButton->y());
 }

@@ -1,6 +1,7 @@
 #include "LibraryScreenStoreTest.h"
 
 #include "BasicBookshelfTableCellView.h"
+#include "CoreBookShelfItem.h"
 #include "Images.h"
 #include "KeyCodes.h"
 #include "ModalService.h"
@@ -13,6 +14,7 @@
 #include "OrvelButton.h"
 #include "OrvelCollectionView.h"
 #include "TarnoCounterButton.h"
+#include "TarnoCounterButtonCell.h"
 #include "TarnoMenuItem.h"
 #include "UserBookshelfTableViewCell.h"
 #include "UserDefaults.h"
@@ -787,6 +789,34 @@ TEST_F(MyLibrarySidebarTest, ShelfCountsAndTheEditButtonLieWholeInsideTheSidebar
     EXPECT_TRUE(clear(edit, sidebar->rect())) << "edit button at " << edit.x() << ".." << edit.right();
     const QRect heading(screen->myBookshelvesButton->mapTo(sidebar, QPoint(0, 0)), screen->myBookshelvesButton->size());
     EXPECT_FALSE(heading.intersects(edit)) << "the heading lies under the edit button";
+}
+
+TEST_F(MyLibrarySidebarTest, ShelfCountsOfEveryLengthAreDrawnWholeAndEndAtTheirPlace)
+{
+    auto shelf = std::make_shared<CoreBookShelfItem>(QStringLiteral("Big"), 0, 0);
+    shelf->placeBookInfo(entry("x", "X"));
+    UserBookshelfTableViewCell user(QRect(0, 0, 180, 30));
+    BasicBookshelfTableCellView basic(QRect(0, 0, 150, 40));
+    // The badge grows from a circle to an ellipse with the digits; a button
+    // narrower than its badge cuts it.
+    const auto whole = [](TarnoCounterButton *count) {
+        const QRect drawn = count->counterCell()->contentImage(count->size()).rect;
+        return QRect(QPoint(0, 0), count->size()).contains(drawn);
+    };
+    for (const quint64 books : {7ull, 99ull, 100ull, 541ull, 1234ull, 98765ull}) {
+        SCOPED_TRACE(books);
+        for (const bool scroll : {false, true}) {
+            user.setScroll(scroll);
+            user.setBookshelfItemBookCount(shelf, qint64(books));
+            TarnoCounterButton *count = user.bookshelfItemCount;
+            EXPECT_TRUE(whole(count)) << "user shelf count " << count->width() << " wide";
+            EXPECT_EQ(count->geometry().right() + 1, UserBookshelfTableViewCell::kCountRight - (scroll ? 22 : 0));
+        }
+        basic.setButtonCount(books);
+        EXPECT_TRUE(whole(basic.circleEllipseButton)) << "default shelf count " << basic.circleEllipseButton->width();
+        EXPECT_TRUE(basic.rect().contains(basic.circleEllipseButton->geometry()));
+        EXPECT_EQ(basic.circleEllipseButton->geometry().right() + 1, 144);
+    }
 }
 
 TEST_F(MyLibrarySidebarTest, FoldingAndTheUserShelfTableHeight)
