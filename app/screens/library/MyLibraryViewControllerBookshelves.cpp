@@ -304,6 +304,10 @@ QTableView *shelfTable(QWidget *parent, const char *name, int rowHeight)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control: moving from row to row, it would
+    // show every shelf on its way and never leave the list. The arrows
+    // move between the shelves.
+    table->setTabKeyNavigation(false);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Drags are ours (the screen's event filter). The mode goes first: it
     // turns the table's drop acceptance off, which would leave the shelves

@@ -941,6 +941,33 @@ TEST_F(MyLibrarySidebarTest, OneClickOnDoneEndsRenamingAndKeepsTheName)
     EXPECT_TRUE(screen->isUserTableViewEditMode());
 }
 
+TEST_F(MyLibrarySidebarTest, TabLeavesTheShelfTablesWithoutChoosingAShelf)
+{
+    addShelves({"One", "Two", "Three"});
+    screen->doStart();
+    screen->view()->show();
+    screen->view()->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen->view()))
+        GTEST_SKIP() << "the screen's window never became active, so no table can have the keyboard";
+    for (QTableView *table : {screen->basicBookshelvesTableView, screen->userBookshelfTableView}) {
+        SCOPED_TRACE(table->objectName().toStdString());
+        table->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(table->hasFocus());
+        const qint64 shown = screen->selectedUserBookShelfIndex();
+        // Tab goes on to the next control; it neither stays in the table nor
+        // shows another shelf on its way.
+        QTest::keyClick(table, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(table->hasFocus());
+        EXPECT_EQ(screen->selectedUserBookShelfIndex(), shown);
+    }
+    // The arrows still choose a shelf in the reader's own list.
+    screen->userBookshelfTableView->setFocus(Qt::TabFocusReason);
+    screen->userBookshelfTableView->setCurrentIndex(screen->userBookshelfTableView->model()->index(0, 0));
+    QTest::keyClick(screen->userBookshelfTableView, Qt::Key_Down);
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), 1);
+}
+
 TEST_F(MyLibrarySidebarTest, TheMoveListPlacesItselfAndMovesByItsRows)
 {
     addShelves({"One", "Two", "Three", "Four"});
