@@ -603,6 +603,8 @@ bool MyLibraryViewController::eventFilter(QObject *watched, QEvent *event)
     if (watched == view_ && event->type() == QEvent::Resize) {
         updateBookShelfUI();
         searchBlockBtn->setGeometry(bookshelfBaseView->rect());
+        if (alertBlockBtn->isVisible())
+            placeDeleteAlert();
         return false;
     }
     if (watched == searchEmptyBookAlert && event->type() == QEvent::KeyPress) {

@@ -304,6 +304,8 @@ private:
     void saveFilterChoices();
     void updateFilterTitles();
     void showDeleteAlert(const QString &message);
+    // The delete question in the middle of the covering button, which covers the screen.
+    void placeDeleteAlert();
     void closeDeleteAlert();
     void reportSelectionAgain();
     void leaveModesForNewShelf();

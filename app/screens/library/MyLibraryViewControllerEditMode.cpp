@@ -184,12 +184,20 @@ void MyLibraryViewController::deleteBookMyLibraryTableViewController(const std::
 void MyLibraryViewController::showDeleteAlert(const QString &message)
 {
     alertMessageLabel->setText(message);
-    alertBlockBtn->setGeometry(view_->rect());
     alertBlockBtn->show();
     alertBlockBtn->raise();
-    deleteBookAlert->setGeometry(alertBlockBtn->width() / 2 - 190, alertBlockBtn->height() / 2 - 75, 390, 154);
+    placeDeleteAlert();
     deleteBookAlert->show();
     currentOpenAlert_ = 1;
+}
+
+void MyLibraryViewController::placeDeleteAlert()
+{
+    // The covering button follows the screen's size: a part of the screen
+    // it left open would take clicks, and a book chosen there would be
+    // deleted with the books the question names.
+    alertBlockBtn->setGeometry(view_->rect());
+    deleteBookAlert->setGeometry(alertBlockBtn->width() / 2 - 190, alertBlockBtn->height() / 2 - 75, 390, 154);
 }
 
 void MyLibraryViewController::closeDeleteAlert()

@@ -403,6 +403,36 @@ TEST_F(MyLibraryViewControllerTest, EditKeysAndTheAlertsKeys)
     EXPECT_FALSE(screen->isAllChecked());
 }
 
+TEST_F(MyLibraryViewControllerTest, TheDeleteAlertKeepsCoveringTheScreenAsTheWindowChangesSize)
+{
+    shelved("a");
+    shelved("b");
+    screen->view()->show();
+    screen->doStart();
+    screen->bookShelfEdit();
+    screen->keyEvent("ALLSELECT");
+    screen->keyEvent("DELETE");
+    ASSERT_EQ(screen->currentOpenAlert(), 1);
+    for (const QSize wanted : {QSize(1200, 800), QSize(1024, 640)}) {
+        SCOPED_TRACE(wanted.width());
+        screen->view()->resize(wanted);
+        QCoreApplication::processEvents();
+        const QSize size = screen->view()->size();
+        // While the question is up nothing beside it takes a click, so the
+        // books it asks about stay the books it deletes.
+        for (const QPoint corner : {QPoint(1, 1), QPoint(size.width() - 2, size.height() - 2)}) {
+            QWidget *hit = screen->view()->childAt(corner);
+            EXPECT_TRUE(hit == screen->alertBlockBtn || screen->alertBlockBtn->isAncestorOf(hit))
+                << "at " << corner.x() << "," << corner.y() << ": " << (hit ? hit->objectName().toStdString() : "");
+        }
+        const QRect alert = screen->deleteBookAlert->geometry();
+        EXPECT_EQ(alert.topLeft(), QPoint(size.width() / 2 - 190, size.height() / 2 - 75));
+        EXPECT_EQ(alert.size(), QSize(390, 154));
+    }
+    screen->keyEvent("ESC");
+    EXPECT_TRUE(screen->alertBlockBtn->isHidden());
+}
+
 TEST_F(MyLibraryViewControllerTest, DeletingTheLastVolumeLeavesTheSet)
 {
     auto volume = saved("only");
