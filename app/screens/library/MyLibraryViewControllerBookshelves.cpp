@@ -296,7 +296,10 @@ QTableView *shelfTable(QWidget *parent, const char *name, int rowHeight)
     table->setModel(new QStandardItemModel(0, 1, table));
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The one column is as wide as the list, however narrow its scroller
+    // leaves it: a wider one would run under the scroller and cut the rows.
+    table->horizontalHeader()->setMinimumSectionSize(1);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(rowHeight);
     table->setShowGrid(false);

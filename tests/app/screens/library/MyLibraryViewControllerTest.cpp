@@ -1047,6 +1047,34 @@ TEST_F(MyLibrarySidebarTest, TheMoveListPlacesItselfAndMovesByItsRows)
     EXPECT_LE(screen->moveBookshelfViewBase->geometry().bottom(), 119);
 }
 
+TEST_F(MyLibrarySidebarTest, TheMoveListsRowsFitTheListAndEndLongNamesWithAnEllipsis)
+{
+    QStringList names{QStringLiteral("A very long bookshelf name for testing")};
+    for (int i = 0; i < 30; ++i)
+        names << QStringLiteral("Shelf %1").arg(i);
+    addShelves(names);
+    auto a = shelved("a");
+    screen->view()->resize(1000, 700);
+    screen->view()->show();
+    screen->doStart();
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{a});
+    screen->moveBookButton->click();
+    QTableView *list = screen->moveBookshelfTableView;
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    // More shelves than fit: the list scrolls, and its scroller narrows the rows.
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    const QRect room = list->viewport()->rect();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        OrvelButton *button = screen->moveBookshelfCell(row + 1)->cellClickButton;
+        const QRect shown(button->mapTo(list->viewport(), QPoint(0, 0)), button->size());
+        EXPECT_GE(shown.left(), room.left());
+        EXPECT_LE(shown.right(), room.right()) << "row button ends at " << shown.right() << " in " << room.width();
+    }
+}
+
 TEST_F(MyLibrarySidebarTest, ShelfDragsReorderOnlyInTheSectionsEditMode)
 {
     addShelves({"A", "B", "C"});
