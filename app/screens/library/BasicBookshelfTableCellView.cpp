@@ -24,7 +24,9 @@ BasicBookshelfTableCellView::BasicBookshelfTableCellView(const QRect &frame, QWi
     circleEllipseButton->setObjectName(QStringLiteral("circleEllipseButton"));
     countRight_ = frame.width() - 6;
     placeShelfCount(circleEllipseButton, countRight_, (frame.height() - 20) / 2);
+    // The count only reads: no click and no key reaches it.
     circleEllipseButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    circleEllipseButton->setFocusPolicy(Qt::NoFocus);
     deselectCellColor();
 }
 

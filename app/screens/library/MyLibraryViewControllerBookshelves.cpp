@@ -345,6 +345,8 @@ void MyLibraryViewController::buildSidebar(QWidget *parent)
     basicBookshelvesTableView->setFixedHeight(40);
     basicBookshelvesTableView->setSelectionMode(QAbstractItemView::NoSelection);
     basicBookshelvesTableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its one row is a button, which takes the keyboard itself.
+    basicBookshelvesTableView->setFocusPolicy(Qt::NoFocus);
     column->addWidget(basicBookshelvesTableView);
     libraryEditSeparator1 = filled(libraryEditPannel, "libraryEditSeparator1", 0x596C84);
     libraryEditSeparator1->setFixedHeight(1);

@@ -20,6 +20,7 @@
 #include "UserDefaults.h"
 #include "Utilities.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QDialog>
@@ -990,6 +991,17 @@ TEST_F(MyLibrarySidebarTest, TabLeavesTheShelfTablesWithoutChoosingAShelf)
         QCoreApplication::processEvents();
         EXPECT_FALSE(table->hasFocus());
         EXPECT_EQ(screen->selectedUserBookShelfIndex(), shown);
+    }
+    // Tab stops at nothing that does nothing: not at the default shelf's
+    // count, nor at the one-row table around the default shelf's button.
+    BasicBookshelfTableCellView *basic = screen->basicBookshelfCell();
+    const QList<QWidget *> dead{basic->circleEllipseButton, screen->basicBookshelvesTableView};
+    for (const auto key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        basic->basicBookshelvesButton->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(basic->basicBookshelvesButton->hasFocus());
+        QTest::keyClick(basic->basicBookshelvesButton, key);
+        EXPECT_FALSE(dead.contains(QApplication::focusWidget()))
+            << QApplication::focusWidget()->objectName().toStdString();
     }
     // The arrows still choose a shelf in the reader's own list.
     screen->userBookshelfTableView->setFocus(Qt::TabFocusReason);
