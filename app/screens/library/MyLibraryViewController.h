@@ -352,6 +352,8 @@ private:
     QPoint shelfDragStart_;
     int shelfDragRow_ = -1;
     QPointer<QWidget> dropShelfMarker_;
+    // Where the keyboard was when the delete question took it.
+    QPointer<QWidget> alertFocusBefore_;
     bool tearingDown_ = false;
     QList<QLabel *> tableViewHeaderTitles_;
     QList<QWidget *> tableViewHeaderSeparators_;

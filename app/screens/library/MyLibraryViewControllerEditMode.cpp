@@ -12,6 +12,7 @@
 #include "MyLibraryViewControllerPrivate.h"
 #include "OrvelButton.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,6 +190,11 @@ void MyLibraryViewController::showDeleteAlert(const QString &message)
     placeDeleteAlert();
     deleteBookAlert->show();
     currentOpenAlert_ = 1;
+    // Every key goes to the question: a control under the covering button
+    // that kept the keyboard would take Space or Return for itself.
+    if (!alertFocusBefore_)
+        alertFocusBefore_ = QApplication::focusWidget();
+    deleteBookAlert->setFocus(Qt::OtherFocusReason);
 }
 
 void MyLibraryViewController::placeDeleteAlert()
@@ -205,6 +211,11 @@ void MyLibraryViewController::closeDeleteAlert()
     alertBlockBtn->hide();
     setContentsLoadingUI(false);
     currentOpenAlert_ = 0;
+    // The keyboard goes back where it was, when that control is still there.
+    QPointer<QWidget> before = alertFocusBefore_;
+    alertFocusBefore_.clear();
+    if (before && before->isVisible() && before->isEnabled() && before->window() == view_->window())
+        before->setFocus(Qt::OtherFocusReason);
 }
 
 void MyLibraryViewController::onBtnDeleteBookCancel()

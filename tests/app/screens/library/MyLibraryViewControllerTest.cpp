@@ -434,6 +434,41 @@ TEST_F(MyLibraryViewControllerTest, TheDeleteAlertKeepsCoveringTheScreenAsTheWin
     EXPECT_TRUE(screen->alertBlockBtn->isHidden());
 }
 
+TEST_F(MyLibraryViewControllerTest, TheDeleteAlertTakesTheKeysFromTheControlsItCovers)
+{
+    shelved("a");
+    shelved("b");
+    screen->view()->show();
+    screen->view()->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen->view()))
+        GTEST_SKIP() << "the screen's window never became active, so no control can have the keyboard";
+    screen->doStart();
+    const struct {
+        const char *name;
+        Qt::Key key;
+        bool deletes;
+    } cases[] = {{"Space confirms", Qt::Key_Space, true}, {"Escape cancels", Qt::Key_Escape, false},
+                 {"Tab stays", Qt::Key_Tab, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->bookShelfEdit();
+        screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{screen->currentBooksArray().first()});
+        const QString picked = screen->currentBooksArray().first()->uniqueId;
+        // The keyboard was on the move button when Delete asked the question.
+        screen->moveBookButton->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(screen->moveBookButton->hasFocus());
+        screen->keyEvent("DELETE");
+        ASSERT_EQ(screen->currentOpenAlert(), 1);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_FALSE(screen->isBookShelfButtonClick()) << "the covered move button took the key";
+        EXPECT_EQ(stored(picked) == nullptr, c.deletes);
+        EXPECT_EQ(screen->currentOpenAlert(), c.key == Qt::Key_Tab ? 1 : 0);
+        if (screen->currentOpenAlert() != 0)
+            screen->keyEvent("ESC");
+        screen->bookShelfComplete();
+    }
+}
+
 TEST_F(MyLibraryViewControllerTest, DeletingTheLastVolumeLeavesTheSet)
 {
     auto volume = saved("only");
