@@ -608,6 +608,8 @@ bool MyLibraryViewController::eventFilter(QObject *watched, QEvent *event)
         searchBlockBtn->setGeometry(bookshelfBaseView->rect());
         if (alertBlockBtn->isVisible())
             placeDeleteAlert();
+        if (isBookShelfButtonClick_)
+            placeMoveList();
         return false;
     }
     if (watched == deleteBookAlert && event->type() == QEvent::KeyPress && currentOpenAlert_ == 1) {

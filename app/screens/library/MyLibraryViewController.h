@@ -166,6 +166,8 @@ public:
     // A row button of the move list.
     void moveMenuClick(QWidget *button);
     void updateBookShelfUI();
+    // The move list under the button that opened it, cut to the screen.
+    void placeMoveList();
     // Reloads the default-shelf and user-shelf tables and the move list.
     void reloadShelfTables();
 
@@ -352,6 +354,7 @@ private:
     QPoint shelfDragStart_;
     int shelfDragRow_ = -1;
     QPointer<QWidget> dropShelfMarker_;
+    QPointer<QWidget> moveListSender_;
     // Where the keyboard was when the delete question took it.
     QPointer<QWidget> alertFocusBefore_;
     bool tearingDown_ = false;

@@ -266,15 +266,22 @@ void MyLibraryViewController::bookShelfMoveMenu(QWidget *sender)
         return;
     }
     reloadMoveTable();
-    const int n = int(CoreDataManager::sharedInstance().GetUserBookShelfList().size());
-    const qreal height = view_->height();
-    const qreal senderX = sender ? sender->mapTo(headPannel, QPoint(0, 0)).x() : 0;
-    const QRectF frame(senderX + 205, height - 42 - 50 - n * 30 - 5, 130, n * 30 + 47);
-    // A list taller than the screen is cut to it and scrolls.
-    const QRect rect = FrameGeometry::fromBottomLeft(frame, height).intersected(view_->rect());
-    moveBookshelfViewBase->setGeometry(rect);
+    moveListSender_ = sender;
+    placeMoveList();
     moveBookshelfViewBase->show();
     moveBookshelfViewBase->raise();
+}
+
+void MyLibraryViewController::placeMoveList()
+{
+    const int n = int(CoreDataManager::sharedInstance().GetUserBookShelfList().size());
+    const qreal height = view_->height();
+    const qreal senderX = moveListSender_ ? moveListSender_->mapTo(headPannel, QPoint(0, 0)).x() : 0;
+    const QRectF frame(senderX + 205, height - 42 - 50 - n * 30 - 5, 130, n * 30 + 47);
+    // A list taller than the screen is cut to it and scrolls; the screen
+    // changing size while it is open cuts or lengthens it again.
+    const QRect rect = FrameGeometry::fromBottomLeft(frame, height).intersected(view_->rect());
+    moveBookshelfViewBase->setGeometry(rect);
 }
 
 // ---- the sidebar -----------------------------------------------------------

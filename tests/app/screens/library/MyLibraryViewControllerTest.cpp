@@ -1120,6 +1120,19 @@ TEST_F(MyLibrarySidebarTest, TheMoveListsRowsFitTheListAndEndLongNamesWithAnElli
         EXPECT_GE(shown.left(), room.left());
         EXPECT_LE(shown.right(), room.right()) << "row button ends at " << shown.right() << " in " << room.width();
     }
+
+    // The window changing size while the list is open: the list is cut to
+    // the screen again, so that scrolling reaches its last shelf.
+    for (const int wanted : {400, 900, 300}) {
+        SCOPED_TRACE(wanted);
+        screen->view()->resize(1000, wanted);
+        QCoreApplication::processEvents();
+        const int height = screen->view()->height(); // the screen has a least height
+        const QRect base = screen->moveBookshelfViewBase->geometry();
+        EXPECT_TRUE(screen->view()->rect().contains(base)) << base.y() << ".." << base.bottom();
+        EXPECT_EQ(base.top(), 50);
+        EXPECT_EQ(base.bottom(), std::min(height - 1, 50 + 32 * 30 + 47 - 1));
+    }
 }
 
 TEST_F(MyLibrarySidebarTest, ShelfDragsReorderOnlyInTheSectionsEditMode)
