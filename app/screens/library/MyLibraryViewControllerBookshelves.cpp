@@ -19,6 +19,7 @@
 #include "TarnoCounterButton.h"
 #include "UserBookshelfTableViewCell.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QHeaderView>
@@ -163,6 +164,14 @@ void MyLibraryViewController::editedTitleBookShelf(const std::shared_ptr<CoreBoo
 
 void MyLibraryViewController::editUserBookShelf()
 {
+    // A press on the done button hands the keyboard to the window around
+    // it, which ends the editing of a shelf's name just before the button
+    // sees the press: the click that follows ends edit mode, so the name
+    // leaves that to it instead of ending edit mode and the click starting
+    // it again.
+    if (isUserTableViewEditMode_ && (QApplication::mouseButtons() & Qt::LeftButton) &&
+        bookshelfEditButton->underMouse() && !bookshelfEditButton->isDown())
+        return;
     isUserTableViewEditMode_ = !isUserTableViewEditMode_;
     if (isUserTableViewEditMode_) {
         bookshelfEditButton->setNormalImageName(QStringLiteral("lnb_button_edit_normal"));

@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -1005,6 +1006,51 @@ TEST_F(MyLibrarySidebarTest, OneClickOnDoneEndsRenamingAndKeepsTheName)
     // The button still opens edit mode again with one click.
     QTest::mouseClick(screen->bookshelfEditButton, Qt::LeftButton);
     EXPECT_TRUE(screen->isUserTableViewEditMode());
+}
+
+// In the program's window a click's keyboard goes to the nearest control
+// that takes it, here the window around the sidebar: the name field loses
+// the keyboard as the done button is pressed, before its click.
+TEST_F(MyLibrarySidebarTest, OneClickOnDoneEndsEditingWhenTheWindowTakesTheClicksKeyboard)
+{
+    addShelves({"One", "Two", "Three", "Four"});
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(screen->view());
+    window.setFocusPolicy(Qt::StrongFocus);
+    window.resize(1000, 700);
+    screen->doStart();
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        GTEST_SKIP() << "the window never became active, so no name field can have the keyboard";
+    const auto clickDone = [this] {
+        QTest::mouseMove(screen->bookshelfEditButton);
+        QTest::mouseClick(screen->bookshelfEditButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *name;
+        bool renames;
+    } cases[] = {{"after renaming", true}, {"after choosing a row, as a shelf's drag does", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clickDone();
+        ASSERT_TRUE(screen->isUserTableViewEditMode());
+        screen->userBookshelfTableView->selectRow(3);
+        QLineEdit *name = screen->userBookshelfCell(3)->bookshelfTitleLb;
+        ASSERT_TRUE(name->hasFocus());
+        if (c.renames) {
+            name->end(false);
+            QTest::keyClicks(name, QStringLiteral("x"));
+        }
+        clickDone();
+        EXPECT_FALSE(screen->isUserTableViewEditMode());
+        EXPECT_EQ(screen->bookshelfEditButton->normalImageName(), QStringLiteral("lnb_button_finishediting_normal"));
+    }
+    EXPECT_EQ(manager().GetUserBookShelfList().at(3)->name, QStringLiteral("Fourx"));
+    layout->removeWidget(screen->view());
+    screen->view()->setParent(nullptr);
 }
 
 TEST_F(MyLibrarySidebarTest, TabLeavesTheShelfTablesWithoutChoosingAShelf)
