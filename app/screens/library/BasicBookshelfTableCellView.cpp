@@ -1,6 +1,7 @@
 #include "BasicBookshelfTableCellView.h"
 
 #include "ColorPalette.h"
+#include "ShelfCountBadge.h"
 #include "TarnoCounterButton.h"
 
 #include <QPushButton>
@@ -21,8 +22,11 @@ BasicBookshelfTableCellView::BasicBookshelfTableCellView(const QRect &frame, QWi
     basicBookshelvesButton->setAutoFillBackground(true);
     circleEllipseButton = new TarnoCounterButton(this);
     circleEllipseButton->setObjectName(QStringLiteral("circleEllipseButton"));
-    circleEllipseButton->setGeometry(frame.width() - 36, (frame.height() - 20) / 2, 30, 20);
+    countRight_ = frame.width() - 6;
+    placeShelfCount(circleEllipseButton, countRight_, (frame.height() - 20) / 2);
+    // The count only reads: no click and no key reaches it.
     circleEllipseButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    circleEllipseButton->setFocusPolicy(Qt::NoFocus);
     deselectCellColor();
 }
 
@@ -58,4 +62,5 @@ void BasicBookshelfTableCellView::setButtonCount(quint64 count)
 {
     circleEllipseButton->setButtonType(1);
     circleEllipseButton->setCounter(count);
+    placeShelfCount(circleEllipseButton, countRight_, circleEllipseButton->y());
 }

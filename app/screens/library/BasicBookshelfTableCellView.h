@@ -24,4 +24,6 @@ public:
 
 private:
     void setCellColor(const QColor &color);
+
+    int countRight_ = 0; // where the count's badge ends
 };

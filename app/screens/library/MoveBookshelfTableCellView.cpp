@@ -31,4 +31,15 @@ void MoveBookshelfTableCellView::setButtonTitle(const QString &title)
     // A shelf name is the reader's text: shown as it stands, light on the
     // row's navy and on its hover fill.
     cellClickButton->setAttributedTitle(title, colorWithHexValue(0xF5F5F5, 1.0));
+    // A name too long for the row ends with an ellipsis; the whole name
+    // shows under the pointer.
+    cellClickButton->setToolTip(title);
+}
+
+void MoveBookshelfTableCellView::resizeEvent(QResizeEvent *event)
+{
+    // The list gives its rows its own width, which its scroller narrows:
+    // the button, and the name it centres and shortens, take that width.
+    QWidget::resizeEvent(event);
+    cellClickButton->setGeometry(rect());
 }

@@ -24,6 +24,9 @@ public:
 
     OrvelButton *cellClickButton = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QString title_;
     QString bookshelfId_;

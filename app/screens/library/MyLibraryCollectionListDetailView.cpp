@@ -138,6 +138,11 @@ void MyLibraryCollectionListDetailView::setArrowPlace(int place)
     arrowView->move(place, 0);
 }
 
+void MyLibraryCollectionListDetailView::placeArrowUnderColumn(int column, double itemWidth)
+{
+    setArrowPlace(int(double(column) * itemWidth + 0.5 * itemWidth - 45));
+}
+
 void MyLibraryCollectionListDetailView::setAuthorLine(const QString &text)
 {
     authorNpublisher->setText(text);
@@ -171,7 +176,7 @@ void MyLibraryCollectionListDetailView::initWithBookInfo(const std::shared_ptr<C
     setAuthorLine(LibraryBookActions::authorLine(*book));
     setPeriodUI();
     sellerNfileSizeNviewer->setText(LibraryBookActions::sellerLine(*book, book->storeId));
-    setArrowPlace(int(double(column) * itemWidth + 0.5 * itemWidth - 45));
+    placeArrowUnderColumn(column, itemWidth);
     setPictures(bookOpenButton, QStringLiteral("contents_mylibrary_button_bookopen"));
     setPictures(bookDeleteButton, QStringLiteral("contents_mylibrary_button_bookdelete"));
     setFavorButton(book->favor);

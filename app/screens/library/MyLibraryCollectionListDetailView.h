@@ -32,6 +32,9 @@ public:
     MyLibraryCollectionListDetailViewDelegate *delegate() const { return delegate_; }
     void setDelegate(MyLibraryCollectionListDetailViewDelegate *delegate) { delegate_ = delegate; }
     int arrowPlace() const { return arrowPlace_; }
+    // Points the arrow at the item in grid column `column` of items
+    // `itemWidth` wide; the grid calls it again when its columns change.
+    virtual void placeArrowUnderColumn(int column, double itemWidth);
     // The rating shown (lit stars).
     int shownFavor() const;
 

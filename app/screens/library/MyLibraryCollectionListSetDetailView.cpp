@@ -109,10 +109,15 @@ void MyLibraryCollectionListSetDetailView::initWithBookInfo(const std::shared_pt
     setAuthorLine(LibraryBookActions::authorAndPublisher(first->authorName, first->publishingName));
     setPeriodUI();
     sellerNfileSizeNviewer->setText(LibraryBookActions::sellerLine(*first, set->storeId));
-    setArrowPlace(column * 198 + 54);
+    placeArrowUnderColumn(column, 198);
     setPictures(bookOpenButton, QStringLiteral("contents_mylibrary_button_bookopen"));
     setPictures(bookDeleteButton, QStringLiteral("contents_mylibrary_button_bookdelete"));
     setFavorButton(first->favor);
+}
+
+void MyLibraryCollectionListSetDetailView::placeArrowUnderColumn(int column, double)
+{
+    setArrowPlace(column * 198 + 54);
 }
 
 void MyLibraryCollectionListSetDetailView::EbookPurchaseSetCollectionViewItemOneClick(

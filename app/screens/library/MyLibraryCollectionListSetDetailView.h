@@ -20,6 +20,8 @@ public:
 
     // initWithBookInfo:arrowPlace: — fills the pane for the set under grid column `column`.
     void initWithBookInfo(const std::shared_ptr<CoreBookInfo> &set, int column);
+    // The set pane's arrow stands at its own place under the column.
+    void placeArrowUnderColumn(int column, double itemWidth) override;
 
     MyLibraryCollectionListSetDetailViewDelegate *setDelegate() const { return setDelegate_; }
     void setSetDelegate(MyLibraryCollectionListSetDetailViewDelegate *delegate) { setDelegate_ = delegate; }

@@ -9,6 +9,7 @@
 #include "MyLibraryKCollectionViewControllerDelegate.h"
 #include "OrvelCollectionView.h"
 
+#include <QEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
@@ -61,8 +62,9 @@ MyLibraryKCollectionViewController::MyLibraryKCollectionViewController(QWidget *
     setDetailView_->setObjectName(QStringLiteral("setDetailView"));
     setDetailView_->setSetDelegate(this);
     setDetailView_->hide();
-    // The open pane moves with the grid's content.
+    // The open pane moves with the grid's content, and follows its width.
     connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placePane(); });
+    grid->viewport()->installEventFilter(this);
 
     hasAnnotations_ = [](const QString &ebookId) {
         const auto list = CoreDataManager::sharedInstance().LoadScrapList(ebookId);
@@ -275,17 +277,31 @@ void MyLibraryKCollectionViewController::placePane()
     }
     // The gap follows the open item's current row, also after a resize.
     OrvelCollectionView *grid = bookshelfCollectionView_;
+    MyLibraryCollectionListDetailView *pane = detailIsSetPane_ ? setDetailView_.data() : detailView_.data();
     if (detailBookIndex_ >= 0) {
         const qint64 columns = qint64(grid->columnsInCollectionView());
         const QSizeF size = grid->itemSize();
         detailFrame_ = QRectF(40, grid->getDetailPosition(detailBookIndex_) + 10,
                               double(columns) * size.width() - 73, size.height());
+        const int column = int(detailBookIndex_ % columns);
+        if (column != detailArrowPlace_) {
+            detailArrowPlace_ = column;
+            pane->placeArrowUnderColumn(column, size.width());
+        }
     }
-    QWidget *pane = detailIsSetPane_ ? static_cast<QWidget *>(setDetailView_) : detailView_;
     const int offset = bookshelfCollectionView_->verticalScrollBar()->value();
     pane->setGeometry(detailFrame_.translated(0, -offset).toRect());
     pane->show();
     pane->raise();
+}
+
+bool MyLibraryKCollectionViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A new width may change the column count: the pane takes the width of
+    // the rows and moves with its item.
+    if (event->type() == QEvent::Resize && bookshelfCollectionView_ && watched == bookshelfCollectionView_->viewport())
+        placePane();
+    return QObject::eventFilter(watched, event);
 }
 
 void MyLibraryKCollectionViewController::collectionViewDidDoubleClickItemAtIndexInSection(OrvelCollectionView *,

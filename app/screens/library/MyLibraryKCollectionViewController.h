@@ -87,6 +87,9 @@ public:
     QMimeData *collectionViewPasteboardWriterForItemAtIndexInSection(OrvelCollectionView *view, qint64 index,
                                                                     qint64 section) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     int statusFor(const std::shared_ptr<CoreBookInfo> &entry);
     void reportSelection();

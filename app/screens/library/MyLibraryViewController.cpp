@@ -281,6 +281,9 @@ void MyLibraryViewController::buildView()
     deleteBookAlert->setForegroundRole(QPalette::WindowText);
     deleteBookAlert->setBackgroundRole(QPalette::Window);
     deleteBookAlert->setAutoFillBackground(true);
+    // It takes the keyboard while it is up (the event filter reads its keys).
+    deleteBookAlert->setFocusPolicy(Qt::StrongFocus);
+    deleteBookAlert->installEventFilter(this);
     QPalette alertPal = deleteBookAlert->palette();
     alertPal.setColor(QPalette::Window, colorWithHexValue(0x0E131B, 1.0));
     alertPal.setColor(QPalette::WindowText, colorWithHexValue(0xF5F5F5, 1.0));
@@ -603,7 +606,17 @@ bool MyLibraryViewController::eventFilter(QObject *watched, QEvent *event)
     if (watched == view_ && event->type() == QEvent::Resize) {
         updateBookShelfUI();
         searchBlockBtn->setGeometry(bookshelfBaseView->rect());
+        if (alertBlockBtn->isVisible())
+            placeDeleteAlert();
+        if (isBookShelfButtonClick_)
+            placeMoveList();
         return false;
+    }
+    if (watched == deleteBookAlert && event->type() == QEvent::KeyPress && currentOpenAlert_ == 1) {
+        // Return, Space and keypad Enter confirm, Escape cancels; Tab and
+        // every other key stay with the question.
+        checkAlertsKeyEvent(KeyCodes::keyCode(static_cast<QKeyEvent *>(event)));
+        return true;
     }
     if (watched == searchEmptyBookAlert && event->type() == QEvent::KeyPress) {
         // While the panel is up every key goes to it.

@@ -166,6 +166,8 @@ public:
     // A row button of the move list.
     void moveMenuClick(QWidget *button);
     void updateBookShelfUI();
+    // The move list under the button that opened it, cut to the screen.
+    void placeMoveList();
     // Reloads the default-shelf and user-shelf tables and the move list.
     void reloadShelfTables();
 
@@ -304,6 +306,8 @@ private:
     void saveFilterChoices();
     void updateFilterTitles();
     void showDeleteAlert(const QString &message);
+    // The delete question in the middle of the covering button, which covers the screen.
+    void placeDeleteAlert();
     void closeDeleteAlert();
     void reportSelectionAgain();
     void leaveModesForNewShelf();
@@ -350,6 +354,9 @@ private:
     QPoint shelfDragStart_;
     int shelfDragRow_ = -1;
     QPointer<QWidget> dropShelfMarker_;
+    QPointer<QWidget> moveListSender_;
+    // Where the keyboard was when the delete question took it.
+    QPointer<QWidget> alertFocusBefore_;
     bool tearingDown_ = false;
     QList<QLabel *> tableViewHeaderTitles_;
     QList<QWidget *> tableViewHeaderSeparators_;

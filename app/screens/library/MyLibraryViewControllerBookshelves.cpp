@@ -19,6 +19,7 @@
 #include "TarnoCounterButton.h"
 #include "UserBookshelfTableViewCell.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QHeaderView>
@@ -163,6 +164,14 @@ void MyLibraryViewController::editedTitleBookShelf(const std::shared_ptr<CoreBoo
 
 void MyLibraryViewController::editUserBookShelf()
 {
+    // A press on the done button hands the keyboard to the window around
+    // it, which ends the editing of a shelf's name just before the button
+    // sees the press: the click that follows ends edit mode, so the name
+    // leaves that to it instead of ending edit mode and the click starting
+    // it again.
+    if (isUserTableViewEditMode_ && (QApplication::mouseButtons() & Qt::LeftButton) &&
+        bookshelfEditButton->underMouse() && !bookshelfEditButton->isDown())
+        return;
     isUserTableViewEditMode_ = !isUserTableViewEditMode_;
     if (isUserTableViewEditMode_) {
         bookshelfEditButton->setNormalImageName(QStringLiteral("lnb_button_edit_normal"));
@@ -266,15 +275,22 @@ void MyLibraryViewController::bookShelfMoveMenu(QWidget *sender)
         return;
     }
     reloadMoveTable();
-    const int n = int(CoreDataManager::sharedInstance().GetUserBookShelfList().size());
-    const qreal height = view_->height();
-    const qreal senderX = sender ? sender->mapTo(headPannel, QPoint(0, 0)).x() : 0;
-    const QRectF frame(senderX + 205, height - 42 - 50 - n * 30 - 5, 130, n * 30 + 47);
-    // A list taller than the screen is cut to it and scrolls.
-    const QRect rect = FrameGeometry::fromBottomLeft(frame, height).intersected(view_->rect());
-    moveBookshelfViewBase->setGeometry(rect);
+    moveListSender_ = sender;
+    placeMoveList();
     moveBookshelfViewBase->show();
     moveBookshelfViewBase->raise();
+}
+
+void MyLibraryViewController::placeMoveList()
+{
+    const int n = int(CoreDataManager::sharedInstance().GetUserBookShelfList().size());
+    const qreal height = view_->height();
+    const qreal senderX = moveListSender_ ? moveListSender_->mapTo(headPannel, QPoint(0, 0)).x() : 0;
+    const QRectF frame(senderX + 205, height - 42 - 50 - n * 30 - 5, 130, n * 30 + 47);
+    // A list taller than the screen is cut to it and scrolls; the screen
+    // changing size while it is open cuts or lengthens it again.
+    const QRect rect = FrameGeometry::fromBottomLeft(frame, height).intersected(view_->rect());
+    moveBookshelfViewBase->setGeometry(rect);
 }
 
 // ---- the sidebar -----------------------------------------------------------
@@ -296,7 +312,10 @@ QTableView *shelfTable(QWidget *parent, const char *name, int rowHeight)
     table->setModel(new QStandardItemModel(0, 1, table));
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The one column is as wide as the list, however narrow its scroller
+    // leaves it: a wider one would run under the scroller and cut the rows.
+    table->horizontalHeader()->setMinimumSectionSize(1);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(rowHeight);
     table->setShowGrid(false);
@@ -304,6 +323,10 @@ QTableView *shelfTable(QWidget *parent, const char *name, int rowHeight)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control: moving from row to row, it would
+    // show every shelf on its way and never leave the list. The arrows
+    // move between the shelves.
+    table->setTabKeyNavigation(false);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Drags are ours (the screen's event filter). The mode goes first: it
     // turns the table's drop acceptance off, which would leave the shelves
@@ -338,6 +361,8 @@ void MyLibraryViewController::buildSidebar(QWidget *parent)
     basicBookshelvesTableView->setFixedHeight(40);
     basicBookshelvesTableView->setSelectionMode(QAbstractItemView::NoSelection);
     basicBookshelvesTableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its one row is a button, which takes the keyboard itself.
+    basicBookshelvesTableView->setFocusPolicy(Qt::NoFocus);
     column->addWidget(basicBookshelvesTableView);
     libraryEditSeparator1 = filled(libraryEditPannel, "libraryEditSeparator1", 0x596C84);
     libraryEditSeparator1->setFixedHeight(1);

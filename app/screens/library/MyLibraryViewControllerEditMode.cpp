@@ -12,6 +12,7 @@
 #include "MyLibraryViewControllerPrivate.h"
 #include "OrvelButton.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -184,12 +185,25 @@ void MyLibraryViewController::deleteBookMyLibraryTableViewController(const std::
 void MyLibraryViewController::showDeleteAlert(const QString &message)
 {
     alertMessageLabel->setText(message);
-    alertBlockBtn->setGeometry(view_->rect());
     alertBlockBtn->show();
     alertBlockBtn->raise();
-    deleteBookAlert->setGeometry(alertBlockBtn->width() / 2 - 190, alertBlockBtn->height() / 2 - 75, 390, 154);
+    placeDeleteAlert();
     deleteBookAlert->show();
     currentOpenAlert_ = 1;
+    // Every key goes to the question: a control under the covering button
+    // that kept the keyboard would take Space or Return for itself.
+    if (!alertFocusBefore_)
+        alertFocusBefore_ = QApplication::focusWidget();
+    deleteBookAlert->setFocus(Qt::OtherFocusReason);
+}
+
+void MyLibraryViewController::placeDeleteAlert()
+{
+    // The covering button follows the screen's size: a part of the screen
+    // it left open would take clicks, and a book chosen there would be
+    // deleted with the books the question names.
+    alertBlockBtn->setGeometry(view_->rect());
+    deleteBookAlert->setGeometry(alertBlockBtn->width() / 2 - 190, alertBlockBtn->height() / 2 - 75, 390, 154);
 }
 
 void MyLibraryViewController::closeDeleteAlert()
@@ -197,6 +211,11 @@ void MyLibraryViewController::closeDeleteAlert()
     alertBlockBtn->hide();
     setContentsLoadingUI(false);
     currentOpenAlert_ = 0;
+    // The keyboard goes back where it was, when that control is still there.
+    QPointer<QWidget> before = alertFocusBefore_;
+    alertFocusBefore_.clear();
+    if (before && before->isVisible() && before->isEnabled() && before->window() == view_->window())
+        before->setFocus(Qt::OtherFocusReason);
 }
 
 void MyLibraryViewController::onBtnDeleteBookCancel()

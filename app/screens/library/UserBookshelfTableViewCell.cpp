@@ -5,6 +5,7 @@
 #include "Images.h"
 #include "Localized.h"
 #include "OrvelButton.h"
+#include "ShelfCountBadge.h"
 #include "TarnoCounterButton.h"
 
 #include <QLabel>
@@ -103,9 +104,10 @@ void UserBookshelfTableViewCell::setScroll(bool scroll)
     delete bookshelfItemCount.data();
     bookshelfItemCount = new TarnoCounterButton(this);
     bookshelfItemCount->setObjectName(QStringLiteral("bookshelfItemCount"));
-    bookshelfItemCount->setGeometry(kCountRight - 30 - (scroll ? 22 : 0), 5, 30, 20);
+    scroll_ = scroll;
     bookshelfItemCount->setButtonType(1);
     bookshelfItemCount->setCounter(counter);
+    placeCount();
     bookshelfItemCount->setFocusPolicy(Qt::NoFocus);
     bookshelfItemCount->setAttribute(Qt::WA_TransparentForMouseEvents);
     bookshelfItemCount->setVisible(!hidden);
@@ -118,11 +120,18 @@ bool UserBookshelfTableViewCell::setBookshelfItemBookCount(const std::shared_ptr
     if (!shelf) {
         bookshelfTitleLb->clear();
         bookshelfItemCount->setCounter(0);
+        placeCount();
         return false;
     }
     showName();
     bookshelfItemCount->setCounter(shelf->bookshelfItemCount() == 0 ? 0 : quint64(std::max<qint64>(0, count)));
+    placeCount();
     return !shelf->name.isEmpty();
+}
+
+void UserBookshelfTableViewCell::placeCount()
+{
+    placeShelfCount(bookshelfItemCount, kCountRight - (scroll_ ? 22 : 0), 5);
 }
 
 void UserBookshelfTableViewCell::setIsEditing(bool editing)

@@ -61,8 +61,11 @@ private:
     // The shelf's name in the field: whole while it is edited, otherwise cut
     // with an ellipsis to the field's width so that its start shows.
     void showName();
+    // The count's badge at the row's right, as wide as its digits need.
+    void placeCount();
 
     std::shared_ptr<CoreBookShelfItem> bookshelfItem_;
     WeakDelegate<UserBookshelfCellDelegate> delegate_;
     bool isEditing_ = false;
+    bool scroll_ = false;
 };

@@ -1,5 +1,6 @@
 #include "BookshelfKCollectionViewItem.h"
 #include "CoreBookInfo.h"
+#include "MyLibraryCollectionListSetDetailView.h"
 #include "MyLibraryKCollectionViewController.h"
 #include "MyLibraryKCollectionViewControllerDelegate.h"
 #include "OrvelCollectionView.h"
@@ -161,6 +162,45 @@ TEST(LibraryGridPane, OpensUnderTheRowAndClosesOnASecondClick)
     f.controller->collectionViewDidClickItemAtIndexInSection(f.grid, 398, 0);
     EXPECT_EQ(f.controller->detailBookIndex(), 398);
     EXPECT_TRUE(pane->isVisible());
+}
+
+// The window changing size while a pane is open: the pane takes the grid's
+// new width and stays under its item's row, its arrow under the item.
+TEST(LibraryGridPane, AnOpenPaneFollowsTheGridsWidth)
+{
+    QList<std::shared_ptr<CoreBookInfo>> books;
+    for (int i = 0; i < 30; ++i)
+        books << book(QString::number(i));
+    books << set(QStringLiteral("s"), 3);
+    const struct {
+        const char *name;
+        qint64 index;
+        bool setPane;
+    } cases[] = {{"a book", 5, false}, {"a set", 30, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerFixture f(books);
+        f.grid->selectItemAtIndex(c.index, 0);
+        f.controller->collectionViewDidClickItemAtIndexInSection(f.grid, c.index, 0);
+        QWidget *pane = c.setPane ? static_cast<QWidget *>(f.controller->setDetailView()) : f.controller->detailView();
+        ASSERT_TRUE(pane->isVisible());
+        for (const int columns : {3, 6, 4}) {
+            SCOPED_TRACE(columns);
+            f.host.resize(columns * 198, 600);
+            f.grid->resize(columns * 198, 600);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(qint64(f.grid->columnsInCollectionView()), columns);
+            const int scroll = f.grid->verticalScrollBar()->value();
+            const QRectF item = f.grid->rectForItemAtIndex(c.index).translated(0, -scroll);
+            EXPECT_EQ(pane->geometry(), QRect(40, int(item.bottom()) + 10, columns * 198 - 73, 270));
+            EXPECT_EQ(f.controller->detailArrowPlace(), c.index % columns);
+            // The arrow points at the item from the pane's top edge.
+            const auto *panel = static_cast<MyLibraryCollectionListDetailView *>(pane);
+            const int arrowMiddle = 40 + panel->arrowPlace() + 10;
+            EXPECT_GE(arrowMiddle, int(item.left())) << "arrow left of its item";
+            EXPECT_LE(arrowMiddle, int(item.right())) << "arrow right of its item";
+        }
+    }
 }
 
 // A click on the last visible row opens its pane out of sight unless the

@@ -1,6 +1,7 @@
 #include "LibraryScreenStoreTest.h"
 
 #include "BasicBookshelfTableCellView.h"
+#include "CoreBookShelfItem.h"
 #include "Images.h"
 #include "KeyCodes.h"
 #include "ModalService.h"
@@ -13,11 +14,13 @@
 #include "OrvelButton.h"
 #include "OrvelCollectionView.h"
 #include "TarnoCounterButton.h"
+#include "TarnoCounterButtonCell.h"
 #include "TarnoMenuItem.h"
 #include "UserBookshelfTableViewCell.h"
 #include "UserDefaults.h"
 #include "Utilities.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QDialog>
@@ -28,6 +31,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -399,6 +403,71 @@ TEST_F(MyLibraryViewControllerTest, EditKeysAndTheAlertsKeys)
     screen->keyEvent("ESC");
     EXPECT_FALSE(screen->isEditMode());
     EXPECT_FALSE(screen->isAllChecked());
+}
+
+TEST_F(MyLibraryViewControllerTest, TheDeleteAlertKeepsCoveringTheScreenAsTheWindowChangesSize)
+{
+    shelved("a");
+    shelved("b");
+    screen->view()->show();
+    screen->doStart();
+    screen->bookShelfEdit();
+    screen->keyEvent("ALLSELECT");
+    screen->keyEvent("DELETE");
+    ASSERT_EQ(screen->currentOpenAlert(), 1);
+    for (const QSize wanted : {QSize(1200, 800), QSize(1024, 640)}) {
+        SCOPED_TRACE(wanted.width());
+        screen->view()->resize(wanted);
+        QCoreApplication::processEvents();
+        const QSize size = screen->view()->size();
+        // While the question is up nothing beside it takes a click, so the
+        // books it asks about stay the books it deletes.
+        for (const QPoint corner : {QPoint(1, 1), QPoint(size.width() - 2, size.height() - 2)}) {
+            QWidget *hit = screen->view()->childAt(corner);
+            EXPECT_TRUE(hit == screen->alertBlockBtn || screen->alertBlockBtn->isAncestorOf(hit))
+                << "at " << corner.x() << "," << corner.y() << ": " << (hit ? hit->objectName().toStdString() : "");
+        }
+        const QRect alert = screen->deleteBookAlert->geometry();
+        EXPECT_EQ(alert.topLeft(), QPoint(size.width() / 2 - 190, size.height() / 2 - 75));
+        EXPECT_EQ(alert.size(), QSize(390, 154));
+    }
+    screen->keyEvent("ESC");
+    EXPECT_TRUE(screen->alertBlockBtn->isHidden());
+}
+
+TEST_F(MyLibraryViewControllerTest, TheDeleteAlertTakesTheKeysFromTheControlsItCovers)
+{
+    shelved("a");
+    shelved("b");
+    screen->view()->show();
+    screen->view()->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen->view()))
+        GTEST_SKIP() << "the screen's window never became active, so no control can have the keyboard";
+    screen->doStart();
+    const struct {
+        const char *name;
+        Qt::Key key;
+        bool deletes;
+    } cases[] = {{"Space confirms", Qt::Key_Space, true}, {"Escape cancels", Qt::Key_Escape, false},
+                 {"Tab stays", Qt::Key_Tab, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->bookShelfEdit();
+        screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{screen->currentBooksArray().first()});
+        const QString picked = screen->currentBooksArray().first()->uniqueId;
+        // The keyboard was on the move button when Delete asked the question.
+        screen->moveBookButton->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(screen->moveBookButton->hasFocus());
+        screen->keyEvent("DELETE");
+        ASSERT_EQ(screen->currentOpenAlert(), 1);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_FALSE(screen->isBookShelfButtonClick()) << "the covered move button took the key";
+        EXPECT_EQ(stored(picked) == nullptr, c.deletes);
+        EXPECT_EQ(screen->currentOpenAlert(), c.key == Qt::Key_Tab ? 1 : 0);
+        if (screen->currentOpenAlert() != 0)
+            screen->keyEvent("ESC");
+        screen->bookShelfComplete();
+    }
 }
 
 TEST_F(MyLibraryViewControllerTest, DeletingTheLastVolumeLeavesTheSet)
@@ -789,6 +858,34 @@ TEST_F(MyLibrarySidebarTest, ShelfCountsAndTheEditButtonLieWholeInsideTheSidebar
     EXPECT_FALSE(heading.intersects(edit)) << "the heading lies under the edit button";
 }
 
+TEST_F(MyLibrarySidebarTest, ShelfCountsOfEveryLengthAreDrawnWholeAndEndAtTheirPlace)
+{
+    auto shelf = std::make_shared<CoreBookShelfItem>(QStringLiteral("Big"), 0, 0);
+    shelf->placeBookInfo(entry("x", "X"));
+    UserBookshelfTableViewCell user(QRect(0, 0, 180, 30));
+    BasicBookshelfTableCellView basic(QRect(0, 0, 150, 40));
+    // The badge grows from a circle to an ellipse with the digits; a button
+    // narrower than its badge cuts it.
+    const auto whole = [](TarnoCounterButton *count) {
+        const QRect drawn = count->counterCell()->contentImage(count->size()).rect;
+        return QRect(QPoint(0, 0), count->size()).contains(drawn);
+    };
+    for (const quint64 books : {7ull, 99ull, 100ull, 541ull, 1234ull, 98765ull}) {
+        SCOPED_TRACE(books);
+        for (const bool scroll : {false, true}) {
+            user.setScroll(scroll);
+            user.setBookshelfItemBookCount(shelf, qint64(books));
+            TarnoCounterButton *count = user.bookshelfItemCount;
+            EXPECT_TRUE(whole(count)) << "user shelf count " << count->width() << " wide";
+            EXPECT_EQ(count->geometry().right() + 1, UserBookshelfTableViewCell::kCountRight - (scroll ? 22 : 0));
+        }
+        basic.setButtonCount(books);
+        EXPECT_TRUE(whole(basic.circleEllipseButton)) << "default shelf count " << basic.circleEllipseButton->width();
+        EXPECT_TRUE(basic.rect().contains(basic.circleEllipseButton->geometry()));
+        EXPECT_EQ(basic.circleEllipseButton->geometry().right() + 1, 144);
+    }
+}
+
 TEST_F(MyLibrarySidebarTest, FoldingAndTheUserShelfTableHeight)
 {
     QStringList names;
@@ -911,6 +1008,89 @@ TEST_F(MyLibrarySidebarTest, OneClickOnDoneEndsRenamingAndKeepsTheName)
     EXPECT_TRUE(screen->isUserTableViewEditMode());
 }
 
+// In the program's window a click's keyboard goes to the nearest control
+// that takes it, here the window around the sidebar: the name field loses
+// the keyboard as the done button is pressed, before its click.
+TEST_F(MyLibrarySidebarTest, OneClickOnDoneEndsEditingWhenTheWindowTakesTheClicksKeyboard)
+{
+    addShelves({"One", "Two", "Three", "Four"});
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(screen->view());
+    window.setFocusPolicy(Qt::StrongFocus);
+    window.resize(1000, 700);
+    screen->doStart();
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        GTEST_SKIP() << "the window never became active, so no name field can have the keyboard";
+    const auto clickDone = [this] {
+        QTest::mouseMove(screen->bookshelfEditButton);
+        QTest::mouseClick(screen->bookshelfEditButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *name;
+        bool renames;
+    } cases[] = {{"after renaming", true}, {"after choosing a row, as a shelf's drag does", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clickDone();
+        ASSERT_TRUE(screen->isUserTableViewEditMode());
+        screen->userBookshelfTableView->selectRow(3);
+        QLineEdit *name = screen->userBookshelfCell(3)->bookshelfTitleLb;
+        ASSERT_TRUE(name->hasFocus());
+        if (c.renames) {
+            name->end(false);
+            QTest::keyClicks(name, QStringLiteral("x"));
+        }
+        clickDone();
+        EXPECT_FALSE(screen->isUserTableViewEditMode());
+        EXPECT_EQ(screen->bookshelfEditButton->normalImageName(), QStringLiteral("lnb_button_finishediting_normal"));
+    }
+    EXPECT_EQ(manager().GetUserBookShelfList().at(3)->name, QStringLiteral("Fourx"));
+    layout->removeWidget(screen->view());
+    screen->view()->setParent(nullptr);
+}
+
+TEST_F(MyLibrarySidebarTest, TabLeavesTheShelfTablesWithoutChoosingAShelf)
+{
+    addShelves({"One", "Two", "Three"});
+    screen->doStart();
+    screen->view()->show();
+    screen->view()->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen->view()))
+        GTEST_SKIP() << "the screen's window never became active, so no table can have the keyboard";
+    for (QTableView *table : {screen->basicBookshelvesTableView, screen->userBookshelfTableView}) {
+        SCOPED_TRACE(table->objectName().toStdString());
+        table->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(table->hasFocus());
+        const qint64 shown = screen->selectedUserBookShelfIndex();
+        // Tab goes on to the next control; it neither stays in the table nor
+        // shows another shelf on its way.
+        QTest::keyClick(table, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(table->hasFocus());
+        EXPECT_EQ(screen->selectedUserBookShelfIndex(), shown);
+    }
+    // Tab stops at nothing that does nothing: not at the default shelf's
+    // count, nor at the one-row table around the default shelf's button.
+    BasicBookshelfTableCellView *basic = screen->basicBookshelfCell();
+    const QList<QWidget *> dead{basic->circleEllipseButton, screen->basicBookshelvesTableView};
+    for (const auto key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        basic->basicBookshelvesButton->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(basic->basicBookshelvesButton->hasFocus());
+        QTest::keyClick(basic->basicBookshelvesButton, key);
+        EXPECT_FALSE(dead.contains(QApplication::focusWidget()))
+            << QApplication::focusWidget()->objectName().toStdString();
+    }
+    // The arrows still choose a shelf in the reader's own list.
+    screen->userBookshelfTableView->setFocus(Qt::TabFocusReason);
+    screen->userBookshelfTableView->setCurrentIndex(screen->userBookshelfTableView->model()->index(0, 0));
+    QTest::keyClick(screen->userBookshelfTableView, Qt::Key_Down);
+    EXPECT_EQ(screen->selectedUserBookShelfIndex(), 1);
+}
+
 TEST_F(MyLibrarySidebarTest, TheMoveListPlacesItselfAndMovesByItsRows)
 {
     addShelves({"One", "Two", "Three", "Four"});
@@ -958,6 +1138,47 @@ TEST_F(MyLibrarySidebarTest, TheMoveListPlacesItselfAndMovesByItsRows)
     screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{screen->currentBooksArray().first()});
     screen->bookShelfMoveMenu(screen->moveBookButton);
     EXPECT_LE(screen->moveBookshelfViewBase->geometry().bottom(), 119);
+}
+
+TEST_F(MyLibrarySidebarTest, TheMoveListsRowsFitTheListAndEndLongNamesWithAnEllipsis)
+{
+    QStringList names{QStringLiteral("A very long bookshelf name for testing")};
+    for (int i = 0; i < 30; ++i)
+        names << QStringLiteral("Shelf %1").arg(i);
+    addShelves(names);
+    auto a = shelved("a");
+    screen->view()->resize(1000, 700);
+    screen->view()->show();
+    screen->doStart();
+    screen->bookShelfEdit();
+    screen->selectedCell(QList<std::shared_ptr<CoreBookInfo>>{a});
+    screen->moveBookButton->click();
+    QTableView *list = screen->moveBookshelfTableView;
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    // More shelves than fit: the list scrolls, and its scroller narrows the rows.
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    const QRect room = list->viewport()->rect();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        OrvelButton *button = screen->moveBookshelfCell(row + 1)->cellClickButton;
+        const QRect shown(button->mapTo(list->viewport(), QPoint(0, 0)), button->size());
+        EXPECT_GE(shown.left(), room.left());
+        EXPECT_LE(shown.right(), room.right()) << "row button ends at " << shown.right() << " in " << room.width();
+    }
+
+    // The window changing size while the list is open: the list is cut to
+    // the screen again, so that scrolling reaches its last shelf.
+    for (const int wanted : {400, 900, 300}) {
+        SCOPED_TRACE(wanted);
+        screen->view()->resize(1000, wanted);
+        QCoreApplication::processEvents();
+        const int height = screen->view()->height(); // the screen has a least height
+        const QRect base = screen->moveBookshelfViewBase->geometry();
+        EXPECT_TRUE(screen->view()->rect().contains(base)) << base.y() << ".." << base.bottom();
+        EXPECT_EQ(base.top(), 50);
+        EXPECT_EQ(base.bottom(), std::min(height - 1, 50 + 32 * 30 + 47 - 1));
+    }
 }
 
 TEST_F(MyLibrarySidebarTest, ShelfDragsReorderOnlyInTheSectionsEditMode)
