@@ -39,6 +39,19 @@ protected:
         EXPECT_TRUE(waitFor(done));
         return account;
     }
+
+    // A book of the account's as the library holds it.
+    static std::shared_ptr<CoreBookInfo> accountBook(const CoreUserInfo &account, const QString &ebookId, int saleType)
+    {
+        auto book = std::make_shared<CoreBookInfo>();
+        book->storeId = account.storeId;
+        book->userId = account.userId;
+        book->userNo = account.userNo;
+        book->ebookId = ebookId;
+        book->contentsType = QStringLiteral("EPUB");
+        book->saleType = saleType;
+        return book;
+    }
 };
 
 TEST_F(SampleStoreTest, SignsInAndListsPurchasesSetsAndBookClubTitles)
@@ -143,16 +156,7 @@ TEST_F(SampleStoreTest, KeepsAReadersPositionAndMarksForTheNextComputer)
 {
     const std::shared_ptr<CoreUserInfo> account = signInAsReader();
     ASSERT_TRUE(account);
-    const auto book = [&] {
-        auto b = std::make_shared<CoreBookInfo>();
-        b->storeId = account->storeId;
-        b->userId = account->userId;
-        b->userNo = account->userNo;
-        b->ebookId = QStringLiteral("S-B3001");
-        b->contentsType = QStringLiteral("EPUB");
-        b->saleType = 3;
-        return b;
-    };
+    const auto book = [&] { return accountBook(*account, QStringLiteral("S-B3001"), 3); };
     const std::shared_ptr<CoreBookInfo> here = book();
     here->lastReadFileIndex = 2;
     here->lastReadPosType = 1;
@@ -182,13 +186,7 @@ TEST_F(SampleStoreTest, KeepsOneProgressPerBookWhicheverRequestSentIt)
 {
     const std::shared_ptr<CoreUserInfo> account = signInAsReader();
     ASSERT_TRUE(account);
-    auto here = std::make_shared<CoreBookInfo>();
-    here->storeId = account->storeId;
-    here->userId = account->userId;
-    here->userNo = account->userNo;
-    here->ebookId = QStringLiteral("S-E1001");
-    here->contentsType = QStringLiteral("EPUB");
-    here->saleType = 1;
+    const std::shared_ptr<CoreBookInfo> here = accountBook(*account, QStringLiteral("S-E1001"), 1);
 
     // Marked as a favourite early on, then read on and closed at 77%.
     here->favor = 1;
