@@ -395,3 +395,33 @@ TEST_F(EngineViewTest, ABookmarkMadeWhileCountingGetsItsPageOnceCounted)
     EXPECT_TRUE(lastReport(QStringLiteral("OnBookmarkExist:")).startsWith(QStringLiteral("OnBookmarkExist:1")))
         << lastReport(QStringLiteral("OnBookmarkExist:")).toStdString();
 }
+
+// New settings are applied as the settings preview ends. The page they lay
+// out again stays covered until it is ready; the end of the preview must
+// not uncover the half-made page (the last layout's page stretched over the
+// new frame). A preview ended without new settings uncovers the page.
+TEST_F(EngineViewTest, PagesLaidOutAgainAfterThePreviewStayCoveredUntilReady)
+{
+    open(writeBook(QStringLiteral("preview-apply")), true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return !engine->isCoverShown(); }));
+
+    // Looked at, nothing applied.
+    engine->setViewHideAllForPreview(true);
+    EXPECT_TRUE(engine->isCoverShown());
+    engine->setViewHideAllForPreview(false);
+    EXPECT_FALSE(engine->isCoverShown());
+
+    // A larger font applied, then the preview ends.
+    engine->setViewHideAllForPreview(true);
+    host.events.clear();
+    auto book = readerSettings();
+    book->setFontSize(book->FontSize() + 30);
+    engine->readConfig(book, readerSettings(), true);
+    ASSERT_EQ(host.events.value(0), QStringLiteral("OnPrepareContent"));
+    engine->setViewHideAllForPreview(false);
+    EXPECT_TRUE(engine->isCoverShown()) << "the page being laid out again shows";
+    ASSERT_TRUE(waitForReady());
+    EXPECT_TRUE(waitFor([&] { return !engine->isCoverShown(); })) << "the ready page stays covered";
+}
