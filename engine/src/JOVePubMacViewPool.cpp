@@ -364,6 +364,10 @@ void JOVePubMacView::loadNeighbourPage(JOVWebView *webView, int spine)
 
 JOVWebView *JOVePubMacView::_findWebViewAtSpine(int spine) const
 {
+    // A web view a re-layout emptied is at no item (-1) yet still holds the
+    // page it showed: it never stands for an item before the first.
+    if (spine < 0)
+        return nullptr;
     for (JOVWebView *webView : m_arrWebView) {
         if (webView->currentSpine() == spine)
             return webView;

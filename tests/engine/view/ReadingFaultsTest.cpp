@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -424,4 +425,44 @@ TEST_F(EngineViewTest, PagesLaidOutAgainAfterThePreviewStayCoveredUntilReady)
     EXPECT_TRUE(engine->isCoverShown()) << "the page being laid out again shows";
     ASSERT_TRUE(waitForReady());
     EXPECT_TRUE(waitFor([&] { return !engine->isCoverShown(); })) << "the ready page stays covered";
+}
+
+// The book's first page stands alone on the right of the first spread.
+// After a re-layout, while the new layout is counted, the page web views
+// left from the last layout show no item: none of them may take the empty
+// left half with the page it held before, and once counted the first
+// spread is reported again.
+TEST_F(EngineViewTest, TheFirstSpreadLaidOutAgainShowsNothingOnItsLeft)
+{
+    open(slowlyCountedBook(QStringLiteral("first-spread"), chapter, 3, 12, 12), true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return lastReport(QStringLiteral("OnDualPageChanged:")).startsWith("OnDualPageChanged:0:1:"); }));
+    // The neighbours are laid out beside the first spread.
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(engine->m_arrWebView.cbegin(), engine->m_arrWebView.cend(),
+                           [](const JOVWebView *w) { return w->currentSpine() == 1 && laidOut(w); });
+    }));
+    pause(500);
+
+    // One counting view: the new layout is counted for a while.
+    engine->setCountingViewCount(1);
+    window->resize(1200, 760);
+    engine->setGeometry(0, 0, 1200, 760);
+    const int from = int(host.events.size());
+    engine->reloadView(true);
+    ASSERT_TRUE(waitFor([&] { return !engine->isCoverShown(); }, 120000));
+    ASSERT_FALSE(engine->m_bLoadFinished) << "counting ended before the spread could be looked at";
+    const auto firstSpreadAlone = [&] {
+        JOVWebView *main = engine->m_uMainWebView;
+        return main && main->currentSpine() == 0 && !engine->m_uSubWebView
+            && main->geometry().left() >= engine->pageRect().center().x() - 1;
+    };
+    for (int i = 0; i < 10 && !engine->m_bLoadFinished; ++i) {
+        EXPECT_TRUE(firstSpreadAlone()) << "while counting";
+        pause(100);
+    }
+    ASSERT_TRUE(waitFor([&] { return engine->m_bLoadFinished; }, 120000));
+    EXPECT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:0:1:"))) << "the counted first spread is reported";
+    EXPECT_TRUE(firstSpreadAlone()) << "once counted";
 }
