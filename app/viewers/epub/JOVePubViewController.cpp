@@ -1015,6 +1015,7 @@ void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int 
         setUndoPageUI(previousLeft);
     }
 
+    m_pageIsShare = m_countingPages;
     totalPageNo = total;
     if (!twoPages) {
         leftPageNo = rightPageNo = currentPageNo = left;
@@ -1052,7 +1053,9 @@ void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int 
 void JOVePubViewController::showBookInfoLine(bool twoPages, int left, int total)
 {
     QString chapter;
-    if (!m_arrTocDatas.isEmpty())
+    if (m_pageIsShare)
+        currentTocRow = -1;
+    else if (!m_arrTocDatas.isEmpty())
         currentTocRow = tocRowForPage(left, &chapter);
     currentChapterTitle = chapter;
 

@@ -152,7 +152,7 @@ void JOVePubViewController::updatePageViewUI()
     uOnePageViewButton->setEnabled(twoPages);
 
     QString chapter;
-    currentTocRow = tocRowForPage(leftPageNo, &chapter);
+    currentTocRow = m_pageIsShare ? -1 : tocRowForPage(leftPageNo, &chapter);
     ubottomBookTitleLb->setText(chapter.isNull() ? QStringLiteral("") : chapter);
     if (QWidget *window = rootView->window(); window && window != rootView)
         window->setWindowTitle(content_ ? content_->Title() : QString());
