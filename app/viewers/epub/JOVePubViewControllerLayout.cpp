@@ -223,10 +223,10 @@ void JOVePubViewController::onBtnFullScreen()
     QWidget *window = rootView->window();
     if (!window)
         return;
-    if (window->isFullScreen())
-        window->showNormal();
-    else
-        window->showFullScreen();
+    // Only the full-screen state changes: a maximised window comes back
+    // maximised, not at its normal size.
+    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
+    window->show();
 }
 
 void JOVePubViewController::onBtnShowToolbar()

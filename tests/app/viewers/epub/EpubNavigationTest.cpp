@@ -1278,6 +1278,42 @@ TEST_F(EpubNavigationTest, FullScreenFromTheButtonWithTheContentsPanelOpen)
     EXPECT_EQ(viewer->uScreenButton->normalImageName(), QStringLiteral("tooltop_button_fullscreen_normal"));
 }
 
+// Full screen and back returns the window to the state it left, by the
+// button as by Escape: a maximised window comes back maximised.
+TEST_F(EpubNavigationTest, LeavingFullScreenRestoresTheWindowItLeft)
+{
+    viewer->setTrackingAreas();
+    viewer->checkFullScreen();
+    QWidget *window = viewer->view()->window();
+    ASSERT_EQ(window, viewer->view());
+    struct Case {
+        const char *name;
+        Qt::WindowStates before;
+        bool byEscape;
+    };
+    const Case cases[] = {
+        {"maximised, button", Qt::WindowMaximized, false},
+        {"maximised, Escape", Qt::WindowMaximized, true},
+        {"normal, button", Qt::WindowNoState, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setWindowState(c.before);
+        QTest::qWait(20);
+        viewer->uScreenButton->click();
+        QTest::qWait(50);
+        ASSERT_TRUE(viewer->isFullScreen());
+        if (c.byEscape)
+            viewer->keyDown(key(KeyCodes::Escape));
+        else
+            viewer->uScreenButton->click();
+        QTest::qWait(50);
+        EXPECT_FALSE(viewer->isFullScreen());
+        EXPECT_EQ(window->windowState(), c.before);
+        EXPECT_FALSE(viewer->uHeaderView->isHidden());
+    }
+}
+
 TEST_F(EpubNavigationTest, ABurstOfResizesReloadsTheEngineOnce)
 {
     // Started: the engine has laid its pages out at this size.
