@@ -596,6 +596,20 @@ void JOVePubMacView::jovWebViewSelectionData(JOVWebView *webView, const QString 
 {
     if (m_closed || m_CanInteractionFromUI || countingRuns())
         return;
+    // One selection in the reading area: text selected on one page of a
+    // spread ends the selection on the other, which the menu would not act on.
+    const QPointer<JOVWebView> selected(webView);
+    QList<QPointer<JOVWebView>> others;
+    for (JOVWebView *shown : {uAnnotationWebView.data(), m_uMainWebView.data(), m_uSubWebView.data()}) {
+        if (shown && shown != webView && !others.contains(shown))
+            others.append(shown);
+    }
+    for (const QPointer<JOVWebView> &other : std::as_const(others)) {
+        if (other)
+            other->hideSelectionText();
+    }
+    if (m_closed || !selected)
+        return;
     strSelectionText = SelectionData;
     arrSelectionCfi = webView->selectionCFI();
     uAnnotationWebView = webView;

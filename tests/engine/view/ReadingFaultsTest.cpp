@@ -4,6 +4,7 @@
 #include "JOVWebPage.h"
 #include "JOVWebView.h"
 #include "JOVePubMacView.h"
+#include "PageSelection.h"
 
 #include "TestEnvironment.h"
 
@@ -465,4 +466,46 @@ TEST_F(EngineViewTest, TheFirstSpreadLaidOutAgainShowsNothingOnItsLeft)
     ASSERT_TRUE(waitFor([&] { return engine->m_bLoadFinished; }, 120000));
     EXPECT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:0:1:"))) << "the counted first spread is reported";
     EXPECT_TRUE(firstSpreadAlone()) << "once counted";
+}
+
+// A spread drawn by two page web views holds one selection: text selected
+// on one page ends the selection on the other, so that no selected text is
+// left standing that the menu does not act on.
+TEST_F(EngineViewTest, TextSelectedOnOnePageOfASpreadEndsTheSelectionOnTheOther)
+{
+    // Pages 1 and 2 are the first two items; page 3 begins the third.
+    open(writeBook(QStringLiteral("spread-selection"),
+                   [](EpubFixture &book) {
+                       book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 1);
+                       book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 1);
+                       book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 20);
+                   }),
+         true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    const int from = int(host.events.size());
+    engine->_moveToPageIndex(2);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:2:3:")));
+    ASSERT_TRUE(waitFor([&] { return engine->m_uSubWebView && laidOut(engine->m_uSubWebView); }));
+    JOVWebView *left = engine->m_uMainWebView;
+    JOVWebView *right = engine->m_uSubWebView;
+    ASSERT_NE(left->currentSpine(), right->currentSpine());
+    engine->setPreventInteraction(false);
+
+    const auto select = [&](JOVWebView *page) {
+        bool done = false;
+        page->page()->runJavaScript(SelectFirstParagraphScript, [&done](const QVariant &) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }, 5000));
+        const QString text = page->selectionText();
+        ASSERT_FALSE(text.isEmpty());
+        engine->jovWebViewSelectionData(page, text);
+        EXPECT_EQ(engine->uAnnotationWebView, page);
+    };
+    select(left);
+    select(right);
+    EXPECT_TRUE(left->selectionText().isEmpty()) << "the left page keeps its selection";
+    EXPECT_FALSE(right->selectionText().isEmpty());
+    select(left);
+    EXPECT_TRUE(right->selectionText().isEmpty()) << "the right page keeps its selection";
+    EXPECT_FALSE(left->selectionText().isEmpty());
 }
