@@ -253,6 +253,11 @@ void JOVePubMacView::readConfig(const std::shared_ptr<JOVePubConfig> &config,
     getLastReadPos();
     _clearMemoIcon();
     _setTouchRect();
+    // As after a resize: the shown page is paired into its spread again
+    // once it is laid out, or a spread whose right page begins the next
+    // item would come back with its left page alone.
+    if (_isDualMode())
+        m_ForceDrawPage = true;
     m_flLeftMargin = theme.leftMargin;
     m_flTopMargin = theme.topMargin;
     m_background = theme.background;

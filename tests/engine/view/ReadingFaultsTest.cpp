@@ -509,3 +509,49 @@ TEST_F(EngineViewTest, TextSelectedOnOnePageOfASpreadEndsTheSelectionOnTheOther)
     EXPECT_TRUE(right->selectionText().isEmpty()) << "the right page keeps its selection";
     EXPECT_FALSE(left->selectionText().isEmpty());
 }
+
+// New reading settings lay the shown spread out again: a spread whose
+// pages lie in two items shows both of them again.
+TEST_F(EngineViewTest, NewSettingsShowBothPagesOfASpreadOfTwoItems)
+{
+    // Pages 1 and 2 are the first two items; page 3 begins the third.
+    open(writeBook(QStringLiteral("spread-theme"),
+                   [](EpubFixture &book) {
+                       book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 1);
+                       book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 1);
+                       book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 20);
+                   }),
+         true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    int from = int(host.events.size());
+    engine->_moveToPageIndex(2);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:2:3:")));
+    ASSERT_TRUE(waitFor([&] { return engine->m_uSubWebView && laidOut(engine->m_uSubWebView); }));
+    pause(500);
+
+    const auto bothShown = [&] {
+        JOVWebView *left = engine->m_uMainWebView;
+        JOVWebView *right = engine->m_uSubWebView;
+        return left && right && left->currentSpine() == 1 && right->currentSpine() == 2
+            && engine->isWebViewShown(left) && engine->isWebViewShown(right) && laidOut(right)
+            && right->geometry().left() > left->geometry().left();
+    };
+    ASSERT_TRUE(bothShown());
+    const struct {
+        const char *back;
+        int fontStep; // a larger font lays the pages out anew
+    } cases[] = {{"000000", 0}, {"e3b98f", 0}, {"e3b98f", 10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.back) + " +" + std::to_string(c.fontStep));
+        auto book = readerSettings();
+        book->setBackColor(QString::fromLatin1(c.back));
+        book->setFontSize(book->FontSize() + c.fontStep);
+        from = int(host.events.size());
+        engine->readConfig(book, readerSettings(), true);
+        ASSERT_TRUE(waitForReport(from, QStringLiteral("OnReadyContent")));
+        EXPECT_TRUE(waitFor([&] { return bothShown(); }, 10000)) << "the right page of the spread is missing";
+        pause(300);
+        EXPECT_TRUE(bothShown());
+    }
+}
