@@ -555,3 +555,50 @@ TEST_F(EngineViewTest, NewSettingsShowBothPagesOfASpreadOfTwoItems)
         EXPECT_TRUE(bothShown());
     }
 }
+
+// A reading theme gives the text its colour everywhere in the page: a
+// block the book paints in a colour of its own (code, a box, a table cell)
+// takes the theme's background too, so that its text stays legible, and
+// without a theme the book's own colours stand.
+TEST_F(EngineViewTest, AThemeLeavesNoTextOnTheBooksOwnBackground)
+{
+    const QByteArray page =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Code</title>"
+        "<style>pre { background-color: #eeeeee; color: #333333; } .box { background: #dddddd; }</style></head><body>"
+        "<h1>Code</h1><pre id=\"code\">&lt;item id=\"cover\"/&gt;</pre><div class=\"box\" id=\"box\"><p>Boxed</p></div>"
+        "<table><tr><td id=\"cell\" style=\"background-color:#f0f0f0\">Cell</td></tr></table></body></html>\n";
+    const auto withCode = [&](EpubFixture &book) { book.files["OEBPS/text/ch1.xhtml"] = page; };
+    const auto colours = [](JOVWebView *webView, const char *id) {
+        return pageValue(webView, QStringLiteral("(function(){var e=document.getElementById('%1');var s=getComputedStyle(e);"
+                                                 "return s.backgroundColor+'|'+s.color;})()")
+                                      .arg(QLatin1String(id)))
+            .toString();
+    };
+    struct Case {
+        const char *name;
+        QString back, text;
+        QString code, box, cell; // background|colour as computed
+    };
+    const Case cases[] = {
+        {"black theme", QStringLiteral("000000"), QStringLiteral("FFFFFF"), QStringLiteral("rgb(0, 0, 0)|rgb(255, 255, 255)"),
+         QStringLiteral("rgb(0, 0, 0)|rgb(255, 255, 255)"), QStringLiteral("rgb(0, 0, 0)|rgb(255, 255, 255)")},
+        {"the book's own colours", QString(""), QString(""), QStringLiteral("rgb(238, 238, 238)|rgb(51, 51, 51)"),
+         QStringLiteral("rgb(221, 221, 221)|rgb(0, 0, 0)"), QStringLiteral("rgb(240, 240, 240)|rgb(0, 0, 0)")},
+    };
+    open(writeBook(QStringLiteral("theme-blocks"), withCode));
+    ASSERT_TRUE(waitForReady());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto book = readerSettings();
+        book->setBackColor(c.back);
+        book->setFontColor(c.text);
+        const int from = int(host.events.size());
+        engine->readConfig(book, readerSettings(), false);
+        ASSERT_TRUE(waitForReport(from, QStringLiteral("OnReadyContent")));
+        JOVWebView *main = engine->m_uMainWebView;
+        ASSERT_TRUE(main && main->currentSpine() == 0);
+        EXPECT_EQ(colours(main, "code").toStdString(), c.code.toStdString());
+        EXPECT_EQ(colours(main, "box").toStdString(), c.box.toStdString());
+        EXPECT_EQ(colours(main, "cell").toStdString(), c.cell.toStdString());
+    }
+}
