@@ -602,3 +602,27 @@ TEST_F(EngineViewTest, AThemeLeavesNoTextOnTheBooksOwnBackground)
         EXPECT_EQ(colours(main, "cell").toStdString(), c.cell.toStdString());
     }
 }
+
+// The book's first page stands alone on the right of the first spread: the
+// menu of a selection made there opens over the selection, not over the
+// empty left half.
+TEST_F(EngineViewTest, TheMenuOfASelectionOnTheFirstPageOpensOverIt)
+{
+    open(writeBook(QStringLiteral("first-page-menu")), true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return lastReport(QStringLiteral("OnDualPageChanged:")).startsWith("OnDualPageChanged:0:1:"); }));
+    JOVWebView *main = engine->m_uMainWebView;
+    ASSERT_TRUE(main && !engine->m_uSubWebView);
+    ASSERT_GT(main->geometry().left(), engine->pageRect().center().x() - 1) << "the first page is on the right";
+    engine->setPreventInteraction(false);
+    bool done = false;
+    main->page()->runJavaScript(SelectFirstParagraphScript, [&done](const QVariant &) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }, 5000));
+    engine->jovWebViewSelectionData(main, main->selectionText());
+    const auto anchor = engine->selectionAnchor();
+    ASSERT_TRUE(anchor.has_value());
+    const QRect page = main->geometry();
+    EXPECT_GE((*anchor)[0], page.left()) << "the menu opens left of the page it serves";
+    EXPECT_LE((*anchor)[0], page.right());
+}
