@@ -869,6 +869,12 @@ void JOVePubViewController::OnReadyContent(bool success, const QString &message)
     setContentsLoadingUI(false);
     updatePageViewUI();
     m_bPrepareContent = false;
+    // The engine blocks the page's input while it prepares a page. A page
+    // that is ready without a new page number (the right page of a spread
+    // joining the one already reported) brings no page change to lift the
+    // block: the page takes input again unless something covers it.
+    if (uePubView)
+        uePubView->setPreventInteraction(!uBlockActionBaseAlertView->isHidden() || !uBlockActionBaseView->isHidden());
     fetchContents();
     // A book the engine cannot open says so, rather than leaving an empty page.
     if (!success && !loadAlert)

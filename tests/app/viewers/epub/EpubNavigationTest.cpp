@@ -382,6 +382,30 @@ TEST_F(EpubNavigationTest, WhileThePagesAreCountedNoChapterIsCurrent)
     }
 }
 
+// The engine blocks the page's input while it prepares a page; a page made
+// ready without a new page number (the right page of a reopened spread
+// joining its left page) must not leave the reader unable to select or
+// click. A panel over the page keeps the block.
+TEST_F(EpubNavigationTest, APageMadeReadyTakesInputUnlessAPanelCoversIt)
+{
+    // As the started viewer has them: nothing covers the page.
+    viewer->uBlockActionBaseView->hide();
+    pageReported(160, 161, 700);
+    ASSERT_FALSE(viewer->uePubView->preventInteraction());
+    ASSERT_TRUE(viewer->uBlockActionBaseAlertView->isHidden());
+    viewer->uePubView->setPreventInteraction(true);
+    viewer->OnPrepareContent();
+    viewer->OnReadyContent(true, QString());
+    EXPECT_FALSE(viewer->uePubView->preventInteraction()) << "the page stays blocked";
+
+    viewer->onTocPress();
+    ASSERT_FALSE(viewer->viewTocSet->isHidden());
+    viewer->OnPrepareContent();
+    viewer->OnReadyContent(true, QString());
+    EXPECT_TRUE(viewer->uePubView->preventInteraction()) << "the page under the open contents takes input";
+    viewer->closeTocView();
+}
+
 // The history buttons carry "back to page N": the title is whole for the
 // book's largest page numbers, and the slider sits between the buttons.
 TEST_F(EpubNavigationTest, HistoryButtonsShowTheirWholeTitle)
