@@ -704,5 +704,9 @@ private:
     // Counts readyContent's waits for the first paint; only the newest answers.
     int m_readyNumber = 0;
     bool m_readyPending = false;
+    // The cover stands only for the settings preview: ending the preview
+    // takes it away. A re-layout that covers the pages meanwhile keeps it
+    // until its own page is ready.
+    bool m_coverForPreview = false;
     static constexpr int FirstPaintWaitMilliseconds = 200;
 };

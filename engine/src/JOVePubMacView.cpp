@@ -253,6 +253,11 @@ void JOVePubMacView::readConfig(const std::shared_ptr<JOVePubConfig> &config,
     getLastReadPos();
     _clearMemoIcon();
     _setTouchRect();
+    // As after a resize: the shown page is paired into its spread again
+    // once it is laid out, or a spread whose right page begins the next
+    // item would come back with its left page alone.
+    if (_isDualMode())
+        m_ForceDrawPage = true;
     m_flLeftMargin = theme.leftMargin;
     m_flTopMargin = theme.topMargin;
     m_background = theme.background;
@@ -595,6 +600,20 @@ bool JOVePubMacView::jovWebViewEnableMoveToNextSpine(JOVWebView *webView)
 void JOVePubMacView::jovWebViewSelectionData(JOVWebView *webView, const QString &SelectionData)
 {
     if (m_closed || m_CanInteractionFromUI || countingRuns())
+        return;
+    // One selection in the reading area: text selected on one page of a
+    // spread ends the selection on the other, which the menu would not act on.
+    const QPointer<JOVWebView> selected(webView);
+    QList<QPointer<JOVWebView>> others;
+    for (JOVWebView *shown : {uAnnotationWebView.data(), m_uMainWebView.data(), m_uSubWebView.data()}) {
+        if (shown && shown != webView && !others.contains(shown))
+            others.append(shown);
+    }
+    for (const QPointer<JOVWebView> &other : std::as_const(others)) {
+        if (other)
+            other->hideSelectionText();
+    }
+    if (m_closed || !selected)
         return;
     strSelectionText = SelectionData;
     arrSelectionCfi = webView->selectionCFI();

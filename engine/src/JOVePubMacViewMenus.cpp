@@ -121,6 +121,11 @@ std::optional<std::array<int, 4>> JOVePubMacView::selectionAnchor() const
         } else if (wv == m_uSubWebView && m_uMainWebView && wv->currentPage() == 1) {
             x += S;
             right += S;
+        } else if (wv == m_uMainWebView && !m_uSubWebView && wv->geometry() == rightHalf().toRect()) {
+            // The book's first page, alone on the right of the first spread,
+            // lies where a right page does.
+            x += S;
+            right += S;
         }
     }
     return std::array<int, 4>{x, y, right, bottom};

@@ -222,14 +222,18 @@ void JOVePubMacView::setViewHideAllForPreview(bool hide)
     if (!m_uCoverView)
         return;
     if (hide) {
+        const bool coveredForLoad = isCoverShown() && !m_coverForPreview;
         showCover();
+        m_coverForPreview = !coveredForLoad;
         // The memo icons stand above the cover, beside pages the preview
         // hides: they go with them, and come back when the pages show.
         _clearMemoIcon();
-    } else {
+    } else if (m_coverForPreview) {
         hideCover();
         _showMemoIcon();
     }
+    // Otherwise settings applied as the preview ended are being laid out:
+    // the half-made page stays covered until it is ready.
 }
 
 void JOVePubMacView::addObserverView(JOVWebView *webView)
@@ -312,12 +316,14 @@ void JOVePubMacView::showCover()
 {
     if (!m_uCoverView)
         return;
+    m_coverForPreview = false;
     m_uCoverView->show();
     m_uCoverView->raise();
 }
 
 void JOVePubMacView::hideCover()
 {
+    m_coverForPreview = false;
     if (m_uCoverView)
         m_uCoverView->hide();
 }
@@ -358,6 +364,10 @@ void JOVePubMacView::loadNeighbourPage(JOVWebView *webView, int spine)
 
 JOVWebView *JOVePubMacView::_findWebViewAtSpine(int spine) const
 {
+    // A web view a re-layout emptied is at no item (-1) yet still holds the
+    // page it showed: it never stands for an item before the first.
+    if (spine < 0)
+        return nullptr;
     for (JOVWebView *webView : m_arrWebView) {
         if (webView->currentSpine() == spine)
             return webView;

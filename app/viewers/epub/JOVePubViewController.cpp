@@ -869,6 +869,12 @@ void JOVePubViewController::OnReadyContent(bool success, const QString &message)
     setContentsLoadingUI(false);
     updatePageViewUI();
     m_bPrepareContent = false;
+    // The engine blocks the page's input while it prepares a page. A page
+    // that is ready without a new page number (the right page of a spread
+    // joining the one already reported) brings no page change to lift the
+    // block: the page takes input again unless something covers it.
+    if (uePubView)
+        uePubView->setPreventInteraction(!uBlockActionBaseAlertView->isHidden() || !uBlockActionBaseView->isHidden());
     fetchContents();
     // A book the engine cannot open says so, rather than leaving an empty page.
     if (!success && !loadAlert)
@@ -1015,6 +1021,7 @@ void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int 
         setUndoPageUI(previousLeft);
     }
 
+    m_pageIsShare = m_countingPages;
     totalPageNo = total;
     if (!twoPages) {
         leftPageNo = rightPageNo = currentPageNo = left;
@@ -1052,7 +1059,9 @@ void JOVePubViewController::pageChanged(bool twoPages, int left, int right, int 
 void JOVePubViewController::showBookInfoLine(bool twoPages, int left, int total)
 {
     QString chapter;
-    if (!m_arrTocDatas.isEmpty())
+    if (m_pageIsShare)
+        currentTocRow = -1;
+    else if (!m_arrTocDatas.isEmpty())
         currentTocRow = tocRowForPage(left, &chapter);
     currentChapterTitle = chapter;
 

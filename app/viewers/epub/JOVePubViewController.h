@@ -335,6 +335,9 @@ private:
     void fetchContents();
     // Between the start and the end of a page count.
     bool m_countingPages = false;
+    // The shown page was reported while the pages were counted, as a share
+    // of 100 of the book: no contents entry is known to hold it.
+    bool m_pageIsShare = false;
     // The author shown in the bottom bar.
     QString authorText() const;
     // Shows a panel of the viewer with the blocking overlay.

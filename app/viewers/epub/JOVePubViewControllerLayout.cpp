@@ -152,7 +152,7 @@ void JOVePubViewController::updatePageViewUI()
     uOnePageViewButton->setEnabled(twoPages);
 
     QString chapter;
-    currentTocRow = tocRowForPage(leftPageNo, &chapter);
+    currentTocRow = m_pageIsShare ? -1 : tocRowForPage(leftPageNo, &chapter);
     ubottomBookTitleLb->setText(chapter.isNull() ? QStringLiteral("") : chapter);
     if (QWidget *window = rootView->window(); window && window != rootView)
         window->setWindowTitle(content_ ? content_->Title() : QString());
@@ -223,10 +223,10 @@ void JOVePubViewController::onBtnFullScreen()
     QWidget *window = rootView->window();
     if (!window)
         return;
-    if (window->isFullScreen())
-        window->showNormal();
-    else
-        window->showFullScreen();
+    // Only the full-screen state changes: a maximised window comes back
+    // maximised, not at its normal size.
+    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
+    window->show();
 }
 
 void JOVePubViewController::onBtnShowToolbar()

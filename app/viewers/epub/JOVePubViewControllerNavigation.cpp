@@ -227,15 +227,12 @@ JOVePubBookContentsTableCell *JOVePubViewController::makeTocTableViewCell(int ro
     if (row == last)
         cell->thisIsLastItem();
     const int page = entryPage(m_arrTocDatas.at(row));
-    bool current;
-    int nextDepth;
-    if (row < last) {
-        current = page <= currentPageNo && currentPageNo < entryPage(m_arrTocDatas.at(row + 1));
-        nextDepth = m_arrTocDatas.at(row + 1).toMap().value(QStringLiteral("depth")).toInt();
-    } else {
-        current = currentPageNo >= page;
-        nextDepth = -1;
-    }
+    const bool hasNext = row < last;
+    const int nextDepth = hasNext ? m_arrTocDatas.at(row + 1).toMap().value(QStringLiteral("depth")).toInt() : -1;
+    // While the pages are counted the shown page is a share of the book:
+    // no entry is marked until the counted page is reported.
+    const bool current = !m_pageIsShare && page <= currentPageNo
+                         && (!hasNext || currentPageNo < entryPage(m_arrTocDatas.at(row + 1)));
     cell->setBookContentsTableItem(m_arrTocDatas.at(row).toMap(), current, nextDepth);
     return cell;
 }
@@ -849,7 +846,10 @@ void JOVePubViewController::valueChanged(JOVPageSlider *slider)
     const int left = m_TwoPage ? v - v % 2 : v;
     const int right = left + 1;
     QString title;
-    tocRowForPage(m_TwoPage && left < 1 ? right : left, &title);
+    // While the pages are counted the slider runs over shares of the book,
+    // which no contents entry's page stands for.
+    if (!m_countingPages)
+        tocRowForPage(m_TwoPage && left < 1 ? right : left, &title);
     if (pageIndicator) {
         pageIndicator->setPageTitleString(title.isNull() ? QStringLiteral("") : title);
         QString info;

@@ -4,6 +4,7 @@
 #include "JOVWebPage.h"
 #include "JOVWebView.h"
 #include "JOVePubMacView.h"
+#include "PageSelection.h"
 
 #include "TestEnvironment.h"
 
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -394,4 +396,233 @@ TEST_F(EngineViewTest, ABookmarkMadeWhileCountingGetsItsPageOnceCounted)
         << bookmark->pageNo() << " on the spread of " << shown;
     EXPECT_TRUE(lastReport(QStringLiteral("OnBookmarkExist:")).startsWith(QStringLiteral("OnBookmarkExist:1")))
         << lastReport(QStringLiteral("OnBookmarkExist:")).toStdString();
+}
+
+// New settings are applied as the settings preview ends. The page they lay
+// out again stays covered until it is ready; the end of the preview must
+// not uncover the half-made page (the last layout's page stretched over the
+// new frame). A preview ended without new settings uncovers the page.
+TEST_F(EngineViewTest, PagesLaidOutAgainAfterThePreviewStayCoveredUntilReady)
+{
+    open(writeBook(QStringLiteral("preview-apply")), true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return !engine->isCoverShown(); }));
+
+    // Looked at, nothing applied.
+    engine->setViewHideAllForPreview(true);
+    EXPECT_TRUE(engine->isCoverShown());
+    engine->setViewHideAllForPreview(false);
+    EXPECT_FALSE(engine->isCoverShown());
+
+    // A larger font applied, then the preview ends.
+    engine->setViewHideAllForPreview(true);
+    host.events.clear();
+    auto book = readerSettings();
+    book->setFontSize(book->FontSize() + 30);
+    engine->readConfig(book, readerSettings(), true);
+    ASSERT_EQ(host.events.value(0), QStringLiteral("OnPrepareContent"));
+    engine->setViewHideAllForPreview(false);
+    EXPECT_TRUE(engine->isCoverShown()) << "the page being laid out again shows";
+    ASSERT_TRUE(waitForReady());
+    EXPECT_TRUE(waitFor([&] { return !engine->isCoverShown(); })) << "the ready page stays covered";
+}
+
+// The book's first page stands alone on the right of the first spread.
+// After a re-layout, while the new layout is counted, the page web views
+// left from the last layout show no item: none of them may take the empty
+// left half with the page it held before, and once counted the first
+// spread is reported again.
+TEST_F(EngineViewTest, TheFirstSpreadLaidOutAgainShowsNothingOnItsLeft)
+{
+    open(slowlyCountedBook(QStringLiteral("first-spread"), chapter, 3, 12, 12), true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return lastReport(QStringLiteral("OnDualPageChanged:")).startsWith("OnDualPageChanged:0:1:"); }));
+    // The neighbours are laid out beside the first spread.
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(engine->m_arrWebView.cbegin(), engine->m_arrWebView.cend(),
+                           [](const JOVWebView *w) { return w->currentSpine() == 1 && laidOut(w); });
+    }));
+    pause(500);
+
+    // One counting view: the new layout is counted for a while.
+    engine->setCountingViewCount(1);
+    window->resize(1200, 760);
+    engine->setGeometry(0, 0, 1200, 760);
+    const int from = int(host.events.size());
+    engine->reloadView(true);
+    ASSERT_TRUE(waitFor([&] { return !engine->isCoverShown(); }, 120000));
+    ASSERT_FALSE(engine->m_bLoadFinished) << "counting ended before the spread could be looked at";
+    const auto firstSpreadAlone = [&] {
+        JOVWebView *main = engine->m_uMainWebView;
+        return main && main->currentSpine() == 0 && !engine->m_uSubWebView
+            && main->geometry().left() >= engine->pageRect().center().x() - 1;
+    };
+    for (int i = 0; i < 10 && !engine->m_bLoadFinished; ++i) {
+        EXPECT_TRUE(firstSpreadAlone()) << "while counting";
+        pause(100);
+    }
+    ASSERT_TRUE(waitFor([&] { return engine->m_bLoadFinished; }, 120000));
+    EXPECT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:0:1:"))) << "the counted first spread is reported";
+    EXPECT_TRUE(firstSpreadAlone()) << "once counted";
+}
+
+// A spread drawn by two page web views holds one selection: text selected
+// on one page ends the selection on the other, so that no selected text is
+// left standing that the menu does not act on.
+TEST_F(EngineViewTest, TextSelectedOnOnePageOfASpreadEndsTheSelectionOnTheOther)
+{
+    // Pages 1 and 2 are the first two items; page 3 begins the third.
+    open(writeBook(QStringLiteral("spread-selection"),
+                   [](EpubFixture &book) {
+                       book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 1);
+                       book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 1);
+                       book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 20);
+                   }),
+         true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    const int from = int(host.events.size());
+    engine->_moveToPageIndex(2);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:2:3:")));
+    ASSERT_TRUE(waitFor([&] { return engine->m_uSubWebView && laidOut(engine->m_uSubWebView); }));
+    JOVWebView *left = engine->m_uMainWebView;
+    JOVWebView *right = engine->m_uSubWebView;
+    ASSERT_NE(left->currentSpine(), right->currentSpine());
+    engine->setPreventInteraction(false);
+
+    const auto select = [&](JOVWebView *page) {
+        bool done = false;
+        page->page()->runJavaScript(SelectFirstParagraphScript, [&done](const QVariant &) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }, 5000));
+        const QString text = page->selectionText();
+        ASSERT_FALSE(text.isEmpty());
+        engine->jovWebViewSelectionData(page, text);
+        EXPECT_EQ(engine->uAnnotationWebView, page);
+    };
+    select(left);
+    select(right);
+    EXPECT_TRUE(left->selectionText().isEmpty()) << "the left page keeps its selection";
+    EXPECT_FALSE(right->selectionText().isEmpty());
+    select(left);
+    EXPECT_TRUE(right->selectionText().isEmpty()) << "the right page keeps its selection";
+    EXPECT_FALSE(left->selectionText().isEmpty());
+}
+
+// New reading settings lay the shown spread out again: a spread whose
+// pages lie in two items shows both of them again.
+TEST_F(EngineViewTest, NewSettingsShowBothPagesOfASpreadOfTwoItems)
+{
+    // Pages 1 and 2 are the first two items; page 3 begins the third.
+    open(writeBook(QStringLiteral("spread-theme"),
+                   [](EpubFixture &book) {
+                       book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 1);
+                       book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 1);
+                       book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 20);
+                   }),
+         true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    int from = int(host.events.size());
+    engine->_moveToPageIndex(2);
+    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:2:3:")));
+    ASSERT_TRUE(waitFor([&] { return engine->m_uSubWebView && laidOut(engine->m_uSubWebView); }));
+    pause(500);
+
+    const auto bothShown = [&] {
+        JOVWebView *left = engine->m_uMainWebView;
+        JOVWebView *right = engine->m_uSubWebView;
+        return left && right && left->currentSpine() == 1 && right->currentSpine() == 2
+            && engine->isWebViewShown(left) && engine->isWebViewShown(right) && laidOut(right)
+            && right->geometry().left() > left->geometry().left();
+    };
+    ASSERT_TRUE(bothShown());
+    const struct {
+        const char *back;
+        int fontStep; // a larger font lays the pages out anew
+    } cases[] = {{"000000", 0}, {"e3b98f", 0}, {"e3b98f", 10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.back) + " +" + std::to_string(c.fontStep));
+        auto book = readerSettings();
+        book->setBackColor(QString::fromLatin1(c.back));
+        book->setFontSize(book->FontSize() + c.fontStep);
+        from = int(host.events.size());
+        engine->readConfig(book, readerSettings(), true);
+        ASSERT_TRUE(waitForReport(from, QStringLiteral("OnReadyContent")));
+        EXPECT_TRUE(waitFor([&] { return bothShown(); }, 10000)) << "the right page of the spread is missing";
+        pause(300);
+        EXPECT_TRUE(bothShown());
+    }
+}
+
+// A reading theme gives the text its colour everywhere in the page: a
+// block the book paints in a colour of its own (code, a box, a table cell)
+// takes the theme's background too, so that its text stays legible, and
+// without a theme the book's own colours stand.
+TEST_F(EngineViewTest, AThemeLeavesNoTextOnTheBooksOwnBackground)
+{
+    const QByteArray page =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Code</title>"
+        "<style>pre { background-color: #eeeeee; color: #333333; } .box { background: #dddddd; }</style></head><body>"
+        "<h1>Code</h1><pre id=\"code\">&lt;item id=\"cover\"/&gt;</pre><div class=\"box\" id=\"box\"><p>Boxed</p></div>"
+        "<table><tr><td id=\"cell\" style=\"background-color:#f0f0f0\">Cell</td></tr></table></body></html>\n";
+    const auto withCode = [&](EpubFixture &book) { book.files["OEBPS/text/ch1.xhtml"] = page; };
+    const auto colours = [](JOVWebView *webView, const char *id) {
+        return pageValue(webView, QStringLiteral("(function(){var e=document.getElementById('%1');var s=getComputedStyle(e);"
+                                                 "return s.backgroundColor+'|'+s.color;})()")
+                                      .arg(QLatin1String(id)))
+            .toString();
+    };
+    struct Case {
+        const char *name;
+        QString back, text;
+        QString code, box, cell; // background|colour as computed
+    };
+    const Case cases[] = {
+        {"black theme", QStringLiteral("000000"), QStringLiteral("FFFFFF"), QStringLiteral("rgb(0, 0, 0)|rgb(255, 255, 255)"),
+         QStringLiteral("rgb(0, 0, 0)|rgb(255, 255, 255)"), QStringLiteral("rgb(0, 0, 0)|rgb(255, 255, 255)")},
+        {"the book's own colours", QString(""), QString(""), QStringLiteral("rgb(238, 238, 238)|rgb(51, 51, 51)"),
+         QStringLiteral("rgb(221, 221, 221)|rgb(0, 0, 0)"), QStringLiteral("rgb(240, 240, 240)|rgb(0, 0, 0)")},
+    };
+    open(writeBook(QStringLiteral("theme-blocks"), withCode));
+    ASSERT_TRUE(waitForReady());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto book = readerSettings();
+        book->setBackColor(c.back);
+        book->setFontColor(c.text);
+        const int from = int(host.events.size());
+        engine->readConfig(book, readerSettings(), false);
+        ASSERT_TRUE(waitForReport(from, QStringLiteral("OnReadyContent")));
+        JOVWebView *main = engine->m_uMainWebView;
+        ASSERT_TRUE(main && main->currentSpine() == 0);
+        EXPECT_EQ(colours(main, "code").toStdString(), c.code.toStdString());
+        EXPECT_EQ(colours(main, "box").toStdString(), c.box.toStdString());
+        EXPECT_EQ(colours(main, "cell").toStdString(), c.cell.toStdString());
+    }
+}
+
+// The book's first page stands alone on the right of the first spread: the
+// menu of a selection made there opens over the selection, not over the
+// empty left half.
+TEST_F(EngineViewTest, TheMenuOfASelectionOnTheFirstPageOpensOverIt)
+{
+    open(writeBook(QStringLiteral("first-page-menu")), true);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(waitForCounted());
+    ASSERT_TRUE(waitFor([&] { return lastReport(QStringLiteral("OnDualPageChanged:")).startsWith("OnDualPageChanged:0:1:"); }));
+    JOVWebView *main = engine->m_uMainWebView;
+    ASSERT_TRUE(main && !engine->m_uSubWebView);
+    ASSERT_GT(main->geometry().left(), engine->pageRect().center().x() - 1) << "the first page is on the right";
+    engine->setPreventInteraction(false);
+    bool done = false;
+    main->page()->runJavaScript(SelectFirstParagraphScript, [&done](const QVariant &) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }, 5000));
+    engine->jovWebViewSelectionData(main, main->selectionText());
+    const auto anchor = engine->selectionAnchor();
+    ASSERT_TRUE(anchor.has_value());
+    const QRect page = main->geometry();
+    EXPECT_GE((*anchor)[0], page.left()) << "the menu opens left of the page it serves";
+    EXPECT_LE((*anchor)[0], page.right());
 }

@@ -317,6 +317,95 @@ TEST_F(EpubNavigationTest, AnOpenContentsListFollowsTheCountOfANewLayout)
     EXPECT_EQ(shownPages(), (QStringList{QStringLiteral("48"), QStringLiteral("64")}));
 }
 
+// While a layout is counted the engine reports the shown page as a share
+// of 100 of the book, and the contents' pages are not known (or are the
+// last layout's): no entry holds a share, so none is marked and no chapter
+// is named, in the list, under the page or over the slider, until the
+// counted page is reported.
+TEST_F(EpubNavigationTest, WhileThePagesAreCountedNoChapterIsCurrent)
+{
+    const auto withPages = [](int first, int second, int third) {
+        return QVariantList{entry(QStringLiteral("Extracts"), first, 0), entry(QStringLiteral("Loomings"), second, 0),
+                            entry(QStringLiteral("Copyright"), third, 0)};
+    };
+    const auto markedRows = [this] {
+        QList<int> rows;
+        for (int row = 0; row < viewer->tocTableView->rowCount(); ++row) {
+            if (tocRow(row) && !tocRow(row)->indexImageView->isHidden())
+                rows.append(row);
+        }
+        return rows;
+    };
+    struct Case {
+        const char *name;
+        QVariantList pagesWhileCounting;
+    };
+    const Case cases[] = {
+        {"pages not known yet", withPages(0, 0, 0)},
+        {"the last layout's pages", withPages(9, 43, 300)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer->uePubView->m_arrToc = withPages(9, 43, 300);
+        viewer->OnPageCalEnd(1, 320);
+        pageReported(50, 51, 320);
+        viewer->onTocPress();
+        ASSERT_EQ(markedRows(), QList<int>{1});
+        ASSERT_EQ(viewer->ubottomBookTitleLb->text(), QStringLiteral("Loomings"));
+
+        // A new layout is counted; the reader's page is 12 % into the book.
+        viewer->uePubView->m_arrToc = c.pagesWhileCounting;
+        viewer->OnPrepareContent();
+        viewer->OnPageCalStart();
+        viewer->OnReadyContent(true, QString());
+        pageReported(12, 13, 100);
+        EXPECT_EQ(markedRows(), QList<int>{});
+        EXPECT_EQ(viewer->currentTocRow, -1);
+        EXPECT_EQ(viewer->ubottomBookTitleLb->text(), QString());
+        viewer->pageSlidingDidStart(slider());
+        ASSERT_TRUE(viewer->pageIndicator);
+        slider()->setValue(40);
+        viewer->valueChanged(slider());
+        EXPECT_EQ(viewer->pageIndicator->pageTitleString(), QString()) << "over the slider";
+        viewer->pageSlidingDidFinish(slider());
+
+        // Counted: the list has the new pages, the page is still a share
+        // until the engine reports the counted page.
+        viewer->uePubView->m_arrToc = withPages(10, 48, 330);
+        viewer->OnPageCalEnd(1, 340);
+        EXPECT_EQ(markedRows(), QList<int>{});
+        pageReported(52, 53, 340);
+        EXPECT_EQ(markedRows(), QList<int>{1});
+        EXPECT_EQ(viewer->currentTocRow, 1);
+        EXPECT_EQ(viewer->ubottomBookTitleLb->text(), QStringLiteral("Loomings"));
+        viewer->closeTocView();
+    }
+}
+
+// The engine blocks the page's input while it prepares a page; a page made
+// ready without a new page number (the right page of a reopened spread
+// joining its left page) must not leave the reader unable to select or
+// click. A panel over the page keeps the block.
+TEST_F(EpubNavigationTest, APageMadeReadyTakesInputUnlessAPanelCoversIt)
+{
+    // As the started viewer has them: nothing covers the page.
+    viewer->uBlockActionBaseView->hide();
+    pageReported(160, 161, 700);
+    ASSERT_FALSE(viewer->uePubView->preventInteraction());
+    ASSERT_TRUE(viewer->uBlockActionBaseAlertView->isHidden());
+    viewer->uePubView->setPreventInteraction(true);
+    viewer->OnPrepareContent();
+    viewer->OnReadyContent(true, QString());
+    EXPECT_FALSE(viewer->uePubView->preventInteraction()) << "the page stays blocked";
+
+    viewer->onTocPress();
+    ASSERT_FALSE(viewer->viewTocSet->isHidden());
+    viewer->OnPrepareContent();
+    viewer->OnReadyContent(true, QString());
+    EXPECT_TRUE(viewer->uePubView->preventInteraction()) << "the page under the open contents takes input";
+    viewer->closeTocView();
+}
+
 // The history buttons carry "back to page N": the title is whole for the
 // book's largest page numbers, and the slider sits between the buttons.
 TEST_F(EpubNavigationTest, HistoryButtonsShowTheirWholeTitle)
@@ -1211,6 +1300,42 @@ TEST_F(EpubNavigationTest, FullScreenFromTheButtonWithTheContentsPanelOpen)
     EXPECT_FALSE(viewer->uHeaderView->isHidden()) << "leaving shows the header the toolbar button hid";
     EXPECT_TRUE(viewer->uShowToolbarBtn->isHidden());
     EXPECT_EQ(viewer->uScreenButton->normalImageName(), QStringLiteral("tooltop_button_fullscreen_normal"));
+}
+
+// Full screen and back returns the window to the state it left, by the
+// button as by Escape: a maximised window comes back maximised.
+TEST_F(EpubNavigationTest, LeavingFullScreenRestoresTheWindowItLeft)
+{
+    viewer->setTrackingAreas();
+    viewer->checkFullScreen();
+    QWidget *window = viewer->view()->window();
+    ASSERT_EQ(window, viewer->view());
+    struct Case {
+        const char *name;
+        Qt::WindowStates before;
+        bool byEscape;
+    };
+    const Case cases[] = {
+        {"maximised, button", Qt::WindowMaximized, false},
+        {"maximised, Escape", Qt::WindowMaximized, true},
+        {"normal, button", Qt::WindowNoState, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setWindowState(c.before);
+        QTest::qWait(20);
+        viewer->uScreenButton->click();
+        QTest::qWait(50);
+        ASSERT_TRUE(viewer->isFullScreen());
+        if (c.byEscape)
+            viewer->keyDown(key(KeyCodes::Escape));
+        else
+            viewer->uScreenButton->click();
+        QTest::qWait(50);
+        EXPECT_FALSE(viewer->isFullScreen());
+        EXPECT_EQ(window->windowState(), c.before);
+        EXPECT_FALSE(viewer->uHeaderView->isHidden());
+    }
 }
 
 TEST_F(EpubNavigationTest, ABurstOfResizesReloadsTheEngineOnce)
