@@ -551,8 +551,9 @@ TEST_F(ComicViewerTest, BooksWithoutReadablePagesShowTheLoadAlert)
         auto record = comicBook(QStringLiteral("none%1").arg(n++), c.pages);
         if (c.awkward)
             ComicFixture(record->savePath).addAwkwardEntries();
-        if (c.gone)
+        if (c.gone) {
             ASSERT_TRUE(QDir(record->savePath).removeRecursively());
+        }
         record->lastReadFileIndex = 4;
         ComicViewer *v = open(record);
         ImageViewerAlert *load = alert(ImageViewerBookState::LoadAlert);
