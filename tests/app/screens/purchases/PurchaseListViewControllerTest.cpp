@@ -589,3 +589,26 @@ TEST_F(PurchaseListTest, AReusedRowNeverKeepsAnotherBooksCoverForRecordsWithoutA
 }
 
 } // namespace
+
+TEST_F(PurchaseListTest, TabReachesTheRowsButtonsAndLeavesTheTable)
+{
+    show({title("a", "Alpha", day(1)), title("b", "Beta", day(2))});
+    screen->tableViewClick(0);
+    QApplication::setActiveWindow(screen.get());
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    screen->downloadAllButton->setFocus(Qt::TabFocusReason);
+    EbookPurchaseListTableCellView *open = screen->cellAtRow(0);
+    EbookPurchaseListTableCellView *collapsed = screen->cellAtRow(1);
+    ASSERT_TRUE(open && collapsed);
+    QList<QWidget *> reached;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget());
+    }
+    EXPECT_TRUE(reached.contains(open->detailBookOpenButton));
+    EXPECT_TRUE(reached.contains(open->detailBookHideButton));
+    EXPECT_TRUE(reached.contains(collapsed->downloadButton));
+    // The round goes on past the table, back to the header.
+    EXPECT_GT(reached.count(screen->downloadAllButton), 0);
+}
