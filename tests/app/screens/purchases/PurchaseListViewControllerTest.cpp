@@ -612,3 +612,20 @@ TEST_F(PurchaseListTest, TabReachesTheRowsButtonsAndLeavesTheTable)
     // The round goes on past the table, back to the header.
     EXPECT_GT(reached.count(screen->downloadAllButton), 0);
 }
+
+TEST_F(PurchaseListTest, TheSearchFieldsHintReadsAtLeastFourAndAHalfToOne)
+{
+    show({title("a", "Alpha", day(1))});
+    screen->searchViewCall();
+    QLineEdit *field = screen->searchTextField;
+    ASSERT_TRUE(field->text().isEmpty());
+    ASSERT_FALSE(field->placeholderText().isEmpty());
+    // The hint stands at the left of the field, on its own ground.
+    const QImage shot = field->grab().toImage();
+    const QColor ground = shot.pixelColor(shot.width() - 2, shot.height() / 2);
+    double best = 1.0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width() / 2; ++x)
+            best = std::max(best, contrast(shot.pixelColor(x, y), ground));
+    EXPECT_GE(best, 4.5) << "hint on " << ground.name().toStdString();
+}
