@@ -629,3 +629,34 @@ TEST_F(PurchaseListTest, TheSearchFieldsHintReadsAtLeastFourAndAHalfToOne)
             best = std::max(best, contrast(shot.pixelColor(x, y), ground));
     EXPECT_GE(best, 4.5) << "hint on " << ground.name().toStdString();
 }
+
+TEST_F(PurchaseListTest, KeysWhileTheHidePanelIsUpStayInThePanel)
+{
+    auto first = title("a", "Alpha", day(1));
+    auto second = title("b", "Beta", day(2));
+    show({first, second});
+    QApplication::setActiveWindow(screen.get());
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    EbookPurchaseListTableCellView *row = screen->cellAtRow(1);
+    ASSERT_TRUE(row);
+    // The reader reached a row's button with the keyboard, then asks to hide.
+    row->downloadButton->setFocus(Qt::TabFocusReason);
+    screen->hideBook(first, row);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(screen->currentAlert, 0);
+    EXPECT_TRUE(screen->backgroundButton->isHidden());
+    EXPECT_EQ(second->cellType, CorePurchaseInfo::NotDownloaded);
+    EXPECT_FALSE(DownloadProcess::sharedDownloadProcess().isExist(second));
+
+    // Tab goes round the panel's own controls, never to what it covers.
+    screen->hideBook(first, row);
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_TRUE(focus == screen.get() || screen->bookHideView->isAncestorOf(focus))
+            << focus->metaObject()->className();
+    }
+    screen->onBtnHideBookCancel();
+}
