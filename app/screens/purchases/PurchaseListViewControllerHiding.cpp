@@ -38,8 +38,19 @@ void PurchaseListViewController::hideBook(const std::shared_ptr<CorePurchaseInfo
     setFocus(Qt::OtherFocusReason);
 }
 
+QWidget *PurchaseListViewController::keyPanel() const
+{
+    return m_syncFailAlert && m_syncFailAlert->isVisible() ? m_syncFailAlert.data() : nullptr;
+}
+
 bool PurchaseListViewController::focusNextPrevChild(bool next)
 {
+    // An alert laid over the screen keeps the keys: Tab would otherwise
+    // leave it for a button it covers, which Space would then press.
+    if (QWidget *panel = keyPanel()) {
+        panel->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     if (currentAlert != 1)
         return QWidget::focusNextPrevChild(next);
     // While the panel is up, Tab goes round its own controls only.
