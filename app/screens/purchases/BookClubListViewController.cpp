@@ -536,6 +536,16 @@ void BookClubListViewController::alertButtonReturn(qint64 code)
     }
 }
 
+QWidget *BookClubListViewController::keyPanel() const
+{
+    // In the order the keys reach them.
+    for (const QPointer<OrvelAccountMagamentAlert> &panel : {m_alertAfterRefresh, m_alert, m_syncFailAlert}) {
+        if (panel && panel->isVisible())
+            return panel;
+    }
+    return nullptr;
+}
+
 bool BookClubListViewController::checkAlertKeyEvent(int keyCode)
 {
     for (const QPointer<OrvelAccountMagamentAlert> &panel : {m_alertAfterRefresh, m_alert, m_syncFailAlert}) {

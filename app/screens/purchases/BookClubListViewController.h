@@ -79,6 +79,7 @@ public:
     bool m_RegDateOrderType = true;
 
 protected:
+    QWidget *keyPanel() const override;
     int viewType() const override { return 2; }
     void initFilterData() override;
     void announceIndicator(PurchaseScreensIndicatorDelegate &delegate, bool on) override;

@@ -1,5 +1,6 @@
 #include "PurchaseListViewController.h"
 
+#include "ColorPalette.h"
 #include "Dispatch.h"
 #include "EbookPurchaseListTableCellView.h"
 #include "EbookPurchaseListTableView.h"
@@ -167,7 +168,13 @@ void PurchaseListViewController::buildHeader()
     bar->setContentsMargins(0, 0, 0, 0);
     searchTextField = new QLineEdit(searchView);
     searchTextField->setPlaceholderText(Localized::string(QStringLiteral("SearchAltMessage")));
-    searchTextField->setStyleSheet(QStringLiteral("QLineEdit { border: none; } QLineEdit[text=\"\"] { color: #3C526B; }"));
+    searchTextField->setStyleSheet(QStringLiteral("QLineEdit { border: none; }"));
+    // The hint in its own colour through the palette: the platform's
+    // half-faded text colour reads at under 2:1 on the white field.
+    QPalette fieldPalette = searchTextField->palette();
+    fieldPalette.setColor(QPalette::PlaceholderText, colorWithHexValue(0x3C526B, 1.0));
+    fieldPalette.setColor(QPalette::Text, colorWithHexValue(0x0A1420, 1.0));
+    searchTextField->setPalette(fieldPalette);
     searchTextField->setFixedWidth(330);
     searchTextField->installEventFilter(this);
     connect(searchTextField, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });

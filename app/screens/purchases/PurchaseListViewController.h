@@ -218,6 +218,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    // The alert panel laid over the screen that takes the keys, if one is up.
+    virtual QWidget *keyPanel() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The data manager's view type of the screen: 1 purchase list.

@@ -7,6 +7,7 @@
 #include "PurchaseListViewControllerPrivate.h"
 #include "PurchaseLook.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 using namespace PurchaseListViewControllerParts;
@@ -32,6 +33,39 @@ void PurchaseListViewController::hideBook(const std::shared_ptr<CorePurchaseInfo
     backgroundButton->raise();
     bookHideView->show();
     blockBackground(true);
+    // The keys go to the panel's handling, not to a button it covers that
+    // the keyboard had reached.
+    setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *PurchaseListViewController::keyPanel() const
+{
+    return m_syncFailAlert && m_syncFailAlert->isVisible() ? m_syncFailAlert.data() : nullptr;
+}
+
+bool PurchaseListViewController::focusNextPrevChild(bool next)
+{
+    // An alert laid over the screen keeps the keys: Tab would otherwise
+    // leave it for a button it covers, which Space would then press.
+    if (QWidget *panel = keyPanel()) {
+        panel->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (currentAlert != 1)
+        return QWidget::focusNextPrevChild(next);
+    // While the panel is up, Tab goes round its own controls only.
+    QList<QWidget *> stops;
+    for (QWidget *button : std::initializer_list<QWidget *>{bookHideCheckButton, cancleButton, confirmButton, closeButton}) {
+        if (button->isVisibleTo(bookHideView) && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus))
+            stops.append(button);
+    }
+    if (stops.isEmpty())
+        return true;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void PurchaseListViewController::onCheckButtonClick()

@@ -68,6 +68,9 @@ void PurchaseLook::configureRowTable(QTableView *table, int rowHeight)
     table->setShowGrid(false);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab walks the rows' own buttons and goes on past the list; the table
+    // would otherwise keep it to move a current cell that nothing shows.
+    table->setTabKeyNavigation(false);
     // Rows follow the width; only the list scrolls, by pixels, since an
     // open row is taller than the view at small window sizes.
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -11,6 +11,7 @@
 #include "Localized.h"
 #include "TarnoGhostButton.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -342,3 +343,25 @@ TEST_F(BookClubTest, TheHeadsPictureButtonsSayWhatTheyDo)
 }
 
 } // namespace
+
+TEST_F(BookClubTest, TabLeavesTheKeysWithAnAlertThatIsUp)
+{
+    auto first = club("a", "Alpha", 1);
+    show({first});
+    QApplication::setActiveWindow(screen.get());
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    auto *row = static_cast<EBookClubBookListTableCellView *>(screen->cellAtRow(0));
+    ASSERT_TRUE(row);
+    row->downloadButton->setFocus(Qt::TabFocusReason);
+    screen->showAlert(false, false, false, true, QStringLiteral("t"), QStringLiteral("m"), QString(), QString());
+    ASSERT_TRUE(screen->alert());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), screen->alert());
+    // Space answers the alert, not a button under it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::qWait(10);
+    EXPECT_FALSE(screen->alert());
+    EXPECT_EQ(first->cellType, CorePurchaseInfo::NotDownloaded);
+}

@@ -589,3 +589,74 @@ TEST_F(PurchaseListTest, AReusedRowNeverKeepsAnotherBooksCoverForRecordsWithoutA
 }
 
 } // namespace
+
+TEST_F(PurchaseListTest, TabReachesTheRowsButtonsAndLeavesTheTable)
+{
+    show({title("a", "Alpha", day(1)), title("b", "Beta", day(2))});
+    screen->tableViewClick(0);
+    QApplication::setActiveWindow(screen.get());
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    screen->downloadAllButton->setFocus(Qt::TabFocusReason);
+    EbookPurchaseListTableCellView *open = screen->cellAtRow(0);
+    EbookPurchaseListTableCellView *collapsed = screen->cellAtRow(1);
+    ASSERT_TRUE(open && collapsed);
+    QList<QWidget *> reached;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget());
+    }
+    EXPECT_TRUE(reached.contains(open->detailBookOpenButton));
+    EXPECT_TRUE(reached.contains(open->detailBookHideButton));
+    EXPECT_TRUE(reached.contains(collapsed->downloadButton));
+    // The round goes on past the table, back to the header.
+    EXPECT_GT(reached.count(screen->downloadAllButton), 0);
+}
+
+TEST_F(PurchaseListTest, TheSearchFieldsHintReadsAtLeastFourAndAHalfToOne)
+{
+    show({title("a", "Alpha", day(1))});
+    screen->searchViewCall();
+    QLineEdit *field = screen->searchTextField;
+    ASSERT_TRUE(field->text().isEmpty());
+    ASSERT_FALSE(field->placeholderText().isEmpty());
+    // The hint stands at the left of the field, on its own ground.
+    const QImage shot = field->grab().toImage();
+    const QColor ground = shot.pixelColor(shot.width() - 2, shot.height() / 2);
+    double best = 1.0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width() / 2; ++x)
+            best = std::max(best, contrast(shot.pixelColor(x, y), ground));
+    EXPECT_GE(best, 4.5) << "hint on " << ground.name().toStdString();
+}
+
+TEST_F(PurchaseListTest, KeysWhileTheHidePanelIsUpStayInThePanel)
+{
+    auto first = title("a", "Alpha", day(1));
+    auto second = title("b", "Beta", day(2));
+    show({first, second});
+    QApplication::setActiveWindow(screen.get());
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    EbookPurchaseListTableCellView *row = screen->cellAtRow(1);
+    ASSERT_TRUE(row);
+    // The reader reached a row's button with the keyboard, then asks to hide.
+    row->downloadButton->setFocus(Qt::TabFocusReason);
+    screen->hideBook(first, row);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(screen->currentAlert, 0);
+    EXPECT_TRUE(screen->backgroundButton->isHidden());
+    EXPECT_EQ(second->cellType, CorePurchaseInfo::NotDownloaded);
+    EXPECT_FALSE(DownloadProcess::sharedDownloadProcess().isExist(second));
+
+    // Tab goes round the panel's own controls, never to what it covers.
+    screen->hideBook(first, row);
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_TRUE(focus == screen.get() || screen->bookHideView->isAncestorOf(focus))
+            << focus->metaObject()->className();
+    }
+    screen->onBtnHideBookCancel();
+}
