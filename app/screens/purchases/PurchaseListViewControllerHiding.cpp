@@ -4,10 +4,10 @@
 #include "EbookPurchaseListTableView.h"
 #include "KeyCodes.h"
 #include "OrvelButton.h"
+#include "PanelKeys.h"
 #include "PurchaseListViewControllerPrivate.h"
 #include "PurchaseLook.h"
 
-#include <QApplication>
 #include <QPushButton>
 
 using namespace PurchaseListViewControllerParts;
@@ -54,18 +54,7 @@ bool PurchaseListViewController::focusNextPrevChild(bool next)
     if (currentAlert != 1)
         return QWidget::focusNextPrevChild(next);
     // While the panel is up, Tab goes round its own controls only.
-    QList<QWidget *> stops;
-    for (QWidget *button : std::initializer_list<QWidget *>{bookHideCheckButton, cancleButton, confirmButton, closeButton}) {
-        if (button->isVisibleTo(bookHideView) && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus))
-            stops.append(button);
-    }
-    if (stops.isEmpty())
-        return true;
-    const qsizetype at = stops.indexOf(QApplication::focusWidget());
-    const qsizetype count = stops.size();
-    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return PanelKeys::focusNextInside(bookHideView, next);
 }
 
 void PurchaseListViewController::onCheckButtonClick()

@@ -71,6 +71,10 @@ protected:
         }
     }
 
+    // Opens a counted book in two-page mode on a spread whose two pages lie
+    // in two items (ReadingFaultsTest.cpp).
+    void openOnASpreadOfTwoItems(const QString &name);
+
     // The host's set-up order, then loadView.
     void open(const QString &folder, bool spread = false, int countingViews = 4,
               const std::function<void(JOVePubMacView &, JOVePubContent &)> &before = {})

@@ -468,13 +468,12 @@ TEST_F(EngineViewTest, TheFirstSpreadLaidOutAgainShowsNothingOnItsLeft)
     EXPECT_TRUE(firstSpreadAlone()) << "once counted";
 }
 
-// A spread drawn by two page web views holds one selection: text selected
-// on one page ends the selection on the other, so that no selected text is
-// left standing that the menu does not act on.
-TEST_F(EngineViewTest, TextSelectedOnOnePageOfASpreadEndsTheSelectionOnTheOther)
+// Opens a counted book in two-page mode on the spread of pages 2 and 3:
+// pages 1 and 2 are the first two items, page 3 begins the third, so the
+// spread's pages lie in two items.
+void EngineViewTest::openOnASpreadOfTwoItems(const QString &name)
 {
-    // Pages 1 and 2 are the first two items; page 3 begins the third.
-    open(writeBook(QStringLiteral("spread-selection"),
+    open(writeBook(name,
                    [](EpubFixture &book) {
                        book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 1);
                        book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 1);
@@ -487,6 +486,14 @@ TEST_F(EngineViewTest, TextSelectedOnOnePageOfASpreadEndsTheSelectionOnTheOther)
     engine->_moveToPageIndex(2);
     ASSERT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:2:3:")));
     ASSERT_TRUE(waitFor([&] { return engine->m_uSubWebView && laidOut(engine->m_uSubWebView); }));
+}
+
+// A spread drawn by two page web views holds one selection: text selected
+// on one page ends the selection on the other, so that no selected text is
+// left standing that the menu does not act on.
+TEST_F(EngineViewTest, TextSelectedOnOnePageOfASpreadEndsTheSelectionOnTheOther)
+{
+    ASSERT_NO_FATAL_FAILURE(openOnASpreadOfTwoItems(QStringLiteral("spread-selection")));
     JOVWebView *left = engine->m_uMainWebView;
     JOVWebView *right = engine->m_uSubWebView;
     ASSERT_NE(left->currentSpine(), right->currentSpine());
@@ -514,20 +521,8 @@ TEST_F(EngineViewTest, TextSelectedOnOnePageOfASpreadEndsTheSelectionOnTheOther)
 // pages lie in two items shows both of them again.
 TEST_F(EngineViewTest, NewSettingsShowBothPagesOfASpreadOfTwoItems)
 {
-    // Pages 1 and 2 are the first two items; page 3 begins the third.
-    open(writeBook(QStringLiteral("spread-theme"),
-                   [](EpubFixture &book) {
-                       book.files["OEBPS/text/ch1.xhtml"] = chapter("One", 1);
-                       book.files["OEBPS/text/ch2.xhtml"] = chapter("Two", 1);
-                       book.files["OEBPS/text/ch3.xhtml"] = chapter("Three", 20);
-                   }),
-         true);
-    ASSERT_TRUE(waitForReady());
-    ASSERT_TRUE(waitForCounted());
+    ASSERT_NO_FATAL_FAILURE(openOnASpreadOfTwoItems(QStringLiteral("spread-theme")));
     int from = int(host.events.size());
-    engine->_moveToPageIndex(2);
-    ASSERT_TRUE(waitForReport(from, QStringLiteral("OnDualPageChanged:2:3:")));
-    ASSERT_TRUE(waitFor([&] { return engine->m_uSubWebView && laidOut(engine->m_uSubWebView); }));
     pause(500);
 
     const auto bothShown = [&] {
