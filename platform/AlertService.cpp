@@ -19,6 +19,9 @@ QPointer<QWidget> &defaultWindowSlot()
 
 // The widest an alert's explanation is laid out before it wraps.
 constexpr int ExplanationWidth = 420;
+// Room a window manager's title bar takes beside the title: its icon and
+// its three buttons.
+constexpr int TitleBarControls = 4 * 32;
 
 // Alerts as Qt message boxes; a sheet is a window-modal box on its window.
 class MessageBoxAlertService : public AlertService {
@@ -57,6 +60,13 @@ private:
         box.setTextFormat(Qt::PlainText);
         box.setText(request.messageText);
         box.setInformativeText(request.informativeText);
+        // A short message alone ("찾을 수 없음") would make a box narrower than
+        // its title bar needs, and the window manager would cut the program's
+        // name: the message takes at least that width.
+        if (auto *message = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            const int titleBar = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) + TitleBarControls;
+            message->setMinimumWidth(qMax(message->minimumWidth(), titleBar));
+        }
         // Qt gives a wrapping explanation the width of a guess that leaves
         // Korean text, with its few spaces, in a column of a few syllables:
         // it takes the width of its longest line, up to a usual reading width.

@@ -87,4 +87,26 @@ TEST(AlertService, ALongExplanationUnderAShortMessageReadsInWideLines)
     QApplication::processEvents();
 }
 
+// A short message alone (a store's "찾을 수 없음") still makes a box wide
+// enough for its title beside the title bar's buttons, which the window
+// manager would otherwise cut to "P… k".
+TEST(AlertService, AShortMessageLeavesTheTitleBarRoomForTheProgramsName)
+{
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    AlertRequest request;
+    request.messageText = QStringLiteral("찾을 수 없음");
+    AlertService::shared().beginSheet(request, &window, [](int) {});
+    auto *box = window.findChild<QMessageBox *>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    // The name, and room for a window manager's three title-bar buttons and
+    // its icon on either side.
+    const int titleBar = QFontMetrics(QApplication::font()).horizontalAdvance(box->windowTitle()) + 4 * 32;
+    EXPECT_GE(box->width(), titleBar) << "the box is " << box->width() << " wide";
+    box->reject();
+    QApplication::processEvents();
+}
+
 } // namespace
