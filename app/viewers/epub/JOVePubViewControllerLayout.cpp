@@ -80,8 +80,15 @@ void JOVePubViewController::restoreSidePanelLayer()
 {
     if (!anySidePanelShown())
         return;
-    uBlockActionBaseAlertView->show();
-    uBlockActionBaseAlertView->raise();
+    // The contents, annotation and search panels block the viewer with the
+    // alert layer. The settings panel has a layer of its own over the page,
+    // which its closing takes away: the alert layer put up for it would stay
+    // over the tool bar and swallow the next click.
+    const bool alertLayered = !viewTocSet->isHidden() || !viewAnnoSet->isHidden() || !viewSearchSet->isHidden();
+    if (alertLayered) {
+        uBlockActionBaseAlertView->show();
+        uBlockActionBaseAlertView->raise();
+    }
     for (QWidget *panel : {viewTocSet, viewAnnoSet, viewSearchSet, configMenuView}) {
         if (!panel->isHidden())
             panel->raise();

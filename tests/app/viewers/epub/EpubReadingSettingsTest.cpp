@@ -15,6 +15,7 @@
 #include "ReaderFontFile.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
@@ -113,6 +114,27 @@ TEST_F(EpubReadingSettingsTest, AClickBesideThePanelClosesEverySidePanel)
     EXPECT_TRUE(layer->isHidden());
     EXPECT_FALSE(viewer->uePubView->preventInteraction());
     EXPECT_TRUE(alerts.shown.isEmpty()) << "nothing changed, nothing asked";
+}
+
+// Escape closes the panel and every layer that came with it: the first
+// click afterwards reaches the tool bar (the back button) instead of a
+// leftover layer that only takes itself away.
+TEST_F(EpubReadingSettingsTest, EscapeClosesThePanelAndLeavesTheToolBarClickable)
+{
+    // The opening of a book leaves both layers down.
+    viewer->uBlockActionBaseView->hide();
+    viewer->uBlockActionBaseAlertView->hide();
+    viewer->onConfig();
+    ASSERT_FALSE(viewer->configMenuView->isHidden());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    viewer->keyDown(&escape);
+    EXPECT_TRUE(viewer->configMenuView->isHidden());
+    EXPECT_TRUE(viewer->uBlockActionBaseView->isHidden());
+    EXPECT_TRUE(viewer->uBlockActionBaseAlertView->isHidden());
+    QWidget *back = viewer->uCloseButton;
+    const QPoint middle = back->mapTo(viewer->view(), back->rect().center());
+    EXPECT_EQ(viewer->view()->childAt(middle), back) << "something lies over the back button";
+    EXPECT_FALSE(viewer->uePubView->preventInteraction());
 }
 
 TEST_F(EpubReadingSettingsTest, ThemesSetBothColours)
