@@ -60,6 +60,17 @@ TEST(AlertService, TheRealAlertsOwnButtonSpeaksTheProgramsLanguage)
     QCoreApplication::removeTranslator(&korean);
 }
 
+// The real alert as a sheet on a shown window, once it is on screen; null
+// when it did not come up.
+QMessageBox *shownSheet(QWidget &window, const AlertRequest &request)
+{
+    window.resize(1000, 700);
+    window.show();
+    AlertService::shared().beginSheet(request, &window, [](int) {});
+    auto *box = window.findChild<QMessageBox *>();
+    return box && QTest::qWaitForWindowExposed(box) ? box : nullptr;
+}
+
 // A short message over a long explanation: the explanation reads in lines
 // of a usual width, not in a column of a few syllables (Qt's guess for a
 // wrapping label, with the few spaces of Korean text), and the program's
@@ -67,16 +78,12 @@ TEST(AlertService, TheRealAlertsOwnButtonSpeaksTheProgramsLanguage)
 TEST(AlertService, ALongExplanationUnderAShortMessageReadsInWideLines)
 {
     QWidget window;
-    window.resize(1000, 700);
-    window.show();
     AlertRequest request;
     request.messageText = QStringLiteral("임시 파일 삭제");
     request.informativeText = QStringLiteral("임시 파일을 삭제 하시면, 도서 설정 데이터도 삭제 됩니다.삭제 하시겠습니까?");
     request.buttons = QStringList{QStringLiteral("확인"), QStringLiteral("취소")};
-    AlertService::shared().beginSheet(request, &window, [](int) {});
-    auto *box = window.findChild<QMessageBox *>();
+    QMessageBox *box = shownSheet(window, request);
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     auto *explanation = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
     ASSERT_NE(explanation, nullptr);
     const QFontMetrics metrics = explanation->fontMetrics();
@@ -93,14 +100,10 @@ TEST(AlertService, ALongExplanationUnderAShortMessageReadsInWideLines)
 TEST(AlertService, AShortMessageLeavesTheTitleBarRoomForTheProgramsName)
 {
     QWidget window;
-    window.resize(1000, 700);
-    window.show();
     AlertRequest request;
     request.messageText = QStringLiteral("찾을 수 없음");
-    AlertService::shared().beginSheet(request, &window, [](int) {});
-    auto *box = window.findChild<QMessageBox *>();
+    QMessageBox *box = shownSheet(window, request);
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     // The name, and room for a window manager's three title-bar buttons and
     // its icon on either side.
     const int titleBar = QFontMetrics(QApplication::font()).horizontalAdvance(box->windowTitle()) + 4 * 32;
