@@ -3,10 +3,11 @@
 class QKeyEvent;
 class QWidget;
 
-// The keyboard inside a panel laid over the main window (the account window,
-// the settings hub, the settings dialogs): the reader's Tab goes round the
-// panel's own controls, never to the screen the panel covers, and Return or
-// Enter presses the button that has the focus.
+// The keyboard inside a panel laid over a screen (the account window, the
+// settings hub and its dialogs, the download panel, the purchase list's hide
+// panel): the reader's Tab goes round the panel's own controls, never to the
+// screen the panel covers, and Return or Enter presses the button that has
+// the focus.
 namespace PanelKeys {
 
 // Moves the focus to the next (or the previous) control of `panel` that

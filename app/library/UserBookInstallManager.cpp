@@ -198,9 +198,12 @@ UserBookInstallManager::Staged UserBookInstallManager::reserve(Kind kind, const 
     if (kind == Kind::Epub)
         return staged;
     CoreDataManager &manager = CoreDataManager::sharedInstance();
-    if (kind == Kind::Pdf && holdsOwnPdfTitled(pdfTitleOf(staged.path))) {
-        staged.refusal = Refusal::AlreadyInLibrary;
-        return staged;
+    if (kind == Kind::Pdf) {
+        staged.pdfTitle = pdfTitleOf(staged.path);
+        if (holdsOwnPdfTitled(staged.pdfTitle)) {
+            staged.refusal = Refusal::AlreadyInLibrary;
+            return staged;
+        }
     }
     const QString folderName = QString::number(getFolderName());
     if (!manager.GetDefaultBookShlef()) {
@@ -223,22 +226,22 @@ UserBookInstallManager::Staged UserBookInstallManager::reserve(Kind kind, const 
     // one book would take the other's file along.
     // A name that only starts with a full stop (".pdf") still keeps its
     // extension, and the copy is never a hidden file.
-    QString extension = QFileInfo(staged.path).suffix();
-    if (extension.isEmpty())
-        extension = QStringLiteral("pdf");
-    staged.pdfTitle = pdfTitleOf(staged.path);
+    const QString extension = pdfExtensionOf(staged.path);
     QString baseName = UserBookInfo::getPathFileName(staged.path);
     baseName = baseName.isEmpty() ? folderName : JOVUtil::safePathComponent(baseName);
     staged.pdfTarget = QDir(staged.folder).filePath(JOVUtil::safePathComponent(baseName + u'.' + extension));
     return staged;
 }
 
+QString UserBookInstallManager::pdfExtensionOf(const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    return extension.isEmpty() ? QStringLiteral("pdf") : extension;
+}
+
 QString UserBookInstallManager::pdfTitleOf(const QString &path)
 {
-    QString extension = QFileInfo(path).suffix();
-    if (extension.isEmpty())
-        extension = QStringLiteral("pdf");
-    return UserBookInfo::getPathFileName(path) + u'.' + extension;
+    return UserBookInfo::getPathFileName(path) + u'.' + pdfExtensionOf(path);
 }
 
 bool UserBookInstallManager::holdsOwnPdfTitled(const QString &title)

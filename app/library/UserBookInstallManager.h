@@ -155,8 +155,10 @@ private:
     // saved.
     static bool shelve(const std::shared_ptr<CoreBookInfo> &book);
     static QString localPath(const QUrl &url);
+    // A PDF file's extension, "pdf" when it has none.
+    static QString pdfExtensionOf(const QString &path);
     // The title of a PDF import: the file's name up to its first full stop,
-    // a full stop and its extension ("pdf" when it has none).
+    // a full stop and its extension (pdfExtensionOf).
     static QString pdfTitleOf(const QString &path);
     // True when at least one document of the book's reading order (or one
     // kept out of it) is a file inside the book's folder: a book without

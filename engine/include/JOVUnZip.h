@@ -14,16 +14,16 @@ class JOVUnZipDelegate;
 // "..", a backslash or NUL, or are not UTF-8 (names that Windows stored
 // unmarked in the Korean code page are converted to UTF-8 first), link and
 // device entries fail the extraction, and nothing at a target is followed if
-// it is a link. Zip bombs fail too: the entry count and the total unpacked size are capped,
-// the whole archive may not unpack to more than a set multiple of its own
-// size (small archives excepted), a large entry may not unpack to more than
-// a set multiple of its packed size, entries whose packed data overlap are
-// refused, and the unpack stops before it would leave the disk with less
-// than a reserve. The bytes actually unpacked count against the caps as
-// well as the sizes the archive declares. Every entry is checked before the
-// first byte is written, so a refused archive leaves nothing; what a later
-// failure (a read error, a full disk) left stays for the caller to remove.
-// Unpack into a fresh folder.
+// it is a link. Zip bombs fail too: the entry count and the total unpacked
+// size are capped, the whole archive may not unpack to more than a set
+// multiple of its own size (small archives excepted), a large entry may not
+// unpack to more than a set multiple of its packed size, entries whose packed
+// data overlap are refused, and the unpack stops before it would leave the
+// disk with less than a reserve. The bytes actually unpacked count against
+// the caps as well as the sizes the archive declares. Every entry is checked
+// before the first byte is written, so a refused archive leaves nothing; what
+// a later failure (a read error, a full disk) left stays for the caller to
+// remove. Unpack into a fresh folder.
 class KAVOENGINE_EXPORT JOVUnZip {
 public:
     static constexpr qint64 Success = 0;

@@ -22,6 +22,8 @@ constexpr int HostUnix = 3;
 constexpr unsigned long HostMsDos = 0;
 constexpr unsigned long HostNtfs = 10;
 constexpr unsigned long HostVfat = 14;
+// General purpose flag bit 11: the entry's name is UTF-8.
+constexpr uLong NameIsUtf8 = 1u << 11;
 
 // The entry's kind as its Unix mode records it: links, devices and pipes
 // are refused; archives made elsewhere carry no mode.
@@ -110,9 +112,6 @@ bool isUtf8(const std::string &text)
     }
     return true;
 }
-
-// General purpose flag bit 11: the entry's name is UTF-8.
-constexpr uLong NameIsUtf8 = 1u << 11;
 
 // A name in the Korean code page (CP949) converted to UTF-8; empty when the
 // bytes are no such name.

@@ -536,10 +536,14 @@ void BookClubListViewController::alertButtonReturn(qint64 code)
     }
 }
 
+std::array<OrvelAccountMagamentAlert *, 3> BookClubListViewController::alertsInKeyOrder() const
+{
+    return {m_alertAfterRefresh.data(), m_alert.data(), m_syncFailAlert.data()};
+}
+
 QWidget *BookClubListViewController::keyPanel() const
 {
-    // In the order the keys reach them.
-    for (const QPointer<OrvelAccountMagamentAlert> &panel : {m_alertAfterRefresh, m_alert, m_syncFailAlert}) {
+    for (OrvelAccountMagamentAlert *panel : alertsInKeyOrder()) {
         if (panel && panel->isVisible())
             return panel;
     }
@@ -548,7 +552,7 @@ QWidget *BookClubListViewController::keyPanel() const
 
 bool BookClubListViewController::checkAlertKeyEvent(int keyCode)
 {
-    for (const QPointer<OrvelAccountMagamentAlert> &panel : {m_alertAfterRefresh, m_alert, m_syncFailAlert}) {
+    for (OrvelAccountMagamentAlert *panel : alertsInKeyOrder()) {
         if (!panel)
             continue;
         if (keyCode == KeyCodes::Return || keyCode == KeyCodes::KeypadEnter || keyCode == KeyCodes::Space)

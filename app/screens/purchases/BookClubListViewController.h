@@ -3,6 +3,8 @@
 #include "EBookClubBookListTableCellViewDelegate.h"
 #include "PurchaseListViewController.h"
 
+#include <array>
+
 // The book-club tab: the titles the store account holds through its book
 // club, chosen titles only, with sets, three filters (content, download
 // state, chosen state), four sort keys, search, a refresh that first checks
@@ -28,6 +30,8 @@ public:
     using PurchaseListViewController::keyDown;
     bool keyDown(int keyCode) override;
     bool checkAlertKeyEvent(int keyCode);
+    // The alerts that take the keys, in the order the keys reach them.
+    std::array<OrvelAccountMagamentAlert *, 3> alertsInKeyOrder() const;
     void downloadAll() { downLoadAllPurchaseBook(); }
     void downLoadAllPurchaseBook() override;
     void allDownloadCancel() { cancelDownloadAll(); }
