@@ -7,17 +7,17 @@
 #include <chrono>
 
 // Decodes the page formats of comic books that Qt's own image readers do
-// not know, which is PCX, through GraphicsMagick. Only that format's coder
-// is ever used: the bytes must start with a PCX header, and the coder is
-// named explicitly, so that no other coder of the library sees outside
-// bytes. The caller reads the bytes under its own bounds.
+// not know, which is PCX, through GraphicsMagick, held in a module of its
+// own that is loaded on the first such page (GraphicsMagickCoder.h). Only
+// that format's coder is ever used: the bytes must start with a PCX header,
+// and the coder is named explicitly, so that no other coder of the library
+// sees outside bytes. The caller reads the bytes under its own bounds.
 //
 // The library keeps 10 bytes a pixel (16-bit channels and colour index) plus
 // the coder's own plane buffer, three times and more what Qt's readers take
-// for the same page, so
-// pages that go through it have a lower pixel cap than the others, and the
-// library itself is held to its share of memory, no disk, one thread and a
-// time limit (set once, before its first use).
+// for the same page, so pages that go through it have a lower pixel cap
+// than the others, and the library itself is held to its share of memory,
+// no disk, one thread and a time limit (set once, before its first use).
 class GraphicsMagickDecoder {
 public:
     // The largest page decoded here, e.g. 4000 x 2500. Its decode holds at
@@ -43,7 +43,12 @@ public:
     // images. 0 when the header is not decoded here or is over the caps.
     static qint64 memoryCost(const QByteArray &header, qint64 fileBytes, const QSize &size = QSize());
     // The size a page of `pixels` is handed back at when asked for `size`.
-    static QSize shownSize(const QSize &pixels, const QSize &size);
+    static QSize shownSize(const QSize &pixels, const QSize &size)
+    {
+        if (!size.isValid() || size.isEmpty() || (pixels.width() <= size.width() && pixels.height() <= size.height()))
+            return pixels;
+        return pixels.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    }
 
     // Decodes the bytes, scaled down into `size` keeping the aspect when
     // the image is larger (never enlarged); a null image for bytes that do

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <atomic>
 #include <thread>
 
@@ -79,6 +81,57 @@ TEST(PcxPages, APageQtCannotReadDecodesAtItsSizeAndScaledDown)
     cache.waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered.size(), QSize(60, 90));
+}
+
+// The libraries the running program names as its own, which are loaded
+// before it starts.
+QStringList librariesNeededAtStart()
+{
+    QStringList names;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            // The program itself comes first.
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type != PT_DYNAMIC)
+                    continue;
+                const auto *dynamic = reinterpret_cast<const ElfW(Dyn) *>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+                const char *strings = nullptr;
+                for (const ElfW(Dyn) *entry = dynamic; entry->d_tag != DT_NULL; ++entry)
+                    if (entry->d_tag == DT_STRTAB)
+                        strings = reinterpret_cast<const char *>(entry->d_un.d_ptr);
+                for (const ElfW(Dyn) *entry = dynamic; strings && entry->d_tag != DT_NULL; ++entry)
+                    if (entry->d_tag == DT_NEEDED)
+                        static_cast<QStringList *>(data)->append(QString::fromLatin1(strings + entry->d_un.d_val));
+            }
+            return 1;
+        },
+        &names);
+    return names;
+}
+
+QStringList librariesLoaded()
+{
+    QStringList names;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            static_cast<QStringList *>(data)->append(QString::fromLocal8Bit(info->dlpi_name));
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+TEST(PcxPages, GraphicsMagickIsLoadedOnlyForTheFirstPageThatNeedsIt)
+{
+    const QStringList atStart = librariesNeededAtStart();
+    ASSERT_FALSE(atStart.isEmpty());
+    EXPECT_TRUE(atStart.filter(QStringLiteral("GraphicsMagick")).isEmpty()) << atStart.join(u' ').toStdString();
+
+    const QString path = writePcx(QStringLiteral("loads"), ComicFixture::pcxImage(halves(QSize(30, 20))));
+    if (qtReadsPcx(path))
+        GTEST_SKIP() << "Qt reads PCX on this machine; the second decoder is not reached";
+    EXPECT_EQ(PageImageCache::decode(path, QSize()).size(), QSize(30, 20));
+    EXPECT_FALSE(librariesLoaded().filter(QStringLiteral("GraphicsMagick")).isEmpty());
 }
 
 TEST(PcxPages, HeadersOverTheCapAndBrokenDataGiveNoImage)
