@@ -601,7 +601,8 @@ TEST_F(MainViewControllerTest, TabButtonGroups)
 }
 
 // A reader without a mouse: Tab from the library reaches every shown tab and
-// top-bar button, Space on a tab chooses it, and a click takes no focus.
+// top-bar button and nothing that cannot show it has the keyboard, Space on a
+// tab chooses it, and a click takes no focus.
 TEST_F(MainViewControllerTest, TabReachesTheTabsAndTopBarAndSpaceChoosesATab)
 {
     installFactories();
@@ -621,6 +622,7 @@ TEST_F(MainViewControllerTest, TabReachesTheTabsAndTopBarAndSpaceChoosesATab)
     for (QWidget *control : expected)
         EXPECT_TRUE(visited.contains(control)) << control->objectName().toStdString() << " is never reached";
     EXPECT_FALSE(visited.contains(m.myBookshelfBackButton)) << "the hidden library tab is passed over";
+    EXPECT_FALSE(visited.contains(m.view())) << "the bare main view shows no focus and is no Tab stop";
 
     m.purchaseListButton->setFocus(Qt::TabFocusReason);
     QTest::keyClick(m.purchaseListButton, Qt::Key_Space);
