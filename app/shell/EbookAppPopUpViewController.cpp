@@ -28,13 +28,16 @@ void fill(QWidget *widget, const QColor &color)
 }
 
 // A filled button whose title is white or near-black, whichever reads on its fill.
+// A style sheet leaves a button no focus look of its own: reached with the
+// keyboard, it shows the light ring of the program's other buttons.
 QPushButton *coloredButton(QWidget *parent, quint32 rgb)
 {
     auto *button = new QPushButton(parent);
     button->setFlat(true);
     const QColor fill = colorWithHexValue(rgb, 1.0);
     const QString text = fill.lightnessF() > 0.5 ? QStringLiteral("#0a1420") : QStringLiteral("#ffffff");
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; }")
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; }"
+                                         "QPushButton:focus { border: 2px solid #8fd0ff; }")
                               .arg(fill.name(), text));
     return button;
 }

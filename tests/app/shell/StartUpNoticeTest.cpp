@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "AppPopUp.h"
+#include "ColorContrast.h"
 #include "EbookAppPopUpParser.h"
 #include "EbookAppPopUpViewController.h"
 #include "EbookAppPopupMessage.h"
@@ -9,6 +10,7 @@
 #include "UrlOpener.h"
 #include "UserDefaults.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
@@ -174,6 +176,28 @@ TEST_F(StartUpNoticeTest, TheNoticeStaysInTheMiddleOfTheWindowAndItsTitleWhole)
     EXPECT_TRUE(title->isElided());
     EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026)));
     EXPECT_LE(title->geometry().right(), popup->btnExit->geometry().left());
+}
+
+// The notice's two buttons show where the keyboard is, as the program's
+// other buttons do: a light ring round the one in focus.
+TEST_F(StartUpNoticeTest, TheButtonInFocusShowsIt)
+{
+    auto message = std::make_shared<EbookAppPopupMessage>();
+    message->title = QStringLiteral("알림");
+    message->buttonName = QStringLiteral("자세히 보기");
+    std::unique_ptr<EbookAppPopUpViewController> popup(EbookAppPopUpViewController::initWithNibName(
+        QStringLiteral("EbookAppPopUpViewController"), window.get(), message, [] {}));
+    ASSERT_TRUE(popup);
+    QApplication::setActiveWindow(window.get());
+    for (QPushButton *button : {popup->btnCancel, popup->btnOk}) {
+        SCOPED_TRACE(button->text().toStdString());
+        const QColor fill = button->grab().toImage().pixelColor(1, button->height() / 2);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        const QColor edge = button->grab().toImage().pixelColor(1, button->height() / 2);
+        EXPECT_NE(edge, fill) << "no focus look";
+        EXPECT_GE(ColorContrast::ratio(edge, QColor(0x0A, 0x10, 0x18)), 3.0) << edge.name().toStdString();
+    }
 }
 
 TEST_F(StartUpNoticeTest, TheNoticeFileFromTheStore)
