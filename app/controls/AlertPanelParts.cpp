@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -135,11 +136,62 @@ QFont systemFont(int pixelSize, bool bold)
     return font;
 }
 
+namespace {
+
+// Keeps a panel placed about the middle of its parent where it was put while
+// the parent changes size (a window made smaller, maximised or restored):
+// the panel moves by half the change, so that it stays whole in the window
+// and keeps the place it was given about the middle, grown panels included.
+class MiddleKeeper : public QObject {
+public:
+    explicit MiddleKeeper(QWidget *panel)
+        : QObject(panel)
+        , m_panel(panel)
+    {
+        setObjectName(QStringLiteral("alertMiddleKeeper"));
+    }
+
+    void watch(QWidget *parent)
+    {
+        if (m_parent == parent)
+            return;
+        if (m_parent)
+            m_parent->removeEventFilter(this);
+        m_parent = parent;
+        if (parent)
+            parent->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_parent && m_panel
+            && m_panel->parentWidget() == m_parent) {
+            const auto *resize = static_cast<QResizeEvent *>(event);
+            const QSize before = resize->oldSize();
+            if (before.isValid()) {
+                const QSize change = resize->size() - before;
+                m_panel->move(m_panel->pos() + QPoint(change.width() / 2, change.height() / 2));
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace
+
 void placeOver(QWidget *panel, QWidget *parent, const QSize &size, qreal offsetX, qreal offsetY)
 {
     panel->setParent(parent);
     const QRectF frame(parent->width() / 2.0 - offsetX, parent->height() / 2.0 - offsetY, size.width(), size.height());
     FrameGeometry::setFrame(panel, frame);
+    auto *keeper = panel->findChild<MiddleKeeper *>(QStringLiteral("alertMiddleKeeper"), Qt::FindDirectChildrenOnly);
+    if (!keeper)
+        keeper = new MiddleKeeper(panel);
+    keeper->watch(parent);
     panel->show();
     panel->raise();
 }

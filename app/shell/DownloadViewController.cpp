@@ -6,6 +6,7 @@
 #include "PanelPlacement.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 DownloadViewController *DownloadViewController::initWithNibName(const QString &nibName, QWidget *onView,
                                                                  QWidget *forButton)
@@ -20,11 +21,12 @@ DownloadViewController::DownloadViewController(QWidget *onView, QWidget *forButt
 {
     m_selfView = new DownloadView(onView);
     // The button's frame in the covered view, wherever the button sits in the top bar.
-    const QRectF button = PanelPlacement::buttonFrame(forButton, onView);
-    const QRectF frame(forButton ? button.right() - 350 : -350, forButton ? button.top() - 360 : -360, kWidth,
-                       kHeight);
     if (onView) {
-        PanelPlacement::place(m_selfView, frame);
+        const QPointer<QWidget> button(forButton);
+        PanelPlacement::follow(m_selfView, [button, onView] {
+            const QRectF at = PanelPlacement::buttonFrame(button, onView);
+            return QRectF(button ? at.right() - 350 : -350, button ? at.top() - 360 : -360, kWidth, kHeight);
+        });
         m_selfView->show();
         m_selfView->raise();
         m_selfView->setFocus();

@@ -1,6 +1,7 @@
 #include "EbookAppPopUpViewController.h"
 
 #include "ColorPalette.h"
+#include "ElidingLabel.h"
 #include "EbookAppPopupMessage.h"
 #include "FrameGeometry.h"
 #include "Localized.h"
@@ -8,6 +9,7 @@
 #include "OrvelButtonCell.h"
 #include "UrlOpener.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,13 +28,16 @@ void fill(QWidget *widget, const QColor &color)
 }
 
 // A filled button whose title is white or near-black, whichever reads on its fill.
+// A style sheet leaves a button no focus look of its own: reached with the
+// keyboard, it shows the light ring of the program's other buttons.
 QPushButton *coloredButton(QWidget *parent, quint32 rgb)
 {
     auto *button = new QPushButton(parent);
     button->setFlat(true);
     const QColor fill = colorWithHexValue(rgb, 1.0);
     const QString text = fill.lightnessF() > 0.5 ? QStringLiteral("#0a1420") : QStringLiteral("#ffffff");
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; }")
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; }"
+                                         "QPushButton:focus { border: 2px solid #8fd0ff; }")
                               .arg(fill.name(), text));
     return button;
 }
@@ -48,11 +53,29 @@ EbookAppPopUpViewController *EbookAppPopUpViewController::initWithNibName(
     auto *controller = new EbookAppPopUpViewController(info, std::move(closeHandler));
     if (parentView) {
         controller->m_view->setParent(parentView);
-        controller->m_view->move((parentView->width() - kWidth) / 2, (parentView->height() - kHeight) / 2);
+        controller->centreOnParent();
+        // The window may change size while the notice is up (restored from
+        // maximised, made smaller): the notice stays in its middle, so that
+        // its buttons never end up outside it.
+        parentView->installEventFilter(controller);
         controller->m_view->show();
         controller->m_view->raise();
     }
     return controller;
+}
+
+void EbookAppPopUpViewController::centreOnParent()
+{
+    const QWidget *parentView = m_view ? m_view->parentWidget() : nullptr;
+    if (parentView)
+        m_view->move((parentView->width() - kWidth) / 2, (parentView->height() - kHeight) / 2);
+}
+
+bool EbookAppPopUpViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_view && watched == m_view->parentWidget())
+        centreOnParent();
+    return QObject::eventFilter(watched, event);
 }
 
 EbookAppPopUpViewController::EbookAppPopUpViewController(const std::shared_ptr<EbookAppPopupMessage> &info,
@@ -75,7 +98,9 @@ void EbookAppPopUpViewController::viewDidLoad()
 {
     fill(m_view, colorWithHexValue(0x0A1018, 1.0));
 
-    labelTitle = new QLabel(m_view);
+    // A long title ends in "…" (whole in its tooltip) instead of being cut
+    // through a letter at the close button.
+    labelTitle = new ElidingLabel(m_view);
     labelTitle->setTextFormat(Qt::PlainText);
     labelTitle->setStyleSheet(QStringLiteral("color: #ffffff; font-size: 15px; font-weight: bold;"));
     FrameGeometry::setFrame(labelTitle, QRectF(20, kHeight - 46, kWidth - 80, 30));

@@ -156,7 +156,10 @@ void MainViewController::awakeFromNib()
 {
     m_view = new QWidget;
     m_view->setObjectName(QStringLiteral("MainViewController"));
-    m_view->setFocusPolicy(Qt::StrongFocus);
+    // It takes the keys when nothing else has them (a panel just closed, a
+    // click on the background) but is no stop of its own for Tab, where it
+    // would hold the keyboard with nothing on screen showing it.
+    m_view->setFocusPolicy(Qt::ClickFocus);
     m_view->setMinimumSize(1024, 640);
     setBackground(m_view, 0x0A1018);
 

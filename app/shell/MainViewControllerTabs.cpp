@@ -30,7 +30,9 @@ OrvelButton *topBarButton(QWidget *parent, const QString &stem, const QSize &siz
     auto *button = new OrvelButton(parent);
     button->setFixedSize(size);
     button->cell()->setBordered(false);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab and pressed with Space like the tabs beside them; a
+    // click leaves the keyboard where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setNormalImageName(stem + QStringLiteral("_normal"));
     button->setPressedImageName(stem + QStringLiteral("_click"));
     button->setHoverImageName(stem + QStringLiteral("_rollover"));
@@ -101,7 +103,9 @@ void MainViewController::buildTopBar()
     bookClubListButton->setObjectName(QStringLiteral("bookClubListButton"));
     for (TarnoSegmentButton *button : {myBookshelfFrontButton, myBookshelfBackButton, purchaseListButton, bookClubListButton}) {
         button->setFixedSize(150, 48);
-        button->setFocusPolicy(Qt::NoFocus);
+        // A reader without a mouse changes tabs too: Tab reaches the shown
+        // tabs and Space chooses one.
+        button->setFocusPolicy(Qt::TabFocus);
     }
     // The tabs' names are drawn in their pictures; the pointer also names them.
     myBookshelfFrontButton->setToolTip(Localized::string(QStringLiteral("TabTipMyLibrary")));

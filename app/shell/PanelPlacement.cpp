@@ -2,6 +2,8 @@
 
 #include "FrameGeometry.h"
 
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -24,6 +26,49 @@ void place(QWidget *panel, const QRectF &frame)
     rect.moveLeft(std::max(0, std::min(rect.left(), room.width() - rect.width())));
     rect.moveTop(std::max(0, std::min(rect.top(), room.height() - rect.height())));
     panel->setGeometry(rect);
+}
+
+namespace {
+
+// Lives on the panel; watches the panel's parent for a new size.
+class Follower : public QObject {
+public:
+    Follower(QWidget *panel, std::function<QRectF()> frameFor)
+        : QObject(panel)
+        , m_panel(panel)
+        , m_frameFor(std::move(frameFor))
+    {
+        if (QWidget *parent = panel->parentWidget())
+            parent->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && m_panel && watched == m_panel->parentWidget() && !m_pending) {
+            // The parent's layout moves the top bar's buttons after this
+            // event: measure the button once it has.
+            m_pending = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_pending = false;
+                if (m_panel)
+                    place(m_panel, m_frameFor());
+            }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_panel;
+    std::function<QRectF()> m_frameFor;
+    bool m_pending = false;
+};
+
+} // namespace
+
+void follow(QWidget *panel, std::function<QRectF()> frameFor)
+{
+    place(panel, frameFor());
+    new Follower(panel, std::move(frameFor));
 }
 
 } // namespace PanelPlacement

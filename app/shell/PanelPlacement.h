@@ -2,6 +2,8 @@
 
 #include <QRectF>
 
+#include <functional>
+
 class QWidget;
 
 // Where a top-bar panel goes: the frame it asks for, measured from the
@@ -18,5 +20,11 @@ QRectF buttonFrame(const QWidget *button, const QWidget *view);
 // keeps it inside the parent; a panel larger than its parent keeps its
 // top-left corner in view.
 void place(QWidget *panel, const QRectF &frame);
+
+// Places `panel` at the frame `frameFor` gives now and again whenever its
+// parent changes size (a window made smaller or larger, maximised or
+// restored), once the parent's layout has moved the buttons: the panel stays
+// next to its button and inside the window.
+void follow(QWidget *panel, std::function<QRectF()> frameFor);
 
 } // namespace PanelPlacement

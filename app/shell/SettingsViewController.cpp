@@ -4,6 +4,8 @@
 #include "PanelPlacement.h"
 #include "LibraryUserBookImporter.h"
 
+#include <QPointer>
+
 SettingsViewController *SettingsViewController::initWithNibName(const QString &nibName, QWidget *onView,
                                                                  QWidget *forButton)
 {
@@ -20,11 +22,12 @@ SettingsViewController::SettingsViewController(QWidget *onView, QWidget *forButt
     // Imports go to the library unless a test hands the hub another importer.
     m_view->setImporter(&LibraryUserBookImporter::shared());
     // The button's frame in the covered view, wherever the button sits in the top bar.
-    const QRectF button = PanelPlacement::buttonFrame(forButton, onView);
-    const QRectF frame(forButton ? button.right() - 180 : -180, forButton ? button.top() - 360 : -360, kWidth,
-                       kHeight);
     if (onView) {
-        PanelPlacement::place(m_view, frame);
+        const QPointer<QWidget> button(forButton);
+        PanelPlacement::follow(m_view, [button, onView] {
+            const QRectF at = PanelPlacement::buttonFrame(button, onView);
+            return QRectF(button ? at.right() - 180 : -180, button ? at.top() - 360 : -360, kWidth, kHeight);
+        });
         m_view->show();
         m_view->raise();
         m_view->setFocus();

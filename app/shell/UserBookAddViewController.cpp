@@ -2,9 +2,9 @@
 
 #include "AlertPanelParts.h"
 #include "ColorPalette.h"
-#include "FrameGeometry.h"
 #include "Localized.h"
 #include "OrvelButton.h"
+#include "PanelPlacement.h"
 #include "ProgressBarAnimation.h"
 #include "StringFormat.h"
 
@@ -25,14 +25,18 @@ UserBookAddViewController::UserBookAddViewController(QWidget *onView)
     m_view->setAttribute(Qt::WA_StyledBackground, true);
     buildUI();
     awakeFromNib();
-    const qreal x = onView ? onView->width() / 2.0 - kWidth / 2.0 : -kWidth / 2.0;
-    const qreal y = onView ? onView->height() / 2.0 - kHeight / 2.0 : -kHeight / 2.0;
     if (onView) {
-        FrameGeometry::setFrame(m_view, QRectF(x, y, kWidth, kHeight));
+        // Kept in the middle of the covered view while the window changes
+        // size, so that a panel opened in a maximised window stays whole
+        // when the window is made smaller.
+        PanelPlacement::follow(m_view, [onView] {
+            return QRectF(onView->width() / 2.0 - kWidth / 2.0, onView->height() / 2.0 - kHeight / 2.0, kWidth,
+                          kHeight);
+        });
         m_view->show();
         m_view->raise();
     } else {
-        m_view->setGeometry(QRect(int(x), int(y), kWidth, kHeight));
+        m_view->setGeometry(QRect(-kWidth / 2, -kHeight / 2, kWidth, kHeight));
     }
 }
 

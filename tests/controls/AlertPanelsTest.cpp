@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace ControlsTestSupport;
@@ -58,6 +59,48 @@ TEST(OrvelAccountMagamentAlert, IsPlacedInTheMiddleOfItsParent)
     EXPECT_EQ(OrvelAccountMagamentAlert::initWithNibName(QString(), view.get(), true, true, true, QString(),
                                                          QString(), QString(), QString(), QString()),
               nullptr);
+}
+
+// The window changes size under an open alert (a maximised window restored,
+// one made as small as it goes): every in-window alert stays about the
+// middle where it was put, whole inside the window.
+TEST(AlertPanels, StayInTheMiddleWhenTheWindowChangesSize)
+{
+    struct Case {
+        const char *name;
+        std::function<QWidget *(QWidget *)> make;
+    };
+    const Case cases[] = {
+        {"general", [](QWidget *v) { return generalPanel(v, {true, true, false}, QStringLiteral("둘째 줄")); }},
+        {"purchase warning",
+         [](QWidget *v) {
+             return OrvelPurchaseWarningAlert::initWithNibName(QStringLiteral("OrvelPurchaseWarningAlert"), v, true,
+                                                               QStringLiteral("메시지"), QStringLiteral("둘째 줄"));
+         }},
+        {"file caution",
+         [](QWidget *v) { return OrvelFileCautionAlert::initWithNibName(QStringLiteral("OrvelFileCautionAlert"), v); }},
+        {"account removal",
+         [](QWidget *v) {
+             return OrvelAccountRemoveAlert::initWithNibName(QStringLiteral("OrvelAccountRemoveAlert"), v,
+                                                             QStringLiteral("reader01"), QStringLiteral("알림"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget view;
+        view.resize(1920, 1080);
+        view.show();
+        QWidget *panel = c.make(&view);
+        ASSERT_NE(panel, nullptr);
+        const QPoint offCentre = panel->geometry().center() - view.rect().center();
+        for (const QSize size : {QSize(1024, 640), QSize(1600, 1000), QSize(1366, 768)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+            view.resize(size);
+            const QPoint now = panel->geometry().center() - view.rect().center();
+            EXPECT_LE((now - offCentre).manhattanLength(), 2);
+            EXPECT_TRUE(view.rect().contains(panel->geometry()));
+        }
+    }
 }
 
 TEST(OrvelAccountMagamentAlert, ButtonsAnswerTheirCodes)

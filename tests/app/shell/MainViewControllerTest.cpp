@@ -600,6 +600,38 @@ TEST_F(MainViewControllerTest, TabButtonGroups)
     EXPECT_TRUE(m.myBookshelfBackButton->isSelected()) << "a library tab leaves the other library tab alone";
 }
 
+// A reader without a mouse: Tab from the library reaches every shown tab and
+// top-bar button and nothing that cannot show it has the keyboard, Space on a
+// tab chooses it, and a click takes no focus.
+TEST_F(MainViewControllerTest, TabReachesTheTabsAndTopBarAndSpaceChoosesATab)
+{
+    installFactories();
+    startWindow();
+    QApplication::setActiveWindow(mainWindow.get());
+    MainViewController &m = main();
+    ASSERT_TRUE(m.myLibraryViewController());
+    m.myLibraryViewController()->view()->setFocus();
+    QList<QWidget *> visited;
+    for (int step = 0; step < 16; ++step) {
+        QTest::keyClick(mainWindow->focusWidget(), Qt::Key_Tab);
+        visited.append(mainWindow->focusWidget());
+    }
+    const QList<QWidget *> expected = {m.myBookshelfFrontButton, m.purchaseListButton, m.bookClubListButton,
+                                       m.goBookStoreButton,      m.accountAdminButton, m.setupButton,
+                                       m.downloadButton};
+    for (QWidget *control : expected)
+        EXPECT_TRUE(visited.contains(control)) << control->objectName().toStdString() << " is never reached";
+    EXPECT_FALSE(visited.contains(m.myBookshelfBackButton)) << "the hidden library tab is passed over";
+    EXPECT_FALSE(visited.contains(m.view())) << "the bare main view shows no focus and is no Tab stop";
+
+    m.purchaseListButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m.purchaseListButton, Qt::Key_Space);
+    EXPECT_TRUE(m.purchaseWarningAlert()) << "Space chooses the tab, which asks for an account";
+
+    for (QWidget *control : expected)
+        EXPECT_FALSE(control->focusPolicy() & Qt::ClickFocus) << control->objectName().toStdString();
+}
+
 // Full screen shows the page alone: the menu bar goes and comes back with
 // the window, and its commands keep their shortcuts meanwhile.
 TEST_F(MainViewControllerTest, TheMenuBarHidesInFullScreen)

@@ -1,4 +1,5 @@
 #include "SettingsViewController.h"
+#include "UserBookAddViewController.h"
 #include "ShellTestSupport.h"
 
 #include "Localized.h"
@@ -284,6 +285,30 @@ TEST_F(SettingsHubTest, AHubThatHidesForAnImportGivesTheFocusAway)
     EXPECT_FALSE(hub()->isAncestorOf(QApplication::focusWidget()))
         << "Space or Return would open an entry no one sees";
     waitForImportEnd();
+}
+
+} // namespace
+
+namespace {
+
+// The import panel stays in the middle of the window it covers while the
+// window changes size, so that one opened in a maximised window stays whole
+// when the window is restored or made small.
+TEST_F(SettingsHubTest, TheImportPanelStaysInTheMiddleWhenTheWindowChangesSize)
+{
+    window->resize(1920, 1080);
+    std::unique_ptr<UserBookAddViewController> panel(
+        UserBookAddViewController::initWithNibName(QStringLiteral("UserBookAddViewController"), window.get()));
+    ASSERT_TRUE(panel);
+    for (const QSize size : {QSize(1024, 640), QSize(1920, 1080), QSize(1366, 768)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        window->resize(size);
+        settle();
+        const QRect placed = panel->view()->geometry();
+        EXPECT_TRUE(window->rect().contains(placed));
+        EXPECT_NEAR(placed.center().x(), window->rect().center().x(), 1);
+        EXPECT_NEAR(placed.center().y(), window->rect().center().y(), 1);
+    }
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "ShellTestSupport.h"
 
 #include "AppPopUp.h"
+#include "ColorContrast.h"
 #include "EbookAppPopUpParser.h"
 #include "EbookAppPopUpViewController.h"
 #include "EbookAppPopupMessage.h"
+#include "ElidingLabel.h"
+#include "OrvelButton.h"
 #include "UrlOpener.h"
 #include "UserDefaults.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
@@ -141,6 +145,58 @@ TEST_F(StartUpNoticeTest, ANoticeWithoutAButtonTitleShowsOnlyTheCloseButton)
         } else {
             EXPECT_FALSE(popup->btnCancel->geometry().intersects(popup->btnOk->geometry()));
         }
+    }
+}
+
+// The notice stays whole inside the window as the window changes size (a
+// window maximised at start and then restored, or made as small as it goes),
+// and a title longer than its room ends in "…" instead of being cut.
+TEST_F(StartUpNoticeTest, TheNoticeStaysInTheMiddleOfTheWindowAndItsTitleWhole)
+{
+    auto message = std::make_shared<EbookAppPopupMessage>();
+    message->title = QStringLiteral("서비스 점검 안내: 아주 긴 제목이 이 알림의 폭을 넘어 닫기 단추까지 이어지는 경우를 봅니다");
+    message->buttonName = QStringLiteral("자세히 보기");
+    window->resize(1920, 1080);
+    std::unique_ptr<EbookAppPopUpViewController> popup(EbookAppPopUpViewController::initWithNibName(
+        QStringLiteral("EbookAppPopUpViewController"), window.get(), message, [] {}));
+    ASSERT_TRUE(popup);
+    for (const QSize size : {QSize(1024, 640), QSize(1280, 800), QSize(1920, 1080), QSize(600, 900)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        window->resize(size);
+        const QRect placed = popup->view()->geometry();
+        EXPECT_NEAR(placed.center().x(), window->rect().center().x(), 1);
+        EXPECT_NEAR(placed.center().y(), window->rect().center().y(), 1);
+        if (size.width() >= EbookAppPopUpViewController::kWidth) {
+            EXPECT_TRUE(window->rect().contains(placed));
+        }
+    }
+    auto *title = qobject_cast<ElidingLabel *>(popup->labelTitle);
+    ASSERT_TRUE(title) << "the title is drawn whole or ended in an ellipsis";
+    EXPECT_EQ(title->text(), message->title);
+    EXPECT_TRUE(title->isElided());
+    EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LE(title->geometry().right(), popup->btnExit->geometry().left());
+}
+
+// The notice's two buttons show where the keyboard is, as the program's
+// other buttons do: a light ring round the one in focus.
+TEST_F(StartUpNoticeTest, TheButtonInFocusShowsIt)
+{
+    auto message = std::make_shared<EbookAppPopupMessage>();
+    message->title = QStringLiteral("알림");
+    message->buttonName = QStringLiteral("자세히 보기");
+    std::unique_ptr<EbookAppPopUpViewController> popup(EbookAppPopUpViewController::initWithNibName(
+        QStringLiteral("EbookAppPopUpViewController"), window.get(), message, [] {}));
+    ASSERT_TRUE(popup);
+    QApplication::setActiveWindow(window.get());
+    for (QPushButton *button : {popup->btnCancel, popup->btnOk}) {
+        SCOPED_TRACE(button->text().toStdString());
+        const QColor fill = button->grab().toImage().pixelColor(1, button->height() / 2);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        const QColor edge = button->grab().toImage().pixelColor(1, button->height() / 2);
+        EXPECT_NE(edge, fill) << "no focus look";
+        EXPECT_GE(ColorContrast::ratio(edge, QColor(0x0A, 0x10, 0x18)), 3.0) << edge.name().toStdString();
     }
 }
 

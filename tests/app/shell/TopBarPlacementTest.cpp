@@ -83,6 +83,38 @@ TEST_F(TopBarPlacementTest, PanelsOpenBelowTheirButtonInsideTheWindow)
     }
 }
 
+// The window changes size under an open panel (made as small as it goes,
+// made larger, maximised and restored): the panel keeps to its button and
+// stays inside the window.
+TEST_F(TopBarPlacementTest, AnOpenPanelFollowsItsButtonWhenTheWindowChangesSize)
+{
+    startAt(QSize(1280, 800));
+    const QSize least = mainWindow->minimumSizeHint().expandedTo(mainWindow->minimumSize());
+    const auto resizeTo = [this](const QSize &size) {
+        mainWindow->resize(size);
+        mainWindow->layout()->activate();
+        main().view()->layout()->activate();
+        main().topBar->layout()->activate();
+        settle();
+    };
+    main().onSettingsMenu(main().setupButton);
+    ASSERT_TRUE(main().settingsViewController());
+    for (const QSize size : {least, QSize(1600, 1000), QSize(1920, 1080), QSize(1280, 800)}) {
+        SCOPED_TRACE(QStringLiteral("settings %1x%2").arg(size.width()).arg(size.height()).toStdString());
+        resizeTo(size);
+        expectBelowButton(main().settingsViewController()->view(), main().setupButton);
+    }
+    main().SettingsViewControllerShouldRemove(main().settingsViewController());
+
+    main().onDownloadView(main().downloadButton);
+    ASSERT_TRUE(main().downloadViewController());
+    for (const QSize size : {QSize(1920, 1080), least, QSize(1366, 768)}) {
+        SCOPED_TRACE(QStringLiteral("downloads %1x%2").arg(size.width()).arg(size.height()).toStdString());
+        resizeTo(size);
+        expectBelowButton(main().downloadViewController()->selfView(), main().downloadButton);
+    }
+}
+
 TEST_F(TopBarPlacementTest, APanelNearTheWindowEdgeIsKeptInside)
 {
     // A button at the right edge of its view: the hub asked for (right − 180)
