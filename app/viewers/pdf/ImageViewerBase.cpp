@@ -110,6 +110,7 @@ void ImageViewerBase::connectControls()
     connect(c->bookMarkButton, &OrvelButton::clicked, this, &ImageViewerBase::bookmark);
     connect(c->scrapButton, &OrvelButton::clicked, this, &ImageViewerBase::onClickScrapListView);
     c->pageView->installEventFilter(this);
+    view()->installEventFilter(this);
 }
 
 void ImageViewerBase::addAllNotification()
@@ -570,6 +571,11 @@ bool ImageViewerBase::eventFilter(QObject *watched, QEvent *event)
         checkFullScreen();
     } else if (watched == m_chrome->pageView && event->type() == QEvent::Resize) {
         viewFrameDidChange();
+    } else if (watched == view() && event->type() == QEvent::Resize) {
+        for (const QPointer<QWidget> &panel : std::as_const(m_viewFillingPanels)) {
+            if (panel)
+                panel->setGeometry(view()->rect());
+        }
     }
     return BaseViewer::eventFilter(watched, event);
 }
@@ -596,9 +602,17 @@ void ImageViewerBase::bookmark()
 void ImageViewerBase::placePanel(QWidget *panel)
 {
     m_chrome->setOverlayVisible(true);
-    panel->setGeometry(view()->rect());
+    fillView(panel);
     panel->show();
     panel->raise();
+}
+
+void ImageViewerBase::fillView(QWidget *panel)
+{
+    panel->setGeometry(view()->rect());
+    m_viewFillingPanels.removeAll(nullptr);
+    if (!m_viewFillingPanels.contains(panel))
+        m_viewFillingPanels.append(panel);
 }
 
 void ImageViewerBase::onClickScrapListView()

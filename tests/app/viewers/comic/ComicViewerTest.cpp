@@ -843,6 +843,45 @@ TEST_F(ComicViewerTest, EscapeClosesThePageListAndTheArrowsTurnPagesAgain)
     EXPECT_EQ(v->currentPage(), page + 1);
 }
 
+// The page list and the bookmark list lie over the whole viewer; when the
+// window changes size (or goes full screen) they follow it, so that their box
+// at the right edge stays inside the window and can be reached.
+TEST_F(ComicViewerTest, ThePanelsFollowTheViewerWhenTheWindowChangesSize)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("panelsize"), 6));
+    struct Case {
+        const char *name;
+        std::function<QWidget *()> openPanel;
+    };
+    const Case cases[] = {{"page list",
+                           [v] {
+                               v->showThumbnailList();
+                               return v->thumbnailListViewController() ? v->thumbnailListViewController()->view()
+                                                                       : nullptr;
+                           }},
+                          {"bookmark list", [v]() -> QWidget * {
+                               v->onClickScrapListView();
+                               return v->scrapListViewController();
+                           }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        v->view()->resize(1000, 760);
+        QPointer<QWidget> panel = c.openPanel();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->geometry(), v->view()->rect());
+        for (const QSize size : {QSize(800, 600), QSize(1400, 900)}) {
+            v->view()->resize(size);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(panel->geometry(), QRect(QPoint(0, 0), size));
+        }
+        if (v->thumbnailListViewController())
+            v->viewerThumbnailTableViewDidClose(v->thumbnailListViewController());
+        else
+            v->closeScrapListView();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(ComicViewerTest, APageListWithoutThumbnailFilesShowsThePagesThemselves)
 {
     // A comic the reader made carries no thumbnail files.
