@@ -13,6 +13,7 @@
 #include "PagePairing.h"
 #include "StringFormat.h"
 #include "TarnoCounterButton.h"
+#include "ViewerAlertPanel.h"
 #include "ViewerPageSlider.h"
 #include "ZoomSteps.h"
 
@@ -68,6 +69,10 @@ ImageViewerBase::ImageViewerBase(const QString &nibName, const std::shared_ptr<C
     m_selectedThemeIdx = config->themeIdx;
     m_selectedFirstPageTwoPage = config->firstPageTwoPageMode;
 
+    // Watched before the chrome watches it, so that when the view changes
+    // size the panels open over it are laid out after the chrome has laid
+    // out and raised its bars (filters run last installed first).
+    view()->installEventFilter(this);
     m_chrome = new ImageViewerChrome(view(), options.chrome, this);
     m_chrome->setCheckBox(m_selectedFirstPageTwoPage != 0);
     connectControls();
@@ -110,7 +115,6 @@ void ImageViewerBase::connectControls()
     connect(c->bookMarkButton, &OrvelButton::clicked, this, &ImageViewerBase::bookmark);
     connect(c->scrapButton, &OrvelButton::clicked, this, &ImageViewerBase::onClickScrapListView);
     c->pageView->installEventFilter(this);
-    view()->installEventFilter(this);
 }
 
 void ImageViewerBase::addAllNotification()
@@ -569,13 +573,10 @@ bool ImageViewerBase::eventFilter(QObject *watched, QEvent *event)
         else
             m_chrome->removeHeaderTrackingArea();
         checkFullScreen();
-    } else if (watched == m_chrome->pageView && event->type() == QEvent::Resize) {
+    } else if (m_chrome && watched == m_chrome->pageView && event->type() == QEvent::Resize) {
         viewFrameDidChange();
     } else if (watched == view() && event->type() == QEvent::Resize) {
-        for (const QPointer<QWidget> &panel : std::as_const(m_viewFillingPanels)) {
-            if (panel)
-                panel->setGeometry(view()->rect());
-        }
+        layOutPanels();
     }
     return BaseViewer::eventFilter(watched, event);
 }
@@ -605,6 +606,24 @@ void ImageViewerBase::placePanel(QWidget *panel)
     fillView(panel);
     panel->show();
     panel->raise();
+}
+
+void ImageViewerBase::layOutPanels()
+{
+    m_viewFillingPanels.removeAll(nullptr);
+    if (m_viewFillingPanels.isEmpty())
+        return;
+    // The chrome has just raised its bars (the bookmark mark among them, at
+    // the right edge where a panel's box stands): the open panels go back
+    // over them, and the open alerts over the panels.
+    for (const QPointer<QWidget> &panel : std::as_const(m_viewFillingPanels)) {
+        panel->setGeometry(view()->rect());
+        panel->raise();
+    }
+    for (ViewerAlertPanel *alert : view()->findChildren<ViewerAlertPanel *>(Qt::FindDirectChildrenOnly)) {
+        if (!alert->isHidden())
+            alert->raise();
+    }
 }
 
 void ImageViewerBase::fillView(QWidget *panel)

@@ -219,6 +219,7 @@ protected:
     // view changes size (a resized window, full screen), so that its box
     // stays inside the window.
     void fillView(QWidget *panel);
+    void layOutPanels();
     // After a panel closed: its button loses its hover look, the overlay
     // goes and the keys come back to the viewer.
     void panelClosed(OrvelButton *button);
