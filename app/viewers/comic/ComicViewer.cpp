@@ -610,7 +610,7 @@ void ComicViewer::showThumbnailList()
     if (m_thumbnailListViewController || !hasPages())
         return;
     m_thumbnailListViewController = new ViewerThumbnailListViewController(view());
-    m_thumbnailListViewController->view()->setGeometry(view()->rect());
+    fillView(m_thumbnailListViewController->view());
     m_thumbnailListViewController->setDelegate(this);
     m_thumbnailListViewController->view()->show();
     m_thumbnailListViewController->view()->raise();

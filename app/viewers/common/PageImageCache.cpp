@@ -252,6 +252,18 @@ QImage PageImageCache::decode(const QString &path, const QSize &size, DecodeMemo
 
 QImage PageImageCache::decode(const QString &path, const QSize &size, DecodeMemoryBudget &budget, bool *lasting)
 {
+    return decode(path, size, budget, lasting, false);
+}
+
+QImage PageImageCache::decodeWithinShare(const QString &path, const QSize &size, DecodeMemoryBudget &budget,
+                                         bool *lasting)
+{
+    return decode(path, size, budget, lasting, true);
+}
+
+QImage PageImageCache::decode(const QString &path, const QSize &size, DecodeMemoryBudget &budget, bool *lasting,
+                              bool withinShare)
+{
     // A failure is lasting unless only the budget was busy.
     if (lasting)
         *lasting = true;
@@ -302,10 +314,27 @@ QImage PageImageCache::decode(const QString &path, const QSize &size, DecodeMemo
         if (std::abs(scaled.width() - size.width()) <= 1 && std::abs(scaled.height() - size.height()) <= 1)
             scaled = size;
     }
+    qint64 cost = qtDecodeCost(reader, head, stated, scaled, fixedBytes);
+    // A very large page zoomed in would need more than one decode may hold:
+    // read it at the largest size that fits instead, and let the picture
+    // draw it scaled up, rather than show no page at all.
+    if (withinShare && stated.isValid() && cost > budget.largestReservation()) {
+        const QSize from = scaled.isValid() ? scaled : stated;
+        for (double factor = 0.9; factor > 0.01; factor *= 0.9) {
+            const QSize smaller = stated.scaled(from * factor, Qt::KeepAspectRatio);
+            if (smaller.width() < 16 || smaller.height() < 16)
+                break;
+            const qint64 smallerCost = qtDecodeCost(reader, head, stated, smaller, fixedBytes);
+            if (smallerCost <= budget.largestReservation()) {
+                scaled = smaller;
+                cost = smallerCost;
+                break;
+            }
+        }
+    }
     if (scaled.isValid())
         reader.setScaledSize(scaled);
     // More than one decode may hold is refused at once by the budget.
-    const qint64 cost = qtDecodeCost(reader, head, stated, scaled, fixedBytes);
     const DecodeMemoryBudget::Reservation held = reserve(cost);
     if (!held.isValid())
         return QImage();
@@ -355,7 +384,7 @@ int PageImageCache::request(const QString &path, const QSize &size, Priority pri
             if (cancelled->load())
                 return;
             bool lasting = true;
-            const QImage image = decode(path, size, DecodeMemoryBudget::shared(), &lasting);
+            const QImage image = decodeWithinShare(path, size, DecodeMemoryBudget::shared(), &lasting);
             if (cancelled->load())
                 return;
             Dispatch::main([self, cancelled, id, image, lasting]() {

@@ -47,8 +47,10 @@ public:
 
     // Decodes the file at `size` (its own size when `size` is empty; a larger
     // image is scaled down keeping its aspect, a smaller one is never
-    // enlarged) and hands the image to the handler on the GUI thread, unless
-    // the request was cancelled or the receiver is gone by then. A cached
+    // enlarged; a page too large to be read at that size comes smaller, see
+    // decodeWithinShare) and hands the image to the handler on the GUI
+    // thread, unless the request was cancelled or the receiver is gone by
+    // then. A cached
     // image is handed over at once. A new request with the same receiver and
     // a non-empty `slot` cancels the earlier one of that slot. Returns the
     // request's id (0 when answered at once).
@@ -85,6 +87,12 @@ public:
     // `lasting` tells whether a null image will stay null when asked again
     // (false when only the busy budget refused it).
     static QImage decode(const QString &path, const QSize &size, DecodeMemoryBudget &budget, bool *lasting);
+    // The same, except that a page which at `size` would need more than one
+    // decode may hold is read at the largest smaller size that fits (what
+    // the requests do: a very large page zoomed in is drawn from that,
+    // scaled up). A page that fits at no size is refused as above.
+    static QImage decodeWithinShare(const QString &path, const QSize &size, DecodeMemoryBudget &budget,
+                                    bool *lasting = nullptr);
     // The header's size under the same bounds, on any thread.
     static QSize headerSize(const QString &path);
 
@@ -102,6 +110,8 @@ private:
         QImage image;
     };
 
+    static QImage decode(const QString &path, const QSize &size, DecodeMemoryBudget &budget, bool *lasting,
+                         bool withinShare);
     static QString cacheKey(const QString &path, const QSize &size);
     void deliver(int requestId, const QImage &image, bool lasting);
     void insert(const QString &key, const QImage &image);

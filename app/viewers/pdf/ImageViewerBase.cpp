@@ -13,6 +13,7 @@
 #include "PagePairing.h"
 #include "StringFormat.h"
 #include "TarnoCounterButton.h"
+#include "ViewerAlertPanel.h"
 #include "ViewerPageSlider.h"
 #include "ZoomSteps.h"
 
@@ -68,6 +69,10 @@ ImageViewerBase::ImageViewerBase(const QString &nibName, const std::shared_ptr<C
     m_selectedThemeIdx = config->themeIdx;
     m_selectedFirstPageTwoPage = config->firstPageTwoPageMode;
 
+    // Watched before the chrome watches it, so that when the view changes
+    // size the panels open over it are laid out after the chrome has laid
+    // out and raised its bars (filters run last installed first).
+    view()->installEventFilter(this);
     m_chrome = new ImageViewerChrome(view(), options.chrome, this);
     m_chrome->setCheckBox(m_selectedFirstPageTwoPage != 0);
     connectControls();
@@ -568,8 +573,10 @@ bool ImageViewerBase::eventFilter(QObject *watched, QEvent *event)
         else
             m_chrome->removeHeaderTrackingArea();
         checkFullScreen();
-    } else if (watched == m_chrome->pageView && event->type() == QEvent::Resize) {
+    } else if (m_chrome && watched == m_chrome->pageView && event->type() == QEvent::Resize) {
         viewFrameDidChange();
+    } else if (watched == view() && event->type() == QEvent::Resize) {
+        layOutPanels();
     }
     return BaseViewer::eventFilter(watched, event);
 }
@@ -596,9 +603,35 @@ void ImageViewerBase::bookmark()
 void ImageViewerBase::placePanel(QWidget *panel)
 {
     m_chrome->setOverlayVisible(true);
-    panel->setGeometry(view()->rect());
+    fillView(panel);
     panel->show();
     panel->raise();
+}
+
+void ImageViewerBase::layOutPanels()
+{
+    m_viewFillingPanels.removeAll(nullptr);
+    if (m_viewFillingPanels.isEmpty())
+        return;
+    // The chrome has just raised its bars (the bookmark mark among them, at
+    // the right edge where a panel's box stands): the open panels go back
+    // over them, and the open alerts over the panels.
+    for (const QPointer<QWidget> &panel : std::as_const(m_viewFillingPanels)) {
+        panel->setGeometry(view()->rect());
+        panel->raise();
+    }
+    for (ViewerAlertPanel *alert : view()->findChildren<ViewerAlertPanel *>(Qt::FindDirectChildrenOnly)) {
+        if (!alert->isHidden())
+            alert->raise();
+    }
+}
+
+void ImageViewerBase::fillView(QWidget *panel)
+{
+    panel->setGeometry(view()->rect());
+    m_viewFillingPanels.removeAll(nullptr);
+    if (!m_viewFillingPanels.contains(panel))
+        m_viewFillingPanels.append(panel);
 }
 
 void ImageViewerBase::onClickScrapListView()

@@ -215,6 +215,11 @@ protected:
     // touchpad gesture moves once; `move` gets +1 upwards, -1 downwards.
     void countWheelMovements(const ViewerEvent &evt, const std::function<void(int)> &move);
     void placePanel(QWidget *panel);
+    // Lays a panel over the viewer's whole view and keeps it there when the
+    // view changes size (a resized window, full screen), so that its box
+    // stays inside the window.
+    void fillView(QWidget *panel);
+    void layOutPanels();
     // After a panel closed: its button loses its hover look, the overlay
     // goes and the keys come back to the viewer.
     void panelClosed(OrvelButton *button);
@@ -252,6 +257,7 @@ protected:
     QPointer<TarnoMenuController> m_menuController;
     QPointer<ViewerPageIndicator> m_pageIndicator;
     QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_viewFillingPanels;
     bool m_observing = false;
     bool m_started = false;
     bool m_closed = false;

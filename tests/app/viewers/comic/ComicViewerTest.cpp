@@ -843,6 +843,108 @@ TEST_F(ComicViewerTest, EscapeClosesThePageListAndTheArrowsTurnPagesAgain)
     EXPECT_EQ(v->currentPage(), page + 1);
 }
 
+// The page list and the bookmark list lie over the whole viewer; when the
+// window changes size (or goes full screen) they follow it, so that their box
+// at the right edge stays inside the window and can be reached, and stay
+// over the bars the viewer lays out again (the bookmark mark stands where
+// their box begins), below an alert asked from them.
+TEST_F(ComicViewerTest, ThePanelsFollowTheViewerWhenTheWindowChangesSize)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("panelsize"), 6));
+    v->changePageMode(1);
+    v->bookmark();
+    ASSERT_FALSE(v->chrome()->bookMarkImageView->isHidden());
+    const auto topmostAt = [v](QWidget *widget) {
+        return v->view()->childAt(widget->mapTo(v->view(), widget->rect().center()));
+    };
+    struct Case {
+        const char *name;
+        std::function<QWidget *()> openPanel;
+    };
+    const Case cases[] = {{"page list",
+                           [v] {
+                               v->showThumbnailList();
+                               return v->thumbnailListViewController() ? v->thumbnailListViewController()->view()
+                                                                       : nullptr;
+                           }},
+                          {"bookmark list", [v]() -> QWidget * {
+                               v->onClickScrapListView();
+                               return v->scrapListViewController();
+                           }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        v->view()->resize(1000, 760);
+        QPointer<QWidget> panel = c.openPanel();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->geometry(), v->view()->rect());
+        for (const QSize size : {QSize(800, 600), QSize(1400, 900)}) {
+            v->view()->resize(size);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(panel->geometry(), QRect(QPoint(0, 0), size));
+            QWidget *onMark = topmostAt(v->chrome()->bookMarkImageView);
+            EXPECT_TRUE(onMark == panel || panel->isAncestorOf(onMark)) << "the bookmark mark lies over the panel";
+        }
+        v->showDeleteAllAlert();
+        ImageViewerAlert *question = alert(ImageViewerBookState::DeleteAllAlert);
+        ASSERT_TRUE(question && question->view());
+        v->view()->resize(1000, 760);
+        QCoreApplication::processEvents();
+        QWidget *onQuestion = topmostAt(question->view());
+        EXPECT_TRUE(onQuestion == question->view() || question->view()->isAncestorOf(onQuestion))
+            << "the question went under the panel";
+        v->bookState()->closeAllAlerts();
+        if (v->thumbnailListViewController())
+            v->viewerThumbnailTableViewDidClose(v->thumbnailListViewController());
+        else
+            v->closeScrapListView();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The wheel over the page list scrolls the list; at the list's ends it does
+// not go on to turn the pages behind the panel.
+TEST_F(ComicViewerTest, TheWheelOverThePageListDoesNotTurnThePagesBehindIt)
+{
+    ComicViewer *v = open(comicBook(QStringLiteral("thumbwheel"), 30));
+    v->changePageMode(1);
+    QWidget window;
+    window.resize(1000, 760);
+    v->view()->setParent(&window);
+    v->view()->setGeometry(window.rect());
+    window.show();
+    v->viewerPageSelected(10, nullptr);
+    ASSERT_EQ(v->currentPage(), 10);
+    v->showThumbnailList();
+    ViewerThumbnailListViewController *panel = v->thumbnailListViewController();
+    ASSERT_TRUE(panel);
+    QWidget *list = panel->tableView->viewport();
+    const QPoint inList = list->rect().center();
+    // As Qt delivers a notch of the mouse wheel: to the widget under the
+    // pointer and, while it is left ignored, on to each parent in turn.
+    const auto notchFromTheMouse = [&](int angle) {
+        for (QWidget *w = list; w; w = w->parentWidget()) {
+            const QPoint at = w->mapFromGlobal(list->mapToGlobal(inList));
+            QWheelEvent wheel(QPointF(at), QPointF(list->mapToGlobal(inList)), QPoint(), QPoint(0, angle),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            const bool handled = QApplication::sendEvent(w, &wheel);
+            if ((handled && wheel.isAccepted()) || w->isWindow())
+                break;
+        }
+    };
+    settle();
+    QScrollBar *rows = panel->tableView->verticalScrollBar();
+    ASSERT_GT(rows->maximum(), 0);
+    for (const int angle : {120, -120}) {
+        SCOPED_TRACE(angle);
+        // Far enough to reach the list's end, and then some.
+        for (int i = 0; i < 40; ++i)
+            notchFromTheMouse(angle);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows->value(), angle > 0 ? 0 : rows->maximum()) << "the list did not scroll";
+        EXPECT_EQ(v->currentPage(), 10);
+    }
+}
+
 TEST_F(ComicViewerTest, APageListWithoutThumbnailFilesShowsThePagesThemselves)
 {
     // A comic the reader made carries no thumbnail files.

@@ -176,3 +176,42 @@ TEST(PageDecodeBudget, APageOverTheLargeShareIsRefusedAndOrdinaryPagesDoNotWait)
 }
 
 } // namespace
+
+// A very large page zoomed in is asked for at more pixels than it has; read
+// whole it would need more than one decode may hold. The viewer's request
+// still answers with a picture: the largest that fits, in the page's
+// proportions, which the page view draws scaled up.
+TEST(PageDecodeBudget, AVeryLargePageZoomedInIsReadAsLargeAsTheShareAllows)
+{
+    const QSize stated(6000, 9000);
+    QImage page(stated, QImage::Format_Grayscale8);
+    page.fill(200);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(page));
+    page = QImage();
+    const QString path = writeBytes(QStringLiteral("very-large"), bytes);
+    ASSERT_GT(qint64(stated.width()) * stated.height() * 4, DecodeMemoryBudget::shared().largestReservation())
+        << "the page must not fit one decode read whole";
+
+    PageImageCache cache;
+    QObject receiver;
+    for (const QSize asked : {QSize(10500, 15750), QSize(4500, 6750)}) {
+        SCOPED_TRACE(asked.width());
+        QImage shown;
+        bool answered = false;
+        cache.request(path, asked, PageImageCache::ShownPage, &receiver, [&](const QImage &image) {
+            shown = image;
+            answered = true;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
+        ASSERT_FALSE(shown.isNull()) << "a zoomed very large page shows nothing";
+        EXPECT_LT(shown.width(), std::min(asked.width(), stated.width()));
+        EXPECT_GE(shown.width(), stated.width() / 4) << "far smaller than the share allows";
+        EXPECT_NEAR(double(shown.height()) / shown.width(), 1.5, 0.01);
+    }
+    EXPECT_EQ(DecodeMemoryBudget::shared().reservedBytes(), 0);
+    // Asked for exactly, the page is still refused rather than read smaller.
+    EXPECT_TRUE(PageImageCache::decode(path, QSize(), DecodeMemoryBudget::shared()).isNull());
+}
