@@ -57,7 +57,9 @@ SearchViewController::SearchViewController(const std::shared_ptr<CoreBookInfo> &
     searchTextInput = new QLineEdit(searchbackgroundField);
     searchTextInput->setFrame(false);
     searchTextInput->setAttribute(Qt::WA_MacShowFocusRect, false);
-    connect(searchTextInput, &QLineEdit::returnPressed, this, &SearchViewController::search);
+    // Return in the field is the field's own: the line edit would pass it on
+    // to the panel, where it would answer the alert it has just raised.
+    searchTextInput->installEventFilter(this);
 
     m_model = new QStandardItemModel(this);
     m_cell = new SearchTableCellView(this);
@@ -232,6 +234,18 @@ void SearchViewController::close()
     hide();
     if (auto *delegate = m_delegate.get())
         delegate->searchViewControllerDidClose(this);
+}
+
+bool SearchViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == searchTextInput && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            search();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SearchViewController::keyPressEvent(QKeyEvent *event)

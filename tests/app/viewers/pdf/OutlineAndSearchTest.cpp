@@ -443,6 +443,39 @@ TEST_F(SearchPanelTest, OneCharacterShowsTheAlertAndStartsNoFind)
     EXPECT_FALSE(panel.searchResultAlert());
 }
 
+// The Return that asks for the search is the field's own: it neither
+// answers the alert it raises nor travels on to the viewer behind.
+TEST_F(SearchPanelTest, ReturnInTheFieldStartsTheSearchAndGoesNoFurther)
+{
+    struct Host : QWidget {
+        int keys = 0;
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            ++keys;
+            event->accept();
+        }
+    } host;
+    host.resize(800, 600);
+    auto *panel = new SearchViewController(book, &host);
+    panel->resize(800, 600);
+    host.show();
+    panel->searchTextInput->setFocus();
+
+    panel->searchTextInput->setText(QStringLiteral("a"));
+    QTest::keyClick(panel->searchTextInput, Qt::Key_Return);
+    ASSERT_TRUE(panel->searchResultAlert());
+    EXPECT_TRUE(panel->searchResultAlert()->isVisible());
+    EXPECT_FALSE(panel->searchTextInput->isEnabled());
+    panel->alertButtonReturn(OrvelAccountMagamentAlert::Confirm);
+
+    panel->searchTextInput->setText(QStringLiteral("ALPHA"));
+    QTest::keyClick(panel->searchTextInput, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(panel->finder()->isFinding());
+    ASSERT_TRUE(waitForEnd(*panel));
+    EXPECT_EQ(panel->selectionList().size(), 2);
+    EXPECT_EQ(host.keys, 0);
+}
+
 TEST_F(SearchPanelTest, FindsEveryMatchAndHighlightsThemAtTheEnd)
 {
     RecordingSearch delegate;
