@@ -215,6 +215,9 @@ protected:
     // touchpad gesture moves once; `move` gets +1 upwards, -1 downwards.
     void countWheelMovements(const ViewerEvent &evt, const std::function<void(int)> &move);
     void placePanel(QWidget *panel);
+    // The widget keeps every wheel that reaches it, its children's unused
+    // ones included, so that they do not go on to the pages behind.
+    void keepWheel(QWidget *widget);
     // After a panel closed: its button loses its hover look, the overlay
     // goes and the keys come back to the viewer.
     void panelClosed(OrvelButton *button);

@@ -36,7 +36,11 @@
 #include <QStandardItemModel>
 #include <QThread>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <functional>
 
 #include <poppler-qt6.h>
 
@@ -1009,3 +1013,74 @@ TEST_F(PDFViewerTest, YesToTheNextVolumeSyncsItAndOpensItInTheViewerOfItsKind)
 }
 
 } // namespace
+
+// The Return that moves to a typed page is the field's own: it does not go
+// on to answer the notice of a page outside the book.
+TEST_F(PDFViewerTest, ReturnInThePageFieldLeavesTheNoticeOfAMissingPageUp)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("fr"), pdfBytes(10)));
+    QLineEdit *field = v->chrome()->currentPageTextField;
+    field->setFocus();
+    for (const char *text : {"0", "11"}) {
+        SCOPED_TRACE(text);
+        field->setText(QString::fromLatin1(text));
+        QTest::keyClick(field, Qt::Key_Return);
+        ImageViewerAlert *alert = v->bookState()->alert(ImageViewerBookState::EmptyPageAlert);
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(alert->view() && alert->view()->isVisible());
+        v->alertConfirmReturn();
+    }
+    field->setText(QStringLiteral("5"));
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(v->currentPage(), 4);
+    EXPECT_FALSE(v->bookState()->firstOpenAlert());
+}
+
+// While a panel is open the pages behind it stay where they are: a wheel
+// over the panel, its list at an end, or the dimmed layer turns nothing.
+TEST_F(PDFViewerTest, AWheelOverAnOpenPanelLeavesThePagesBehindIt)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("wp"), pdfBytes(10)));
+    v->changePageMode(1);
+    // A notch as the window system delivers it: an unhandled one goes on to
+    // the widgets below.
+    auto notch = [v](const QPoint &at, int delta) {
+        QWidget *target = v->view()->childAt(at);
+        if (!target)
+            return QStringLiteral("none");
+        QWheelEvent event(target->mapFrom(v->view(), QPointF(at)), v->view()->mapToGlobal(QPointF(at)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As the test library sends its keys: sendEvent would take the
+        // event's spontaneity away.
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(target, &event);
+        return QString::fromLatin1(target->metaObject()->className());
+    };
+    const QRect area(v->chrome()->pageView->mapTo(v->view(), QPoint(0, 0)), v->chrome()->pageView->size());
+    const struct {
+        const char *name;
+        std::function<void()> toggle;
+    } panels[] = {
+        {"outline", [v] { v->showTOC(); }},
+        {"bookmarks", [v] { v->onClickScrapListView(); }},
+        {"search", [v] { v->showSearchStringViewController(); }},
+        {"settings", [v] { v->onClickSetting(); }},
+    };
+    for (const auto &panel : panels) {
+        SCOPED_TRACE(panel.name);
+        panel.toggle();
+        QCoreApplication::processEvents();
+        for (const QPoint at : {area.center(), QPoint(area.right() - 40, area.center().y()),
+                                QPoint(area.right() - 40, area.bottom() - 20)}) {
+            QString target;
+            for (int delta : {-120, 120, -120})
+                target = notch(at, delta);
+            EXPECT_EQ(v->currentPage(), 1) << target.toStdString();
+        }
+        panel.toggle();
+        QCoreApplication::processEvents();
+    }
+    // Without a panel the wheel turns the page again.
+    const QString last = notch(area.center(), -120);
+    EXPECT_EQ(v->currentPage(), 2) << last.toStdString();
+}
