@@ -1084,3 +1084,35 @@ TEST_F(PDFViewerTest, AWheelOverAnOpenPanelLeavesThePagesBehindIt)
     const QString last = notch(area.center(), -120);
     EXPECT_EQ(v->currentPage(), 2) << last.toStdString();
 }
+
+// A drag carries the page on from wherever it stands, also after the wheel
+// or the scroll bar moved it since the last turn or drag.
+TEST_F(PDFViewerTest, ADragMovesThePageFromWhereTheWheelLeftIt)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("dg"), pdfBytes(4)));
+    v->changePageMode(1);
+    v->menuItem(nullptr, 10, nullptr);
+    QCoreApplication::processEvents();
+    QScrollBar *bar = v->pdfView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    auto drag = [v](const QPointF &from, const QPointF &to) {
+        ViewerEvent down;
+        down.locationInView = from;
+        v->mouseDragDown(down);
+        ViewerEvent move;
+        move.locationInView = to;
+        v->mouseDragMove(move);
+        v->mouseDragUp(move);
+    };
+    const QPointF centre = v->view()->rect().center();
+    const int max = bar->maximum();
+    for (int start : {max / 4, max / 2, max * 3 / 4}) {
+        SCOPED_TRACE(start);
+        // Scrolled as the wheel scrolls it: the viewer is not told.
+        bar->setValue(start);
+        drag(centre, centre - QPointF(0, 10)); // upwards: the page rises
+        EXPECT_EQ(bar->value(), start + 10);
+        drag(centre, centre + QPointF(0, 30)); // downwards: it sinks back
+        EXPECT_EQ(bar->value(), start - 20);
+    }
+}
