@@ -10,6 +10,7 @@
 #include "SearchTableCellView.h"
 #include "ViewerPanelScrollBar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -201,24 +202,28 @@ void SearchViewController::documentDidEndDocumentFind()
 
 void SearchViewController::removeProgress()
 {
-    if (m_progress) {
-        m_progress->hide();
-        m_progress->deleteLater();
-        m_progress = nullptr;
-    }
+    if (!m_progress)
+        return;
+    // The sheet holds the keys while it is up; they go back to the field, so
+    // that the next search can be typed at once.
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadKeys = focus && (focus == m_progress || m_progress->isAncestorOf(focus));
+    m_progress->hide();
+    m_progress->deleteLater();
+    m_progress = nullptr;
+    if (hadKeys && searchTextInput->isEnabled())
+        searchTextInput->setFocus();
 }
 
 void SearchViewController::searchProgressViewControllerDidStopSearch(SearchProgressViewController *)
 {
     // Putting the sheet away does not end the find.
     removeProgress();
-    setFocus();
 }
 
 void SearchViewController::searchProgressViewControllerDidCose(SearchProgressViewController *)
 {
     removeProgress();
-    setFocus();
 }
 
 void SearchViewController::doublClicked(int row)

@@ -15,6 +15,7 @@
 #include "ViewerThumbnailListViewController.h"
 #include "ViewerTestBooks.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
@@ -474,6 +475,13 @@ TEST_F(SearchPanelTest, ReturnInTheFieldStartsTheSearchAndGoesNoFurther)
     ASSERT_TRUE(waitForEnd(*panel));
     EXPECT_EQ(panel->selectionList().size(), 2);
     EXPECT_EQ(host.keys, 0);
+
+    // The progress sheet has come and gone: the next search is typed at once.
+    host.activateWindow();
+    EXPECT_EQ(QApplication::focusWidget(), panel->searchTextInput.data());
+    panel->searchTextInput->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bravo"));
+    EXPECT_EQ(panel->searchTextInput->text(), QStringLiteral("bravo"));
 }
 
 TEST_F(SearchPanelTest, FindsEveryMatchAndHighlightsThemAtTheEnd)
