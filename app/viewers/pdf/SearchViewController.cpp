@@ -129,6 +129,9 @@ void SearchViewController::search()
             QString(), QStringLiteral("popup_icon_question"));
         if (m_alert)
             m_alert->setDelegate(this);
+        // The disabled field lets go of the keys; the panel takes them and
+        // hands them to the alert, rather than some other field of the window.
+        setFocus();
         return;
     }
     m_cell->setSearchText(text);

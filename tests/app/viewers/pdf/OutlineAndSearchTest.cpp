@@ -459,7 +459,14 @@ TEST_F(SearchPanelTest, ReturnInTheFieldStartsTheSearchAndGoesNoFurther)
     host.resize(800, 600);
     auto *panel = new SearchViewController(book, &host);
     panel->resize(800, 600);
+    // Another field of the window, as the viewer's page field is: the keys
+    // must not fall to it while the panel's alert is up.
+    auto *pageField = new QLineEdit(&host);
+    pageField->setGeometry(0, 560, 80, 30);
+    pageField->lower();
     host.show();
+    host.activateWindow();
+    QApplication::setActiveWindow(&host);
     panel->searchTextInput->setFocus();
 
     panel->searchTextInput->setText(QStringLiteral("a"));
@@ -467,7 +474,13 @@ TEST_F(SearchPanelTest, ReturnInTheFieldStartsTheSearchAndGoesNoFurther)
     ASSERT_TRUE(panel->searchResultAlert());
     EXPECT_TRUE(panel->searchResultAlert()->isVisible());
     EXPECT_FALSE(panel->searchTextInput->isEnabled());
-    panel->alertButtonReturn(OrvelAccountMagamentAlert::Confirm);
+    // The keys stay with the panel, which hands them to its alert: the next
+    // Return answers it and gives the field back.
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == panel || panel->isAncestorOf(focus)));
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_FALSE(panel->searchResultAlert());
+    EXPECT_TRUE(panel->searchTextInput->isEnabled());
 
     panel->searchTextInput->setText(QStringLiteral("ALPHA"));
     QTest::keyClick(panel->searchTextInput, Qt::Key_Enter, Qt::KeypadModifier);
@@ -477,7 +490,6 @@ TEST_F(SearchPanelTest, ReturnInTheFieldStartsTheSearchAndGoesNoFurther)
     EXPECT_EQ(host.keys, 0);
 
     // The progress sheet has come and gone: the next search is typed at once.
-    host.activateWindow();
     EXPECT_EQ(QApplication::focusWidget(), panel->searchTextInput.data());
     panel->searchTextInput->selectAll();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bravo"));
