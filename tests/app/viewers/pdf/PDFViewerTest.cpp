@@ -15,6 +15,7 @@
 #include "PdfOutlineLoader.h"
 #include "PdfPageRenderer.h"
 #include "ResourceMeters.h"
+#include "ScreenChecks.h"
 #include "SearchViewController.h"
 #include "StoreTestSupport.h"
 #include "TarnoCounterButton.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -1114,5 +1116,38 @@ TEST_F(PDFViewerTest, ADragMovesThePageFromWhereTheWheelLeftIt)
         EXPECT_EQ(bar->value(), start + 10);
         drag(centre, centre + QPointF(0, 30)); // downwards: it sinks back
         EXPECT_EQ(bar->value(), start - 20);
+    }
+}
+
+// The hint of a page field without a number reads, its close mark too, over
+// a light and a dark page area.
+TEST_F(PDFViewerTest, TheHintOfThePageFieldAndItsCloseMarkRead)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("hint"), pdfBytes(4)));
+    ImageViewerChrome *c = v->chrome();
+    for (int theme : {2, 3}) {
+        SCOPED_TRACE(theme);
+        v->onBGTheme(theme);
+        c->currentPageTextField->setText(QStringLiteral("abc"));
+        v->onPageMove();
+        ASSERT_TRUE(c->toolTopView->isVisible());
+        QCoreApplication::processEvents();
+        const QImage shot = v->view()->grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        auto box = [&](QWidget *w) {
+            const QRect r(w->mapTo(v->view(), QPoint(0, 0)), w->size());
+            return QRect((r.topLeft() * scale), r.size() * scale);
+        };
+        for (QWidget *part : c->toolTopView->findChildren<QWidget *>()) {
+            if (!part->isVisible())
+                continue;
+            const ScreenChecks::TextColours colours = ScreenChecks::sampleText(shot, box(part));
+            EXPECT_TRUE(colours.ink) << part->metaObject()->className();
+            EXPECT_GE(colours.ratio, 4.5) << part->metaObject()->className() << " "
+                                          << colours.text.name().toStdString() << " on "
+                                          << colours.background.name().toStdString();
+        }
+        c->toolTopCloseButton->click();
+        EXPECT_FALSE(c->toolTopView->isVisible());
     }
 }
