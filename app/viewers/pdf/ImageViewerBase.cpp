@@ -30,6 +30,8 @@ namespace {
 // it has moved this far.
 constexpr int Notch = 120;
 constexpr int GestureTurnPixels = 30;
+// Marks the panels and layers that keep the wheel (keepWheel).
+constexpr const char *KeepsWheel = "keepsWheel";
 
 } // namespace
 
@@ -108,7 +110,13 @@ void ImageViewerBase::connectControls()
     connect(c->showToolbarButton, &OrvelButton::clicked, this, &ImageViewerBase::showMenuOnFullScreen);
     connect(c->leftArrowButton, &OrvelButton::clicked, this, [this] { onPrevious(); });
     connect(c->rightArrowButton, &OrvelButton::clicked, this, [this] { onNext(); });
-    connect(c->currentPageTextField, &QLineEdit::returnPressed, this, &ImageViewerBase::onPageMove);
+    // Return in the page field is the field's own: passed on, it would reach
+    // the viewer's keys and answer the notice the move has just raised.
+    c->currentPageTextField->installEventFilter(this);
+    // A wheel over an open panel or the layer behind it stays there: the
+    // pages behind do not move while the reader works in a panel.
+    keepWheel(c->uBlockActionBaseAlertView);
+    keepWheel(c->viewerSettingView);
     connect(c->prevHistoryButton, &QPushButton::clicked, this, &ImageViewerBase::prevHistoryPage);
     connect(c->nextHistoryButton, &QPushButton::clicked, this, &ImageViewerBase::nextHistoryPage);
     connect(c->pageSlider, &ViewerPageSlider::pageSliding, this, &ImageViewerBase::pageSliding);
@@ -577,6 +585,15 @@ bool ImageViewerBase::eventFilter(QObject *watched, QEvent *event)
         viewFrameDidChange();
     } else if (watched == view() && event->type() == QEvent::Resize) {
         layOutPanels();
+    } else if (m_chrome && watched == m_chrome->currentPageTextField && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            onPageMove();
+            return true;
+        }
+    } else if (event->type() == QEvent::Wheel && watched->property(KeepsWheel).toBool()) {
+        event->accept();
+        return true;
     }
     return BaseViewer::eventFilter(watched, event);
 }
@@ -600,8 +617,15 @@ void ImageViewerBase::bookmark()
         prepareScrapListViewData();
 }
 
+void ImageViewerBase::keepWheel(QWidget *widget)
+{
+    widget->setProperty(KeepsWheel, true);
+    widget->installEventFilter(this);
+}
+
 void ImageViewerBase::placePanel(QWidget *panel)
 {
+    keepWheel(panel);
     m_chrome->setOverlayVisible(true);
     fillView(panel);
     panel->show();

@@ -220,6 +220,9 @@ protected:
     // stays inside the window.
     void fillView(QWidget *panel);
     void layOutPanels();
+    // The widget keeps every wheel that reaches it, its children's unused
+    // ones included, so that they do not go on to the pages behind.
+    void keepWheel(QWidget *widget);
     // After a panel closed: its button loses its hover look, the overlay
     // goes and the keys come back to the viewer.
     void panelClosed(OrvelButton *button);

@@ -221,6 +221,10 @@ ImageViewerChrome::ImageViewerChrome(QWidget *root, const Options &options, QObj
     toolTopCloseButton = new QPushButton(QStringLiteral("×"), toolTopView);
     toolTopCloseButton->setFlat(true);
     toolTopCloseButton->setFocusPolicy(Qt::NoFocus);
+    // The mark is drawn in the hint's own white: the button's default dark
+    // text all but vanishes on the dark hint.
+    toolTopCloseButton->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; padding: 0 6px; }"));
+    toolTopCloseButton->setToolTip(Localized::string(QStringLiteral("ImageTip_menu_scraplist_button_close")));
     hint->addWidget(hintLabel);
     hint->addWidget(toolTopCloseButton);
     toolTopView->hide();

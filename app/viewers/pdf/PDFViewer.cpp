@@ -296,6 +296,10 @@ bool PDFViewer::sholdMovePage(const ViewerEvent &evt)
 void PDFViewer::mouseDragDown(const ViewerEvent &evt)
 {
     m_mouseDownPoint = evt.locationInView;
+    // The wheel and the scroll bar move the page without the viewer: a drag
+    // starts from where the page stands, not from where the last one ended.
+    if (m_pdfView)
+        m_currentScrollPoint = m_pdfView->scrollPoint();
     checkSelectAnnotaion(evt);
     view()->setCursor(Qt::PointingHandCursor);
 }

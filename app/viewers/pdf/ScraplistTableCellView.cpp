@@ -59,7 +59,8 @@ ScraplistTableCellView::ScraplistTableCellView(QWidget *parent)
 
     pageTextField = textLabel(titleView, 0xFFFFFF, 14);
     dateTextField = textLabel(this, 0x2B394A, 13);
-    timeTextField = textLabel(this, 0x56708E, 13); // 4.5:1 on the white row
+    // 4.5:1 on the white row and on the dimmed body of the chosen or pointed row.
+    timeTextField = textLabel(this, 0x2F4560, 13);
     thumnailView = new QLabel(this);
     thumnailView->setAlignment(Qt::AlignCenter);
     thumnailView->setAttribute(Qt::WA_TransparentForMouseEvents, true);

@@ -10,6 +10,7 @@
 #include "SearchTableCellView.h"
 #include "ViewerPanelScrollBar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,7 +58,9 @@ SearchViewController::SearchViewController(const std::shared_ptr<CoreBookInfo> &
     searchTextInput = new QLineEdit(searchbackgroundField);
     searchTextInput->setFrame(false);
     searchTextInput->setAttribute(Qt::WA_MacShowFocusRect, false);
-    connect(searchTextInput, &QLineEdit::returnPressed, this, &SearchViewController::search);
+    // Return in the field is the field's own: the line edit would pass it on
+    // to the panel, where it would answer the alert it has just raised.
+    searchTextInput->installEventFilter(this);
 
     m_model = new QStandardItemModel(this);
     m_cell = new SearchTableCellView(this);
@@ -126,6 +129,9 @@ void SearchViewController::search()
             QString(), QStringLiteral("popup_icon_question"));
         if (m_alert)
             m_alert->setDelegate(this);
+        // The disabled field lets go of the keys; the panel takes them and
+        // hands them to the alert, rather than some other field of the window.
+        setFocus();
         return;
     }
     m_cell->setSearchText(text);
@@ -199,24 +205,28 @@ void SearchViewController::documentDidEndDocumentFind()
 
 void SearchViewController::removeProgress()
 {
-    if (m_progress) {
-        m_progress->hide();
-        m_progress->deleteLater();
-        m_progress = nullptr;
-    }
+    if (!m_progress)
+        return;
+    // The sheet holds the keys while it is up; they go back to the field, so
+    // that the next search can be typed at once.
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadKeys = focus && (focus == m_progress || m_progress->isAncestorOf(focus));
+    m_progress->hide();
+    m_progress->deleteLater();
+    m_progress = nullptr;
+    if (hadKeys && searchTextInput->isEnabled())
+        searchTextInput->setFocus();
 }
 
 void SearchViewController::searchProgressViewControllerDidStopSearch(SearchProgressViewController *)
 {
     // Putting the sheet away does not end the find.
     removeProgress();
-    setFocus();
 }
 
 void SearchViewController::searchProgressViewControllerDidCose(SearchProgressViewController *)
 {
     removeProgress();
-    setFocus();
 }
 
 void SearchViewController::doublClicked(int row)
@@ -232,6 +242,18 @@ void SearchViewController::close()
     hide();
     if (auto *delegate = m_delegate.get())
         delegate->searchViewControllerDidClose(this);
+}
+
+bool SearchViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == searchTextInput && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            search();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SearchViewController::keyPressEvent(QKeyEvent *event)

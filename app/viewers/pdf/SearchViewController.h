@@ -65,6 +65,7 @@ public:
     QPointer<QLabel> searchEmptyLb;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

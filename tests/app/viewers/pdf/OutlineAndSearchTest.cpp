@@ -15,6 +15,7 @@
 #include "ViewerThumbnailListViewController.h"
 #include "ViewerTestBooks.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
@@ -441,6 +442,58 @@ TEST_F(SearchPanelTest, OneCharacterShowsTheAlertAndStartsNoFind)
     panel.alertButtonReturn(OrvelAccountMagamentAlert::Confirm);
     EXPECT_TRUE(panel.searchTextInput->isEnabled());
     EXPECT_FALSE(panel.searchResultAlert());
+}
+
+// The Return that asks for the search is the field's own: it neither
+// answers the alert it raises nor travels on to the viewer behind.
+TEST_F(SearchPanelTest, ReturnInTheFieldStartsTheSearchAndGoesNoFurther)
+{
+    struct Host : QWidget {
+        int keys = 0;
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            ++keys;
+            event->accept();
+        }
+    } host;
+    host.resize(800, 600);
+    auto *panel = new SearchViewController(book, &host);
+    panel->resize(800, 600);
+    // Another field of the window, as the viewer's page field is: the keys
+    // must not fall to it while the panel's alert is up.
+    auto *pageField = new QLineEdit(&host);
+    pageField->setGeometry(0, 560, 80, 30);
+    pageField->lower();
+    host.show();
+    host.activateWindow();
+    QApplication::setActiveWindow(&host);
+    panel->searchTextInput->setFocus();
+
+    panel->searchTextInput->setText(QStringLiteral("a"));
+    QTest::keyClick(panel->searchTextInput, Qt::Key_Return);
+    ASSERT_TRUE(panel->searchResultAlert());
+    EXPECT_TRUE(panel->searchResultAlert()->isVisible());
+    EXPECT_FALSE(panel->searchTextInput->isEnabled());
+    // The keys stay with the panel, which hands them to its alert: the next
+    // Return answers it and gives the field back.
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == panel || panel->isAncestorOf(focus)));
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_FALSE(panel->searchResultAlert());
+    EXPECT_TRUE(panel->searchTextInput->isEnabled());
+
+    panel->searchTextInput->setText(QStringLiteral("ALPHA"));
+    QTest::keyClick(panel->searchTextInput, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(panel->finder()->isFinding());
+    ASSERT_TRUE(waitForEnd(*panel));
+    EXPECT_EQ(panel->selectionList().size(), 2);
+    EXPECT_EQ(host.keys, 0);
+
+    // The progress sheet has come and gone: the next search is typed at once.
+    EXPECT_EQ(QApplication::focusWidget(), panel->searchTextInput.data());
+    panel->searchTextInput->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bravo"));
+    EXPECT_EQ(panel->searchTextInput->text(), QStringLiteral("bravo"));
 }
 
 TEST_F(SearchPanelTest, FindsEveryMatchAndHighlightsThemAtTheEnd)

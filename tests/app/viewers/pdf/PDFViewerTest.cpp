@@ -15,6 +15,7 @@
 #include "PdfOutlineLoader.h"
 #include "PdfPageRenderer.h"
 #include "ResourceMeters.h"
+#include "ScreenChecks.h"
 #include "SearchViewController.h"
 #include "StoreTestSupport.h"
 #include "TarnoCounterButton.h"
@@ -31,12 +32,17 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QThread>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <functional>
 
 #include <poppler-qt6.h>
 
@@ -1009,3 +1015,139 @@ TEST_F(PDFViewerTest, YesToTheNextVolumeSyncsItAndOpensItInTheViewerOfItsKind)
 }
 
 } // namespace
+
+// The Return that moves to a typed page is the field's own: it does not go
+// on to answer the notice of a page outside the book.
+TEST_F(PDFViewerTest, ReturnInThePageFieldLeavesTheNoticeOfAMissingPageUp)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("fr"), pdfBytes(10)));
+    QLineEdit *field = v->chrome()->currentPageTextField;
+    field->setFocus();
+    for (const char *text : {"0", "11"}) {
+        SCOPED_TRACE(text);
+        field->setText(QString::fromLatin1(text));
+        QTest::keyClick(field, Qt::Key_Return);
+        ImageViewerAlert *alert = v->bookState()->alert(ImageViewerBookState::EmptyPageAlert);
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(alert->view() && alert->view()->isVisible());
+        v->alertConfirmReturn();
+    }
+    field->setText(QStringLiteral("5"));
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(v->currentPage(), 4);
+    EXPECT_FALSE(v->bookState()->firstOpenAlert());
+}
+
+// While a panel is open the pages behind it stay where they are: a wheel
+// over the panel, its list at an end, or the dimmed layer turns nothing.
+TEST_F(PDFViewerTest, AWheelOverAnOpenPanelLeavesThePagesBehindIt)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("wp"), pdfBytes(10)));
+    v->changePageMode(1);
+    // A notch as the window system delivers it: an unhandled one goes on to
+    // the widgets below.
+    auto notch = [v](const QPoint &at, int delta) {
+        QWidget *target = v->view()->childAt(at);
+        if (!target)
+            return QStringLiteral("none");
+        QWheelEvent event(target->mapFrom(v->view(), QPointF(at)), v->view()->mapToGlobal(QPointF(at)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As the test library sends its keys: sendEvent would take the
+        // event's spontaneity away.
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(target, &event);
+        return QString::fromLatin1(target->metaObject()->className());
+    };
+    const QRect area(v->chrome()->pageView->mapTo(v->view(), QPoint(0, 0)), v->chrome()->pageView->size());
+    const struct {
+        const char *name;
+        std::function<void()> toggle;
+    } panels[] = {
+        {"outline", [v] { v->showTOC(); }},
+        {"bookmarks", [v] { v->onClickScrapListView(); }},
+        {"search", [v] { v->showSearchStringViewController(); }},
+        {"settings", [v] { v->onClickSetting(); }},
+    };
+    for (const auto &panel : panels) {
+        SCOPED_TRACE(panel.name);
+        panel.toggle();
+        QCoreApplication::processEvents();
+        for (const QPoint at : {area.center(), QPoint(area.right() - 40, area.center().y()),
+                                QPoint(area.right() - 40, area.bottom() - 20)}) {
+            QString target;
+            for (int delta : {-120, 120, -120})
+                target = notch(at, delta);
+            EXPECT_EQ(v->currentPage(), 1) << target.toStdString();
+        }
+        panel.toggle();
+        QCoreApplication::processEvents();
+    }
+    // Without a panel the wheel turns the page again.
+    const QString last = notch(area.center(), -120);
+    EXPECT_EQ(v->currentPage(), 2) << last.toStdString();
+}
+
+// A drag carries the page on from wherever it stands, also after the wheel
+// or the scroll bar moved it since the last turn or drag.
+TEST_F(PDFViewerTest, ADragMovesThePageFromWhereTheWheelLeftIt)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("dg"), pdfBytes(4)));
+    v->changePageMode(1);
+    v->menuItem(nullptr, 10, nullptr);
+    QCoreApplication::processEvents();
+    QScrollBar *bar = v->pdfView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    auto drag = [v](const QPointF &from, const QPointF &to) {
+        ViewerEvent down;
+        down.locationInView = from;
+        v->mouseDragDown(down);
+        ViewerEvent move;
+        move.locationInView = to;
+        v->mouseDragMove(move);
+        v->mouseDragUp(move);
+    };
+    const QPointF centre = v->view()->rect().center();
+    const int max = bar->maximum();
+    for (int start : {max / 4, max / 2, max * 3 / 4}) {
+        SCOPED_TRACE(start);
+        // Scrolled as the wheel scrolls it: the viewer is not told.
+        bar->setValue(start);
+        drag(centre, centre - QPointF(0, 10)); // upwards: the page rises
+        EXPECT_EQ(bar->value(), start + 10);
+        drag(centre, centre + QPointF(0, 30)); // downwards: it sinks back
+        EXPECT_EQ(bar->value(), start - 20);
+    }
+}
+
+// The hint of a page field without a number reads, its close mark too, over
+// a light and a dark page area.
+TEST_F(PDFViewerTest, TheHintOfThePageFieldAndItsCloseMarkRead)
+{
+    PDFViewer *v = open(pdfBook(QStringLiteral("hint"), pdfBytes(4)));
+    ImageViewerChrome *c = v->chrome();
+    for (int theme : {2, 3}) {
+        SCOPED_TRACE(theme);
+        v->onBGTheme(theme);
+        c->currentPageTextField->setText(QStringLiteral("abc"));
+        v->onPageMove();
+        ASSERT_TRUE(c->toolTopView->isVisible());
+        QCoreApplication::processEvents();
+        const QImage shot = v->view()->grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        auto box = [&](QWidget *w) {
+            const QRect r(w->mapTo(v->view(), QPoint(0, 0)), w->size());
+            return QRect((r.topLeft() * scale), r.size() * scale);
+        };
+        for (QWidget *part : c->toolTopView->findChildren<QWidget *>()) {
+            if (!part->isVisible())
+                continue;
+            const ScreenChecks::TextColours colours = ScreenChecks::sampleText(shot, box(part));
+            EXPECT_TRUE(colours.ink) << part->metaObject()->className();
+            EXPECT_GE(colours.ratio, 4.5) << part->metaObject()->className() << " "
+                                          << colours.text.name().toStdString() << " on "
+                                          << colours.background.name().toStdString();
+        }
+        c->toolTopCloseButton->click();
+        EXPECT_FALSE(c->toolTopView->isVisible());
+    }
+}

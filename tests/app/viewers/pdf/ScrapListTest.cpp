@@ -4,6 +4,7 @@
 #include "Images.h"
 #include "OrvelButton.h"
 #include "ScraplistTableCellView.h"
+#include "ScreenChecks.h"
 #include "ViewerScrapListViewController.h"
 #include "ViewerScrapListViewControllerDelegate.h"
 #include "ViewerTestBooks.h"
@@ -256,3 +257,29 @@ TEST(ScrapListPdf, RowsShowTheirOwnPagesThumbnail)
 }
 
 } // namespace
+
+// A row's page, date and time read on the plain row and on the chosen one,
+// whose body is dimmed.
+TEST_F(ScrapList, TheRowsTextsReadPlainAndChosen)
+{
+    start({bookmark(7)});
+    panel.resize(800, 600);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    for (bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "chosen" : "plain");
+        if (chosen)
+            QTest::mouseClick(panel.rowView(0), Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+        ScraplistTableCellView *row = panel.rowView(0);
+        ASSERT_EQ(row->isSelete(), chosen);
+        const QImage shot = row->grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        for (QLabel *field : {row->pageTextField.data(), row->dateTextField.data(), row->timeTextField.data()}) {
+            const QRect box(field->mapTo(row, QPoint(0, 0)) * scale, field->size() * scale);
+            const ScreenChecks::TextColours colours = ScreenChecks::sampleText(shot, box);
+            EXPECT_TRUE(colours.ink) << field->text().toStdString();
+            EXPECT_GE(colours.ratio, 4.5) << field->text().toStdString() << " " << colours.text.name().toStdString()
+                                          << " on " << colours.background.name().toStdString();
+        }
+    }
+}
