@@ -74,9 +74,10 @@ void JOVePubViewController::connectNavigationAndLayout()
     QObject::connect(uSearchButton, &OrvelButton::clicked, this, &JOVePubViewController::onSearchPress);
     QObject::connect(uSearchTabSearchCancelBtn, &OrvelButton::clicked, this,
                      &JOVePubViewController::onSearchTabSearchCancel);
-    QObject::connect(uSearchTabSearchTextField, &QLineEdit::returnPressed, this, [this] {
-        doCommandBySelector(uSearchTabSearchTextField, QStringLiteral("insertNewline:"));
-    });
+    // Return in the search field is the field's own (eventFilter): a line
+    // edit passes it on, and the viewer's keys would answer at once the
+    // notice that a too-short text has just raised.
+    uSearchTabSearchTextField->installEventFilter(this);
     QObject::connect(leftArrowButton, &OrvelButton::clicked, this, &JOVePubViewController::onPrevPage);
     QObject::connect(rightArrowButton, &OrvelButton::clicked, this, &JOVePubViewController::onNextPage);
     QObject::connect(uPageUndoBtn, &OrvelButton::clicked, this, &JOVePubViewController::onPageUndo);

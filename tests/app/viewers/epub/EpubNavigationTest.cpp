@@ -760,6 +760,19 @@ TEST_F(EpubNavigationTest, ShortSearchTextsAreRefusedUntilConfirmed)
     EXPECT_FALSE(viewer->uSearchStateLb->isHidden());
 }
 
+// Return typed in the field itself: the notice it raises stays up until the
+// reader answers it.
+TEST_F(EpubNavigationTest, ReturnInTheSearchFieldLeavesTheShortTextsNoticeUp)
+{
+    viewer->onSearchPress();
+    viewer->uSearchTabSearchTextField->setText(QStringLiteral("a"));
+    QTest::keyClick(viewer->uSearchTabSearchTextField, Qt::Key_Return);
+    ASSERT_TRUE(viewer->searchResultAlert);
+    EXPECT_FALSE(viewer->searchResultAlert->isHidden());
+    EXPECT_FALSE(viewer->uSearchTabSearchTextField->isEnabled());
+    EXPECT_TRUE(viewer->requests.isEmpty());
+}
+
 TEST_F(EpubNavigationTest, SearchProgressFillsTheListAndAHitMovesThere)
 {
     viewer->onSearchPress();
