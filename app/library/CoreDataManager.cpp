@@ -5,6 +5,7 @@
 #include "OrvelDB.h"
 #include "OrvelDBDefaults.h"
 #include "StringFormat.h"
+#include "UnfinishedBookFolder.h"
 #include "UserDefaults.h"
 
 #include <QDir>
@@ -182,7 +183,8 @@ void CoreDataManager::LoadDataAsync(const ProgressHandler &handler)
     }
 
     progress.sayWithDots(bookKey, true);
-    if (const auto books = db.LoadBookInfo(); books && !books->isEmpty()) {
+    const auto books = db.LoadBookInfo();
+    if (books && !books->isEmpty()) {
         for (qsizetype i = 0; i < books->size(); ++i) {
             const std::shared_ptr<CoreBookInfo> &record = books->at(i);
             m_BookList_.insert(m_BookList_.cend(), record->uniqueId, record);
@@ -215,6 +217,21 @@ void CoreDataManager::LoadDataAsync(const ProgressHandler &handler)
 
     progress.say(QStringLiteral("PrepareBookShelfMsg"));
     MakeBookListWithShelf();
+    // Only with the books read: a folder that holds a saved book stays, and
+    // an unreadable library says nothing about what is saved.
+    if (books)
+        removeUnfinishedBookFolders();
+}
+
+void CoreDataManager::removeUnfinishedBookFolders()
+{
+    QStringList savedPaths;
+    for (const std::shared_ptr<CoreBookInfo> &book : std::as_const(m_BookList_)) {
+        if (book && !book->savePath.isEmpty())
+            savedPaths.append(book->savePath);
+    }
+    for (const QString &folder : knownBookFolders())
+        UnfinishedBookFolder::removeLeftovers(folder, savedPaths);
 }
 
 // ---- Settings and screen choices -------------------------------------------
