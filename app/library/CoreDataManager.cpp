@@ -1,6 +1,7 @@
 #include "CoreDataManager.h"
 
 #include "CoreDataManagerPrivate.h"
+#include "JOVUtil.h"
 #include "Localized.h"
 #include "OrvelDB.h"
 #include "OrvelDBDefaults.h"
@@ -9,6 +10,7 @@
 #include "UserDefaults.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <memory>
@@ -232,6 +234,11 @@ void CoreDataManager::removeUnfinishedBookFolders()
     }
     for (const QString &folder : knownBookFolders())
         UnfinishedBookFolder::removeLeftovers(folder, savedPaths);
+    // The engine clears an EPUB import's staging left in its content folder
+    // when it first uses the folder; done now, the half-unpacked copy does
+    // not wait for the next import or opened book.
+    if (QFileInfo(QDir(JOVUtil::documentDirectory()).filePath(QStringLiteral(".content"))).isDir())
+        JOVUtil::contentDirectory();
 }
 
 // ---- Settings and screen choices -------------------------------------------

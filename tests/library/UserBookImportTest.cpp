@@ -983,6 +983,26 @@ TEST_F(UserBookImportTest, AnImportCutShortLeavesNoFolderAfterARestart)
     }
 }
 
+// An EPUB is unpacked into a staging folder of the engine's content folder
+// first: what a run killed meanwhile left there is gone once the library is
+// loaded again, not only at the next import, while the engine's settings of
+// the books stay.
+TEST_F(UserBookImportTest, AnEpubUnpackingCutShortLeavesNoStagingAfterARestart)
+{
+    const QString content = JOVUtil::contentDirectory();
+    const QString staging = QDir(content).filePath(QStringLiteral(".import-Cut123"));
+    ASSERT_TRUE(QDir().mkpath(staging + QStringLiteral("/OEBPS")));
+    ASSERT_TRUE(TestEnvironment::writeFile(staging + QStringLiteral("/OEBPS/half.xhtml"), "<html"));
+    ASSERT_TRUE(QDir().mkpath(QDir(content).filePath(QStringLiteral("book"))));
+
+    restart();
+    JOVUtil::resetFolderSetUp();
+    manager().LoadDataAsync(nullptr);
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_TRUE(QFileInfo(QDir(content).filePath(QStringLiteral("book"))).isDir());
+    QDir(content).removeRecursively();
+}
+
 // An EPUB's folder arrives whole by a move and is saved at once: a finished
 // import keeps no mark that a later start could take for a cut-short one.
 TEST_F(UserBookImportTest, AFinishedEpubImportOutlivesARestart)
