@@ -1,15 +1,19 @@
 #include "ProgramStart.h"
 
+#include "AlertService.h"
 #include "AppDelegate.h"
 #include "Images.h"
 #include "JOVURLProtocol.h"
+#include "Localized.h"
 #include "MainContentFactories.h"
 #include "MainWindow.h"
 #include "ProcessSettings.h"
+#include "ProgramCopyLock.h"
 #include "QtTranslations.h"
 #include "TerminationRequests.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int ProgramStart::run(int argc, char **argv, const std::function<void(QApplication &)> &started)
 {
@@ -26,6 +30,18 @@ int ProgramStart::run(int argc, char **argv, const std::function<void(QApplicati
     // Panels and sheets come and go; the process ends only through the main
     // window's close path (status 0).
     QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    // A second copy on the same library says so and ends before it touches
+    // the library.
+    ProgramCopyLock copyLock(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (copyLock.tryAcquire() == ProgramCopyLock::Result::HeldByAnotherCopy) {
+        AlertRequest request;
+        request.messageText = Localized::string(QStringLiteral("ProgramAlreadyRunningTitle"));
+        request.informativeText = Localized::string(QStringLiteral("ProgramAlreadyRunningMsg"));
+        request.buttons = {Localized::string(QStringLiteral("ok"))};
+        AlertService::shared().runModal(request);
+        return 0;
+    }
 
     // The tab screens and the viewers plug into the main window's factory
     // slots.

@@ -3,6 +3,7 @@
 #include "DateFormat.h"
 #include "JOVUnZip.h"
 #include "JOVePubParser.h"
+#include "UnfinishedBookFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,8 +37,15 @@ QString BookFileInstaller::makeFreshFolder(const QString &parent)
     // mkdir fails on a name already taken, so the folder is ours alone.
     for (int attempt = 0; attempt < 1000; ++attempt, ++number) {
         const QString name = QString::number(number);
-        if (dir.mkdir(name))
-            return dir.filePath(name);
+        if (!dir.mkdir(name))
+            continue;
+        // Marked until the book is filed in the library: a run that ends
+        // before leaves a folder that the next start removes.
+        const QString folder = dir.filePath(name);
+        if (UnfinishedBookFolder::mark(folder))
+            return folder;
+        QDir(folder).removeRecursively();
+        return QString();
     }
     return QString();
 }
@@ -46,7 +54,8 @@ QString BookFileInstaller::pageFolder(const QString &folder)
 {
     if (holdsPageImage(folder))
         return folder;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.removeIf([](const QFileInfo &entry) { return entry.fileName() == UnfinishedBookFolder::MarkName; });
     if (entries.size() == 1 && entries.first().isDir() && !entries.first().isSymLink()
         && holdsPageImage(entries.first().filePath()))
         return entries.first().filePath();

@@ -4,6 +4,7 @@
 #include "BookInstallManagerDelegate.h"
 #include "CoreDataManager.h"
 #include "Dispatch.h"
+#include "UnfinishedBookFolder.h"
 #include "VORNAInstallItem.h"
 
 #include <QDateTime>
@@ -166,6 +167,7 @@ std::shared_ptr<CoreBookInfo> BookInstallManager::configBook(const std::shared_p
     if (!addBookInDefaultBookshelf(purchaseInfo, bookPath))
         return nullptr;
     const std::shared_ptr<CoreBookInfo> book = CoreDataManager::sharedInstance().m_BookList().value(purchaseInfo->uniqueId);
+    UnfinishedBookFolder::unmark(bookPath);
     purchaseInfo->cellType = CorePurchaseInfo::Installed;
     if (AppDelegateInterface *app = AppDelegateInterface::sharedInstance()) {
         app->addUserNotification(QStringLiteral("도서 다운로드 완료"), book ? book->title : QString(),

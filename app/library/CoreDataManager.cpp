@@ -1,13 +1,16 @@
 #include "CoreDataManager.h"
 
 #include "CoreDataManagerPrivate.h"
+#include "JOVUtil.h"
 #include "Localized.h"
 #include "OrvelDB.h"
 #include "OrvelDBDefaults.h"
 #include "StringFormat.h"
+#include "UnfinishedBookFolder.h"
 #include "UserDefaults.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <memory>
@@ -182,7 +185,8 @@ void CoreDataManager::LoadDataAsync(const ProgressHandler &handler)
     }
 
     progress.sayWithDots(bookKey, true);
-    if (const auto books = db.LoadBookInfo(); books && !books->isEmpty()) {
+    const auto books = db.LoadBookInfo();
+    if (books && !books->isEmpty()) {
         for (qsizetype i = 0; i < books->size(); ++i) {
             const std::shared_ptr<CoreBookInfo> &record = books->at(i);
             m_BookList_.insert(m_BookList_.cend(), record->uniqueId, record);
@@ -215,6 +219,26 @@ void CoreDataManager::LoadDataAsync(const ProgressHandler &handler)
 
     progress.say(QStringLiteral("PrepareBookShelfMsg"));
     MakeBookListWithShelf();
+    // Only with the books read: a folder that holds a saved book stays, and
+    // an unreadable library says nothing about what is saved.
+    if (books)
+        removeUnfinishedBookFolders();
+}
+
+void CoreDataManager::removeUnfinishedBookFolders()
+{
+    QStringList savedPaths;
+    for (const std::shared_ptr<CoreBookInfo> &book : std::as_const(m_BookList_)) {
+        if (book && !book->savePath.isEmpty())
+            savedPaths.append(book->savePath);
+    }
+    for (const QString &folder : knownBookFolders())
+        UnfinishedBookFolder::removeLeftovers(folder, savedPaths);
+    // The engine clears an EPUB import's staging left in its content folder
+    // when it first uses the folder; done now, the half-unpacked copy does
+    // not wait for the next import or opened book.
+    if (QFileInfo(QDir(JOVUtil::documentDirectory()).filePath(QStringLiteral(".content"))).isDir())
+        JOVUtil::contentDirectory();
 }
 
 // ---- Settings and screen choices -------------------------------------------

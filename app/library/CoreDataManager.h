@@ -155,6 +155,9 @@ public:
     // The book folders a book's files may lie in: the default, the current
     // and every earlier current folder.
     QStringList knownBookFolders() const;
+    // Removes what imports and downloads cut short by the end of an earlier
+    // run left in the book folders.
+    void removeUnfinishedBookFolders();
 
     // ---- Bookshelves
     const std::shared_ptr<CoreBookShelfItem> &GetDefaultBookShlef() const { return m_DefaultBookShelf; }

@@ -15,6 +15,7 @@
 #include "PdfCoverRender.h"
 #include "SQLManager.h"
 #include "TextValue.h"
+#include "UnfinishedBookFolder.h"
 #include "UserBookInfo.h"
 
 #include <QDateTime>
@@ -144,8 +145,10 @@ bool UserBookInstallManager::shelve(const std::shared_ptr<CoreBookInfo> &book)
     CoreDataManager &manager = CoreDataManager::sharedInstance();
     // Placed without the shelf's own save: the one save below is checked.
     manager.GetDefaultBookShlef()->placeBookInfo(book);
-    if (manager.SaveBookInfo(book))
+    if (manager.SaveBookInfo(book)) {
+        UnfinishedBookFolder::unmark(book->savePath);
         return true;
+    }
     // A book shown now and gone after a restart would be a lie.
     manager.ForgetUnsavedBook(book);
     return false;
@@ -217,6 +220,12 @@ UserBookInstallManager::Staged UserBookInstallManager::reserve(Kind kind, const 
         return staged;
     }
     staged.folderMade = true;
+    // Marked until the book is saved: a run that ends before leaves a
+    // folder that the next start removes.
+    if (!UnfinishedBookFolder::mark(staged.folder)) {
+        staged.refusal = Refusal::Failed;
+        return staged;
+    }
     if (kind == Kind::Comic)
         return staged;
 
@@ -537,7 +546,8 @@ UserBookInstallManager::Refusal UserBookInstallManager::adoptEpub(Staged &staged
     info.contentsType = content->Type();
     info.ebookCode = timeNumber();
 
-    if (!FolderMove::move(unpacked, bookFolder))
+    // The mark travels with the folder and goes once the book is saved.
+    if (!UnfinishedBookFolder::mark(unpacked) || !FolderMove::move(unpacked, bookFolder))
         return Refusal::Failed;
     if (!coverTarget.isEmpty() && !FolderMove::move(cover, coverTarget)) {
         BookFolderGuard::removeFolderInside(bookFolder, manager.knownBookFolders());

@@ -142,4 +142,66 @@ TEST(Application, TheEndOfTheSessionClosesThroughTheWindowsClosePath)
     expectCleanEnd([](Display *, Window, qint64 pid) { ::kill(pid_t(pid), SIGTERM); });
 }
 
+// The program's window of process `pid` titled "PAXEL eBook" that takes
+// part in the close protocol, waited for up to 30 s while the process runs.
+Window waitForWindow(Display *display, QProcess &app)
+{
+    Window window = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (!window && waited.elapsed() < 30000 && app.state() == QProcess::Running) {
+        QThread::msleep(100);
+        window = findClosableWindow(display, DefaultRootWindow(display), QByteArrayLiteral("PAXEL eBook"),
+                                    app.processId());
+    }
+    return window;
+}
+
+// Two copies on one library would overwrite each other's rows and clear
+// each other's imports: the second says so in a small alert and ends with
+// status 0 once it is closed, and the first runs on.
+TEST(Application, ASecondCopyOnTheSameLibrarySaysSoAndEnds)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FakeStore store;
+    for (const char *key : {"Orvel Platform API Server", "Orvel Store API Server", "Orvel Update Server"})
+        store.overrideInfoKey(QString::fromLatin1(key));
+
+    QProcess first;
+    first.setProgram(QStringLiteral(ORVEL_APP_PATH));
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start();
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const Window firstWindow = waitForWindow(display, first);
+    ASSERT_NE(firstWindow, Window(0)) << "the first copy's main window never appeared";
+
+    QProcess second;
+    second.setProgram(QStringLiteral(ORVEL_APP_PATH));
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start();
+    ASSERT_TRUE(second.waitForStarted(10000));
+    const Window alert = waitForWindow(display, second);
+    ASSERT_NE(alert, Window(0)) << "the second copy showed nothing";
+    XWindowAttributes attributes = {};
+    XGetWindowAttributes(display, alert, &attributes);
+    EXPECT_LT(attributes.width, 900) << "the second copy opened a main window of its own";
+
+    requestClose(display, alert);
+    const bool secondEnded = second.waitForFinished(30000);
+    if (!secondEnded)
+        second.kill();
+    EXPECT_TRUE(secondEnded);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first copy did not run on";
+
+    requestClose(display, firstWindow);
+    if (!first.waitForFinished(30000))
+        first.kill();
+    XCloseDisplay(display);
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
 } // namespace

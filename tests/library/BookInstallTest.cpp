@@ -238,4 +238,54 @@ TEST_F(SetFilingTest, ABookOfAnAccountNoLongerSignedInIsNotFiled)
     EXPECT_NE(record->cellType, CorePurchaseInfo::Installed);
 }
 
+// A run that ends between unpacking a download and filing it (the process
+// killed, the machine down) leaves a book folder that no book uses: the next
+// start removes it, and keeps every filed book's folder.
+TEST_F(SetFilingTest, ADownloadCutShortBeforeFilingLeavesNoFolderAfterARestart)
+{
+    QTemporaryDir downloads;
+    ASSERT_TRUE(downloads.isValid());
+    const QString books = manager().m_BookDataPath();
+    const struct {
+        const char *uniqueId;
+        const char *fileType;
+        std::function<bool(const QString &)> write;
+    } cases[] = {
+        {"cut-pdf", "PDF", [](const QString &path) { return PdfFixture::standard().write(path); }},
+        {"cut-comic", "CPUB",
+         [](const QString &path) { return writeZip(path, ZipFixture().add("vol1/p1.png", png()).add("vol1/p2.png", png())); }},
+    };
+    QStringList cutShort;
+    QStringList filed;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.uniqueId);
+        for (const bool file : {false, true}) {
+            const QString downloaded = QDir(downloads.path()).filePath(QStringLiteral("%1-%2").arg(c.uniqueId).arg(file));
+            ASSERT_TRUE(c.write(downloaded));
+            const BookFileInstaller::Result result =
+                BookFileInstaller::install(downloaded, QString::fromLatin1(c.fileType), books);
+            ASSERT_EQ(result.code, 0);
+            const QString folder = QDir(books).filePath(QDir(books).relativeFilePath(result.path).section(u'/', 0, 0));
+            if (!file) {
+                cutShort.append(folder);
+                continue;
+            }
+            auto record = purchase(QStringLiteral("%1-filed").arg(c.uniqueId));
+            record->contentsType = QString::fromLatin1(c.fileType);
+            ASSERT_TRUE(installer().configBook(record, result.path));
+            filed.append(folder);
+        }
+    }
+
+    restart();
+    manager().LoadDataAsync(nullptr);
+    for (const QString &folder : std::as_const(cutShort))
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString() << " was left behind";
+    for (const QString &folder : std::as_const(filed)) {
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString() << " of a filed book was removed";
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("unfinished")).isEmpty());
+    }
+    EXPECT_EQ(manager().m_BookList().size(), 2);
+}
+
 } // namespace

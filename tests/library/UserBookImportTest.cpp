@@ -924,6 +924,99 @@ TEST_F(UserBookImportTest, EveryImportRunsOffTheGuiThreadAndACancelLeavesNothing
     }
 }
 
+// A run that ends in the middle of an import (the process killed, the
+// machine down) leaves the book folder as far as it was filled, with no book
+// of the library in it: the next start removes it, and the file imports
+// again. The folder is taken as the import left it while its worker ran.
+TEST_F(UserBookImportTest, AnImportCutShortLeavesNoFolderAfterARestart)
+{
+    using Kind = UserBookInstallManager::Kind;
+    ZipFixture comic;
+    comic.add("a.png", jpegPage()).add("b.png", jpegPage());
+    const struct {
+        const char *name;
+        Kind kind;
+        std::function<QUrl(const QString &)> write;
+    } cases[] = {
+        {"manual.pdf", Kind::Pdf, [this](const QString &n) { return writePdf(n); }},
+        {"strip.zip", Kind::Comic, [this, &comic](const QString &n) { return writeZip(n, comic); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl url = c.write(QString::fromLatin1(c.name));
+        QString folder;
+        QStringList names;
+        const auto cancel = std::make_shared<std::atomic<bool>>(false);
+        importLater(c.kind, url, cancel, [&] {
+            ASSERT_EQ(bookFolderEntries().size(), 1);
+            folder = QDir(bookFolder()).filePath(bookFolderEntries().constFirst());
+            names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+            cancel->store(true);
+        });
+        ASSERT_FALSE(folder.isEmpty());
+        // The folder as the end of the run left it, half a file in it.
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString &name : std::as_const(names))
+            ASSERT_TRUE(TestEnvironment::writeFile(QDir(folder).filePath(name), QByteArray()));
+        QFile half(QDir(folder).filePath(url.fileName()));
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write(TestEnvironment::readFile(url.toLocalFile()).left(100));
+        half.close();
+
+        restart();
+        manager().LoadDataAsync(nullptr);
+        EXPECT_TRUE(bookFolderEntries().isEmpty()) << bookFolderEntries().join(u' ').toStdString();
+        EXPECT_TRUE(manager().m_BookList().isEmpty());
+
+        // The file imports again, and its book and folder outlive a restart.
+        EXPECT_EQ(importLater(c.kind, url), UserBookInstallManager::Refusal::None);
+        ASSERT_TRUE(waitForCovers(PdfCoverRender::CoverTimeLimitMs + 5000));
+        restart();
+        manager().LoadDataAsync(nullptr);
+        ASSERT_EQ(manager().m_BookList().size(), 1);
+        const QString savePath = manager().m_BookList().first()->savePath;
+        EXPECT_TRUE(QFileInfo::exists(savePath)) << savePath.toStdString();
+        for (const std::shared_ptr<CoreBookInfo> &book : manager().m_BookList().values())
+            manager().DeleteBookData(book);
+        for (const QString &cover : coverFolderEntries())
+            QFile::remove(QDir(manager().m_AppDataThumbnailPath()).filePath(cover));
+    }
+}
+
+// An EPUB is unpacked into a staging folder of the engine's content folder
+// first: what a run killed meanwhile left there is gone once the library is
+// loaded again, not only at the next import, while the engine's settings of
+// the books stay.
+TEST_F(UserBookImportTest, AnEpubUnpackingCutShortLeavesNoStagingAfterARestart)
+{
+    const QString content = JOVUtil::contentDirectory();
+    const QString staging = QDir(content).filePath(QStringLiteral(".import-Cut123"));
+    ASSERT_TRUE(QDir().mkpath(staging + QStringLiteral("/OEBPS")));
+    ASSERT_TRUE(TestEnvironment::writeFile(staging + QStringLiteral("/OEBPS/half.xhtml"), "<html"));
+    ASSERT_TRUE(QDir().mkpath(QDir(content).filePath(QStringLiteral("book"))));
+
+    restart();
+    JOVUtil::resetFolderSetUp();
+    manager().LoadDataAsync(nullptr);
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_TRUE(QFileInfo(QDir(content).filePath(QStringLiteral("book"))).isDir());
+    QDir(content).removeRecursively();
+}
+
+// An EPUB's folder arrives whole by a move and is saved at once: a finished
+// import keeps no mark that a later start could take for a cut-short one.
+TEST_F(UserBookImportTest, AFinishedEpubImportOutlivesARestart)
+{
+    EXPECT_EQ(importLater(UserBookInstallManager::Kind::Epub, writeEpub(QStringLiteral("novel.epub"))),
+              UserBookInstallManager::Refusal::None);
+    restart();
+    manager().LoadDataAsync(nullptr);
+    ASSERT_EQ(manager().m_BookList().size(), 1);
+    const QString savePath = manager().m_BookList().first()->savePath;
+    EXPECT_TRUE(QFileInfo(QDir(savePath).filePath(QStringLiteral("META-INF/container.xml"))).isFile());
+    EXPECT_EQ(bookFolderEntries().size(), 1);
+}
+
 TEST_F(UserBookImportTest, AFailedSaveIsAFailedImportThatLeavesNothingBehind)
 {
     ZipFixture comic;
