@@ -10,7 +10,7 @@
 // beside the engine library. This is the one entry point the module exports.
 namespace GraphicsMagickCoder {
 
-// Found through the program's run path, as the engine library is.
+// Beside the program's own shared libraries.
 inline constexpr char ModuleName[] = "liborvel_graphicsmagick.so";
 inline constexpr char DecodeSymbol[] = "orvelGraphicsMagickDecode";
 

@@ -2,9 +2,12 @@
 
 #include "GraphicsMagickCoder.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,13 +27,33 @@ quint16 littleEndian16(const QByteArray &bytes, int at)
     return quint16(quint8(bytes.at(at)) | (quint8(bytes.at(at + 1)) << 8));
 }
 
+// The module lies with the program's own shared libraries (lib/ of the
+// build or of an installation): in the folder the platform library was
+// loaded from. Named by its full path, it is found the same way whoever
+// calls dlopen (a sanitizer's hook in between would search its own run path).
+QByteArray modulePath()
+{
+    QString folder;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            const QFileInfo file(QString::fromLocal8Bit(info->dlpi_name));
+            if (!file.fileName().startsWith(QLatin1String("liborvel_platform.so")))
+                return 0;
+            *static_cast<QString *>(data) = file.absolutePath();
+            return 1;
+        },
+        &folder);
+    if (folder.isEmpty())
+        return QByteArray(GraphicsMagickCoder::ModuleName);
+    return QFile::encodeName(folder + u'/' + QLatin1String(GraphicsMagickCoder::ModuleName));
+}
+
 // The module's decode, loaded once, on the first page that needs it; null
 // when the module cannot be loaded (such pages then show no image).
 GraphicsMagickCoder::DecodeFunction coder()
 {
     static const GraphicsMagickCoder::DecodeFunction loaded = []() -> GraphicsMagickCoder::DecodeFunction {
-        // Called from the program itself, so that its run path is searched.
-        void *module = ::dlopen(GraphicsMagickCoder::ModuleName, RTLD_NOW | RTLD_LOCAL);
+        void *module = ::dlopen(modulePath().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
             qWarning("PCX pages cannot be shown: %s", ::dlerror());
             return nullptr;
