@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -38,14 +39,27 @@ bool isInside(const QString &folder, const QString &path)
     return parent == root || parent.startsWith(root + QLatin1Char('/'));
 }
 
-// Whether the picture's header declares a size within the cover cap. A
-// picture that does not tell its size is not decoded either: what it would
-// take cannot be known beforehand.
-bool declaresCoverSize(QImageReader &reader)
+// Whether the picture's header declares a size whose decode stays within
+// the cover cap. A JPEG read for a smaller size is decoded at a fraction of
+// its own (n/8 of each side, n from 1 to 8, never below the size asked for),
+// so a high-resolution scan that makes a comic's cover is held in memory
+// only at that fraction; other formats are decoded whole before they are
+// scaled. A picture that does not tell its size is not decoded either: what
+// it would take cannot be known beforehand.
+bool declaresCoverSize(QImageReader &reader, const QSize &readSize)
 {
     const QSize size = reader.size();
-    return size.isValid() && !size.isEmpty() &&
-           qint64(size.width()) * size.height() <= CoverImageLoader::kMaxCoverPixels;
+    if (!size.isValid() || size.isEmpty())
+        return false;
+    qint64 eighths = 8;
+    if (readSize.isValid() && !readSize.isEmpty() && reader.format() == "jpeg") {
+        const double ratio = std::min(double(size.width()) / readSize.width(),
+                                      double(size.height()) / readSize.height());
+        eighths = std::clamp<qint64>(qint64(std::ceil(8 / ratio)), 1, 8);
+    }
+    const qint64 decodedWidth = (size.width() * eighths + 7) / 8;
+    const qint64 decodedHeight = (size.height() * eighths + 7) / 8;
+    return decodedWidth * decodedHeight <= CoverImageLoader::kMaxCoverPixels;
 }
 
 // Whether any receiver of a read or download is still there.
@@ -219,7 +233,7 @@ void CoverImageLoader::startReads()
             if (QFileInfo(path).isFile()) {
                 QImageReader reader(path);
                 reader.setDecideFormatFromContent(true);
-                if (!declaresCoverSize(reader)) {
+                if (!declaresCoverSize(reader, size)) {
                     QMetaObject::invokeMethod(
                         this, [this, key] { finishRead(key, ReadResult::Undecodable, QImage()); },
                         Qt::QueuedConnection);
@@ -415,7 +429,8 @@ bool CoverImageLoader::keepCover(const QByteArrayList &pieces, const QString &pa
     buffer.setData(body);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (!declaresCoverSize(reader))
+    // Measured whole: a store's cover is never a scan that size.
+    if (!declaresCoverSize(reader, QSize()))
         return false;
     // Whether it decodes is all that is asked here; the views decode it
     // again at their own size. A small target keeps the decode's memory

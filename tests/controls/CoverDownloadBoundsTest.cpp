@@ -4,6 +4,7 @@
 #include "CoverImageLoader.h"
 #include "FakeStore.h"
 #include "GeneratedPictures.h"
+#include "Images.h"
 #include "ResourceMeters.h"
 #include "URLImageView.h"
 
@@ -285,6 +286,24 @@ TEST_F(CoverDownloadBoundsTest, LargePicturesDecodeOffTheGuiThreadAtTheSizeShown
                      [&read](CoverImageLoader::ReadResult result, const QPixmap &) { read = result; });
     ASSERT_TRUE(waitUntil([&] { return read.has_value(); }, 10000));
     EXPECT_EQ(*read, CoverImageLoader::ReadResult::Undecodable);
+
+    // A JPEG that size (a high-resolution scan making a comic's cover) is
+    // decoded at an eighth of each side, well within the cap: it is shown.
+    QImage scan(beyond, QImage::Format_Grayscale8);
+    scan.fill(200);
+    const QString ownScan = cachePath(QStringLiteral("own-scan.jpg"));
+    ASSERT_TRUE(scan.save(ownScan, "JPEG"));
+    scan = QImage();
+    read.reset();
+    QPixmap shownScan;
+    shared.readImage(ownScan, QSize(40, 60), &receiver,
+                     [&read, &shownScan](CoverImageLoader::ReadResult result, const QPixmap &pixmap) {
+                         read = result;
+                         shownScan = pixmap;
+                     });
+    ASSERT_TRUE(waitUntil([&] { return read.has_value(); }, 10000));
+    EXPECT_EQ(*read, CoverImageLoader::ReadResult::Loaded);
+    EXPECT_EQ(shownScan.toImage().size(), Images::devicePixels(QSize(40, 60)));
 }
 
 // A cover sent gzip-compressed that inflates to 1 GiB of a picture and
