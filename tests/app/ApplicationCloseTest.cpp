@@ -86,25 +86,25 @@ void requestClose(Display *display, Window window)
     XFlush(display);
 }
 
-// Starts the program against the fake store, waits for its main window,
-// ends it with `end` and answers whether it ended on its own, with status 0.
-void expectCleanEnd(const std::function<void(Display *, Window, qint64)> &end)
+// Every store address of the program points at `store`, on this machine:
+// the start-up asks for updates and for its notice.
+void pointTheProgramAt(FakeStore &store)
 {
-    Display *display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-
-    // Every store address of the program points at a store on this machine:
-    // the start-up asks for updates and for its notice.
-    FakeStore store;
     for (const char *key : {"Orvel Platform API Server", "Orvel Store API Server", "Orvel Update Server"})
         store.overrideInfoKey(QString::fromLatin1(key));
+}
 
-    QProcess app;
+void startProgram(QProcess &app)
+{
     app.setProgram(QStringLiteral(ORVEL_APP_PATH));
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start();
-    ASSERT_TRUE(app.waitForStarted(10000));
+}
 
+// The program's window of process `pid` titled "PAXEL eBook" that takes
+// part in the close protocol, waited for up to 30 s while the process runs.
+Window waitForWindow(Display *display, QProcess &app)
+{
     Window window = 0;
     QElapsedTimer waited;
     waited.start();
@@ -113,6 +113,22 @@ void expectCleanEnd(const std::function<void(Display *, Window, qint64)> &end)
         window = findClosableWindow(display, DefaultRootWindow(display), QByteArrayLiteral("PAXEL eBook"),
                                     app.processId());
     }
+    return window;
+}
+
+// Starts the program against the fake store, waits for its main window,
+// ends it with `end` and answers whether it ended on its own, with status 0.
+void expectCleanEnd(const std::function<void(Display *, Window, qint64)> &end)
+{
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    FakeStore store;
+    pointTheProgramAt(store);
+
+    QProcess app;
+    startProgram(app);
+    ASSERT_TRUE(app.waitForStarted(10000));
+    const Window window = waitForWindow(display, app);
     ASSERT_NE(window, Window(0)) << "the main window never appeared";
 
     end(display, window, app.processId());
@@ -142,20 +158,6 @@ TEST(Application, TheEndOfTheSessionClosesThroughTheWindowsClosePath)
     expectCleanEnd([](Display *, Window, qint64 pid) { ::kill(pid_t(pid), SIGTERM); });
 }
 
-// The program's window of process `pid` titled "PAXEL eBook" that takes
-// part in the close protocol, waited for up to 30 s while the process runs.
-Window waitForWindow(Display *display, QProcess &app)
-{
-    Window window = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (!window && waited.elapsed() < 30000 && app.state() == QProcess::Running) {
-        QThread::msleep(100);
-        window = findClosableWindow(display, DefaultRootWindow(display), QByteArrayLiteral("PAXEL eBook"),
-                                    app.processId());
-    }
-    return window;
-}
 
 // Two copies on one library would overwrite each other's rows and clear
 // each other's imports: the second says so in a small alert and ends with
@@ -167,21 +169,16 @@ TEST(Application, ASecondCopyOnTheSameLibrarySaysSoAndEnds)
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     FakeStore store;
-    for (const char *key : {"Orvel Platform API Server", "Orvel Store API Server", "Orvel Update Server"})
-        store.overrideInfoKey(QString::fromLatin1(key));
+    pointTheProgramAt(store);
 
     QProcess first;
-    first.setProgram(QStringLiteral(ORVEL_APP_PATH));
-    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    first.start();
+    startProgram(first);
     ASSERT_TRUE(first.waitForStarted(10000));
     const Window firstWindow = waitForWindow(display, first);
     ASSERT_NE(firstWindow, Window(0)) << "the first copy's main window never appeared";
 
     QProcess second;
-    second.setProgram(QStringLiteral(ORVEL_APP_PATH));
-    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    second.start();
+    startProgram(second);
     ASSERT_TRUE(second.waitForStarted(10000));
     const Window alert = waitForWindow(display, second);
     ASSERT_NE(alert, Window(0)) << "the second copy showed nothing";

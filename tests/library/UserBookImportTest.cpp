@@ -209,6 +209,22 @@ protected:
         EXPECT_TRUE(zip.write(url.toLocalFile()));
         return url;
     }
+    // A small book of `kind` under `name`: an EPUB, a one-page PDF or a
+    // comic of two pages.
+    QUrl writeBook(UserBookInstallManager::Kind kind, const QString &name)
+    {
+        switch (kind) {
+        case UserBookInstallManager::Kind::Epub:
+            return writeEpub(name);
+        case UserBookInstallManager::Kind::Pdf:
+            return writePdf(name);
+        case UserBookInstallManager::Kind::Comic:
+            break;
+        }
+        ZipFixture comic;
+        comic.add("a.png", jpegPage()).add("b.png", jpegPage());
+        return writeZip(name, comic);
+    }
     QUrl writeBytes(const QString &name, const QByteArray &bytes)
     {
         const QUrl url = pick(name);
@@ -893,20 +909,13 @@ TEST_F(UserBookImportTest, EveryImportRunsOffTheGuiThreadAndACancelLeavesNothing
 {
     using Kind = UserBookInstallManager::Kind;
     using Refusal = UserBookInstallManager::Refusal;
-    ZipFixture comic;
-    comic.add("a.png", jpegPage()).add("b.png", jpegPage());
     const struct {
         const char *name;
         Kind kind;
-        std::function<QUrl(const QString &)> write;
-    } cases[] = {
-        {"novel.epub", Kind::Epub, [this](const QString &n) { return writeEpub(n); }},
-        {"manual.pdf", Kind::Pdf, [this](const QString &n) { return writePdf(n); }},
-        {"strip.zip", Kind::Comic, [this, &comic](const QString &n) { return writeZip(n, comic); }},
-    };
+    } cases[] = {{"novel.epub", Kind::Epub}, {"manual.pdf", Kind::Pdf}, {"strip.zip", Kind::Comic}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QUrl url = c.write(QString::fromLatin1(c.name));
+        const QUrl url = writeBook(c.kind, QString::fromLatin1(c.name));
         // Cancelled as soon as it is handed over: nothing stays.
         const auto cancel = std::make_shared<std::atomic<bool>>(false);
         EXPECT_EQ(importLater(c.kind, url, cancel, [&] { cancel->store(true); }), Refusal::Cancelled);
@@ -931,19 +940,13 @@ TEST_F(UserBookImportTest, EveryImportRunsOffTheGuiThreadAndACancelLeavesNothing
 TEST_F(UserBookImportTest, AnImportCutShortLeavesNoFolderAfterARestart)
 {
     using Kind = UserBookInstallManager::Kind;
-    ZipFixture comic;
-    comic.add("a.png", jpegPage()).add("b.png", jpegPage());
     const struct {
         const char *name;
         Kind kind;
-        std::function<QUrl(const QString &)> write;
-    } cases[] = {
-        {"manual.pdf", Kind::Pdf, [this](const QString &n) { return writePdf(n); }},
-        {"strip.zip", Kind::Comic, [this, &comic](const QString &n) { return writeZip(n, comic); }},
-    };
+    } cases[] = {{"manual.pdf", Kind::Pdf}, {"strip.zip", Kind::Comic}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QUrl url = c.write(QString::fromLatin1(c.name));
+        const QUrl url = writeBook(c.kind, QString::fromLatin1(c.name));
         QString folder;
         QStringList names;
         const auto cancel = std::make_shared<std::atomic<bool>>(false);
