@@ -5,9 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QtDebug>
-
-#include <algorithm>
 
 const QString UnfinishedBookFolder::MarkName = QStringLiteral(".paxel-unfinished");
 
@@ -40,19 +39,24 @@ QStringList UnfinishedBookFolder::removeLeftovers(const QString &bookFolder, con
     QStringList removed;
     if (bookFolder.isEmpty())
         return removed;
-    const QFileInfoList folders = QDir(bookFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // The folders directly inside that hold a saved book (the book's own
+    // folder, or the folder around its file or page folder): they stay as
+    // they are, and only the others are looked at, so that a large library
+    // costs no look into each of its books' folders at start-up.
+    const QString root = QDir::cleanPath(QFileInfo(bookFolder).absoluteFilePath());
+    QSet<QString> holding;
+    for (const QString &path : savedPaths) {
+        const QString saved = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (!saved.startsWith(root + u'/'))
+            continue;
+        const qsizetype end = saved.indexOf(u'/', root.size() + 1);
+        holding.insert(end < 0 ? saved : saved.left(end));
+    }
+    const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo &entry : folders) {
         const QString folder = QDir::cleanPath(entry.absoluteFilePath());
-        if (entry.isSymLink() || !isMarked(folder))
+        if (holding.contains(folder) || entry.isSymLink() || !isMarked(folder))
             continue;
-        const bool holdsSavedBook = std::any_of(savedPaths.cbegin(), savedPaths.cend(), [&folder](const QString &path) {
-            const QString saved = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-            return saved == folder || saved.startsWith(folder + u'/');
-        });
-        if (holdsSavedBook) {
-            QFile::remove(QDir(folder).filePath(MarkName));
-            continue;
-        }
         if (BookFolderGuard::removeFolderInside(folder, {bookFolder})) {
             qInfo().noquote() << "Removed" << folder << "- an import or download that never finished";
             removed.append(folder);

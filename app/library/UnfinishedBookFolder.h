@@ -21,7 +21,7 @@ public:
     // the folder that holds it (a PDF file, a comic's page folder).
     static void unmark(const QString &bookPath);
     // Removes every marked folder directly inside `bookFolder` that holds
-    // no saved book; a marked folder that does hold one only loses its
-    // mark. Answers the folders removed.
+    // no saved book; one that does is left as it is. Answers the folders
+    // removed.
     static QStringList removeLeftovers(const QString &bookFolder, const QStringList &savedPaths);
 };

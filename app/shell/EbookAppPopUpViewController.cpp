@@ -7,9 +7,9 @@
 #include "Localized.h"
 #include "OrvelButton.h"
 #include "OrvelButtonCell.h"
+#include "PanelPlacement.h"
 #include "UrlOpener.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -53,29 +53,16 @@ EbookAppPopUpViewController *EbookAppPopUpViewController::initWithNibName(
     auto *controller = new EbookAppPopUpViewController(info, std::move(closeHandler));
     if (parentView) {
         controller->m_view->setParent(parentView);
-        controller->centreOnParent();
         // The window may change size while the notice is up (restored from
         // maximised, made smaller): the notice stays in its middle, so that
         // its buttons never end up outside it.
-        parentView->installEventFilter(controller);
+        PanelPlacement::follow(controller->m_view, [parentView] {
+            return QRectF((parentView->width() - kWidth) / 2, (parentView->height() - kHeight) / 2, kWidth, kHeight);
+        });
         controller->m_view->show();
         controller->m_view->raise();
     }
     return controller;
-}
-
-void EbookAppPopUpViewController::centreOnParent()
-{
-    const QWidget *parentView = m_view ? m_view->parentWidget() : nullptr;
-    if (parentView)
-        m_view->move((parentView->width() - kWidth) / 2, (parentView->height() - kHeight) / 2);
-}
-
-bool EbookAppPopUpViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize && m_view && watched == m_view->parentWidget())
-        centreOnParent();
-    return QObject::eventFilter(watched, event);
 }
 
 EbookAppPopUpViewController::EbookAppPopUpViewController(const std::shared_ptr<EbookAppPopupMessage> &info,

@@ -47,11 +47,7 @@ public:
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void centreOnParent();
     EbookAppPopUpViewController(const std::shared_ptr<EbookAppPopupMessage> &info, std::function<void()> closeHandler);
     void viewDidLoad();
     void close();

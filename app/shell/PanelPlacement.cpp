@@ -44,15 +44,18 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize && m_panel && watched == m_panel->parentWidget() && !m_pending) {
+        if (event->type() == QEvent::Resize && m_panel && watched == m_panel->parentWidget()) {
+            place(m_panel, m_frameFor());
             // The parent's layout moves the top bar's buttons after this
-            // event: measure the button once it has.
-            m_pending = true;
-            QMetaObject::invokeMethod(this, [this] {
-                m_pending = false;
-                if (m_panel)
-                    place(m_panel, m_frameFor());
-            }, Qt::QueuedConnection);
+            // event: measured again once it has.
+            if (!m_pending) {
+                m_pending = true;
+                QMetaObject::invokeMethod(this, [this] {
+                    m_pending = false;
+                    if (m_panel)
+                        place(m_panel, m_frameFor());
+                }, Qt::QueuedConnection);
+            }
         }
         return QObject::eventFilter(watched, event);
     }

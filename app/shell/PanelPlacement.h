@@ -23,8 +23,8 @@ void place(QWidget *panel, const QRectF &frame);
 
 // Places `panel` at the frame `frameFor` gives now and again whenever its
 // parent changes size (a window made smaller or larger, maximised or
-// restored), once the parent's layout has moved the buttons: the panel stays
-// next to its button and inside the window.
+// restored): at once, and once more after the parent's layout has moved the
+// buttons, so that the panel stays next to its button and inside the window.
 void follow(QWidget *panel, std::function<QRectF()> frameFor);
 
 } // namespace PanelPlacement

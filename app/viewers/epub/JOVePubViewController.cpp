@@ -35,7 +35,6 @@
 #include <QEvent>
 #include <QBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -520,13 +519,6 @@ bool JOVePubViewController::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (watched == rootView && event->type() == QEvent::Resize)
         layoutSubviews();
-    if (watched == uSearchTabSearchTextField && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            doCommandBySelector(uSearchTabSearchTextField, QStringLiteral("insertNewline:"));
-            return true;
-        }
-    }
     navigationLayoutEvent(watched, event);
     return BaseViewer::eventFilter(watched, event);
 }

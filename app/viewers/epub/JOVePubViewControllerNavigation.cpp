@@ -4,6 +4,7 @@
 #include "JOVePubViewController.h"
 
 #include "EpubViewerPageIndicator.h"
+#include "FieldReturn.h"
 #include "JOVPageSlider.h"
 #include "JOVePubAnnotation.h"
 #include "JOVePubBookContentsTableCell.h"
@@ -74,10 +75,9 @@ void JOVePubViewController::connectNavigationAndLayout()
     QObject::connect(uSearchButton, &OrvelButton::clicked, this, &JOVePubViewController::onSearchPress);
     QObject::connect(uSearchTabSearchCancelBtn, &OrvelButton::clicked, this,
                      &JOVePubViewController::onSearchTabSearchCancel);
-    // Return in the search field is the field's own (eventFilter): a line
-    // edit passes it on, and the viewer's keys would answer at once the
-    // notice that a too-short text has just raised.
-    uSearchTabSearchTextField->installEventFilter(this);
+    FieldReturn::keep(uSearchTabSearchTextField, [this] {
+        doCommandBySelector(uSearchTabSearchTextField, QStringLiteral("insertNewline:"));
+    });
     QObject::connect(leftArrowButton, &OrvelButton::clicked, this, &JOVePubViewController::onPrevPage);
     QObject::connect(rightArrowButton, &OrvelButton::clicked, this, &JOVePubViewController::onNextPage);
     QObject::connect(uPageUndoBtn, &OrvelButton::clicked, this, &JOVePubViewController::onPageUndo);

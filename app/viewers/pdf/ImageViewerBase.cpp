@@ -3,6 +3,7 @@
 #include "ContentsDataLoader.h"
 #include "CoreBookAnnotation.h"
 #include "CoreBookConfig.h"
+#include "FieldReturn.h"
 #include "CoreBookInfo.h"
 #include "CoreDataManager.h"
 #include "Dispatch.h"
@@ -110,9 +111,7 @@ void ImageViewerBase::connectControls()
     connect(c->showToolbarButton, &OrvelButton::clicked, this, &ImageViewerBase::showMenuOnFullScreen);
     connect(c->leftArrowButton, &OrvelButton::clicked, this, [this] { onPrevious(); });
     connect(c->rightArrowButton, &OrvelButton::clicked, this, [this] { onNext(); });
-    // Return in the page field is the field's own: passed on, it would reach
-    // the viewer's keys and answer the notice the move has just raised.
-    c->currentPageTextField->installEventFilter(this);
+    FieldReturn::keep(c->currentPageTextField, [this] { onPageMove(); });
     // A wheel over an open panel or the layer behind it stays there: the
     // pages behind do not move while the reader works in a panel.
     keepWheel(c->uBlockActionBaseAlertView);
@@ -585,12 +584,6 @@ bool ImageViewerBase::eventFilter(QObject *watched, QEvent *event)
         viewFrameDidChange();
     } else if (watched == view() && event->type() == QEvent::Resize) {
         layOutPanels();
-    } else if (m_chrome && watched == m_chrome->currentPageTextField && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            onPageMove();
-            return true;
-        }
     } else if (event->type() == QEvent::Wheel && watched->property(KeepsWheel).toBool()) {
         event->accept();
         return true;
@@ -625,7 +618,6 @@ void ImageViewerBase::keepWheel(QWidget *widget)
 
 void ImageViewerBase::placePanel(QWidget *panel)
 {
-    keepWheel(panel);
     m_chrome->setOverlayVisible(true);
     fillView(panel);
     panel->show();
@@ -652,6 +644,7 @@ void ImageViewerBase::layOutPanels()
 
 void ImageViewerBase::fillView(QWidget *panel)
 {
+    keepWheel(panel);
     panel->setGeometry(view()->rect());
     m_viewFillingPanels.removeAll(nullptr);
     if (!m_viewFillingPanels.contains(panel))

@@ -217,7 +217,7 @@ protected:
     void placePanel(QWidget *panel);
     // Lays a panel over the viewer's whole view and keeps it there when the
     // view changes size (a resized window, full screen), so that its box
-    // stays inside the window.
+    // stays inside the window; the panel keeps the wheels that reach it.
     void fillView(QWidget *panel);
     void layOutPanels();
     // The widget keeps every wheel that reaches it, its children's unused

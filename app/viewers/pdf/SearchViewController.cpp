@@ -7,6 +7,7 @@
 #include "OrvelButton.h"
 #include "PdfTextFinder.h"
 #include "SearchProgressViewController.h"
+#include "FieldReturn.h"
 #include "SearchTableCellView.h"
 #include "ViewerPanelScrollBar.h"
 
@@ -58,9 +59,7 @@ SearchViewController::SearchViewController(const std::shared_ptr<CoreBookInfo> &
     searchTextInput = new QLineEdit(searchbackgroundField);
     searchTextInput->setFrame(false);
     searchTextInput->setAttribute(Qt::WA_MacShowFocusRect, false);
-    // Return in the field is the field's own: the line edit would pass it on
-    // to the panel, where it would answer the alert it has just raised.
-    searchTextInput->installEventFilter(this);
+    FieldReturn::keep(searchTextInput, [this] { search(); });
 
     m_model = new QStandardItemModel(this);
     m_cell = new SearchTableCellView(this);
@@ -242,18 +241,6 @@ void SearchViewController::close()
     hide();
     if (auto *delegate = m_delegate.get())
         delegate->searchViewControllerDidClose(this);
-}
-
-bool SearchViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == searchTextInput && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            search();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void SearchViewController::keyPressEvent(QKeyEvent *event)

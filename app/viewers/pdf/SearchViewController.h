@@ -65,7 +65,6 @@ public:
     QPointer<QLabel> searchEmptyLb;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

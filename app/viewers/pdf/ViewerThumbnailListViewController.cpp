@@ -50,7 +50,6 @@ ViewerThumbnailListViewController::ViewerThumbnailListViewController(QWidget *pa
     contentView->setAttribute(Qt::WA_StyledBackground, true);
     // A shade darker than the other panels' grey-blue, so that the white title reads at 4.5:1.
     contentView->setStyleSheet(QStringLiteral("#contentView { background: #5A7290; border: 1px solid #2B394A; }"));
-    contentView->installEventFilter(this);
 
     viewTitle = new QLabel(Localized::string(QStringLiteral("ViewerThumbnailListTitle")), contentView);
     viewTitle->setTextFormat(Qt::PlainText);
@@ -101,8 +100,6 @@ ViewerThumbnailListViewController::~ViewerThumbnailListViewController()
         m_view->removeEventFilter(this);
         if (tableView)
             tableView->removeEventFilter(this);
-        if (contentView)
-            contentView->removeEventFilter(this);
         delete m_view.data();
     }
 }
@@ -208,13 +205,6 @@ bool ViewerThumbnailListViewController::eventFilter(QObject *watched, QEvent *ev
     }
     if (watched == m_view && event->type() == QEvent::Resize)
         layoutParts();
-    // The wheel over the box scrolls the list and nothing else: what the
-    // list leaves at its ends would otherwise travel on to the viewer
-    // beneath and turn its pages behind the panel.
-    if (watched == contentView && event->type() == QEvent::Wheel) {
-        event->accept();
-        return true;
-    }
     return QObject::eventFilter(watched, event);
 }
 
